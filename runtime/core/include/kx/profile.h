@@ -1,0 +1,38 @@
+// INI profile files, byte-faithful to the way the programs' settings, link
+// configuration and register save files are written and read. Qt-free.
+// Files are 8-bit text: names and values are passed through as bytes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kx {
+
+// Writes key=value in section. Creates the file, appends a missing section
+// at the end and a missing key at the end of its section, replaces an existing
+// value in place, keeps every other byte. Names match without regard to case.
+// The rewrite is atomic (temporary file renamed over the original, mode kept).
+// Returns false when the file cannot be written; nothing is changed then.
+bool WriteProfileString(const std::string& path, std::string_view section,
+                        std::string_view key, std::string_view value);
+
+// The value of key in section, blanks trimmed and one pair of matching
+// surrounding quotes stripped, at most size-1 characters; def when absent.
+// size 0 returns "".
+std::string GetProfileString(const std::string& path, std::string_view section,
+                             std::string_view key, std::string_view def,
+                             std::size_t size = 65536);
+
+// Optional sign and leading decimal digits, wrapping modulo 2^32; def when
+// the key is absent, 0 when its value does not start with a number.
+std::int32_t GetProfileInt(const std::string& path, std::string_view section,
+                           std::string_view key, std::int32_t def);
+
+// Whether key exists in section.
+bool HasProfileKey(const std::string& path, std::string_view section, std::string_view key);
+
+// Files larger than this are read only up to it.
+inline constexpr std::size_t kMaxProfileBytes = 1u << 20;
+
+}  // namespace kx

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# scripts/build.sh [normal|asan|tsan]: configures and builds into build/, build-asan/ or build-tsan/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+kind=${1:-normal}
+jobs=${KX_JOBS:-$(nproc)}
+case "$kind" in
+  normal) dir=build;      extra=() ;;
+  asan)   dir=build-asan; extra=(-DKX_SANITIZE=address) ;;
+  tsan)   dir=build-tsan; extra=(-DKX_SANITIZE=thread -DKX_BUILD_GUI=OFF) ;;
+  *) echo "usage: $0 [normal|asan|tsan]" >&2; exit 2 ;;
+esac
+cmake -S . -B "$dir" -G Ninja "${extra[@]}" >/dev/null
+cmake --build "$dir" -j "$jobs"

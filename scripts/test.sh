@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs, builds and runs every test: a normal build, an AddressSanitizer +
+# UndefinedBehaviorSanitizer build, and a ThreadSanitizer build of the threaded link code.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+jobs=${KX_JOBS:-$(nproc)}
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
+# Leak reports from Qt's own one-time allocations and the offscreen platform are not ours.
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp:print_suppressions=0}
+status=0
+for kind in normal asan tsan; do
+  echo "=== $kind build"
+  bash scripts/build.sh "$kind"
+  dir=build; [ "$kind" = normal ] || dir=build-$kind
+  label=()
+  [ "$kind" = tsan ] && label=(-L threads)
+  echo "=== $kind tests"
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" "${label[@]}" || status=1
+done
+exit $status
