@@ -11,7 +11,12 @@
 
 namespace kx {
 
-enum class VbErrorKind { Overflow = 6, DivisionByZero = 11, TypeMismatch = 13 };
+enum class VbErrorKind {
+    InvalidProcedureCall = 5,
+    Overflow = 6,
+    DivisionByZero = 11,
+    TypeMismatch = 13
+};
 
 class VbError : public std::runtime_error {
 public:
