@@ -283,7 +283,8 @@ bool WriteProfileString(const std::string& path, std::string_view section, std::
     const ReadResult r = readFile(target, text, &st);
     if (r == ReadResult::Failed) return false;  // unreadable, not a file, or too large to keep whole
     const bool exists = r == ReadResult::Ok;
-    if (exists && ::access(target.c_str(), W_OK) != 0) return false;
+    // A file without any write permission is read-only even for root.
+    if (exists && (::access(target.c_str(), W_OK) != 0 || (st.st_mode & 0222) == 0)) return false;
 
     const std::vector<Line> lines = splitLines(text);
     const Location loc = locate(text, lines, section, key);
