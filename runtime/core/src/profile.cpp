@@ -92,6 +92,9 @@ struct Location {
 
 Location locate(std::string_view text, const std::vector<Line>& lines, std::string_view section,
                 std::string_view key) {
+    // Blanks around a name are no part of it, in the file or in the request.
+    section = trim(section);
+    key = trim(key);
     Location loc;
     bool inSection = false;
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -214,7 +217,8 @@ std::string folderOf(const std::string& path) {
 // Replaces the file's contents by way of a temporary file in its folder,
 // renamed over it, so a crash leaves the old file or the new one.
 bool replaceFile(const std::string& path, std::string_view data, const struct stat* old) {
-    std::string tmpl = path + ".XXXXXX";
+    // A short hidden name: the file's own name may already be as long as a name can be.
+    std::string tmpl = folderOf(path) + "/.kxprofile-XXXXXX";
     const int fd = ::mkstemp(tmpl.data());
     if (fd < 0) {
         // A folder we may not create files in, holding a file we may write:
@@ -266,8 +270,10 @@ bool WriteProfileString(const std::string& path, std::string_view section, std::
     // A name or value that would start a new line, or a key holding '=', or a
     // section holding ']', would change the file's structure.
     if (!validName(section) || !validName(key) || !validValue(value)) return false;
+    section = trim(section);
+    key = trim(key);
     if (section.find(']') != std::string_view::npos || key.find('=') != std::string_view::npos ||
-        trim(key).front() == '[' || trim(key).front() == ';')
+        key.front() == '[' || key.front() == ';')
         return false;
     if (path.empty()) return false;
 

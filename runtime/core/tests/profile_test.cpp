@@ -7,12 +7,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -44,7 +46,8 @@ protected:
         std::set<std::string> names;
         if (DIR* d = ::opendir(dir_.c_str())) {
             while (const dirent* e = ::readdir(d))
-                if (e->d_name[0] != '.') names.insert(e->d_name);
+                if (std::string_view(e->d_name) != "." && std::string_view(e->d_name) != "..")
+                    names.insert(e->d_name);
             ::closedir(d);
         }
         return names;
@@ -109,6 +112,10 @@ TEST_F(ProfileTest, AnExistingFileKeepsEveryByteItIsNotAskedToChange) {
          "[A]\r\nn=\0\xE9\r\nx=1\r\n"s, "A", "x", "\xB5s\xE9", "[A]\r\nn=\0\xE9\r\nx=\xB5s\xE9\r\n"s},
         {"blank-padded header and key", "  [ A ]  \r\n  x  =1\r\n", "a", "X", "2",
          "  [ A ]  \r\n  x  =2\r\n"},
+        {"blanks around the requested names", "[A]\r\nx=1\r\n", " A ", " x\t", "2",
+         "[A]\r\nx=2\r\n"},
+        {"blank-padded names written without the blanks", "", " A ", " x ", "2",
+         "[A]\r\nx=2\r\n"},
         {"a comment that looks like the key is no key", "[A]\r\n;x=1\r\n", "A", "x", "2",
          "[A]\r\n;x=1\r\nx=2\r\n"},
         {"a line without '=' is no key", "[A]\r\nx\r\n", "A", "x", "2", "[A]\r\nx\r\nx=2\r\n"},
@@ -235,6 +242,14 @@ TEST_F(ProfileTest, ARewriteKeepsTheModeAndFollowsALink) {
     EXPECT_TRUE(S_ISLNK(lst.st_mode));
     EXPECT_EQ(bytes(), "[A]\r\nx=3\r\n");
     EXPECT_EQ(folderEntries(), (std::set<std::string>{"link.txt", "settings.txt"}));
+}
+
+TEST_F(ProfileTest, AFileWithTheLongestNameIsRewritten) {
+    const std::string longest = dir_ + "/" + std::string(NAME_MAX - 4, 'n') + ".txt";
+    ASSERT_TRUE(kx::WriteProfileString(longest, "A", "x", "1"));
+    ASSERT_TRUE(kx::WriteProfileString(longest, "A", "x", "2"));
+    EXPECT_EQ(bytes(longest), "[A]\r\nx=2\r\n");
+    EXPECT_EQ(folderEntries().size(), 1u);
 }
 
 TEST_F(ProfileTest, ANewFileGetsTheUsualModeUnderTheUmask) {
