@@ -275,6 +275,8 @@ TEST(Format, EveryMaskTheProgramsUse) {
         {1.23456, "0.000#", "1.2346"},
         {0.02, "0.000#", "0.020"},
         {-12.34567, "#0.0000", "-12.3457"},
+        {2.25, "0.0", "2.3"},
+        {1.234565, "0.00000", "1.23457"},
         // a value that rounds to zero shows no minus sign
         {-0.00004, "#0.0000", "0.0000"},
         {-0.4, "#0", "0"},
@@ -283,6 +285,7 @@ TEST(Format, EveryMaskTheProgramsUse) {
         SCOPED_TRACE(testing::Message() << c.x << " " << c.mask);
         EXPECT_EQ(kx::Format(c.x, c.mask), c.expected);
     }
+    EXPECT_EQ(kx::Format(10 / 4.0 + 0.25), "2.75");
     EXPECT_EQ(errorOf([] { kx::Format(kNaN, "#0.00"); }), VbErrorKind::Overflow);
     EXPECT_THROW(kx::Format(1, "#,##0"), std::invalid_argument);
 }

@@ -71,6 +71,8 @@ std::string StrSingle(float x);
 // text, so Format(2.675, "#0.00") is "2.68". '.' whatever the user's separator;
 // a value that rounds to zero has no minus sign. Other masks: invalid_argument.
 std::string Format(double x, std::string_view mask);
+// Format without a mask: the plain number text.
+inline std::string Format(double x) { return NumText(x); }
 
 // Text typed by the user: the decimal separator is the user's (injectable).
 char DecimalSeparator();
