@@ -1,7 +1,7 @@
 #include "kx/profile.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -120,12 +120,13 @@ Location locate(std::string_view text, const std::vector<Line>& lines, std::stri
     return loc;
 }
 
-enum class ReadResult { Ok, Missing, Failed };
+enum class ReadResult { Ok, Missing, TooLarge, Failed };
 
-// Reads at most kMaxProfileBytes of a regular file. A capped read drops its
-// last, incomplete line rather than hand out a cut value.
+// Reads at most kMaxProfileBytes of a regular file. A capped read (TooLarge)
+// drops its last, incomplete line rather than hand out a cut value.
 ReadResult readFile(const std::string& path, std::string& out, struct stat* st = nullptr) {
     out.clear();
+    // Non-blocking, so a FIFO named as the file cannot hang the caller.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
     struct stat info {};
@@ -134,9 +135,16 @@ ReadResult readFile(const std::string& path, std::string& out, struct stat* st =
         return ReadResult::Failed;
     }
     if (st != nullptr) *st = info;
-    out.resize(kMaxProfileBytes + 1);
+    // One byte beyond the cap tells a file of exactly the cap from a larger one.
+    const std::size_t limit = kMaxProfileBytes + 1;
+    const auto expected = static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 0);
+    out.resize(std::min(expected + 1, limit));
     std::size_t got = 0;
-    while (got < out.size()) {
+    for (;;) {
+        if (got == out.size()) {
+            if (out.size() == limit) break;
+            out.resize(std::min(out.size() * 2, limit));  // the file grew while being read
+        }
         const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
         if (n < 0) {
             if (errno == EINTR) continue;
@@ -149,11 +157,9 @@ ReadResult readFile(const std::string& path, std::string& out, struct stat* st =
     }
     ::close(fd);
     if (got > kMaxProfileBytes) {
-        got = kMaxProfileBytes;
-        const std::size_t lf = std::string_view(out.data(), got).rfind('\n');
-        got = lf == std::string_view::npos ? 0 : lf + 1;
-        out.resize(got);
-        return ReadResult::Failed;  // too large: the caller decides what a partial read means
+        const std::size_t lf = std::string_view(out.data(), kMaxProfileBytes).rfind('\n');
+        out.resize(lf == std::string_view::npos ? 0 : lf + 1);
+        return ReadResult::TooLarge;
     }
     out.resize(got);
     return ReadResult::Ok;
@@ -164,7 +170,7 @@ std::optional<std::string> findValue(const std::string& path, std::string_view s
                                      std::string_view key) {
     std::string text;
     const ReadResult r = readFile(path, text);
-    if (r == ReadResult::Missing || (r == ReadResult::Failed && text.empty())) return std::nullopt;
+    if (r != ReadResult::Ok && r != ReadResult::TooLarge) return std::nullopt;
     const std::vector<Line> lines = splitLines(text);
     const Location loc = locate(text, lines, section, key);
     if (!loc.keyFound) return std::nullopt;
@@ -238,16 +244,10 @@ bool replaceFile(const std::string& path, std::string_view data, const struct st
     ok = ok && writeAll(fd, data) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     ok = ok && ::rename(tmpl.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        ::unlink(tmpl.c_str());
-        return false;
-    }
-    const int dfd = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
-    return true;
+    // The data reached the disk before the rename, so even a power cut leaves
+    // the old file or the new one whole.
+    if (!ok) ::unlink(tmpl.c_str());
+    return ok;
 }
 
 bool validName(std::string_view name) {
@@ -287,7 +287,8 @@ bool WriteProfileString(const std::string& path, std::string_view section, std::
     std::string text;
     struct stat st {};
     const ReadResult r = readFile(target, text, &st);
-    if (r == ReadResult::Failed) return false;  // unreadable, not a file, or too large to keep whole
+    // Unreadable, not a file, or too large to rewrite without losing its end.
+    if (r != ReadResult::Ok && r != ReadResult::Missing) return false;
     const bool exists = r == ReadResult::Ok;
     // A file without any write permission is read-only even for root.
     if (exists && (::access(target.c_str(), W_OK) != 0 || (st.st_mode & 0222) == 0)) return false;

@@ -293,6 +293,13 @@ TEST_F(ProfileTest, LargeFilesAreReadUpToTheCapAndNeverCutOnWrite) {
     // Writing would drop what lies beyond the cap: refused, file intact.
     EXPECT_FALSE(kx::WriteProfileString(path_, "A", "before", "2"));
     EXPECT_EQ(bytes(), big);
+
+    // A file of exactly the cap is read whole.
+    std::string exact = filler + "last=";
+    exact += std::string(kx::kMaxProfileBytes - exact.size() - 2, '5') + "\r\n";
+    ASSERT_EQ(exact.size(), kx::kMaxProfileBytes);
+    put(exact);
+    EXPECT_TRUE(kx::HasProfileKey(path_, "A", "last"));
 }
 
 TEST_F(ProfileTest, SpecialFilesNeitherHangNorGetReplaced) {
