@@ -18,6 +18,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace kx::forms {
@@ -27,11 +28,19 @@ enum class Buttons { Ok, OkCancel, YesNo, RetryCancel };
 enum class Answer { Ok, Cancel, Retry, Yes, No };
 
 struct Message {
+    Message() = default;
+    Message(QString text_, Icon icon_ = Icon::None, Buttons buttons_ = Buttons::Ok,
+            QString caption_ = {}, int defaultButton_ = 0, bool beep_ = false)
+        : text(std::move(text_)), icon(icon_), buttons(buttons_), caption(std::move(caption_)),
+          defaultButton(defaultButton_), beep(beep_)
+    {
+    }
+
     QString text;
     Icon icon = Icon::None;
     Buttons buttons = Buttons::Ok;
-    int defaultButton = 0;  // 0 the first button, 1 the second
     QString caption;        // empty: the program's title
+    int defaultButton = 0;  // 0 the first button, 1 the second
     bool beep = false;
 };
 
@@ -47,7 +56,7 @@ Answer defaultAnswer(const Message &m);
 Answer showMessage(const Message &m);
 inline Answer showMessage(const QString &text, Icon icon = Icon::None, const QString &caption = {})
 {
-    return showMessage(Message{text, icon, Buttons::Ok, 0, caption, false});
+    return showMessage(Message(text, icon, Buttons::Ok, caption));
 }
 
 // The GUI thread waits until done() is true or the timeout passes, answering the
