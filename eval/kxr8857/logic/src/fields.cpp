@@ -101,7 +101,7 @@ std::uint32_t FieldSet::word(int reg) const {
 
 std::string fieldRefusalText(const FieldSpec& spec, std::int64_t value) {
     return "The value " + std::to_string(value) + " does not fit the " + std::string(spec.name) +
-           " (0 to " + std::to_string(spec.maxValue()) + "). Nothing was changed.";
+           " (0 to " + std::to_string(spec.maxValue()) + "); the field keeps its value.";
 }
 
 }  // namespace kxr8857
