@@ -4,18 +4,13 @@
 #include <string_view>
 
 #include "hostapp/log.h"
+#include "format.h"
 
 namespace hostapp {
 
 namespace {
 
-template <typename... Args>
-std::string format(const char* fmt, Args... args)
-{
-    char buf[128];
-    const int n = std::snprintf(buf, sizeof buf, fmt, args...);
-    return std::string(buf, n < 0 ? 0 : static_cast<std::size_t>(n));
-}
+using detail::format;
 
 // TEMPORARY until the host core's byte renderer lands.
 std::vector<std::string> hexDump(std::span<const std::uint8_t> data)

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "hostapp/log.h"
+#include "format.h"
 
 namespace hostapp {
 
@@ -12,13 +13,7 @@ std::atomic<HostRuntime*> HostRuntime::current_{nullptr};
 
 namespace {
 
-template <typename... Args>
-std::string format(const char* fmt, Args... args)
-{
-    char buf[160];
-    const int n = std::snprintf(buf, sizeof buf, fmt, args...);
-    return std::string(buf, n < 0 ? 0 : static_cast<std::size_t>(n));
-}
+using detail::format;
 
 // The scheduler calls plain functions; they reach the runtime through the
 // process-wide pointer, written once before the scheduler thread starts.
