@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "host/test_data.h"
 #include "hostapp/log.h"
 #include "format.h"
 
@@ -11,23 +12,6 @@ namespace hostapp {
 namespace {
 
 using detail::format;
-
-// TEMPORARY until the host core's byte renderer lands.
-std::vector<std::string> hexDump(std::span<const std::uint8_t> data)
-{
-    std::vector<std::string> lines;
-    for (std::size_t o = 0; o < data.size(); o += 16) {
-        const auto chunk = data.subspan(o, std::min<std::size_t>(16, data.size() - o));
-        std::string hex, text;
-        for (std::uint8_t b : chunk) {
-            hex += format("%02X ", b);
-            text += (b >= 0x20 && b <= 0x7E) ? static_cast<char>(b) : '\x95';
-        }
-        hex.resize(std::max<std::size_t>(hex.size(), 50), ' ');
-        lines.push_back(format("Hex %04X : ", static_cast<unsigned>(o)) + hex + " " + text);
-    }
-    return lines;
-}
 
 bool isScanfSpace(std::uint8_t c)
 {
@@ -113,7 +97,8 @@ MacEventReport describeMacEvent(const MacEvent& event)
         break;
     }
     if (dump)
-        for (auto& line : hexDump(event.data)) report.lines.push_back({LogEvent, std::move(line)});
+        for (auto& line : host::HexDumpLines(event.data.data(), event.data.size()))
+            report.lines.push_back({LogEvent, std::move(line)});
     return report;
 }
 

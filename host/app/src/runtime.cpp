@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string>
 
+#include "host/eeprom.h"
+#include "hostapp/link_eeprom.h"
 #include "hostapp/log.h"
 #include "format.h"
 
@@ -211,6 +213,29 @@ void HostRuntime::carryOut(HostCommand& command)
                                                         : "mac_purge_packet(0x%02X) failed",
                                             p.address));
         }
+        void operator()(DownloadConfig& p)
+        {
+            h.postLogLine(LogRequest, "Programming entire configuration into EEprom. Please wait...");
+            LinkEeprom bus(link);
+            host::DownloadLinkConfig(bus, p.config);
+            if (bus.allReached())
+                h.postLogLine(LogSuccess, "Programming EEprom completed.");
+            else
+                h.postLogLine(LogError, "Programming EEprom failed.");
+        }
+        void operator()(ReadConfig& p)
+        {
+            h.postLogLine(LogRequest, "Reading entire configuration from EEprom. Please wait...");
+            LinkEeprom bus(link);
+            host::LinkConfig record = host::ReadBackLinkConfig(bus);
+            if (!bus.allReached()) {
+                // A record partly filled with the calls' defaults is no read-back.
+                h.postLogLine(LogError, "Read config from EEprom failed.");
+                return;
+            }
+            h.postLogLine(LogSuccess, "Read config from EEprom completed.");
+            h.post(ConfigReadBack{p.owner, record});
+        }
         void operator()(ReadDutyCycle&)
         {
             h.postLogLine(LogRequest, "phy_read_duty_cycle()");
@@ -248,8 +273,8 @@ void HostRuntime::carryOut(HostCommand& command)
         void operator()(WriteDemoSelect& p)
         {
             h.postLogLine(LogRequest, format("Setting EE_DEMO_SELECT to %08X", p.word));
-            link.ddEraseEePage(0);
-            link.ddWriteEeWord(0, p.word);
+            LinkEeprom bus(link);
+            host::WriteDemoSelect(bus, p.word);
         }
         void operator()(InitialiseTarget&)
         {

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/memory_eeprom.h"
 #include "hostapp/link.h"
 #include "hostapp/messages.h"
 
@@ -25,9 +26,10 @@ public:
     int txResult = MAC_TX_ACCEPTED;
     int purgeResult = 0;
     std::uint16_t dutyCycle = 6480;
-    std::uint32_t eeWord = 0x12345678;
-    std::uint8_t eeByte = 0xAB;
-    bool reached = true;
+    // The board's EEPROM; its calls are also recorded below.
+    host::MemoryEeprom eeprom;
+    // Remote calls from this one on do not reach the board (-1: all do).
+    int unreachableFrom = -1;
     // How long the loop keeps running after rpcShutdown, as a task stuck
     // in a call would.
     std::chrono::milliseconds loopLingers{0};
@@ -128,24 +130,38 @@ public:
     std::uint32_t ddReadEeWord(std::uint16_t address) override
     {
         record("dd_read_ee_word(0x%02X)", address);
-        return eeWord;
+        return eeprom.ReadWord(address);
     }
     std::uint8_t ddReadEeByte(std::uint16_t address) override
     {
         record("dd_read_ee_byte(0x%02X)", address);
-        return eeByte;
+        return eeprom.ReadByte(address);
     }
     void ddWriteEeWord(std::uint16_t address, std::uint32_t word) override
     {
         record("dd_write_ee_word(0x%02X, 0x%08X)", address, word);
+        eeprom.WriteWord(address, word);
     }
     void ddWriteEeByte(std::uint16_t address, std::uint8_t value) override
     {
         record("dd_write_ee_byte(0x%02X, 0x%02X)", address, value);
+        eeprom.WriteByte(address, value);
     }
-    void ddEraseEePage(std::uint16_t address) override { record("dd_erase_ee_page(0x%02X)", address); }
-    void ddEraseEeAll() override { record("dd_erase_ee_all()"); }
-    bool lastCallReachedBoard() override { return reached && linkUp_; }
+    void ddEraseEePage(std::uint16_t address) override
+    {
+        record("dd_erase_ee_page(0x%02X)", address);
+        eeprom.ErasePage(address);
+    }
+    void ddEraseEeAll() override
+    {
+        record("dd_erase_ee_all()");
+        eeprom.EraseAll();
+    }
+    bool lastCallReachedBoard() override
+    {
+        std::lock_guard lock(m_);
+        return unreachableFrom < 0 || static_cast<int>(calls_.size()) <= unreachableFrom;
+    }
 
 private:
     struct Slot {

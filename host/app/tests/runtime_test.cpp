@@ -71,7 +71,7 @@ TEST(CommandTask, EachCommandLogsItsLinesAndMakesItsCalls)
          {{LogRequest, "phy_read_duty_cycle()"}, {LogResult, "Tx duty cycle = 65535/64800 (101.13 %)"}},
          {"phy_read_duty_cycle()"}},
         {"reset", {}, ResetTarget{}, {{LogRequest, "dd_reset_target()"}}, {"dd_reset_target()"}},
-        {"read word", {}, ReadEepromWord{7, 0x0010},
+        {"read word", [](FakeLink& l) { l.eeprom.WriteWord(0x10, 0x12345678); }, ReadEepromWord{7, 0x0010},
          {{LogRequest, "dd_read_ee_word(0x0010)"}, {LogResult, "EEPROM addr 0x0010 value=0x12345678"}},
          {"dd_read_ee_word(0x10)"}},
         {"write word", {}, WriteEepromWord{0x00FC, 0xAABBCCDD},
@@ -102,7 +102,7 @@ TEST(CommandTask, ReadWordRepliesToTheWindowThatAsked)
     FakeLink link;
     ReportLog reports;
     HostRuntime host(link, reports);
-    link.eeWord = 0xCAFEF00D;
+    link.eeprom.WriteWord(0x20, 0xCAFEF00D);
     HostCommand command = ReadEepromWord{42, 0x0020};
     host.carryOut(command);
     const auto all = reports.reports();
@@ -111,6 +111,82 @@ TEST(CommandTask, ReadWordRepliesToTheWindowThatAsked)
     ASSERT_NE(reply, nullptr);
     EXPECT_EQ(reply->owner, 42u);
     EXPECT_EQ(reply->word, 0xCAFEF00Du);
+}
+
+namespace {
+
+host::LinkConfig sampleConfig()
+{
+    host::LinkConfig c;
+    for (unsigned n = 0; n < 16; ++n) c.rx_regs[n] = 0x01010100u * n + n;
+    c.tx_r0 = 0x01617480;
+    c.xtal = 196800;
+    c.rdiv = 1;
+    c.baud_rate = 9600;
+    c.preamble_byte = 0x55;
+    c.sync_word = 0x123456;
+    c.sync_word_length = 3;
+    c.rssi_threshold = -70;
+    c.max_cpu_sleep = 30720;
+    c.chip_type = host::kChipKxr8857;
+    c.pa_level = 63;
+    c.pa_ramp = host::ComputePaRamp(63);
+    c.unit_short_address = 6;
+    c.backoff_period_min = -2;
+    c.DemoSelect = 0x001F0505;
+    c.PerTestLength = 100;
+    return c;
+}
+
+}  // namespace
+
+TEST(CommandTask, DownloadThenReadBackGivesTheSameRecord)
+{
+    FakeLink link;
+    ReportLog reports;
+    HostRuntime host(link, reports);
+    HostCommand download = DownloadConfig{3, sampleConfig()};
+    host.carryOut(download);
+
+    host::MemoryEeprom expected;
+    host::DownloadLinkConfig(expected, sampleConfig());
+    EXPECT_EQ(link.eeprom.bytes, expected.bytes);
+    EXPECT_EQ(link.calls().size(), 60u);
+
+    HostCommand read = ReadConfig{9};
+    host.carryOut(read);
+    const auto all = reports.reports();
+    ASSERT_EQ(all.size(), 5u);
+    EXPECT_EQ(reports.lines(),
+              (std::vector<LogEntry>{
+                  {LogRequest, "Programming entire configuration into EEprom. Please wait..."},
+                  {LogSuccess, "Programming EEprom completed."},
+                  {LogRequest, "Reading entire configuration from EEprom. Please wait..."},
+                  {LogSuccess, "Read config from EEprom completed."}}));
+    const auto* back = std::get_if<ConfigReadBack>(&all[4]);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->owner, 9u);
+    EXPECT_EQ(back->config, sampleConfig());
+}
+
+TEST(CommandTask, DownloadOrReadBackCutShortIsAFailureWithoutRecord)
+{
+    for (int from : {0, 30, 59}) {
+        FakeLink link;
+        ReportLog reports;
+        HostRuntime host(link, reports);
+        link.unreachableFrom = from;
+        HostCommand download = DownloadConfig{3, sampleConfig()};
+        host.carryOut(download);
+        EXPECT_EQ(reports.lines().back(), (LogEntry{LogError, "Programming EEprom failed."})) << from;
+        EXPECT_EQ(link.calls().size(), 60u) << "every write is still made";
+
+        reports.clear();
+        HostCommand read = ReadConfig{9};
+        host.carryOut(read);
+        EXPECT_EQ(reports.lines().back(), (LogEntry{LogError, "Read config from EEprom failed."}));
+        for (const auto& r : reports.reports()) EXPECT_FALSE(std::holds_alternative<ConfigReadBack>(r));
+    }
 }
 
 TEST(ConnectTask, LogsTheVersionFieldsAndInstallsTheInterruptHandler)

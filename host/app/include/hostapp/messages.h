@@ -7,6 +7,7 @@
 #include <variant>
 #include <vector>
 
+#include "host/link_config.h"
 #include "hostapp/events.h"
 
 namespace hostapp {
@@ -38,6 +39,15 @@ struct PurgeParams {
     ReplyTo owner = kNoReply;
     std::uint8_t address = 0;
 };
+// Write Entire Config To EEPROM (1048).
+struct DownloadConfig {
+    ReplyTo owner = kNoReply;
+    host::LinkConfig config;
+};
+// Read Config From EEPROM (1087): replies with ConfigReadBack.
+struct ReadConfig {
+    ReplyTo owner = kNoReply;
+};
 // Read Tx Duty Cycle (1069).
 struct ReadDutyCycle {};
 // Reset Target (1072).
@@ -68,19 +78,25 @@ struct WriteDemoSelect {
 // remote call instead of colliding with one.
 struct InitialiseTarget {};
 
-using HostCommand = std::variant<TxPacketParams, PurgeParams, ReadDutyCycle, ResetTarget,
-                                 ReadEepromWord, WriteEepromWord, EraseEepromPage,
-                                 EraseEepromAll, WriteDemoSelect, InitialiseTarget>;
+using HostCommand =
+    std::variant<TxPacketParams, PurgeParams, DownloadConfig, ReadDutyCycle, ResetTarget, ReadConfig,
+                 ReadEepromWord, WriteEepromWord, EraseEepromPage, EraseEepromAll, WriteDemoSelect,
+                 InitialiseTarget>;
 
 // Reports to the window.
 struct EepromWordRead {
     ReplyTo owner = kNoReply;
     std::uint32_t word = 0;
 };
+// The record a read-back filled; sent only when every read reached the board.
+struct ConfigReadBack {
+    ReplyTo owner = kNoReply;
+    host::LinkConfig config;
+};
 // Ends the main dialog once every line posted before it has been shown.
 struct ShutdownDone {};
 
-using HostReport = std::variant<LogEntry, PerPacket, EepromWordRead, ShutdownDone>;
+using HostReport = std::variant<LogEntry, PerPacket, EepromWordRead, ConfigReadBack, ShutdownDone>;
 
 // Where reports go. post may be called from any thread; reports posted by
 // one thread arrive in the order posted.
