@@ -17,23 +17,13 @@ public:
         link_.ddWriteEeWord(address, word);
         note();
     }
-    std::uint32_t ReadWord(std::uint16_t address) override
-    {
-        const std::uint32_t w = link_.ddReadEeWord(address);
-        note();
-        return w;
-    }
+    std::uint32_t ReadWord(std::uint16_t address) override { return noted(link_.ddReadEeWord(address)); }
     void WriteByte(std::uint16_t address, std::uint8_t value) override
     {
         link_.ddWriteEeByte(address, value);
         note();
     }
-    std::uint8_t ReadByte(std::uint16_t address) override
-    {
-        const std::uint8_t b = link_.ddReadEeByte(address);
-        note();
-        return b;
-    }
+    std::uint8_t ReadByte(std::uint16_t address) override { return noted(link_.ddReadEeByte(address)); }
     void ErasePage(std::uint16_t address) override
     {
         link_.ddEraseEePage(address);
@@ -49,6 +39,12 @@ public:
     bool allReached() const noexcept { return allReached_; }
 
 private:
+    template <typename T>
+    T noted(T value)
+    {
+        note();
+        return value;
+    }
     void note()
     {
         if (!link_.lastCallReachedBoard()) allReached_ = false;
