@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+#include "hostdlg/tooltips.h"
+TEST(x, y) {}
