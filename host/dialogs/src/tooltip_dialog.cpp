@@ -77,8 +77,8 @@ void CToolTipDlg::enableToolTips()
 void CToolTipDlg::onFocusLeave(QWidget* widget, std::function<void()> handler)
 {
     leaveHandlers_[widget] = std::move(handler);
+    // The controls live as long as the dialog, so the map never outlives them.
     widget->installEventFilter(this);
-    connect(widget, &QObject::destroyed, this, [this, widget] { leaveHandlers_.erase(widget); });
 }
 
 void CToolTipDlg::leave(QObject* widget)
@@ -124,8 +124,14 @@ bool CToolTipDlg::eventFilter(QObject* watched, QEvent* event)
         // A message box, a menu or another window taking the focus is not the
         // user leaving the box; the box still has the focus within the dialog.
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
-            reason != Qt::MenuBarFocusReason)
+            reason != Qt::MenuBarFocusReason) {
+            // The box finishes losing the focus first (a line edit drops its
+            // selection), so that the handler can put the focus back with the
+            // text selected.
+            watched->event(event);
             leave(watched);
+            return true;
+        }
     }
     if (event->type() == QEvent::ToolTip) {
         auto* widget = qobject_cast<QWidget*>(watched);
