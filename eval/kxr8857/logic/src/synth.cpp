@@ -108,7 +108,7 @@ void finish(double pfd, float crystal, std::int16_t n, std::int32_t frac, bool d
     d.mainCrystal = *d.crystalBox + "MHz";
     values.rfMHz = readFormatted(*d.rfBox);
     values.pfdMHz = readFormatted(*d.pfdBox);
-    values.crystalMHz = static_cast<float>(readFormatted(*d.crystalBox));
+    values.crystalMHz = detail::toSingleOr(readFormatted(*d.crystalBox), crystal);
     d.noteVisible = divideBy2;
 
     if (n < 23)

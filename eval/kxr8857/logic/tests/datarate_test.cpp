@@ -147,7 +147,7 @@ TEST_F(DataRate, GatesChangeNothingAndSayNothing) {
         EXPECT_TRUE(r.messages.empty());
         EXPECT_EQ(f.value(F::R3CdrDivide), 32u);
         EXPECT_EQ(f.value(F::R5IfFilterDivider), 394u);
-        EXPECT_EQ(v.demodClockMHz, 19.68f / 3.0f);
+        EXPECT_EQ(v.demodClockMHz, static_cast<float>(19.68 / 3));
     }
 }
 
