@@ -177,6 +177,11 @@ SynthEntries synthBoxesOnLoad(const SharedValues& v) {
                         fmt(singleAsDecimal(v.crystalMHz), ".000000")};
 }
 
+FrequencyLabels showFrequencies(const SharedValues& v) {
+    return FrequencyLabels{fmt(v.rfMHz, "#0.00000") + "MHz", fmt(v.pfdMHz, "#0.00000") + "MHz",
+                           fmt(singleAsDecimal(v.crystalMHz), "#0.00000") + "MHz"};
+}
+
 ToneAndAfc toneAndAfc(float crystalMHz) {
     ToneAndAfc t;
     const double c = crystalMHz;
