@@ -155,8 +155,8 @@ void updateSynthRf(double rf, double pfd, float crystal, FieldSet& fields, Share
         n += 1;
     }
     const auto& nSpec = fields.layout().fields[static_cast<std::size_t>(F::R0N)];
-    if (!fields.fits(F::R0N, n) || frac < 0) {
-        res.messages.push_back(refusal(n < 0 ? "The N divide cannot be calculated for these frequencies; "
+    if (!fields.fits(F::R0N, n) || !fields.fits(F::R0Frac, frac)) {
+        res.messages.push_back(refusal(n < 0 || !fields.fits(F::R0Frac, frac) ? "The N divide cannot be calculated for these frequencies; "
                                                "the synthesizer fields keep their values."
                                              : fieldRefusalText(nSpec, n),
                                        MessageIcon::Exclamation));
