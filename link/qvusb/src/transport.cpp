@@ -357,7 +357,7 @@ std::uint16_t parseHex16(const char *text, bool &ok) {
     char *end = nullptr;
     errno = 0;
     const unsigned long v = std::strtoul(text, &end, 16);
-    ok = end != text && errno == 0 && v <= 0xFFFF;
+    ok = end != text && *end == '\0' && errno == 0 && v <= 0xFFFF;
     return static_cast<std::uint16_t>(v);
 }
 
