@@ -276,7 +276,8 @@ private:
         std::uint64_t id = 0;
         {
             std::lock_guard lk(G.m);
-            if (G.sendPending) {
+            // Nothing more goes to the board once an error is posted.
+            if (G.sendPending && !G.posted) {
                 txLength = G.txLength;
                 std::memcpy(tx.data(), G.tx.data(), txLength);
                 id = G.handover;
