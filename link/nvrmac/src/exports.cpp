@@ -10,8 +10,10 @@ namespace {
 
 extern "C" void signalUserInterrupt() { nvrmac::processScheduler().signalUserInterrupt(); }
 
+// Never destroyed: the unload hook below and late callers on other threads
+// may still use it while static objects are torn down.
 nvrmac::Link &processLink() {
-    static nvrmac::Link link(nvrmac::qvUsbTransport(), nvrmac::processScheduler());
+    static nvrmac::Link &link = *new nvrmac::Link(nvrmac::qvUsbTransport(), nvrmac::processScheduler());
     return link;
 }
 
@@ -37,7 +39,7 @@ struct UnloadShutdown {
 namespace nvrmac {
 
 Scheduler &processScheduler() {
-    static Scheduler scheduler(std::chrono::milliseconds(10), [](bool listen) {
+    static Scheduler &scheduler = *new Scheduler(std::chrono::milliseconds(10), [](bool listen) {
         qvUsbTransport().registerIntHandler(listen ? &signalUserInterrupt : nullptr);
     });
     return scheduler;
