@@ -22,6 +22,7 @@
 
 #include <stdint.h>
 
+#include "QvUsbComms.h"
 #include "kx/msghook.h"
 
 #ifdef __cplusplus
@@ -42,10 +43,9 @@ enum {
 /* Booleans returned by the board: -1 (all bits set) for true, 0 for false;
  * the link-down result of the boolean calls is 1. */
 
-/* Link event record of the transport (QvUsbComms.h); valid only during the
- * callback, which runs on the transport's polling thread. */
-struct MAC_CALLBACK_T;
-typedef void (*rpc_mac_callback_t)(struct MAC_CALLBACK_T *event);
+/* Receives a link event (MAC_CALLBACK_T of QvUsbComms.h, valid only during
+ * the call) on the transport's polling thread. */
+typedef QvUsbMacCallback rpc_mac_callback_t;
 
 /* ---- Link ------------------------------------------------------------- */
 
