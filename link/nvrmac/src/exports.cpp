@@ -1,4 +1,6 @@
 // The C exports: each remote call is its table row plus its arguments.
+#include <atomic>
+
 #include "NvrMacDll.h"
 #include "remote_call.h"
 #include "scheduler.h"
@@ -10,10 +12,16 @@ namespace {
 
 extern "C" void signalUserInterrupt() { nvrmac::processScheduler().signalUserInterrupt(); }
 
+std::atomic<nvrmac::Link *> createdLink{nullptr};
+
 // Never destroyed: the unload hook below and late callers on other threads
 // may still use it while static objects are torn down.
 nvrmac::Link &processLink() {
-    static nvrmac::Link &link = *new nvrmac::Link(nvrmac::qvUsbTransport(), nvrmac::processScheduler());
+    static nvrmac::Link &link = []() -> nvrmac::Link & {
+        auto *created = new nvrmac::Link(nvrmac::qvUsbTransport(), nvrmac::processScheduler());
+        createdLink.store(created);
+        return *created;
+    }();
     return link;
 }
 
@@ -31,7 +39,10 @@ uint32_t u(int32_t v) { return static_cast<uint32_t>(v); }
 
 // Closes the link when the library unloads, as the Windows build's exit hook did.
 struct UnloadShutdown {
-    ~UnloadShutdown() { processLink().shutdown(); }
+    ~UnloadShutdown() {
+        if (nvrmac::Link *link = createdLink.load())
+            link->shutdown();
+    }
 } unloadShutdown;
 
 }  // namespace

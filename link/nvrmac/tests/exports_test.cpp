@@ -19,7 +19,7 @@ TEST(NvrMacDllLibrary, ExportsTheInterfaceNamesOnly) {
     // Internals stay inside.
     EXPECT_EQ(dlsym(lib, "_ZN6nvrmac16processSchedulerEv"), nullptr);
     EXPECT_EQ(dlsym(lib, "signalUserInterrupt"), nullptr);
-    dlclose(lib);
+    // Left loaded: unloading belongs to process exit, as in a program.
 }
 
 }  // namespace
