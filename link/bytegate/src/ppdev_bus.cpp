@@ -103,6 +103,7 @@ private:
     struct Dev {
         uint16_t base;
         std::string path;
+        std::string activeFile;  // names the driver that holds the port, or "none"
         int fd = -1;
         bool claimed = false;
         bool reverse = false;
@@ -125,7 +126,8 @@ private:
             if (!(f >> base) || base <= 0 || base > 0xFFFF)
                 continue;
             found.push_back({static_cast<int>(index),
-                             Dev{static_cast<uint16_t>(base), devDir + "/" + name}});
+                             Dev{static_cast<uint16_t>(base), devDir + "/" + name,
+                                 (entry.path() / "devices" / "active").string()}});
         }
         std::sort(found.begin(), found.end(),
                   [](const auto &a, const auto &b) { return a.first < b.first; });
@@ -163,7 +165,24 @@ private:
         std::fprintf(stderr, "parallel port %s: %s: %s\n", d.path.c_str(), what, std::strerror(errno));
     }
 
+    // The kernel's claim waits for as long as another driver or process
+    // holds the port; a program must not hang on it, so a busy port is
+    // refused instead.
+    bool busyElsewhere(Dev &d) {
+        std::ifstream f(d.activeFile);
+        std::string holder;
+        if (!(f >> holder) || holder == "none")
+            return false;
+        if (!d.reported) {
+            d.reported = true;
+            std::fprintf(stderr, "parallel port %s: in use by %s\n", d.path.c_str(), holder.c_str());
+        }
+        return true;
+    }
+
     bool claimDev(Dev &d) {
+        if (busyElsewhere(d))
+            return false;
         if (d.fd < 0) {
             d.fd = ::open(d.path.c_str(), O_RDWR | O_CLOEXEC);
             if (d.fd < 0) {

@@ -166,6 +166,17 @@ TEST(PpdevBus, PortsAreFoundByTheirBaseUnderProc) {
     EXPECT_EQ(bus->in(0x379), 0xFF);
     EXPECT_EQ(detect(*bus, 1), 0xFFFF);
     EXPECT_EQ(bus->in(0x3BC), 0xFF);  // not a port
+
+    // A port that another driver holds is refused at once instead of
+    // waiting in the kernel's claim; the message shows the busy check
+    // answered, not a failed claim on the device node.
+    fs::create_directories(root / "proc" / "parport1" / "devices");
+    std::ofstream(root / "proc" / "parport1" / "devices" / "active") << "lp\n";
+    std::ofstream(root / "dev" / "parport1") << "";
+    auto busy = makePpdevBus((root / "proc").string(), (root / "dev").string());
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(busy->claim(0x278));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("in use by lp"), std::string::npos);
     fs::remove_all(root);
 }
 
