@@ -236,6 +236,29 @@ TEST_F(LinkConfigFile, ReaderAcceptsAKeyOnlyWhenItsValueConverts) {
     }
 }
 
+TEST_F(LinkConfigFile, EveryRequiredKeyMissingFailsAfterAllKeysWereRead) {
+    const std::vector<Entry> full = CreateModeFile();
+    for (std::size_t i = 0; i < full.size(); ++i) {
+        const Entry& gone = full[i];
+        if (gone.section == "Config") continue;  // the version and the optional keys: elsewhere
+        std::vector<Entry> file = full;
+        file.erase(file.begin() + static_cast<std::ptrdiff_t>(i));
+        // A second key spoilt as well: both are named, so reading went on.
+        const bool spoil_other = gone.key != "beacon_length_correction";
+        if (spoil_other) {
+            for (Entry& e : file) {
+                if (e.key == "beacon_length_correction") e.value = "none";
+            }
+        }
+        Put(Render(file));
+        const LinkConfigReadResult r = ReadLinkConfigFile(path_);
+        EXPECT_FALSE(r.accepted()) << gone.key;
+        std::vector<std::string> expected{gone.section + "/" + gone.key};
+        if (spoil_other) expected.push_back("Mac/beacon_length_correction");
+        EXPECT_EQ(r.failed_keys, expected);
+    }
+}
+
 TEST_F(LinkConfigFile, VersionIsCheckedFirstAndNamesMayBeMissing) {
     for (const char* version : {"1", "3", "", "two"}) {
         std::vector<Entry> file = CreateModeFile();
