@@ -1,0 +1,126 @@
+// Windows and their lifetime.
+//
+// Form is the base of every window: Form_Load() is its load step, Form_Unload()
+// runs when it is unloaded (Return button or close box), showModal() blocks the
+// caller until the window is hidden or unloaded, showModeless() does not.
+//
+// FormHolder<W> is the lazy holder of one window: the first touch (holder() or
+// holder->) creates the window hidden and runs its load step; it then stays loaded,
+// hidden or shown, until unload() destroys it with its state, and the next touch
+// loads a fresh one. A load step may touch other holders, or its own (it gets the
+// window being loaded, whose load step is not run again).
+//
+// NonBlockingModals: while one lives (tests), showModal() shows the window and
+// returns at once, leaving it shown.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <utility>
+
+class QEventLoop;
+
+namespace kx::forms {
+
+class Form : public QWidget {
+    Q_OBJECT
+public:
+    explicit Form(QWidget *parent = nullptr);
+    ~Form() override;
+
+    void showModal();
+    void showModeless();
+    // Hides the window and runs Form_Unload. A window of a holder is then
+    // destroyed (later, so a handler of its own may call this) and the holder
+    // forgets it; a window without a holder only hides.
+    void unload();
+    bool isLoading() const { return loading_; }
+    bool isUnloaded() const { return unloaded_; }
+    bool isInModalShow() const { return modalLoop_ != nullptr; }
+
+protected:
+    virtual void Form_Load() {}
+    virtual void Form_Unload() {}
+    void closeEvent(QCloseEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    template <class> friend class FormHolder;
+    void runLoad();
+
+    std::function<void()> detach_;  // set by the holder that owns this window
+    QEventLoop *modalLoop_ = nullptr;
+    bool loading_ = false;
+    bool unloaded_ = false;
+};
+
+template <class W>
+class FormHolder {
+public:
+    using Factory = std::function<std::unique_ptr<W>()>;
+
+    explicit FormHolder(Factory make) : make_(std::move(make)) {}
+    FormHolder()
+        requires std::is_default_constructible_v<W>
+        : make_([] { return std::make_unique<W>(); })
+    {
+    }
+    ~FormHolder() { delete form_.data(); }
+    FormHolder(const FormHolder &) = delete;
+    FormHolder &operator=(const FormHolder &) = delete;
+
+    // The window, loaded on first touch.
+    W &operator()()
+    {
+        if (form_)
+            return *form_;
+        W *w = make_().release();
+        form_ = w;
+        w->setAttribute(Qt::WA_QuitOnClose, false);
+        w->detach_ = [this, w] {
+            if (form_ == w)
+                form_ = nullptr;
+        };
+        try {
+            w->runLoad();
+        } catch (...) {
+            // A failed load leaves nothing loaded; the next touch tries again.
+            w->detach_ = nullptr;
+            if (form_ == w)
+                form_ = nullptr;
+            w->hide();
+            w->deleteLater();
+            throw;
+        }
+        return *w;
+    }
+    W *operator->() { return &(*this)(); }
+
+    bool loaded() const { return !form_.isNull(); }
+    // The window when loaded, without loading it.
+    W *ifLoaded() const { return form_.data(); }
+    void unload()
+    {
+        if (form_)
+            form_->unload();
+    }
+
+private:
+    Factory make_;
+    QPointer<W> form_;
+};
+
+// Test hook: modal shows return at once while an instance lives.
+class NonBlockingModals {
+public:
+    NonBlockingModals();
+    ~NonBlockingModals();
+    NonBlockingModals(const NonBlockingModals &) = delete;
+    NonBlockingModals &operator=(const NonBlockingModals &) = delete;
+    static bool active();
+};
+
+}  // namespace kx::forms
