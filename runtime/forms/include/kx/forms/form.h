@@ -14,7 +14,6 @@
 // returns at once, leaving it shown.
 #pragma once
 
-#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -68,7 +67,13 @@ public:
         : make_([] { return std::make_unique<W>(); })
     {
     }
-    ~FormHolder() { delete form_.data(); }
+    ~FormHolder()
+    {
+        if (base_) {
+            base_->detach_ = nullptr;
+            delete base_;
+        }
+    }
     FormHolder(const FormHolder &) = delete;
     FormHolder &operator=(const FormHolder &) = delete;
 
@@ -78,39 +83,43 @@ public:
         if (form_)
             return *form_;
         W *w = make_().release();
+        Form *base = w;
         form_ = w;
+        base_ = base;
         w->setAttribute(Qt::WA_QuitOnClose, false);
-        w->detach_ = [this, w] {
-            if (form_ == w)
-                form_ = nullptr;
+        // Also runs when something else destroys the window.
+        base->detach_ = [this, base] {
+            if (base_ == base)
+                form_ = nullptr, base_ = nullptr;
         };
         try {
-            w->runLoad();
+            base->runLoad();
         } catch (...) {
             // A failed load leaves nothing loaded; the next touch tries again.
-            w->detach_ = nullptr;
-            if (form_ == w)
-                form_ = nullptr;
-            w->hide();
-            w->deleteLater();
+            base->detach_ = nullptr;
+            if (base_ == base)
+                form_ = nullptr, base_ = nullptr;
+            base->hide();
+            base->deleteLater();
             throw;
         }
         return *w;
     }
     W *operator->() { return &(*this)(); }
 
-    bool loaded() const { return !form_.isNull(); }
+    bool loaded() const { return form_ != nullptr; }
     // The window when loaded, without loading it.
-    W *ifLoaded() const { return form_.data(); }
+    W *ifLoaded() const { return form_; }
     void unload()
     {
-        if (form_)
-            form_->unload();
+        if (base_)
+            base_->unload();
     }
 
 private:
     Factory make_;
-    QPointer<W> form_;
+    W *form_ = nullptr;
+    Form *base_ = nullptr;  // the same window, usable while it is being destroyed
 };
 
 // Test hook: modal shows return at once while an instance lives.
