@@ -3,6 +3,9 @@
 // Form is the base of every window: Form_Load() is its load step, Form_Unload()
 // runs when it is unloaded (Return button or close box), showModal() blocks the
 // caller until the window is hidden or unloaded, showModeless() does not.
+// Enter presses the default button (QPushButton::setDefault); Escape presses the
+// cancel button when one is set and does nothing otherwise. Close a Form with
+// unload() or hide(), not with QDialog's accept()/reject()/exec().
 //
 // FormHolder<W> is the lazy holder of one window: the first touch (holder() or
 // holder->) creates the window hidden and runs its load step; it then stays loaded,
@@ -14,17 +17,18 @@
 // returns at once, leaving it shown.
 #pragma once
 
-#include <QWidget>
+#include <QDialog>
 
 #include <functional>
 #include <memory>
 #include <utility>
 
+class QAbstractButton;
 class QEventLoop;
 
 namespace kx::forms {
 
-class Form : public QWidget {
+class Form : public QDialog {
     Q_OBJECT
 public:
     explicit Form(QWidget *parent = nullptr);
@@ -39,12 +43,14 @@ public:
     bool isLoading() const { return loading_; }
     bool isUnloaded() const { return unloaded_; }
     bool isInModalShow() const { return modalLoop_ != nullptr; }
+    void setCancelButton(QAbstractButton *button) { cancelButton_ = button; }
 
 protected:
     virtual void Form_Load() {}
     virtual void Form_Unload() {}
     void closeEvent(QCloseEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     template <class> friend class FormHolder;
@@ -52,6 +58,7 @@ private:
 
     std::function<void()> detach_;  // set by the holder that owns this window
     QEventLoop *modalLoop_ = nullptr;
+    QAbstractButton *cancelButton_ = nullptr;
     bool loading_ = false;
     bool unloaded_ = false;
 };
