@@ -389,3 +389,20 @@ TakeBoxesResult TakeBoxes(const ConfigBoxes& b, LinkConfig& r, ConfigDialogNumbe
 }
 
 }  // namespace host
+
+namespace host {
+
+LinkConfigView ShowLinkConfig(const LinkConfig& r) {
+    LinkConfigView v;
+    for (std::size_t n = 0; n < r.rx_regs.size(); ++n) v.rx_texts[n] = RegisterText(r.rx_regs[n]);
+    v.tx_r0_text = RegisterText(r.tx_r0);
+    v.sync_word_text = SyncWordText(r.sync_word);
+    v.preamble_text = PreambleText(r.preamble_byte);
+    v.chip_button = ChipTypeButton(r.chip_type);
+    v.hopping_index = HoppingModeIndex(r.hopping_mode);
+    v.numbers = {r.rssi_threshold, r.PerTestLength};
+    v.boxes = ShowBoxes(r, v.numbers);
+    return v;
+}
+
+}  // namespace host

@@ -194,3 +194,21 @@ TakeBoxesResult TakeBoxes(const ConfigBoxes& boxes, LinkConfig& record,
                           ConfigDialogNumbers& numbers);
 
 }  // namespace host
+
+namespace host {
+
+// Everything ShowLinkConfig puts into the dialog for a record (the
+// demonstration select list: ShowDemoSelect).
+struct LinkConfigView {
+    std::array<std::string, 16> rx_texts;  // "0x%08X"; only kRegistersWithBox have a box
+    std::string tx_r0_text;
+    std::string sync_word_text;
+    std::string preamble_text;
+    int chip_button = 0;     // 1401-1405, 0 for none
+    int hopping_index = -1;  // -1 for none
+    ConfigDialogNumbers numbers;
+    ConfigBoxes boxes;
+};
+LinkConfigView ShowLinkConfig(const LinkConfig& record);
+
+}  // namespace host
