@@ -206,8 +206,8 @@ void CConfigDlg::build()
         onFocusLeave(boxes_[id], [this] { apply(editor_.leaveBeaconTiming(readBoxes())); });
     onFocusLeave(boxes_[cfg::kRfFreq], [this] { apply(editor_.leaveRfFrequency(readBoxes())); });
     onFocusLeave(boxes_[cfg::kPaLevel], [this] { apply(editor_.leavePaLevel(readBoxes())); });
-    for (int id : {cfg::kRssi, cfg::kPerLength})
-        onFocusLeave(boxes_[id], [this] { apply(editor_.leaveNumber(readBoxes())); });
+    onFocusLeave(boxes_[cfg::kRssi], [this] { apply(editor_.leaveRssi(readBoxes())); });
+    onFocusLeave(boxes_[cfg::kPerLength], [this] { apply(editor_.leavePerLength(readBoxes())); });
     connect(checks_[cfg::kAfc], &QCheckBox::clicked, this,
             [this] { apply(editor_.clickAfc(readBoxes())); });
     for (const auto& [id, rb] : chips_) {
@@ -253,9 +253,9 @@ QPushButton* CConfigDlg::button(int id) const
     return it == buttons_.end() ? nullptr : it->second;
 }
 
-ConfigBoxes CConfigDlg::readBoxes() const
+BoxTexts CConfigDlg::readBoxes() const
 {
-    ConfigBoxes b;
+    BoxTexts b;
     for (const auto& [id, e] : boxes_) b.text[id] = e->text().toStdString();
     for (const auto& [id, c] : checks_) b.check[id] = c->isChecked();
     b.text[cfg::kDemoSelect] = demoList_->currentText().toStdString();
@@ -264,7 +264,7 @@ ConfigBoxes CConfigDlg::readBoxes() const
 
 void CConfigDlg::writeBoxes()
 {
-    const ConfigBoxes b = editor_.boxes();
+    const BoxTexts b = editor_.boxes();
     for (const auto& [id, text] : b.text)
         if (QLineEdit* e = box(id); e && e->text() != Q(text)) e->setText(Q(text));
     for (const auto& [id, on] : b.check)

@@ -1,8 +1,5 @@
 #include "hostdlg/config_editor.h"
 
-#include <cctype>
-#include <functional>
-#include <limits>
 #include <utility>
 
 #include "host/eeprom.h"
@@ -12,194 +9,65 @@ namespace hostdlg {
 
 namespace {
 
-using host::LinkConfig;
-using host::Message;
-
-// How a number box reads its text: the type of its member decides what
-// counts as a number and which message refuses it.
-enum class Kind { Byte, Short, Int, Word, Dword };
-
-struct NumberBox {
-    int id;
-    Kind kind;
-    std::int64_t min;  // the box's range; the type's when it has none
-    std::int64_t max;
-    bool max_is_max_address;  // 0 to the max_address_value just taken
-    std::function<void(ConfigMembers&, std::int64_t)> store;
-};
-
-std::int64_t TypeMin(Kind k)
-{
-    switch (k) {
-    case Kind::Short: return std::numeric_limits<std::int16_t>::min();
-    case Kind::Int: return std::numeric_limits<std::int32_t>::min();
-    default: return 0;
-    }
-}
-
-std::int64_t TypeMax(Kind k)
-{
-    switch (k) {
-    case Kind::Byte: return 0xFF;
-    case Kind::Short: return std::numeric_limits<std::int16_t>::max();
-    case Kind::Int: return std::numeric_limits<std::int32_t>::max();
-    case Kind::Word: return 0xFFFF;
-    case Kind::Dword: return 0xFFFFFFFF;
-    }
-    return 0;
-}
-
-// The whole text must be one integer, blanks around it allowed; unsigned
-// kinds take no minus sign.
-std::optional<std::int64_t> ParseInteger(std::string_view text, bool allow_minus)
-{
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
-        negative = text[i] == '-';
-        if (negative && !allow_minus) return std::nullopt;
-        ++i;
-    }
-    const std::size_t digits_start = i;
-    std::int64_t value = 0;
-    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
-        if (value > (std::int64_t{1} << 40)) return std::nullopt;  // far beyond every type
-        value = value * 10 + (text[i] - '0');
-        ++i;
-    }
-    if (i == digits_start) return std::nullopt;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    if (i != text.size()) return std::nullopt;
-    return negative ? -value : value;
-}
-
-Message BoxMessage(std::string text)
-{
-    // The platform's data exchange boxes: the program's title and the exclamation icon.
-    return Message{std::move(text), "", host::MessageIcon::Exclamation, host::MessageButtons::Ok};
-}
-
-std::string NotANumberText(Kind k)
-{
-    switch (k) {
-    case Kind::Byte: return "Please enter an integer between 0 and 255.";
-    case Kind::Short:
-    case Kind::Int: return "Please enter an integer.";
-    case Kind::Word: return "Please enter an integer between 0 and 65535.";
-    case Kind::Dword: return "Please enter a positive integer.";
-    }
-    return {};
-}
-
-std::string RangeText(std::int64_t min, std::int64_t max)
-{
-    return "Please enter an integer between " + std::to_string(min) + " and " +
-           std::to_string(max) + ".";
-}
-
-template <typename T>
-std::function<void(ConfigMembers&, std::int64_t)> Field(T LinkConfig::*field)
-{
-    return [field](ConfigMembers& m, std::int64_t v) { m.record.*field = static_cast<T>(v); };
-}
-
-// Every number box the user can change, in the order the dialog takes them.
-// Read-only boxes (crystal, divider, baud rate, derived values) only show
-// the record, so they are not taken back.
-const std::vector<NumberBox>& NumberBoxesBefore()
-{
-    static const std::vector<NumberBox> boxes = {
-        {cfg::kRssi, Kind::Int, -120, 0, false,
-         [](ConfigMembers& m, std::int64_t v) {
-             m.rssi = static_cast<std::int32_t>(v);
-             host::TakeRssiThreshold(m.record, m.rssi);
-         }},
-    };
-    return boxes;
-}
-
-const std::vector<NumberBox>& NumberBoxesMiddle()
-{
-    static const std::vector<NumberBox> boxes = {
-        {cfg::kPerLength, Kind::Int, TypeMin(Kind::Int), TypeMax(Kind::Int), false,
-         [](ConfigMembers& m, std::int64_t v) {
-             m.per = static_cast<std::int32_t>(v);
-             host::TakePerTestLength(m.record, m.per);
-         }},
-    };
-    return boxes;
-}
-
-const std::vector<NumberBox>& NumberBoxesAfter()
-{
-    using L = LinkConfig;
-    static const std::vector<NumberBox> boxes = {
-        {cfg::kPaLevel, Kind::Byte, 0, 63, false, Field(&L::pa_level)},
-        {cfg::kPreambleLength, Kind::Byte, 0, 255, false, Field(&L::preamble_length)},
-        {cfg::kSyncWordLength, Kind::Byte, 0, 255, false, Field(&L::sync_word_length)},
-        {cfg::kTurnaround, Kind::Byte, 0, 255, false, Field(&L::trx_turnaround)},
-        {cfg::kCcaNumMeas, Kind::Byte, 0, 255, false, Field(&L::cca_num_meas)},
-        {cfg::kCcaMeasSpacing, Kind::Byte, 0, 255, false, Field(&L::cca_meas_spacing)},
-        {cfg::kMaxCpuSleep, Kind::Short, 0, 30720, false, Field(&L::max_cpu_sleep)},
-        {cfg::kMaxAddress, Kind::Byte, 0, 255, false, Field(&L::max_address_value)},
-        {cfg::kUnitAddress, Kind::Byte, 0, 0, true, Field(&L::unit_short_address)},
-        {cfg::kBsAddress, Kind::Byte, 0, 0, true, Field(&L::associated_bs_short_address)},
-        {cfg::kMaxPayload, Kind::Byte, 0, 240, false, Field(&L::max_payload)},
-        {cfg::kNumBsTxBuffers, Kind::Byte, 0, 128, false, Field(&L::num_bs_tx_buffers)},
-        {cfg::kMaxRetries, Kind::Byte, 0, 32, false, Field(&L::max_retries)},
-        {cfg::kMaxCcaAttempts, Kind::Byte, 0, 32, false, Field(&L::max_cca_attempts)},
-        {cfg::kBackoffMin, Kind::Short, TypeMin(Kind::Short), TypeMax(Kind::Short), false,
-         Field(&L::backoff_period_min)},
-        {cfg::kBackoffRange, Kind::Byte, 0, 255, false, Field(&L::backoff_period_range)},
-        {cfg::kRfFreq, Kind::Dword, 0, TypeMax(Kind::Dword), false, Field(&L::rfcn0_freq)},
-        {cfg::kHopSpacing, Kind::Word, 0, 5000, false, Field(&L::rfcn_spacing)},
-        {cfg::kHoppingCode, Kind::Byte, 0, 127, false, Field(&L::hopping_code)},
-        {cfg::kBeaconSpacing, Kind::Byte, 0, 255, false, Field(&L::beacon_spacing)},
-        {cfg::kEpResync, Kind::Word, 0, 32767, false, Field(&L::ep_resync_period)},
-        {cfg::kBeaconCorrection, Kind::Short, 0, 48, false, Field(&L::beacon_length_correction)},
-    };
-    return boxes;
-}
-
-// One number box taken; the failure's outcome when refused.
-std::optional<Outcome> TakeNumber(const NumberBox& box, const ConfigBoxes& boxes, ConfigMembers& m)
-{
-    const bool allow_minus = box.kind == Kind::Short || box.kind == Kind::Int;
-    const auto value = ParseInteger(boxes.textOf(box.id), allow_minus);
-    Outcome fail;
-    fail.ok = false;
-    fail.focus = box.id;
-    if (!value || *value < TypeMin(box.kind) || *value > TypeMax(box.kind)) {
-        fail.messages.push_back(BoxMessage(NotANumberText(box.kind)));
-        return fail;
-    }
-    const std::int64_t max = box.max_is_max_address ? m.record.max_address_value : box.max;
-    if (*value < box.min || *value > max) {
-        fail.messages.push_back(BoxMessage(RangeText(box.min, max)));
-        return fail;
-    }
-    box.store(m, *value);
-    return std::nullopt;
-}
-
-std::string Decimal(std::int64_t v) { return std::to_string(v); }
-
 bool KxR8857Rules(std::uint32_t chip) { return chip == host::kChipKxr8857 || chip == host::kChipUnnamed; }
 bool KxR8853Rules(std::uint32_t chip)
 {
     return chip == host::kChipKxr8853 || chip == host::kChipKxr8853_1 || chip == host::kChipKxr8859;
 }
 
+// The number and check boxes the host core exchanges, by control id.
+struct TextField {
+    int id;
+    std::string host::ConfigBoxes::*field;
+};
+constexpr TextField kTextFields[] = {
+    {cfg::kRssi, &host::ConfigBoxes::rssi_threshold},
+    {cfg::kPerLength, &host::ConfigBoxes::per_test_length},
+    {cfg::kPaLevel, &host::ConfigBoxes::pa_level},
+    {cfg::kPreambleLength, &host::ConfigBoxes::preamble_length},
+    {cfg::kSyncWordLength, &host::ConfigBoxes::sync_word_length},
+    {cfg::kTurnaround, &host::ConfigBoxes::trx_turnaround},
+    {cfg::kCcaNumMeas, &host::ConfigBoxes::cca_num_meas},
+    {cfg::kCcaMeasSpacing, &host::ConfigBoxes::cca_meas_spacing},
+    {cfg::kMaxCpuSleep, &host::ConfigBoxes::max_cpu_sleep},
+    {cfg::kMaxAddress, &host::ConfigBoxes::max_address_value},
+    {cfg::kUnitAddress, &host::ConfigBoxes::unit_short_address},
+    {cfg::kBsAddress, &host::ConfigBoxes::associated_bs_short_address},
+    {cfg::kMaxPayload, &host::ConfigBoxes::max_payload},
+    {cfg::kNumBsTxBuffers, &host::ConfigBoxes::num_bs_tx_buffers},
+    {cfg::kMaxRetries, &host::ConfigBoxes::max_retries},
+    {cfg::kMaxCcaAttempts, &host::ConfigBoxes::max_cca_attempts},
+    {cfg::kBackoffMin, &host::ConfigBoxes::backoff_period_min},
+    {cfg::kBackoffRange, &host::ConfigBoxes::backoff_period_range},
+    {cfg::kRfFreq, &host::ConfigBoxes::rfcn0_freq},
+    {cfg::kHopSpacing, &host::ConfigBoxes::rfcn_spacing},
+    {cfg::kHoppingCode, &host::ConfigBoxes::hopping_code},
+    {cfg::kBeaconSpacing, &host::ConfigBoxes::beacon_spacing},
+    {cfg::kEpResync, &host::ConfigBoxes::ep_resync_period},
+    {cfg::kBeaconCorrection, &host::ConfigBoxes::beacon_length_correction},
+};
+struct CheckField {
+    int id;
+    bool host::ConfigBoxes::*field;
+};
+constexpr CheckField kCheckFields[] = {
+    {cfg::kSwPaRamp, &host::ConfigBoxes::use_pa_ramp},
+    {cfg::kHwTxClk, &host::ConfigBoxes::use_hw_tx_clk},
+    {cfg::kUnitIsBs, &host::ConfigBoxes::is_basestation},
+    {cfg::kUseCca, &host::ConfigBoxes::use_cca},
+};
+
+std::string Decimal(std::int64_t v) { return std::to_string(v); }
+
 }  // namespace
 
-std::string ConfigBoxes::textOf(int id) const
+std::string BoxTexts::textOf(int id) const
 {
     const auto it = text.find(id);
     return it == text.end() ? std::string{} : it->second;
 }
 
-bool ConfigBoxes::checkOf(int id) const
+bool BoxTexts::checkOf(int id) const
 {
     const auto it = check.find(id);
     return it != check.end() && it->second;
@@ -217,18 +85,17 @@ ConfigEditor::ConfigEditor(const host::LinkConfig& record, std::string name, std
 
 ListShow ConfigEditor::showLinkConfig()
 {
-    const LinkConfig& r = m_.record;
-    for (int n : host::kRegistersWithBox) showRegister(n);
-    m_.tx_r0_text = host::RegisterText(r.tx_r0);
+    const host::LinkConfigView view = host::ShowLinkConfig(m_.record);
+    m_.reg_text = view.rx_texts;
+    m_.tx_r0_text = view.tx_r0_text;
+    m_.sync_text = view.sync_word_text;
+    m_.preamble_text = view.preamble_text;
+    m_.numbers = view.numbers;
     ListShow lists;
-    lists.demo = host::ShowDemoSelect(r.DemoSelect, demoItems_);
+    lists.demo = host::ShowDemoSelect(m_.record.DemoSelect, demoItems_);
     if (lists.demo.append) demoItems_.push_back(lists.demo.text);
-    lists.chip_button = host::ChipTypeButton(r.chip_type);
-    m_.sync_text = host::SyncWordText(r.sync_word);
-    m_.rssi = r.rssi_threshold;
-    m_.preamble_text = host::PreambleText(r.preamble_byte);
-    lists.hopping_index = host::HoppingModeIndex(r.hopping_mode);
-    m_.per = r.PerTestLength;
+    lists.chip_button = view.chip_button;
+    lists.hopping_index = view.hopping_index;
     return lists;
 }
 
@@ -239,18 +106,16 @@ void ConfigEditor::showRegister(int n)
 
 void ConfigEditor::updateDerived() { m_.derived = host::UpdateDerivedFields(m_.record, m_.derived); }
 
-ConfigBoxes ConfigEditor::boxes() const
+BoxTexts ConfigEditor::boxes() const
 {
-    const LinkConfig& r = m_.record;
-    ConfigBoxes b;
+    const host::LinkConfig& r = m_.record;
+    BoxTexts b;
     b.text[cfg::kName] = m_.name;
     for (int n : host::kRegistersWithBox)
         b.text[cfg::kRxRegBase + n] = m_.reg_text[static_cast<std::size_t>(n)];
     b.text[cfg::kTxR0] = m_.tx_r0_text;
     b.text[cfg::kSyncWord] = m_.sync_text;
     b.text[cfg::kPreambleByte] = m_.preamble_text;
-    b.text[cfg::kRssi] = Decimal(m_.rssi);
-    b.text[cfg::kPerLength] = Decimal(m_.per);
     b.text[cfg::kDeviation] = Decimal(m_.derived.deviation_hz);
     b.text[cfg::kIfBandwidth] = Decimal(m_.derived.if_bandwidth_khz);
     b.text[cfg::kModulation] = m_.derived.modulation;
@@ -258,65 +123,39 @@ ConfigBoxes ConfigEditor::boxes() const
     b.text[cfg::kBaudRate] = Decimal(r.baud_rate);
     b.text[cfg::kXtal] = Decimal(r.xtal);
     b.text[cfg::kRdiv] = Decimal(r.rdiv);
-    b.text[cfg::kPaLevel] = Decimal(r.pa_level);
-    b.text[cfg::kPreambleLength] = Decimal(r.preamble_length);
-    b.text[cfg::kSyncWordLength] = Decimal(r.sync_word_length);
-    b.text[cfg::kTurnaround] = Decimal(r.trx_turnaround);
-    b.text[cfg::kCcaNumMeas] = Decimal(r.cca_num_meas);
-    b.text[cfg::kCcaMeasSpacing] = Decimal(r.cca_meas_spacing);
-    b.text[cfg::kMaxCpuSleep] = Decimal(r.max_cpu_sleep);
-    b.text[cfg::kMaxAddress] = Decimal(r.max_address_value);
-    b.text[cfg::kUnitAddress] = Decimal(r.unit_short_address);
-    b.text[cfg::kBsAddress] = Decimal(r.associated_bs_short_address);
-    b.text[cfg::kMaxPayload] = Decimal(r.max_payload);
-    b.text[cfg::kNumBsTxBuffers] = Decimal(r.num_bs_tx_buffers);
-    b.text[cfg::kMaxRetries] = Decimal(r.max_retries);
-    b.text[cfg::kMaxCcaAttempts] = Decimal(r.max_cca_attempts);
-    b.text[cfg::kBackoffMin] = Decimal(r.backoff_period_min);
-    b.text[cfg::kBackoffRange] = Decimal(r.backoff_period_range);
-    b.text[cfg::kRfFreq] = Decimal(r.rfcn0_freq);
-    b.text[cfg::kHopSpacing] = Decimal(r.rfcn_spacing);
-    b.text[cfg::kHoppingCode] = Decimal(r.hopping_code);
-    b.text[cfg::kBeaconSpacing] = Decimal(r.beacon_spacing);
-    b.text[cfg::kEpResync] = Decimal(r.ep_resync_period);
-    b.text[cfg::kBeaconCorrection] = Decimal(r.beacon_length_correction);
     b.check[cfg::kAfc] = m_.derived.afc;
-    b.check[cfg::kSwPaRamp] = r.use_pa_ramp != 0;
-    b.check[cfg::kHwTxClk] = r.use_hw_tx_clk != 0;
-    b.check[cfg::kUnitIsBs] = r.is_basestation != 0;
-    b.check[cfg::kUseCca] = r.use_cca != 0;
+    const host::ConfigBoxes shown = host::ShowBoxes(r, m_.numbers);
+    for (const TextField& f : kTextFields) b.text[f.id] = shown.*f.field;
+    for (const CheckField& f : kCheckFields) b.check[f.id] = shown.*f.field;
     return b;
 }
 
-Outcome ConfigEditor::takeBoxes(const ConfigBoxes& b)
+Outcome ConfigEditor::takeBoxes(const BoxTexts& b)
 {
+    host::ConfigBoxes numbers;
+    for (const TextField& f : kTextFields) numbers.*f.field = b.textOf(f.id);
+    for (const CheckField& f : kCheckFields) numbers.*f.field = b.checkOf(f.id);
     ConfigMembers m = m_;
-    auto numbers = [&](const std::vector<NumberBox>& list) -> std::optional<Outcome> {
-        for (const NumberBox& box : list)
-            if (auto fail = TakeNumber(box, b, m)) return fail;
-        return std::nullopt;
-    };
+    const host::TakeBoxesResult taken = host::TakeBoxes(numbers, m.record, m.numbers);
+    if (!taken.complete) {
+        Outcome fail;
+        fail.ok = false;
+        fail.focus = taken.failed_box;
+        fail.messages = taken.messages;
+        return fail;
+    }
     m.name = b.textOf(cfg::kName);
     m.sync_text = b.textOf(cfg::kSyncWord);
-    for (int n : {0, 1, 2, 3, 4, 5, 6, 9, 11})
+    for (int n : host::kRegistersWithBox)
         m.reg_text[static_cast<std::size_t>(n)] = b.textOf(cfg::kRxRegBase + n);
-    if (auto fail = numbers(NumberBoxesBefore())) return *fail;
     m.tx_r0_text = b.textOf(cfg::kTxR0);
-    m.derived.afc = b.checkOf(cfg::kAfc);
-    for (int n : {10, 12, 13})
-        m.reg_text[static_cast<std::size_t>(n)] = b.textOf(cfg::kRxRegBase + n);
     m.preamble_text = b.textOf(cfg::kPreambleByte);
-    if (auto fail = numbers(NumberBoxesMiddle())) return *fail;
-    m.record.use_pa_ramp = b.checkOf(cfg::kSwPaRamp) ? 1 : 0;
-    m.record.use_hw_tx_clk = b.checkOf(cfg::kHwTxClk) ? 1 : 0;
-    m.record.is_basestation = b.checkOf(cfg::kUnitIsBs) ? 1 : 0;
-    m.record.use_cca = b.checkOf(cfg::kUseCca) ? 1 : 0;
-    if (auto fail = numbers(NumberBoxesAfter())) return *fail;
+    m.derived.afc = b.checkOf(cfg::kAfc);
     m_ = std::move(m);
     return {};
 }
 
-Outcome ConfigEditor::leaveRegister(int id, const ConfigBoxes& boxes)
+Outcome ConfigEditor::leaveRegister(int id, const BoxTexts& boxes)
 {
     Outcome out = takeBoxes(boxes);
     if (!out.ok) return out;
@@ -353,14 +192,14 @@ void ConfigEditor::showSyncWord()
     else if (KxR8853Rules(m_.record.chip_type)) showRegister(5);
 }
 
-Outcome ConfigEditor::leaveSyncWord(const ConfigBoxes& boxes)
+Outcome ConfigEditor::leaveSyncWord(const BoxTexts& boxes)
 {
     Outcome out = takeBoxes(boxes);
     if (!out.ok) return out;
     return syncWordAlgorithm(std::move(out));
 }
 
-Outcome ConfigEditor::leavePreambleByte(const ConfigBoxes& boxes)
+Outcome ConfigEditor::leavePreambleByte(const BoxTexts& boxes)
 {
     Outcome out = takeBoxes(boxes);
     if (!out.ok) return out;
@@ -382,7 +221,7 @@ Outcome ConfigEditor::leavePreambleByte(const ConfigBoxes& boxes)
     return out;
 }
 
-Outcome ConfigEditor::leaveSyncWordLength(const ConfigBoxes& boxes)
+Outcome ConfigEditor::leaveSyncWordLength(const BoxTexts& boxes)
 {
     Outcome out = takeBoxes(boxes);
     if (!out.ok) return out;
@@ -391,7 +230,7 @@ Outcome ConfigEditor::leaveSyncWordLength(const ConfigBoxes& boxes)
     return syncWordAlgorithm(std::move(out));
 }
 
-Outcome ConfigEditor::leaveBeaconTiming(const ConfigBoxes& boxes)
+Outcome ConfigEditor::leaveBeaconTiming(const BoxTexts& boxes)
 {
     Outcome out = takeBoxes(boxes);
     if (!out.ok) return out;
@@ -400,7 +239,7 @@ Outcome ConfigEditor::leaveBeaconTiming(const ConfigBoxes& boxes)
     return out;
 }
 
-Outcome ConfigEditor::leaveRfFrequency(const ConfigBoxes& boxes)
+Outcome ConfigEditor::leaveRfFrequency(const BoxTexts& boxes)
 {
     Outcome out = takeBoxes(boxes);
     if (!out.ok) return out;
@@ -411,7 +250,7 @@ Outcome ConfigEditor::leaveRfFrequency(const ConfigBoxes& boxes)
     return out;
 }
 
-Outcome ConfigEditor::leavePaLevel(const ConfigBoxes& boxes)
+Outcome ConfigEditor::leavePaLevel(const BoxTexts& boxes)
 {
     Outcome out = takeBoxes(boxes);
     if (!out.ok) return out;
@@ -421,9 +260,21 @@ Outcome ConfigEditor::leavePaLevel(const ConfigBoxes& boxes)
     return out;
 }
 
-Outcome ConfigEditor::leaveNumber(const ConfigBoxes& boxes) { return takeBoxes(boxes); }
+Outcome ConfigEditor::leaveRssi(const BoxTexts& boxes)
+{
+    Outcome out = takeBoxes(boxes);
+    if (out.ok) host::TakeRssiThreshold(m_.record, m_.numbers.rssi_threshold);
+    return out;
+}
 
-Outcome ConfigEditor::clickAfc(const ConfigBoxes& boxes)
+Outcome ConfigEditor::leavePerLength(const BoxTexts& boxes)
+{
+    Outcome out = takeBoxes(boxes);
+    if (out.ok) host::TakePerTestLength(m_.record, m_.numbers.per_test_length);
+    return out;
+}
+
+Outcome ConfigEditor::clickAfc(const BoxTexts& boxes)
 {
     Outcome out = takeBoxes(boxes);
     if (!out.ok) return out;
@@ -434,7 +285,7 @@ Outcome ConfigEditor::clickAfc(const ConfigBoxes& boxes)
     return out;
 }
 
-Outcome ConfigEditor::clickChipType(int id, const ConfigBoxes& boxes)
+Outcome ConfigEditor::clickChipType(int id, const BoxTexts& boxes)
 {
     // The boxes are taken first so that refilling them below cannot throw away
     // what the user typed in a box without a handler of its own.
@@ -451,7 +302,7 @@ Outcome ConfigEditor::clickChipType(int id, const ConfigBoxes& boxes)
     return out;
 }
 
-Outcome ConfigEditor::demoSelect(const ConfigBoxes& boxes)
+Outcome ConfigEditor::demoSelect(const BoxTexts& boxes)
 {
     Outcome out = takeBoxes(boxes);
     if (!out.ok) return out;
@@ -466,7 +317,7 @@ void ConfigEditor::hoppingMode(int index)
     if (index >= 0) m_.record.hopping_mode = static_cast<std::uint32_t>(index);
 }
 
-Outcome ConfigEditor::ok(const ConfigBoxes& boxes) { return takeBoxes(boxes); }
+Outcome ConfigEditor::ok(const BoxTexts& boxes) { return takeBoxes(boxes); }
 
 Outcome ConfigEditor::load(const std::optional<std::string>& path)
 {
@@ -506,7 +357,7 @@ Outcome ConfigEditor::save(const std::optional<std::string>& path)
     return out;
 }
 
-ConfigEditor::Download ConfigEditor::download(const ConfigBoxes& boxes, const host::AskFunction& ask)
+ConfigEditor::Download ConfigEditor::download(const BoxTexts& boxes, const host::AskFunction& ask)
 {
     Download d;
     d.outcome = takeBoxes(boxes);
@@ -516,7 +367,7 @@ ConfigEditor::Download ConfigEditor::download(const ConfigBoxes& boxes, const ho
     return d;
 }
 
-ConfigEditor::DemoWrite ConfigEditor::demoWrite(const ConfigBoxes& boxes, const host::AskFunction& ask)
+ConfigEditor::DemoWrite ConfigEditor::demoWrite(const BoxTexts& boxes, const host::AskFunction& ask)
 {
     DemoWrite d;
     d.outcome = takeBoxes(boxes);

@@ -193,7 +193,7 @@ TEST_F(ConfigDialog, ABoxOutOfRangeGetsTheFocusAndItsMessage)
     dlg->box(cfg::kPaLevel)->setText("63");
     for (QPushButton* b : dlg->findChildren<QPushButton*>())
         if (b->text() == "OK") b->click();
-    EXPECT_EQ(test::Texts(boxes), QStringList{"Please enter an integer between 0 and 255."});
+    EXPECT_EQ(test::Texts(boxes), QStringList{"Please enter an integer between 0 and 240."});
     EXPECT_EQ(dlg->focusWidget(), dlg->box(cfg::kMaxPayload));
     EXPECT_EQ(dlg->result(), QDialog::Rejected);
     dlg->box(cfg::kMaxPayload)->setText("200");

@@ -1,6 +1,5 @@
-// The configuration dialog's data exchange without a window: the range
-// checks in the dialog's order, their messages, and that a refused take
-// changes nothing.
+// The configuration dialog's data exchange without a window: a refused take
+// names the first bad box in the dialog's order and changes nothing at all.
 #include <gtest/gtest.h>
 
 #include "hostdlg/config_editor.h"
@@ -24,7 +23,7 @@ TEST_P(RangeCheck, RefusesWithTheBoxMessageAndChangesNothing)
     const RangeCase& c = GetParam();
     ConfigEditor editor(ValidRecord(), "name", "file.ini");
     const ConfigMembers before = editor.members();
-    ConfigBoxes boxes = editor.boxes();
+    BoxTexts boxes = editor.boxes();
     boxes.text[cfg::kName] = "changed before the bad box";
     boxes.text[c.box] = c.text;
 
@@ -49,21 +48,21 @@ INSTANTIATE_TEST_SUITE_P(
         RangeCase{cfg::kRssi, "", "Please enter an integer."},
         RangeCase{cfg::kPerLength, "12x", "Please enter an integer."},
         RangeCase{cfg::kPaLevel, "64", "Please enter an integer between 0 and 63."},
-        RangeCase{cfg::kPaLevel, "256", "Please enter an integer between 0 and 255."},
-        RangeCase{cfg::kPaLevel, "-1", "Please enter an integer between 0 and 255."},
+        RangeCase{cfg::kPaLevel, "256", "Please enter an integer between 0 and 63."},
+        RangeCase{cfg::kPaLevel, "-1", "Please enter an integer between 0 and 63."},
         RangeCase{cfg::kPreambleLength, "300", "Please enter an integer between 0 and 255."},
         RangeCase{cfg::kMaxCpuSleep, "30721", "Please enter an integer between 0 and 30720."},
-        RangeCase{cfg::kMaxCpuSleep, "40000", "Please enter an integer."},
+        RangeCase{cfg::kMaxCpuSleep, "1e3", "Please enter an integer."},
         RangeCase{cfg::kUnitAddress, "65", "Please enter an integer between 0 and 64."},
         RangeCase{cfg::kBsAddress, "65", "Please enter an integer between 0 and 64."},
         RangeCase{cfg::kMaxPayload, "241", "Please enter an integer between 0 and 240."},
         RangeCase{cfg::kNumBsTxBuffers, "129", "Please enter an integer between 0 and 128."},
         RangeCase{cfg::kMaxRetries, "33", "Please enter an integer between 0 and 32."},
         RangeCase{cfg::kMaxCcaAttempts, "33", "Please enter an integer between 0 and 32."},
-        RangeCase{cfg::kBackoffMin, "32768", "Please enter an integer."},
+        RangeCase{cfg::kBackoffMin, "32768", "Please enter an integer between -32768 and 32767."},
         RangeCase{cfg::kBackoffRange, "256", "Please enter an integer between 0 and 255."},
-        RangeCase{cfg::kRfFreq, "-5", "Please enter a positive integer."},
-        RangeCase{cfg::kRfFreq, "4294967296", "Please enter a positive integer."},
+        RangeCase{cfg::kRfFreq, "-5", "Please enter an integer between 0 and 4294967295."},
+        RangeCase{cfg::kRfFreq, "0x10", "Please enter an integer."},
         RangeCase{cfg::kHopSpacing, "5001", "Please enter an integer between 0 and 5000."},
         RangeCase{cfg::kHoppingCode, "128", "Please enter an integer between 0 and 127."},
         RangeCase{cfg::kBeaconSpacing, "256", "Please enter an integer between 0 and 255."},
@@ -85,7 +84,7 @@ TEST(ConfigTake, StopsAtTheFirstBadBoxInTheDialogsOrder)
     };
     for (const Case& c : cases) {
         ConfigEditor editor(ValidRecord(), "n", "p");
-        ConfigBoxes boxes = editor.boxes();
+        BoxTexts boxes = editor.boxes();
         for (const auto& [id, text] : c.bad) boxes.text[id] = text;
         EXPECT_EQ(editor.takeBoxes(boxes).focus, c.first);
     }
@@ -94,7 +93,7 @@ TEST(ConfigTake, StopsAtTheFirstBadBoxInTheDialogsOrder)
 TEST(ConfigTake, AddressesAreCheckedAgainstTheMaxAddressTakenJustBefore)
 {
     ConfigEditor editor(ValidRecord(), "n", "p");
-    ConfigBoxes boxes = editor.boxes();
+    BoxTexts boxes = editor.boxes();
     boxes.text[cfg::kMaxAddress] = "100";
     boxes.text[cfg::kUnitAddress] = "90";
     boxes.text[cfg::kBsAddress] = "100";
@@ -113,7 +112,7 @@ TEST(ConfigTake, AddressesAreCheckedAgainstTheMaxAddressTakenJustBefore)
 TEST(ConfigTake, TakesEveryEditableBoxIntoItsField)
 {
     ConfigEditor editor(host::LinkConfig{}, "", "");
-    ConfigBoxes boxes = editor.boxes();
+    BoxTexts boxes = editor.boxes();
     const std::pair<int, const char*> entries[] = {
         {cfg::kRssi, " -99 "}, {cfg::kPerLength, "70000"}, {cfg::kPaLevel, "63"},
         {cfg::kPreambleLength, "9"}, {cfg::kSyncWordLength, "2"}, {cfg::kTurnaround, "200"},
@@ -130,6 +129,12 @@ TEST(ConfigTake, TakesEveryEditableBoxIntoItsField)
     ASSERT_TRUE(editor.takeBoxes(boxes).ok);
 
     const host::LinkConfig& r = editor.members().record;
+    // The RSSI and PER integers reach the record through their own boxes' handlers.
+    EXPECT_EQ(editor.members().numbers.rssi_threshold, -99);
+    EXPECT_EQ(editor.members().numbers.per_test_length, 70000);
+    EXPECT_EQ(r.rssi_threshold, 0);
+    ASSERT_TRUE(editor.leaveRssi(boxes).ok);
+    ASSERT_TRUE(editor.leavePerLength(boxes).ok);
     EXPECT_EQ(r.rssi_threshold, -99);
     EXPECT_EQ(r.PerTestLength, 70000 & 0xFFFF);
     EXPECT_EQ(r.pa_level, 63);

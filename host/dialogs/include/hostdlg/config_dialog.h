@@ -49,7 +49,7 @@ protected:
 
 private:
     void build();
-    ConfigBoxes readBoxes() const;
+    BoxTexts readBoxes() const;
     void writeBoxes();
     void applyLists(const ListShow& lists);
     // Shows the outcome; false when the event stopped.

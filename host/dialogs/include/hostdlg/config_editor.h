@@ -1,7 +1,7 @@
 // The link configuration dialog without its window: what the dialog holds,
 // how its boxes are taken into the record (in the dialog's order, with the
 // range checks and their messages) and shown again, and what each control's
-// event does. The window reads its boxes into ConfigBoxes, calls an event,
+// event does. The window reads its boxes into BoxTexts, calls an event,
 // shows the outcome's messages and boxes and puts the focus where it says.
 #pragma once
 
@@ -74,8 +74,8 @@ inline constexpr int kDemoWrite = 1451;
 inline constexpr int kReadBack = 1087;
 }  // namespace cfg
 
-// The texts of the boxes and the states of the check boxes, by control id.
-struct ConfigBoxes {
+// What the window's boxes hold: texts and check states by control id.
+struct BoxTexts {
     std::map<int, std::string> text;
     std::map<int, bool> check;
 
@@ -93,8 +93,7 @@ struct ConfigMembers {
     std::string tx_r0_text;
     std::string sync_text;
     std::string preamble_text;
-    std::int32_t rssi = 0;
-    std::int32_t per = 0;
+    host::ConfigDialogNumbers numbers;  // the RSSI and PER boxes' integers
     host::DerivedFields derived;  // modulation, demodulator, deviation, IF bandwidth, AFC check
 };
 
@@ -122,35 +121,37 @@ public:
 
     const ConfigMembers& members() const { return m_; }
     // The boxes as the members show them.
-    ConfigBoxes boxes() const;
+    BoxTexts boxes() const;
     // The lists as the record shows them (the dialog's opening).
     const ListShow& initialLists() const { return initialLists_; }
     std::vector<std::string> demoItems() const { return demoItems_; }
 
     // Takes the boxes into the members in the dialog's order. All or nothing:
     // at the first box out of its range or not a number the members stay as
-    // they were and the outcome names the box and the message.
-    Outcome takeBoxes(const ConfigBoxes& boxes);
+    // they were (a half-taken record is never used) and the outcome names the
+    // box and the message.
+    Outcome takeBoxes(const BoxTexts& boxes);
 
     // Events.
-    Outcome leaveRegister(int id, const ConfigBoxes& boxes);  // 1100-1106, 1109-1113, 1200
-    Outcome leaveSyncWord(const ConfigBoxes& boxes);
-    Outcome leavePreambleByte(const ConfigBoxes& boxes);
-    Outcome leaveSyncWordLength(const ConfigBoxes& boxes);
-    Outcome leaveBeaconTiming(const ConfigBoxes& boxes);  // preamble length, turnaround
-    Outcome leaveRfFrequency(const ConfigBoxes& boxes);
-    Outcome leavePaLevel(const ConfigBoxes& boxes);
-    Outcome leaveNumber(const ConfigBoxes& boxes);  // RSSI threshold, PER test length
-    Outcome clickAfc(const ConfigBoxes& boxes);
-    Outcome clickChipType(int id, const ConfigBoxes& boxes);
-    Outcome demoSelect(const ConfigBoxes& boxes);  // confirmed or left
+    Outcome leaveRegister(int id, const BoxTexts& boxes);  // 1100-1106, 1109-1113, 1200
+    Outcome leaveSyncWord(const BoxTexts& boxes);
+    Outcome leavePreambleByte(const BoxTexts& boxes);
+    Outcome leaveSyncWordLength(const BoxTexts& boxes);
+    Outcome leaveBeaconTiming(const BoxTexts& boxes);  // preamble length, turnaround
+    Outcome leaveRfFrequency(const BoxTexts& boxes);
+    Outcome leavePaLevel(const BoxTexts& boxes);
+    Outcome leaveRssi(const BoxTexts& boxes);
+    Outcome leavePerLength(const BoxTexts& boxes);
+    Outcome clickAfc(const BoxTexts& boxes);
+    Outcome clickChipType(int id, const BoxTexts& boxes);
+    Outcome demoSelect(const BoxTexts& boxes);  // confirmed or left
     void hoppingMode(int index);
-    Outcome ok(const ConfigBoxes& boxes);
+    Outcome ok(const BoxTexts& boxes);
 
     // Load: the chosen path, or nothing when the file dialog was cancelled.
     Outcome load(const std::optional<std::string>& path);
     // Save: the take comes first, then the file dialog.
-    Outcome saveTake(const ConfigBoxes& boxes) { return takeBoxes(boxes); }
+    Outcome saveTake(const BoxTexts& boxes) { return takeBoxes(boxes); }
     Outcome save(const std::optional<std::string>& path);
 
     // The EEPROM buttons' questions after the take; the record to send is members().record.
@@ -158,12 +159,12 @@ public:
         Outcome outcome;
         host::DownloadChoice choice;
     };
-    Download download(const ConfigBoxes& boxes, const host::AskFunction& ask);
+    Download download(const BoxTexts& boxes, const host::AskFunction& ask);
     struct DemoWrite {
         Outcome outcome;
         bool proceed = false;
     };
-    DemoWrite demoWrite(const ConfigBoxes& boxes, const host::AskFunction& ask);
+    DemoWrite demoWrite(const BoxTexts& boxes, const host::AskFunction& ask);
     // A read-back arrived.
     Outcome readBackResult(const host::LinkConfig& record);
 
