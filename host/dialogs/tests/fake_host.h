@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QStringList>
 
-#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "hostdlg/config_dialog.h"
 #include "hostdlg/eeprom_editor_dialog.h"
 #include "kx/forms/messages.h"
+#include "reply_queue.h"
 #include "qtapp.h"
 
 namespace hostdlg::test {
@@ -54,7 +54,7 @@ public:
     {
         note("readback", owner);
         const host::LinkConfig record = host::ReadBackLinkConfig(eeprom);
-        replies.push_back([this, owner, record] {
+        replies.push([this, owner, record] {
             if (configDlg && configDlg->replyTo() == owner) configDlg->configReadBack(record);
         });
         return posted;
@@ -86,7 +86,7 @@ public:
     {
         note("read", owner, address);
         const std::uint32_t word = address < host::kEeSize ? eeprom.ReadWord(address) : 0xFFFFFFFF;
-        replies.push_back([this, owner, word] {
+        replies.push([this, owner, word] {
             if (editorDlg && editorDlg->replyTo() == owner) editorDlg->eepromWord(word);
         });
         return posted;
@@ -105,14 +105,7 @@ public:
     }
 
     // The replies the scheduler thread would have posted, delivered now.
-    void deliver()
-    {
-        while (!replies.empty()) {
-            auto reply = std::move(replies.front());
-            replies.pop_front();
-            reply();
-        }
-    }
+    void deliver() { replies.deliver(); }
 
     std::vector<std::string> names() const
     {
@@ -135,7 +128,7 @@ private:
         sent.push_back(Sent{std::move(what), owner, address, value, std::move(data)});
     }
 
-    std::deque<std::function<void()>> replies;
+    ReplyQueue replies;
 };
 
 }  // namespace hostdlg::test
