@@ -45,6 +45,8 @@ void CConfigDlg::build()
         auto* e = new QLineEdit(this);
         setControlId(e, id);
         e->setReadOnly(read_only);
+        // Wide enough for a register word or a 10-digit frequency.
+        e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("0x00000000")) + 16);
         boxes_[id] = e;
         return e;
     };

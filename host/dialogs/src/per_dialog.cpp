@@ -1,5 +1,6 @@
 #include "hostdlg/per_dialog.h"
 
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -41,6 +42,7 @@ CPerDlg::CPerDlg(const host::PerCounters& counters, ForceFinal forceFinal, QWidg
     QFont big(QStringLiteral("Arial"));
     big.setPointSize(70);
     rate_->setFont(big);
+    rate_->setMinimumWidth(QFontMetrics(big).horizontalAdvance(QStringLiteral("100.0")) + 24);
     (new QVBoxLayout(rateGroup))->addWidget(rate_);
     top->addWidget(rateGroup);
 

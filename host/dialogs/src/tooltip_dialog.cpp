@@ -42,11 +42,11 @@ QWidget* CToolTipDlg::control(int id) const
     return nullptr;
 }
 
-CToolTipDlg::Tip CToolTipDlg::tipFor(const QWidget* control) const
+ToolTip toolTipFor(const QWidget* control)
 {
     const int id = control ? controlId(control) : 0;
     const std::string_view text = id ? ToolTipText(id) : std::string_view{};
-    Tip tip;
+    ToolTip tip;
     tip.delayMs = ToolTipDelayMs(text);
     if (text.empty())
         return tip;
@@ -60,6 +60,47 @@ CToolTipDlg::Tip CToolTipDlg::tipFor(const QWidget* control) const
     return tip;
 }
 
+namespace {
+
+// Answers the tool-tip request of every control it watches.
+class ToolTipFilter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::ToolTip)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || controlId(widget) == 0)
+            return false;
+        const ToolTip tip = toolTipFor(widget);
+        if (tip.text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), tip.text, widget,
+                               QRect(), tip.delayMs);
+        return true;
+    }
+};
+
+}  // namespace
+
+void enableToolTips(QWidget* window)
+{
+    static const QString name = QStringLiteral("kxToolTipFilter");
+    QObject* filter = window->findChild<QObject*>(name, Qt::FindDirectChildrenOnly);
+    if (!filter) {
+        filter = new ToolTipFilter(window);
+        filter->setObjectName(name);
+    }
+    const auto widgets = window->findChildren<QWidget*>();
+    for (QWidget* w : widgets)
+        if (controlId(w) != 0)
+            w->installEventFilter(filter);
+}
+
 void CToolTipDlg::enableToolTips()
 {
     const auto widgets = findChildren<QWidget*>();
@@ -69,9 +110,8 @@ void CToolTipDlg::enableToolTips()
             button->setAutoDefault(false);
             button->setDefault(false);
         }
-        if (controlId(w) != 0)
-            w->installEventFilter(this);
     }
+    hostdlg::enableToolTips(this);
 }
 
 void CToolTipDlg::onFocusLeave(QWidget* widget, std::function<void()> handler)
@@ -130,18 +170,6 @@ bool CToolTipDlg::eventFilter(QObject* watched, QEvent* event)
             // text selected.
             watched->event(event);
             leave(watched);
-            return true;
-        }
-    }
-    if (event->type() == QEvent::ToolTip) {
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget && controlId(widget) != 0) {
-            const Tip tip = tipFor(widget);
-            auto* help = static_cast<QHelpEvent*>(event);
-            if (tip.text.isEmpty())
-                QToolTip::hideText();
-            else
-                QToolTip::showText(help->globalPos(), tip.text, widget, QRect(), tip.delayMs);
             return true;
         }
     }

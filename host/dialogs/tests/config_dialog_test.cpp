@@ -503,3 +503,31 @@ TEST_F(ConfigDialog, DemoSelectWriteAsksFirst)
 
 }  // namespace
 }  // namespace hostdlg
+
+namespace hostdlg {
+namespace {
+
+// The window system moving the focus: the typed demo select word is taken
+// when the user tabs out of the list, and a bad register text brings the
+// focus back.
+TEST_F(ConfigDialog, FocusMovedByTheUserRunsTheLeaveHandlers)
+{
+    auto dlg = open(ValidRecord());
+    dlg->show();
+    dlg->activateWindow();
+    if (!QTest::qWaitForWindowActive(dlg.get())) GTEST_SKIP() << "no window activation on this platform";
+    dlg->demoSelectList()->setFocus(Qt::MouseFocusReason);
+    dlg->demoSelectList()->setEditText("0x00B00500");
+    dlg->box(cfg::kName)->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(dlg->record().DemoSelect, 0x00B00500u);
+
+    dlg->box(1104)->setFocus(Qt::MouseFocusReason);
+    dlg->box(1104)->setText("nothing");
+    dlg->box(cfg::kName)->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(test::Texts(boxes), QStringList{"Registers must be 32bit hex values"});
+    // The register handler leaves the focus where the user put it.
+    EXPECT_EQ(QApplication::focusWidget(), dlg->box(cfg::kName));
+}
+
+}  // namespace
+}  // namespace hostdlg

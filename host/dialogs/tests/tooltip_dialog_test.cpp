@@ -4,6 +4,7 @@
 
 #include <QFontMetrics>
 #include <QHelpEvent>
+#include <QPushButton>
 #include <QToolTip>
 
 #include <set>
@@ -14,6 +15,7 @@
 #include "hostdlg/per_dialog.h"
 #include "hostdlg/send_data_dialog.h"
 #include "hostdlg/tooltips.h"
+#include "kx/forms/screenshot.h"
 #include "valid_record.h"
 
 namespace hostdlg {
@@ -56,18 +58,22 @@ TEST(ToolTipDialogs, EveryControlButTheValuesExplainsItself)
     int with_tip = 0;
 
     CConfigDlg config(test::ValidRecord(), "n", "p", fake, files);
+    kx::forms::screenshotIfRequested(config, "host_config_dialog");
     EXPECT_EQ(IdsWithoutTip(config, &with_tip), std::set<int>{1001});
     EXPECT_EQ(with_tip, 64);
 
     CSendDataDlg send(SendDataState{}, fake);
+    kx::forms::screenshotIfRequested(send, "host_send_data_dialog");
     EXPECT_EQ(IdsWithoutTip(send, &with_tip), std::set<int>{1023});
     EXPECT_EQ(with_tip, 7);
 
-    CPerDlg per(host::PerCounters{}, nullptr);
+    CPerDlg per(host::PerCounters{3, 1, 10}, nullptr);
+    kx::forms::screenshotIfRequested(per, "host_per_dialog");
     EXPECT_EQ(IdsWithoutTip(per, &with_tip), (std::set<int>{1456, 1460, 1461, 1462, 1464}));
     EXPECT_EQ(with_tip, 1);
 
     CEepromEditorDlg editor(EepromEditorState{}, fake);
+    kx::forms::screenshotIfRequested(editor, "host_eeprom_editor");
     EXPECT_EQ(IdsWithoutTip(editor, &with_tip), std::set<int>{});
     EXPECT_EQ(with_tip, 6);
 }
@@ -83,6 +89,25 @@ TEST(ToolTipDialogs, TheToolTipEventShowsTheWrappedText)
     QApplication::sendEvent(erase, &help);
     EXPECT_EQ(QToolTip::text(), "Erase EEPROM word to all 1s.");
     QToolTip::hideText();
+}
+
+TEST(ToolTipDialogs, AWindowOfItsOwnGetsTheTipsOfItsControls)
+{
+    test::app();
+    QDialog main;
+    auto* config = new QPushButton(QStringLiteral("Edit Configuration"), &main);
+    setControlId(config, 1004);
+    auto* close = new QPushButton(QStringLiteral("Close"), &main);
+    setControlId(close, 2);
+    enableToolTips(&main);
+    enableToolTips(&main);  // a second call adds no second filter
+    main.show();
+    QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), config->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(config, &help);
+    EXPECT_EQ(QToolTip::text(), "Opens the protocol configuration window.");
+    QToolTip::hideText();
+    EXPECT_TRUE(toolTipFor(close).text.isEmpty());
+    EXPECT_EQ(main.findChildren<QObject*>(QStringLiteral("kxToolTipFilter")).size(), 1);
 }
 
 }  // namespace

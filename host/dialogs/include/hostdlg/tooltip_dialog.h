@@ -19,6 +19,18 @@ using ReplyTo = std::uint32_t;
 void setControlId(QWidget* widget, int id);
 int controlId(const QWidget* widget);
 
+// The tip of a control: its help text wrapped as shown, and how long it stays up.
+struct ToolTip {
+    QString text;  // empty: no tip
+    int delayMs = 2000;
+};
+ToolTip toolTipFor(const QWidget* control);
+
+// Gives every control of a window that carries a control id its tip. For a
+// window that does not derive from CToolTipDlg (the main dialog): set the
+// controls' ids, then call this once.
+void enableToolTips(QWidget* window);
+
 class CToolTipDlg : public QDialog {
     Q_OBJECT
 public:
@@ -27,12 +39,8 @@ public:
     // The token this dialog's commands carry, unique in the process.
     ReplyTo replyTo() const { return replyTo_; }
 
-    // The tip of a control: its text wrapped as shown, and how long it stays up.
-    struct Tip {
-        QString text;  // empty: no tip
-        int delayMs = 2000;
-    };
-    Tip tipFor(const QWidget* control) const;
+    using Tip = ToolTip;
+    Tip tipFor(const QWidget* control) const { return toolTipFor(control); }
 
     // The widget with a control id, or nullptr.
     QWidget* control(int id) const;
