@@ -531,3 +531,22 @@ TEST_F(ConfigDialog, FocusMovedByTheUserRunsTheLeaveHandlers)
 
 }  // namespace
 }  // namespace hostdlg
+
+namespace hostdlg {
+namespace {
+
+TEST_F(ConfigDialog, HoppingModeIsTheConfirmedItem)
+{
+    auto dlg = open(ValidRecord());
+    dlg->hoppingList()->setCurrentIndex(5);
+    EXPECT_EQ(dlg->record().hopping_mode, 0u);  // shown, not yet confirmed
+    emit dlg->hoppingList()->activated(5);
+    EXPECT_EQ(dlg->record().hopping_mode, 5u);
+    for (QPushButton* b : dlg->findChildren<QPushButton*>())
+        if (b->text() == "OK") b->click();
+    EXPECT_EQ(dlg->result(), QDialog::Accepted);
+    EXPECT_EQ(dlg->record().hopping_mode, 5u);
+}
+
+}  // namespace
+}  // namespace hostdlg
