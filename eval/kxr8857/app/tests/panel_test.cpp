@@ -354,3 +354,37 @@ TEST(Windows, FrontPanelAndSynthesizerRenderOffscreen)
 }
 
 }  // namespace
+
+namespace {
+
+// Whatever the user types into the boxes, the program answers with a message
+// or ignores it; it never throws out of a handler.
+TEST(Entries, HostileTextsNeverEscapeAHandler)
+{
+    Program p;
+    kxr8857ui::Main& m = p.main();
+    const char* texts[] = {"", "-", ".", "0", "-5", "1e308", "1e39", "NaN", "inf", "&HFFFFFFFF",
+                           "99999999999999999999", "0.0000001", "12,5", "abc"};
+    for (const char* t : texts) {
+        EXPECT_NO_THROW(m.TxtFSKdev->setText(t)) << t;
+        EXPECT_NO_THROW(m.txtDatarate->setText(t)) << t;
+    }
+    m.TxtFSKdev->setText("2");
+    m.txtDatarate->setText("4");
+    m.cmdSynthform->click();
+    for (const char* t : texts) {
+        for (QLineEdit* box : {p.synth().txtVCOout1, p.synth().txtpfd1, p.synth().TxtCrystal1}) {
+            const QString keep = box->text();
+            box->setText(t);
+            EXPECT_NO_THROW(p.synth().CmdCalculate->click()) << t;
+            EXPECT_NO_THROW(p.synth().CmdFup->click()) << t;
+            box->setText(keep.isEmpty() ? QStringLiteral("19.68") : keep);
+        }
+    }
+    EXPECT_NO_THROW(p.synth().Command1->click());
+    // Every caption is still a well-formed word.
+    for (int reg : {0, 1, 2, 3, 4, 5, 6, 9, 10, 11, 12, 13})
+        EXPECT_TRUE(m.registerCaption(reg)->text().startsWith("0x")) << reg;
+}
+
+}  // namespace
