@@ -94,6 +94,21 @@ TEST(Synthesizer, FracStepsNeedACalculationFirst)
     EXPECT_EQ(s.LblF->text(), "5793");
 }
 
+TEST(Synthesizer, CloseBoxOnlyUnloads)
+{
+    Program p;
+    p.main().cmdSynthform->click();
+    p.synth().txtVCOout1->setText("433.92");
+    const std::string r0 = p.caption(0);
+    p.synth().close();
+    EXPECT_FALSE(p.forms.synthLoaded());
+    EXPECT_EQ(p.caption(0), r0);
+    // The next opening starts from the shared frequencies, not the typed text.
+    p.main().cmdSynthform->click();
+    EXPECT_EQ(p.synth().txtVCOout1->text(), "869.500000");
+    EXPECT_TRUE(p.synth().LblN->text().isEmpty());
+}
+
 TEST(Connection, ConnectSequenceThenDisconnect)
 {
     Program p;
@@ -292,6 +307,24 @@ TEST(Modulation, DisabledAlphaListKeepsItsBit)
     m.cmbModulation->setCurrentIndex(3);
     EXPECT_FALSE(m.Combo1->isEnabled());
     EXPECT_EQ(p.program.model().fields.value(F::R2RcAlpha), 1u);
+}
+
+TEST(FieldControls, LinearDemodulatorClearsTheCorrelatorFields)
+{
+    Program p;
+    kxr8857ui::Main& m = p.main();
+    ASSERT_NE(p.program.model().fields.value(F::R4Discriminator), 0u);
+    m.cmbDemod->setCurrentIndex(0);
+    // The list handler reruns the data-rate calculation, which drops K.
+    EXPECT_EQ(p.program.model().fields.value(F::R4Demodulator), 0u);
+    EXPECT_EQ(p.program.model().fields.value(F::R4Discriminator), 0u);
+    EXPECT_EQ(p.program.model().fields.value(F::R4KHalfParity), 0u);
+    EXPECT_TRUE(m.lblDEMODhex->isPending());
+    // The modulation list leaves the demodulator list to follow it.
+    m.cmbModulation->setCurrentIndex(2);
+    EXPECT_EQ(m.cmbDemod->currentIndex(), 2);
+    EXPECT_EQ(p.program.model().fields.value(F::R13ThreeFsk), 1u);
+    EXPECT_EQ(p.program.model().fields.value(F::R13ThreeFskPreamble), 15u);
 }
 
 TEST(FieldControls, PaSliderCaptionAndFieldAgreeAfterTheFirstChange)
