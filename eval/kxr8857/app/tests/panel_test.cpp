@@ -354,12 +354,28 @@ TEST(Windows, LaterWindowsOpenAPlainWindowSayingSo)
     Program p;
     kxr8857ui::Main& m = p.main();
     m.LblMuxOut->clicked();
-    kx::forms::Form& w = p.forms.notBuilt("muxform", "MUXOUT");
+    kx::forms::Form& w = p.forms.window("muxform", "MUXOUT");
     EXPECT_TRUE(w.isVisible());
     auto* text = w.findChild<QLabel*>("NotBuiltText");
     ASSERT_NE(text, nullptr);
     EXPECT_TRUE(text->text().contains("not built yet"));
     EXPECT_TRUE(p.log.size() == 6u) << "opening it writes nothing";
+}
+
+TEST(Windows, AProvidedWindowReplacesThePlaceholder)
+{
+    Program p;
+    p.forms.window("frmPowerdown", "Bias Currents");  // the placeholder, loaded
+    p.forms.provide("frmPowerdown", [] {
+        auto w = std::make_unique<kx::forms::Form>();
+        w->setObjectName("RealPowerdown");
+        return w;
+    });
+    p.main().cmdAdvanced->click();
+    kx::forms::Form& w = p.forms.window("frmPowerdown", "Bias Currents");
+    EXPECT_EQ(w.objectName(), "RealPowerdown");
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.findChild<QLabel*>("NotBuiltText"), nullptr);
 }
 
 }  // namespace
