@@ -291,8 +291,10 @@ Outcome ConfigEditor::clickChipType(int id, const BoxTexts& boxes)
     // what the user typed in a box without a handler of its own.
     Outcome out = takeBoxes(boxes);
     if (!out.ok) {
+        // Only the chip buttons go back to the record's type; the lists stay.
         ListShow lists;
         lists.chip_button = host::ChipTypeButton(m_.record.chip_type);
+        lists.hopping_index = host::HoppingModeIndex(m_.record.hopping_mode);
         out.lists = lists;
         return out;
     }

@@ -269,6 +269,9 @@ TEST_F(ConfigDialog, ChoosingTheKxr8857ClearsTheSoftwareRampAndKeepsTypedBoxes)
     dlg->chipButton(1405)->click();
     EXPECT_EQ(dlg->record().chip_type, 3u);
     EXPECT_TRUE(dlg->chipButton(1403)->isChecked());
+    EXPECT_FALSE(dlg->chipButton(1405)->isChecked());
+    EXPECT_EQ(dlg->hoppingList()->currentText(), "No Hopping");
+    EXPECT_EQ(dlg->demoSelectList()->currentText(), "0x001FFFFF Proto enabled, no demo");
 }
 
 TEST_F(ConfigDialog, LoadsAFileOfTheHostsWriter)
