@@ -101,6 +101,7 @@ class DialogsOnSimBoard : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        ASSERT_FALSE(dir.empty());
         ::setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);  // the transport's lock file
         ::unsetenv("QVUSB_DEVICE");
         kx::forms::test::app();
@@ -115,13 +116,13 @@ protected:
     {
         rpc_shutdown();
         boardsim::detach();
-        std::filesystem::remove_all(dir);
+        if (!dir.empty()) std::filesystem::remove_all(dir);
     }
 
     static std::string MakeDir()
     {
         char name[] = "/tmp/hostdlg-sim-XXXXXX";
-        return ::mkdtemp(name) ? name : "/tmp";
+        return ::mkdtemp(name) ? std::string(name) : std::string();
     }
 
     std::string dir = MakeDir();
