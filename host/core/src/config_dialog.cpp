@@ -1,7 +1,10 @@
 #include "host/config_dialog.h"
 
 #include <cctype>
+#include <climits>
 #include <cmath>
+#include <cstdint>
+#include <optional>
 
 #include "host/hex_text.h"
 
@@ -251,6 +254,138 @@ bool AskReadBackStopTasks(const AskFunction& ask) { return ask(kStopTasksQuestio
 bool AskDemoSelectWrite(const AskFunction& ask) {
     return ask({"This will update just the demo select word in EEPROM.\n        Do you wish to proceed ?",
                 "", MessageIcon::None, MessageButtons::OkCancel});
+}
+
+}  // namespace host
+
+namespace host {
+
+ConfigBoxes ShowBoxes(const LinkConfig& r, const ConfigDialogNumbers& n) {
+    using std::to_string;
+    ConfigBoxes b;
+    b.rssi_threshold = to_string(n.rssi_threshold);
+    b.per_test_length = to_string(n.per_test_length);
+    b.use_pa_ramp = r.use_pa_ramp != 0;
+    b.use_hw_tx_clk = r.use_hw_tx_clk != 0;
+    b.is_basestation = r.is_basestation != 0;
+    b.use_cca = r.use_cca != 0;
+    b.pa_level = to_string(r.pa_level);
+    b.preamble_length = to_string(r.preamble_length);
+    b.sync_word_length = to_string(r.sync_word_length);
+    b.trx_turnaround = to_string(r.trx_turnaround);
+    b.cca_num_meas = to_string(r.cca_num_meas);
+    b.cca_meas_spacing = to_string(r.cca_meas_spacing);
+    b.max_cpu_sleep = to_string(r.max_cpu_sleep);
+    b.max_address_value = to_string(r.max_address_value);
+    b.unit_short_address = to_string(r.unit_short_address);
+    b.associated_bs_short_address = to_string(r.associated_bs_short_address);
+    b.max_payload = to_string(r.max_payload);
+    b.num_bs_tx_buffers = to_string(r.num_bs_tx_buffers);
+    b.max_retries = to_string(r.max_retries);
+    b.max_cca_attempts = to_string(r.max_cca_attempts);
+    b.backoff_period_min = to_string(r.backoff_period_min);
+    b.backoff_period_range = to_string(r.backoff_period_range);
+    b.rfcn0_freq = to_string(r.rfcn0_freq);
+    b.rfcn_spacing = to_string(r.rfcn_spacing);
+    b.hopping_code = to_string(r.hopping_code);
+    b.beacon_spacing = to_string(r.beacon_spacing);
+    b.ep_resync_period = to_string(r.ep_resync_period);
+    b.beacon_length_correction = to_string(r.beacon_length_correction);
+    return b;
+}
+
+namespace {
+
+// A whole number with blanks around it and an optional sign; nothing else.
+// Far beyond every box's range the value stops growing instead of overflowing.
+std::optional<std::int64_t> WholeNumber(std::string_view text) {
+    std::size_t i = 0, end = text.size();
+    while (i < end && (text[i] == ' ' || text[i] == '\t')) ++i;
+    while (end > i && (text[end - 1] == ' ' || text[end - 1] == '\t')) --end;
+    bool negative = false;
+    if (i < end && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    if (i == end) return std::nullopt;
+    std::int64_t v = 0;
+    for (; i < end; ++i) {
+        if (text[i] < '0' || text[i] > '9') return std::nullopt;
+        if (v < 1'000'000'000'000) v = v * 10 + (text[i] - '0');
+    }
+    return negative ? -v : v;
+}
+
+class Exchange {
+public:
+    explicit Exchange(TakeBoxesResult& result) : result_(result) {}
+
+    // Stores the box's value through set when it is a whole number from min
+    // to max; otherwise stops the exchange with the box's message.
+    template <class Set>
+    void Take(int id, std::string_view text, std::int64_t min, std::int64_t max, Set set) {
+        if (!result_.complete) return;
+        const auto v = WholeNumber(text);
+        if (!v) return Fail(id, "Please enter an integer.");
+        if (*v < min || *v > max) {
+            return Fail(id, "Please enter an integer between " + std::to_string(min) + " and " +
+                                std::to_string(max) + ".");
+        }
+        set(*v);
+    }
+    bool ok() const { return result_.complete; }
+
+private:
+    void Fail(int id, std::string text) {
+        result_.complete = false;
+        result_.failed_box = id;
+        result_.messages.push_back({std::move(text), "", MessageIcon::Exclamation, MessageButtons::Ok});
+    }
+    TakeBoxesResult& result_;
+};
+
+template <class T>
+auto Into(T& field) {
+    return [&field](std::int64_t v) { field = static_cast<T>(v); };
+}
+
+constexpr std::int64_t kU8 = 255, kS16Min = -32768, kS16Max = 32767;
+constexpr std::int64_t kU32 = 0xFFFFFFFFLL, kIntMin = INT32_MIN, kIntMax = INT32_MAX;
+
+}  // namespace
+
+TakeBoxesResult TakeBoxes(const ConfigBoxes& b, LinkConfig& r, ConfigDialogNumbers& n) {
+    TakeBoxesResult result;
+    Exchange x(result);
+    x.Take(1044, b.rssi_threshold, -120, 0, Into(n.rssi_threshold));
+    x.Take(1465, b.per_test_length, kIntMin, kIntMax, Into(n.per_test_length));
+    if (!x.ok()) return result;
+    r.use_pa_ramp = b.use_pa_ramp;
+    r.use_hw_tx_clk = b.use_hw_tx_clk;
+    r.is_basestation = b.is_basestation;
+    r.use_cca = b.use_cca;
+    x.Take(1066, b.pa_level, 0, 63, Into(r.pa_level));
+    x.Take(1038, b.preamble_length, 0, kU8, Into(r.preamble_length));
+    x.Take(1053, b.sync_word_length, 0, kU8, Into(r.sync_word_length));
+    x.Take(1040, b.trx_turnaround, 0, kU8, Into(r.trx_turnaround));
+    x.Take(1041, b.cca_num_meas, 0, kU8, Into(r.cca_num_meas));
+    x.Take(1043, b.cca_meas_spacing, 0, kU8, Into(r.cca_meas_spacing));
+    x.Take(1467, b.max_cpu_sleep, 0, 30720, Into(r.max_cpu_sleep));
+    x.Take(1036, b.max_address_value, 0, kU8, Into(r.max_address_value));
+    // The addresses are checked against the highest address just taken.
+    x.Take(1034, b.unit_short_address, 0, r.max_address_value, Into(r.unit_short_address));
+    x.Take(1035, b.associated_bs_short_address, 0, r.max_address_value,
+           Into(r.associated_bs_short_address));
+    x.Take(1046, b.max_payload, 0, 240, Into(r.max_payload));
+    x.Take(1047, b.num_bs_tx_buffers, 0, 128, Into(r.num_bs_tx_buffers));
+    x.Take(1054, b.max_retries, 0, 32, Into(r.max_retries));
+    x.Take(1049, b.max_cca_attempts, 0, 32, Into(r.max_cca_attempts));
+    x.Take(1050, b.backoff_period_min, kS16Min, kS16Max, Into(r.backoff_period_min));
+    x.Take(1051, b.backoff_period_range, 0, 255, Into(r.backoff_period_range));
+    x.Take(1037, b.rfcn0_freq, 0, kU32, Into(r.rfcn0_freq));
+    x.Take(1045, b.rfcn_spacing, 0, 5000, Into(r.rfcn_spacing));
+    x.Take(1058, b.hopping_code, 0, 127, Into(r.hopping_code));
+    x.Take(1060, b.beacon_spacing, 0, 255, Into(r.beacon_spacing));
+    x.Take(1059, b.ep_resync_period, 0, 32767, Into(r.ep_resync_period));
+    x.Take(1061, b.beacon_length_correction, 0, 48, Into(r.beacon_length_correction));
+    return result;
 }
 
 }  // namespace host

@@ -5,6 +5,8 @@
 
 #include <deque>
 
+#include "sample_config.h"
+
 namespace host {
 namespace {
 
@@ -404,6 +406,101 @@ TEST(EepromQuestions, DownloadAsksThreeQuestionsInOrder) {
     Answers rb{{true}, {}};
     EXPECT_TRUE(AskReadBackStopTasks(rb.fn()));
     EXPECT_EQ(rb.asked[0].buttons, MessageButtons::YesNo);
+}
+
+}  // namespace
+}  // namespace host
+
+namespace host {
+namespace {
+
+// The create-mode record with some boxes at the ends of their ranges.
+LinkConfig InRangeRecord() {
+    LinkConfig r = testing::CreateModeRecord();
+    r.use_pa_ramp = 1;
+    r.max_cpu_sleep = 30720;
+    r.associated_bs_short_address = 64;
+    r.max_payload = 240;
+    r.num_bs_tx_buffers = 128;
+    r.backoff_period_min = -50;
+    r.rfcn0_freq = 4294967295u;
+    r.rfcn_spacing = 5000;
+    r.hopping_code = 127;
+    r.beacon_length_correction = 48;
+    return r;
+}
+
+TEST(TakeBoxes, WhatIsShownIsTakenBack) {
+    const LinkConfig shown = InRangeRecord();
+    const ConfigDialogNumbers numbers{-120, 70000};
+    // Every box first taken as 0, then as shown: each lands in its own field.
+    LinkConfig r = shown;
+    ConfigDialogNumbers n;
+    ASSERT_TRUE(TakeBoxes(ShowBoxes(LinkConfig{}, {}), r, n).complete);
+    ASSERT_NE(r, shown);
+    const TakeBoxesResult result = TakeBoxes(ShowBoxes(shown, numbers), r, n);
+    EXPECT_TRUE(result.complete);
+    EXPECT_TRUE(result.messages.empty());
+    EXPECT_EQ(r, shown);
+    EXPECT_EQ(n, numbers);
+}
+
+TEST(TakeBoxes, StopsAtTheFirstBoxOutOfItsRange) {
+    const struct {
+        std::string ConfigBoxes::*box;
+        const char* text;
+        int id;
+        const char* message;
+    } cases[] = {
+        {&ConfigBoxes::pa_level, "70", 1066, "Please enter an integer between 0 and 63."},
+        {&ConfigBoxes::pa_level, "", 1066, "Please enter an integer."},
+        {&ConfigBoxes::pa_level, "12x", 1066, "Please enter an integer."},
+        {&ConfigBoxes::max_cpu_sleep, "30721", 1467, "Please enter an integer between 0 and 30720."},
+        {&ConfigBoxes::unit_short_address, "65", 1034, "Please enter an integer between 0 and 64."},
+        {&ConfigBoxes::max_payload, "241", 1046, "Please enter an integer between 0 and 240."},
+        {&ConfigBoxes::trx_turnaround, "256", 1040, "Please enter an integer between 0 and 255."},
+        {&ConfigBoxes::rfcn0_freq, "-1", 1037, "Please enter an integer between 0 and 4294967295."},
+        {&ConfigBoxes::rfcn0_freq, "99999999999999999999", 1037,
+         "Please enter an integer between 0 and 4294967295."},
+        {&ConfigBoxes::beacon_length_correction, "49", 1061, "Please enter an integer between 0 and 48."},
+    };
+    for (const auto& c : cases) {
+        LinkConfig before = InRangeRecord();
+        ConfigBoxes boxes = ShowBoxes(before, {});
+        boxes.use_cca = false;       // taken before any number box of the record
+        boxes.*c.box = c.text;
+        boxes.beacon_spacing = "9";
+        LinkConfig r = before;
+        ConfigDialogNumbers n;
+        const TakeBoxesResult result = TakeBoxes(boxes, r, n);
+        EXPECT_FALSE(result.complete) << c.text;
+        EXPECT_EQ(result.failed_box, c.id) << c.text;
+        ASSERT_EQ(result.messages.size(), 1u);
+        EXPECT_EQ(result.messages[0].text, c.message);
+        // Boxes before the failing one are taken; it and the later ones not.
+        before.use_cca = 0;
+        if (c.id == 1061) before.beacon_spacing = 9;
+        EXPECT_EQ(r, before) << c.text;
+    }
+}
+
+TEST(TakeBoxes, AddressesFollowTheMaximumJustTakenAndNumbersTakeBlanks) {
+    LinkConfig r = InRangeRecord();
+    ConfigBoxes boxes = ShowBoxes(r, {});
+    boxes.max_address_value = " 200 ";
+    boxes.unit_short_address = "150";
+    boxes.rssi_threshold = "-70";
+    ConfigDialogNumbers n;
+    EXPECT_TRUE(TakeBoxes(boxes, r, n).complete);
+    EXPECT_EQ(r.unit_short_address, 150);
+    EXPECT_EQ(n.rssi_threshold, -70);
+
+    boxes.rssi_threshold = "5";
+    boxes.use_cca = false;
+    const TakeBoxesResult rssi = TakeBoxes(boxes, r, n);
+    EXPECT_EQ(rssi.failed_box, 1044);
+    EXPECT_EQ(rssi.messages[0].text, "Please enter an integer between -120 and 0.");
+    EXPECT_EQ(r.use_cca, 1);  // nothing after the RSSI box was taken
 }
 
 }  // namespace

@@ -83,52 +83,6 @@ std::vector<Entry> CreateModeFile() {
     };
 }
 
-LinkConfig CreateModeRecord() {
-    LinkConfig r;
-    r.rx_regs = {0x09616A20, 0x000002B1, 0x007E6011, 0x2B1BC8C3, 0x00008054, 0x00001235,
-                 0x05B80000, 0x00000007, 0x00000008, 0x000231E9, 0x3296355A, 0x891A2B3B,
-                 0x0000008C, 0x0000000D, 0x0000000E, 0x0000000F};
-    r.tx_r0 = 0x01617480;
-    r.chip_type = 3;
-    r.pa_level = 63;
-    r.pa_ramp = {62, 60, 57, 53, 46, 35, 1};
-    r.xtal = 196800;
-    r.rdiv = 1;
-    r.baud_rate = 9600;
-    r.use_pa_ramp = 0;
-    r.use_hw_tx_clk = 1;
-    r.preamble_byte = 0x55;
-    r.preamble_length = 8;
-    r.sync_word = 0x123456;
-    r.sync_word_length = 3;
-    r.trx_turnaround = 122;
-    r.cca_num_meas = 16;
-    r.cca_meas_spacing = 12;
-    r.rssi_threshold = -70;
-    r.max_cpu_sleep = 128;
-    r.unit_short_address = 6;
-    r.associated_bs_short_address = 1;
-    r.is_basestation = 0;
-    r.max_address_value = 64;
-    r.max_payload = 64;
-    r.num_bs_tx_buffers = 4;
-    r.max_retries = 4;
-    r.use_cca = 1;
-    r.max_cca_attempts = 10;
-    r.backoff_period_min = 50;
-    r.backoff_period_range = 1;
-    r.rfcn0_freq = 8695000;
-    r.rfcn_spacing = 2031;
-    r.hopping_code = 0x55;
-    r.hopping_mode = 0;
-    r.beacon_spacing = 5;
-    r.ep_resync_period = 3;
-    r.beacon_length_correction = 3;
-    r.PerTestLength = 100;
-    r.DemoSelect = 0x001FFFFF;
-    return r;
-}
-
 std::string Render(const std::vector<Entry>& entries) {
     std::string text, section;
     for (const Entry& e : entries) {
@@ -170,7 +124,7 @@ TEST_F(LinkConfigFile, CreateModeFileLoads) {
     Put(Render(CreateModeFile()));
     const LinkConfigReadResult r = ReadLinkConfigFile(path_);
     ASSERT_TRUE(r.accepted()) << ::testing::PrintToString(r.failed_keys);
-    EXPECT_EQ(r.record, CreateModeRecord());
+    EXPECT_EQ(r.record, testing::CreateModeRecord());
     EXPECT_EQ(r.name, "Generated from NVR Config software");
 }
 
@@ -236,6 +190,29 @@ TEST_F(LinkConfigFile, ReaderAcceptsAKeyOnlyWhenItsValueConverts) {
     }
 }
 
+TEST_F(LinkConfigFile, EveryRequiredKeyMissingFailsAfterAllKeysWereRead) {
+    const std::vector<Entry> full = CreateModeFile();
+    for (std::size_t i = 0; i < full.size(); ++i) {
+        const Entry& gone = full[i];
+        if (gone.section == "Config") continue;  // the version and the optional keys: elsewhere
+        std::vector<Entry> file = full;
+        file.erase(file.begin() + static_cast<std::ptrdiff_t>(i));
+        // A second key spoilt as well: both are named, so reading went on.
+        const bool spoil_other = gone.key != "beacon_length_correction";
+        if (spoil_other) {
+            for (Entry& e : file) {
+                if (e.key == "beacon_length_correction") e.value = "none";
+            }
+        }
+        Put(Render(file));
+        const LinkConfigReadResult r = ReadLinkConfigFile(path_);
+        EXPECT_FALSE(r.accepted()) << gone.key;
+        std::vector<std::string> expected{gone.section + "/" + gone.key};
+        if (spoil_other) expected.push_back("Mac/beacon_length_correction");
+        EXPECT_EQ(r.failed_keys, expected);
+    }
+}
+
 TEST_F(LinkConfigFile, VersionIsCheckedFirstAndNamesMayBeMissing) {
     for (const char* version : {"1", "3", "", "two"}) {
         std::vector<Entry> file = CreateModeFile();
@@ -268,7 +245,7 @@ TEST_F(LinkConfigFile, SectionAndKeyNamesMatchInAnyCaseAndLfLinesRead) {
     Put(lf);
     const LinkConfigReadResult r = ReadLinkConfigFile(path_);
     ASSERT_TRUE(r.accepted()) << ::testing::PrintToString(r.failed_keys);
-    EXPECT_EQ(r.record, CreateModeRecord());
+    EXPECT_EQ(r.record, testing::CreateModeRecord());
 }
 
 TEST_F(LinkConfigFile, WriterWritesEveryKeyInItsFormAndOrder) {
@@ -303,7 +280,7 @@ TEST_F(LinkConfigFile, WriterWritesEveryKeyInItsFormAndOrder) {
 
 TEST_F(LinkConfigFile, SavingOverAFileKeepsWhatTheFormatDoesNotName) {
     Put("; notes\r\n[Comment]\r\nwho=bench 3\r\n[Phy]\r\nxtal=1\r\nextra=keep me\r\n");
-    ASSERT_TRUE(WriteLinkConfigFile(path_, CreateModeRecord(), "n").ok);
+    ASSERT_TRUE(WriteLinkConfigFile(path_, testing::CreateModeRecord(), "n").ok);
     const std::string text = Get();
     EXPECT_EQ(text.rfind("; notes\r\n[Comment]\r\nwho=bench 3\r\n[Phy]\r\nxtal=196800\r\nextra=keep me\r\n", 0), 0u)
         << text;
@@ -316,7 +293,7 @@ TEST_F(LinkConfigFile, LoadAndSaveReportTheirOutcome) {
     EXPECT_TRUE(loaded.done);
     EXPECT_EQ(loaded.status, "Config loaded from " + path_);
     EXPECT_TRUE(loaded.messages.empty());
-    EXPECT_EQ(loaded.record, CreateModeRecord());
+    EXPECT_EQ(loaded.record, testing::CreateModeRecord());
 
     Put("[Config]\r\nConfigName=modify mode only\r\n[Phy]\r\nchip_type=3\r\n");
     const ConfigFileResult failed = LoadConfigFile(path_);
@@ -329,13 +306,13 @@ TEST_F(LinkConfigFile, LoadAndSaveReportTheirOutcome) {
                        "Error", MessageIcon::Stop, MessageButtons::Ok}));
 
     const std::string saved_path = (dir_ / "saved.ini").string();
-    const ConfigFileResult saved = SaveConfigFile(saved_path, CreateModeRecord(), "mine");
+    const ConfigFileResult saved = SaveConfigFile(saved_path, testing::CreateModeRecord(), "mine");
     EXPECT_TRUE(saved.done);
     EXPECT_EQ(saved.status, "Config saved to " + saved_path);
 
     // A file that cannot be written is reported as not saved.
     const std::string nowhere = (dir_ / "missing" / "x.ini").string();
-    const ConfigFileResult refused = SaveConfigFile(nowhere, CreateModeRecord(), "mine");
+    const ConfigFileResult refused = SaveConfigFile(nowhere, testing::CreateModeRecord(), "mine");
     EXPECT_FALSE(refused.done);
     EXPECT_EQ(refused.status, "Save config file failed");
     ASSERT_EQ(refused.messages.size(), 1u);
@@ -343,7 +320,7 @@ TEST_F(LinkConfigFile, LoadAndSaveReportTheirOutcome) {
     EXPECT_FALSE(fs::exists(nowhere));
 
     // A name that would break the file's lines is refused, not written.
-    const ConfigFileResult broken = SaveConfigFile(saved_path, CreateModeRecord(), "a\r\n[Phy]\r\nchip_type=9");
+    const ConfigFileResult broken = SaveConfigFile(saved_path, testing::CreateModeRecord(), "a\r\n[Phy]\r\nchip_type=9");
     EXPECT_FALSE(broken.done);
     const LinkConfigReadResult still = ReadLinkConfigFile(saved_path);
     EXPECT_EQ(still.record.chip_type, 3u);

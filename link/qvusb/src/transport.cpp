@@ -276,7 +276,8 @@ private:
         std::uint64_t id = 0;
         {
             std::lock_guard lk(G.m);
-            if (G.sendPending) {
+            // Nothing more goes to the board once an error is posted.
+            if (G.sendPending && !G.posted) {
                 txLength = G.txLength;
                 std::memcpy(tx.data(), G.tx.data(), txLength);
                 id = G.handover;
@@ -357,7 +358,7 @@ std::uint16_t parseHex16(const char *text, bool &ok) {
     char *end = nullptr;
     errno = 0;
     const unsigned long v = std::strtoul(text, &end, 16);
-    ok = end != text && errno == 0 && v <= 0xFFFF;
+    ok = end != text && *end == '\0' && errno == 0 && v <= 0xFFFF;
     return static_cast<std::uint16_t>(v);
 }
 

@@ -215,6 +215,7 @@ double Round(double x, int decimals) {
     if (decimals < 0) raise(VbErrorKind::InvalidProcedureCall);
     requireFinite(x);
     if (decimals == 0) return roundHalfEven(x);
+    if (decimals > 400) return x;  // below every double's 15th digit; keeps the sums in range
     // The tie is judged on the number as it is shown (15 significant digits),
     // so Round(0.0125, 3) is 0.012 although the binary value lies a hair above.
     const detail::Decimal15 d = detail::Decimal15::of(x);
@@ -327,6 +328,7 @@ std::string Format(double x, std::string_view mask) {
         else if (c == '#') ++optionalFrac;
         else throw std::invalid_argument("unsupported number mask");
     }
+    if (fixedFrac + optionalFrac > 400) throw std::invalid_argument("number mask too long");
     const int decimals = static_cast<int>(fixedFrac + optionalFrac);
 
     const detail::Decimal15 d = detail::Decimal15::of(x);

@@ -93,6 +93,7 @@ TEST(Rounding, DecimalPlacesTieOnTheShownDigits) {
         {9.9996, 3, 10.0},
         {0.0004, 3, 0.0},
         {123.456, 10, 123.456},
+        {5e-324, 2147483647, 5e-324},
         {0.1 + 0.2, 2, 0.3},
     };
     for (const Case& c : cases) {

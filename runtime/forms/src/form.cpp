@@ -2,7 +2,10 @@
 
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QAbstractButton>
 #include <QHideEvent>
+#include <QKeyEvent>
+#include <QPointer>
 
 #include <atomic>
 
@@ -15,7 +18,10 @@ NonBlockingModals::NonBlockingModals() { ++nonBlockingModals; }
 NonBlockingModals::~NonBlockingModals() { --nonBlockingModals; }
 bool NonBlockingModals::active() { return nonBlockingModals.load() > 0; }
 
-Form::Form(QWidget *parent) : QWidget(parent, parent ? Qt::Dialog : Qt::Window) {}
+Form::Form(QWidget *parent) : QDialog(parent, parent ? Qt::Dialog : Qt::Window)
+{
+    setModal(false);
+}
 
 Form::~Form()
 {
@@ -44,7 +50,7 @@ void Form::showModal()
     }
     // Qt takes a new modality only when the window is shown again.
     if (isVisible() && windowModality() != Qt::ApplicationModal)
-        QWidget::hide();
+        QDialog::hide();
     setWindowModality(Qt::ApplicationModal);
     show();
     raise();
@@ -66,7 +72,7 @@ void Form::showModeless()
         return;
     }
     if (isVisible() && windowModality() != Qt::NonModal)
-        QWidget::hide();
+        QDialog::hide();
     setWindowModality(Qt::NonModal);
     show();
     raise();
@@ -100,9 +106,25 @@ void Form::closeEvent(QCloseEvent *event)
 
 void Form::hideEvent(QHideEvent *event)
 {
-    QWidget::hideEvent(event);
+    QDialog::hideEvent(event);
     if (modalLoop_ && !isVisible())
         modalLoop_->quit();
+}
+
+}  // namespace kx::forms
+
+namespace kx::forms {
+
+void Form::keyPressEvent(QKeyEvent *event)
+{
+    // QDialog would hide the window on Escape, leaving it neither shown nor unloaded.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        if (cancelButton_ && cancelButton_->isEnabled() && cancelButton_->isVisible())
+            cancelButton_->click();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 }  // namespace kx::forms

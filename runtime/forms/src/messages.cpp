@@ -101,11 +101,13 @@ void answerAllLocked(Dispatch &d)
     d.answered.notify_all();
 }
 
-void closeDispatch()
+void closeDispatch(bool appGone)
 {
     Dispatch &d = dispatch();
     std::lock_guard lock(d.mutex);
     d.closed = true;
+    if (appGone)
+        d.app = nullptr;  // a later application (tests make several) starts afresh
     answerAllLocked(d);
 }
 
@@ -118,8 +120,8 @@ void attachLocked(Dispatch &d)
         return;
     d.app = app;
     d.closed = false;
-    qAddPostRoutine(closeDispatch);
-    QObject::connect(app, &QCoreApplication::aboutToQuit, [] { closeDispatch(); });
+    qAddPostRoutine([] { closeDispatch(true); });
+    QObject::connect(app, &QCoreApplication::aboutToQuit, [] { closeDispatch(false); });
 }
 
 Answer presentOnGui(const Message &m)

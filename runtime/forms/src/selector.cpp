@@ -54,27 +54,41 @@ double Selector::angleOf(int position) const
     return startAngle - sweep * position / (n - 1);
 }
 
-int Selector::knobRadius() const
+namespace {
+int widestCaption(const QStringList &captions, const QFontMetrics &fm)
 {
-    return std::max(18, QFontMetrics(font()).height() * 3 / 2);
+    int widest = 0;
+    for (const QString &c : captions)
+        widest = std::max(widest, fm.horizontalAdvance(c));
+    return widest;
 }
+}  // namespace
 
 int Selector::captionRadius() const
 {
     const QFontMetrics fm(font());
-    int widest = 0;
-    for (const QString &c : captions_)
-        widest = std::max(widest, fm.horizontalAdvance(c));
-    // The caption's centre lies far enough out that the text clears the ticks at any angle.
-    return knobRadius() + tickGap + 4 + std::max(widest, fm.height()) / 2;
+    const int half = std::max(widestCaption(captions_, fm), fm.height()) / 2;
+    const int smallest = std::max(18, fm.height() * 3 / 2) + tickGap + 4 + half;
+    // Neighbouring captions must not touch: the circle they sit on grows with
+    // their number and width.
+    const int n = positionCount();
+    const double step = n > 1 ? sweep / (n - 1) * std::numbers::pi / 180.0 : 2 * std::numbers::pi;
+    const int spaced = int(std::ceil((2 * half + fm.height() / 2.0) / step));
+    return std::max(smallest, spaced);
+}
+
+int Selector::knobRadius() const
+{
+    const QFontMetrics fm(font());
+    const int half = std::max(widestCaption(captions_, fm), fm.height()) / 2;
+    const int cr = captionRadius();
+    return std::clamp(cr * 11 / 20, std::max(18, fm.height() * 3 / 2), cr - tickGap - 4 - half);
 }
 
 QSize Selector::sizeHint() const
 {
     const QFontMetrics fm(font());
-    int widest = 0;
-    for (const QString &c : captions_)
-        widest = std::max(widest, fm.horizontalAdvance(c));
+    const int widest = widestCaption(captions_, fm);
     const int r = captionRadius();
     return {2 * r + widest + 8, 2 * r + fm.height() + 8};
 }
@@ -103,6 +117,7 @@ void Selector::paintEvent(QPaintEvent *)
     const double kr = knobRadius();
     const double cr = captionRadius();
     const QFontMetrics fm(font());
+    const double textHalf = std::max(widestCaption(captions_, fm), fm.height()) / 2.0;
     auto at = [&](double deg, double radius) {
         const double rad = deg * std::numbers::pi / 180.0;
         return QPointF(c.x() + radius * std::cos(rad), c.y() - radius * std::sin(rad));
@@ -113,7 +128,7 @@ void Selector::paintEvent(QPaintEvent *)
         const bool current = i == value();
         p.setPen(QPen(pal.color(enabled ? QPalette::Active : QPalette::Disabled, QPalette::WindowText),
                       current ? 2.0 : 1.0));
-        p.drawLine(at(a, kr + 2), at(a, kr + tickGap));
+        p.drawLine(at(a, kr + 2), at(a, std::max(kr + tickGap, cr - textHalf - 3)));
         QFont f = font();
         f.setBold(current);
         p.setFont(f);

@@ -1,6 +1,7 @@
 #include "kx/forms/form.h"
 #include "qtapp.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -187,6 +188,31 @@ TEST_F(FormTest, NonBlockingModalsReturnAtOnceLeavingTheWindowShown)
     frm->showModeless();  // a modal window shown again modeless
     EXPECT_EQ(frm->windowModality(), Qt::NonModal);
     EXPECT_TRUE(frm->isVisible());
+}
+
+TEST_F(FormTest, EnterPressesTheDefaultButtonAndEscapeOnlyTheCancelButton)
+{
+    FormHolder<Counting> frm;
+    auto *box = new QLineEdit(&frm());
+    frm->layout()->addWidget(box);
+    int calculated = 0;
+    auto *cmdCalculate = new QPushButton("Calculate", &frm());
+    frm->layout()->addWidget(cmdCalculate);
+    QObject::connect(cmdCalculate, &QPushButton::clicked, [&] { ++calculated; });
+    cmdCalculate->setDefault(true);
+    frm->showModeless();
+    box->setFocus();
+
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(calculated, 1);
+    QTest::keyClick(box, Qt::Key_Escape);  // no cancel button: nothing happens
+    EXPECT_TRUE(frm.loaded());
+    EXPECT_TRUE(frm->isVisible());
+
+    frm->setCancelButton(frm->cmdReturn);
+    QTest::keyClick(box, Qt::Key_Escape);
+    EXPECT_FALSE(frm.loaded());
+    EXPECT_EQ(Counting::unloads, 1);
 }
 
 TEST_F(FormTest, WindowWithoutHolderOnlyHidesWhenUnloaded)

@@ -54,7 +54,13 @@ bool RegisterDisplay::hasCaption(int reg) {
 
 void assembleWords(const FieldSet& fields, bool r6FineCal, RegisterDisplay& display,
                    std::uint8_t& selector) {
-    for (int reg : kAssemblyOrder) {
+    assembleWords(fields, kAssemblyOrder, r6FineCal, display, selector);
+}
+
+void assembleWords(const FieldSet& fields, std::span<const int> order, bool r6FineCal,
+                   RegisterDisplay& display, std::uint8_t& selector) {
+    for (int reg : order) {
+        if (reg < 0 || reg > 15) continue;
         selector = static_cast<std::uint8_t>(reg);
         const std::string text = captionText(fields.word(reg));
         Caption& cap = display.captions[static_cast<std::size_t>(reg)];

@@ -17,13 +17,16 @@ std::optional<double> readBox(std::string_view text) {
 }
 
 double readFormatted(const std::string& text) {
-    // Format writes the user's decimal separator; Val reads '.' only.
-    std::string t = text;
-    const char sep = kx::DecimalSeparator();
-    if (sep != '.')
-        for (char& c : t)
-            if (c == sep) c = '.';
-    return kx::Val(t);
+    // Format always writes '.', which Val reads whatever the user's separator.
+    return kx::Val(text);
+}
+
+float toSingleOr(double x, float fallback) {
+    try {
+        return kx::ToSingle(x);
+    } catch (const kx::VbError&) {
+        return fallback;
+    }
 }
 
 double singleAsDecimal(float x) {

@@ -14,6 +14,9 @@ std::optional<double> readBox(std::string_view text);
 // A value as it reads back from a text that Format produced.
 double readFormatted(const std::string& text);
 
+// x as a single, or fallback when it is beyond single precision.
+float toSingleOr(double x, float fallback);
+
 // The decimal value a single shows (at most 7 significant digits).
 double singleAsDecimal(float x);
 

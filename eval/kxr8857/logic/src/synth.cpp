@@ -108,7 +108,7 @@ void finish(double pfd, float crystal, std::int16_t n, std::int32_t frac, bool d
     d.mainCrystal = *d.crystalBox + "MHz";
     values.rfMHz = readFormatted(*d.rfBox);
     values.pfdMHz = readFormatted(*d.pfdBox);
-    values.crystalMHz = static_cast<float>(readFormatted(*d.crystalBox));
+    values.crystalMHz = detail::toSingleOr(readFormatted(*d.crystalBox), crystal);
     d.noteVisible = divideBy2;
 
     if (n < 23)
@@ -155,8 +155,8 @@ void updateSynthRf(double rf, double pfd, float crystal, FieldSet& fields, Share
         n += 1;
     }
     const auto& nSpec = fields.layout().fields[static_cast<std::size_t>(F::R0N)];
-    if (!fields.fits(F::R0N, n) || frac < 0) {
-        res.messages.push_back(refusal(n < 0 ? "The N divide cannot be calculated for these frequencies; "
+    if (!fields.fits(F::R0N, n) || !fields.fits(F::R0Frac, frac)) {
+        res.messages.push_back(refusal(n < 0 || !fields.fits(F::R0Frac, frac) ? "The N divide cannot be calculated for these frequencies; "
                                                "the synthesizer fields keep their values."
                                              : fieldRefusalText(nSpec, n),
                                        MessageIcon::Exclamation));
@@ -175,6 +175,11 @@ void updateSynthRf(double rf, double pfd, float crystal, FieldSet& fields, Share
 SynthEntries synthBoxesOnLoad(const SharedValues& v) {
     return SynthEntries{fmt(v.rfMHz, ".000000"), fmt(v.pfdMHz, ".000000"),
                         fmt(singleAsDecimal(v.crystalMHz), ".000000")};
+}
+
+FrequencyLabels showFrequencies(const SharedValues& v) {
+    return FrequencyLabels{fmt(v.rfMHz, "#0.00000") + "MHz", fmt(v.pfdMHz, "#0.00000") + "MHz",
+                           fmt(singleAsDecimal(v.crystalMHz), "#0.00000") + "MHz"};
 }
 
 ToneAndAfc toneAndAfc(float crystalMHz) {

@@ -128,6 +128,20 @@ TEST_F(DataRate, LinearDemodulatorClearsTheCorrelator) {
     EXPECT_EQ(fields.value(F::R13Threshold), 5u);  // R13 untouched
 }
 
+TEST_F(DataRate, ThreeFskDetectorChoices) {
+    ASSERT_TRUE(fields.set(F::R4Demodulator, 2));
+    ASSERT_TRUE(fields.set(F::R13PathMemory, 1));
+    // No path memory entry selected keeps the field; "Threshold" clears the Viterbi bit.
+    const auto r = deviationChange(ModulationEntries{"2", "9.6", false, -1}, fields, values);
+    ASSERT_TRUE(r.dataRate.calculated);
+    EXPECT_EQ(fields.value(F::R13PathMemory), 1u);
+    EXPECT_EQ(fields.value(F::R13Viterbi), 0u);
+    EXPECT_EQ(fields.value(F::R13ThreeFsk), 1u);
+    // Path memory 3 and the 3FSK bit land in bits 13-14 and 12 of the R13 word.
+    deviationChange(ModulationEntries{"2", "9.6", true, 3}, fields, values);
+    EXPECT_EQ(fields.word(13) & 0x7800u, (3u << 13) | (1u << 12) | (1u << 11));
+}
+
 TEST_F(DataRate, GatesChangeNothingAndSayNothing) {
     struct Case {
         const char* dev;
@@ -147,7 +161,7 @@ TEST_F(DataRate, GatesChangeNothingAndSayNothing) {
         EXPECT_TRUE(r.messages.empty());
         EXPECT_EQ(f.value(F::R3CdrDivide), 32u);
         EXPECT_EQ(f.value(F::R5IfFilterDivider), 394u);
-        EXPECT_EQ(v.demodClockMHz, 19.68f / 3.0f);
+        EXPECT_EQ(v.demodClockMHz, static_cast<float>(19.68 / 3));
     }
 }
 

@@ -294,11 +294,16 @@ TEST_F(Synth, FracStepsThatCannotRun) {
     EXPECT_EQ(fields.value(F::R0Frac), 5795u);
 }
 
-TEST_F(Synth, BoxesOnLoad) {
+TEST_F(Synth, BoxesOnLoadAndFrontPanelLabels) {
+    values.crystalMHz = 4.000035f;  // its binary value lies below the decimal the user sees
     const auto b = synthBoxesOnLoad(values);
     EXPECT_EQ(b.rf, "869.500000");
     EXPECT_EQ(b.pfd, "19.680000");
-    EXPECT_EQ(b.crystal, "19.680000");
+    EXPECT_EQ(b.crystal, "4.000035");
+    const auto l = showFrequencies(values);
+    EXPECT_EQ(l.rf, "869.50000MHz");
+    EXPECT_EQ(l.pfd, "19.68000MHz");
+    EXPECT_EQ(l.crystal, "4.00004MHz");
 }
 
 }  // namespace

@@ -131,3 +131,66 @@ inline constexpr const char* kNoParamsMemory = "Couldn't allocate memory for par
 inline constexpr const char* kNoParamMemory = "Couldn't allocate memory for parameter structure";
 
 }  // namespace host
+
+namespace host {
+
+// The editable number boxes and check boxes of the dialog, as texts and
+// states the window reads. The read-only boxes (crystal, divider, baud rate,
+// derived values) only show the record and are not taken back.
+struct ConfigBoxes {
+    std::string rssi_threshold;             // 1044, -120 to 0
+    std::string per_test_length;            // 1465
+    bool use_pa_ramp = false;               // 1080
+    bool use_hw_tx_clk = false;             // 1070
+    bool is_basestation = false;            // 1057
+    bool use_cca = false;                   // 1042
+    std::string pa_level;                   // 1066, 0-63
+    std::string preamble_length;            // 1038
+    std::string sync_word_length;           // 1053
+    std::string trx_turnaround;             // 1040
+    std::string cca_num_meas;               // 1041
+    std::string cca_meas_spacing;           // 1043
+    std::string max_cpu_sleep;              // 1467, 0-30720
+    std::string max_address_value;          // 1036
+    std::string unit_short_address;         // 1034, 0 to max_address_value
+    std::string associated_bs_short_address;// 1035, 0 to max_address_value
+    std::string max_payload;                // 1046, 0-240
+    std::string num_bs_tx_buffers;          // 1047, 0-128
+    std::string max_retries;                // 1054, 0-32
+    std::string max_cca_attempts;           // 1049, 0-32
+    std::string backoff_period_min;         // 1050
+    std::string backoff_period_range;       // 1051, 0-255
+    std::string rfcn0_freq;                 // 1037
+    std::string rfcn_spacing;               // 1045, 0-5000
+    std::string hopping_code;               // 1058, 0-127
+    std::string beacon_spacing;             // 1060, 0-255
+    std::string ep_resync_period;           // 1059, 0-32767
+    std::string beacon_length_correction;   // 1061, 0-48
+
+    bool operator==(const ConfigBoxes&) const = default;
+};
+
+// The dialog's own integers behind the RSSI and PER boxes; their focus
+// handlers copy them into the record (TakeRssiThreshold, TakePerTestLength).
+struct ConfigDialogNumbers {
+    std::int32_t rssi_threshold = 0;
+    std::int32_t per_test_length = 0;
+
+    bool operator==(const ConfigDialogNumbers&) const = default;
+};
+
+// The boxes' texts for a record (the exchange to the dialog).
+ConfigBoxes ShowBoxes(const LinkConfig& record, const ConfigDialogNumbers& numbers);
+
+struct TakeBoxesResult {
+    bool complete = true;  // false: stopped at failed_box, which keeps the focus
+    int failed_box = 0;
+    std::vector<Message> messages;
+};
+// Takes the boxes into the record and numbers in the dialog's exchange order
+// and stops at the first box that is not a whole number of its range; that
+// box's value and every later one stay as they were.
+TakeBoxesResult TakeBoxes(const ConfigBoxes& boxes, LinkConfig& record,
+                          ConfigDialogNumbers& numbers);
+
+}  // namespace host

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -53,5 +54,9 @@ inline constexpr std::array<int, 13> kAssemblyOrder{15, 13, 12, 11, 10, 9, 6, 5,
 // Leaves `selector` at 0.
 void assembleWords(const FieldSet& fields, bool r6FineCal, RegisterDisplay& display,
                    std::uint8_t& selector);
+// The same for a program with its own list of captioned registers (R15, when
+// listed, is shown without highlight).
+void assembleWords(const FieldSet& fields, std::span<const int> order, bool r6FineCal,
+                   RegisterDisplay& display, std::uint8_t& selector);
 
 }  // namespace kxr8857

@@ -14,7 +14,7 @@ struct SharedValues {
     std::int16_t rawR = 1;
 
     float actualDeviationKHz = 2.0f;
-    float demodClockMHz = 19.68f / 3.0f;
+    float demodClockMHz = static_cast<float>(19.68 / 3);
     float cdrClockKHz = 307.5f;
     std::int16_t correlatorK = 0;
     std::int16_t discriminatorMultiplier = 1;

@@ -64,6 +64,13 @@ struct FracStepEntries {
 SynthResult stepFrac(bool up, const FracStepEntries& entries, FieldSet& fields,
                      SharedValues& values);
 
+// ShowFrequencies: the front panel's lblvcofreq, lblpfd_freq and lblcrystal,
+// each "#0.00000" followed by "MHz" (869.50000MHz).
+struct FrequencyLabels {
+    std::string rf, pfd, crystal;
+};
+FrequencyLabels showFrequencies(const SharedValues& values);
+
 // The tone dividers and AFC scaling from a crystal frequency (MHz).
 struct ToneAndAfc {
     std::int64_t upperTone = 0;

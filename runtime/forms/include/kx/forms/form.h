@@ -3,6 +3,9 @@
 // Form is the base of every window: Form_Load() is its load step, Form_Unload()
 // runs when it is unloaded (Return button or close box), showModal() blocks the
 // caller until the window is hidden or unloaded, showModeless() does not.
+// Enter presses the default button (QPushButton::setDefault); Escape presses the
+// cancel button when one is set and does nothing otherwise. Close a Form with
+// unload() or hide(), not with QDialog's accept()/reject()/exec().
 //
 // FormHolder<W> is the lazy holder of one window: the first touch (holder() or
 // holder->) creates the window hidden and runs its load step; it then stays loaded,
@@ -14,18 +17,18 @@
 // returns at once, leaving it shown.
 #pragma once
 
-#include <QPointer>
-#include <QWidget>
+#include <QDialog>
 
 #include <functional>
 #include <memory>
 #include <utility>
 
+class QAbstractButton;
 class QEventLoop;
 
 namespace kx::forms {
 
-class Form : public QWidget {
+class Form : public QDialog {
     Q_OBJECT
 public:
     explicit Form(QWidget *parent = nullptr);
@@ -40,12 +43,14 @@ public:
     bool isLoading() const { return loading_; }
     bool isUnloaded() const { return unloaded_; }
     bool isInModalShow() const { return modalLoop_ != nullptr; }
+    void setCancelButton(QAbstractButton *button) { cancelButton_ = button; }
 
 protected:
     virtual void Form_Load() {}
     virtual void Form_Unload() {}
     void closeEvent(QCloseEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     template <class> friend class FormHolder;
@@ -53,6 +58,7 @@ private:
 
     std::function<void()> detach_;  // set by the holder that owns this window
     QEventLoop *modalLoop_ = nullptr;
+    QAbstractButton *cancelButton_ = nullptr;
     bool loading_ = false;
     bool unloaded_ = false;
 };
@@ -68,7 +74,13 @@ public:
         : make_([] { return std::make_unique<W>(); })
     {
     }
-    ~FormHolder() { delete form_.data(); }
+    ~FormHolder()
+    {
+        if (base_) {
+            base_->detach_ = nullptr;
+            delete base_;
+        }
+    }
     FormHolder(const FormHolder &) = delete;
     FormHolder &operator=(const FormHolder &) = delete;
 
@@ -78,39 +90,43 @@ public:
         if (form_)
             return *form_;
         W *w = make_().release();
+        Form *base = w;
         form_ = w;
+        base_ = base;
         w->setAttribute(Qt::WA_QuitOnClose, false);
-        w->detach_ = [this, w] {
-            if (form_ == w)
-                form_ = nullptr;
+        // Also runs when something else destroys the window.
+        base->detach_ = [this, base] {
+            if (base_ == base)
+                form_ = nullptr, base_ = nullptr;
         };
         try {
-            w->runLoad();
+            base->runLoad();
         } catch (...) {
             // A failed load leaves nothing loaded; the next touch tries again.
-            w->detach_ = nullptr;
-            if (form_ == w)
-                form_ = nullptr;
-            w->hide();
-            w->deleteLater();
+            base->detach_ = nullptr;
+            if (base_ == base)
+                form_ = nullptr, base_ = nullptr;
+            base->hide();
+            base->deleteLater();
             throw;
         }
         return *w;
     }
     W *operator->() { return &(*this)(); }
 
-    bool loaded() const { return !form_.isNull(); }
+    bool loaded() const { return form_ != nullptr; }
     // The window when loaded, without loading it.
-    W *ifLoaded() const { return form_.data(); }
+    W *ifLoaded() const { return form_; }
     void unload()
     {
-        if (form_)
-            form_->unload();
+        if (base_)
+            base_->unload();
     }
 
 private:
     Factory make_;
-    QPointer<W> form_;
+    W *form_ = nullptr;
+    Form *base_ = nullptr;  // the same window, usable while it is being destroyed
 };
 
 // Test hook: modal shows return at once while an instance lives.
