@@ -13,6 +13,9 @@
  * nothing. Callers that must know whether a call reached the board ask
  * rpc_last_call_reached_board() right after it.
  *
+ * "Functions exported by NvrMacDll.dll": the functions below; those with a
+ * quoted help string are the ones the evaluation programs import.
+ *
  * Export names: `_mac_poll_dl@0` of the Windows build is exported as
  * mac_poll_dl, because an ELF symbol cannot carry the stdcall decoration.
  * Ordinals have no meaning on ELF and are not kept.
@@ -52,7 +55,8 @@ typedef QvUsbMacCallback rpc_mac_callback_t;
 /* Opens the link. owner: opaque handle of the window that owns the library's
  * boxes (may be null); callback: receives the board's link events on the
  * transport's polling thread (null: events are dropped). Returns 1 when the
- * link is up, 0 when it is not (after the "RPC error" box). */
+ * link is up, 0 when it is not (after the "RPC error" box; a link that was up
+ * is then down, the transport having closed). */
 int32_t rpc_initialise(void *owner, rpc_mac_callback_t callback);
 
 /* "Initialise RPC link between PC and target (returns BOOL)"

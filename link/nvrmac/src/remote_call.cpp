@@ -188,6 +188,11 @@ uint32_t Link::call(const CallSpec &spec, std::initializer_list<uint32_t> args,
 int32_t Link::initialise(void *owner, rpc_mac_callback_t callback) {
     owner_.store(owner);
     if (transport_.initialise(callback) != 0) {
+        // A failed initialise leaves the transport closed, also when it was
+        // open before; a link flag left up would send every later call into
+        // the full reply time-out.
+        if (up_.exchange(false))
+            generation_.fetch_add(1);
         failureBox("rpc_initialise");
         return 0;
     }

@@ -1,6 +1,7 @@
 // Remote calls through QvUsbComms to the simulated board, in-process.
 #include <atomic>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 #include "sim_fixture.h"
@@ -207,16 +208,57 @@ TEST_F(OnSimBoard, NullRegisterWordSendsNothing) {
     EXPECT_TRUE(board->calls().empty());
 }
 
-TEST_F(OnSimBoard, InitialiseWithNoBoardShowsTheBoxAndStaysDown) {
-    board->setPresent(false);
-    EXPECT_EQ(rpc_initialise_vb(), 0);
-    const auto b = boxes();
-    ASSERT_EQ(b.size(), 1u);
-    EXPECT_EQ(b[0].text, "rpc_initialise() failed:\nUSB device not found");
-    EXPECT_EQ(b[0].caption, "RPC error");
-    EXPECT_EQ(mac_get_sw_version(), 0xFFFFFFFFu);
-    EXPECT_EQ(boxes().size(), 1u);
-    EXPECT_EQ(rpc_shutdown(), 1);
+TEST_F(OnSimBoard, InitialiseWithNoBoardShowsTheBoxAndLeavesTheLinkDown) {
+    for (bool wasUp : {false, true}) {
+        SCOPED_TRACE(wasUp);
+        board->setPresent(true);
+        if (wasUp)
+            connect();
+        board->setPresent(false);
+        const size_t before = boxes().size();
+        EXPECT_EQ(rpc_initialise_vb(), 0);
+        const auto b = boxes();
+        ASSERT_EQ(b.size(), before + 1);
+        EXPECT_EQ(b.back().text, "rpc_initialise() failed:\nUSB device not found");
+        EXPECT_EQ(b.back().caption, "RPC error");
+        // Down: the default at once, no second box, no wait for a reply.
+        EXPECT_EQ(mac_get_sw_version(), 0xFFFFFFFFu);
+        EXPECT_EQ(boxes().size(), before + 1);
+        EXPECT_EQ(rpc_shutdown(), 1);
+    }
+}
+
+struct SeenEvent {
+    uint32_t type;
+    uint8_t address;
+    int8_t rssi;
+    Bytes data;
+};
+std::mutex eventsM;
+std::vector<SeenEvent> events;
+void onEvent(MAC_CALLBACK_T *e) {
+    std::lock_guard lock(eventsM);
+    events.push_back(SeenEvent{e->type, e->address, e->rssi, Bytes(e->data, e->data + e->length)});
+}
+
+TEST_F(OnSimBoard, LinkEventsReachTheCallbackGivenToInitialise) {
+    int owner = 0;
+    ASSERT_EQ(rpc_initialise(&owner, &onEvent), 1);
+    board->injectEvent(3, 0x05, -60, {0x01, 0x02});
+    for (int i = 0; i < 2000; ++i) {
+        {
+            std::lock_guard lock(eventsM);
+            if (!events.empty())
+                break;
+        }
+        std::this_thread::sleep_for(1ms);
+    }
+    std::lock_guard lock(eventsM);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].type, 3u);
+    EXPECT_EQ(events[0].address, 0x05);
+    EXPECT_EQ(events[0].rssi, -60);
+    EXPECT_EQ(events[0].data, (Bytes{0x01, 0x02}));
 }
 
 // Threaded cases: a second caller while one waits, and a shutdown that cuts
