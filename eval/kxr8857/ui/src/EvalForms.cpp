@@ -6,7 +6,11 @@
 
 #include "kxr8857ui/EvalProgram.h"
 #include "kxr8857ui/Main.h"
+#include "kxr8857ui/frmClockOut.h"
+#include "kxr8857ui/frmPARamp.h"
+#include "kxr8857ui/frmPowerdown.h"
 #include "kxr8857ui/frmTestModes.h"
+#include "kxr8857ui/muxform.h"
 #include "kxr8857ui/synthform.h"
 
 namespace kxr8857ui {
@@ -19,12 +23,24 @@ EvalForms::EvalForms(EvalProgram& program, FormsServices services)
         [this] { return std::make_unique<synthform>(program_, *this); });
     testModes_ = std::make_unique<kx::forms::FormHolder<frmTestModes>>(
         [this] { return std::make_unique<frmTestModes>(program_, *this); });
+    mux_ = std::make_unique<kx::forms::FormHolder<muxform>>(
+        [this] { return std::make_unique<muxform>(program_, *this); });
+    clockOut_ = std::make_unique<kx::forms::FormHolder<frmClockOut>>(
+        [this] { return std::make_unique<frmClockOut>(program_, *this); });
+    bias_ = std::make_unique<kx::forms::FormHolder<frmPowerdown>>(
+        [this] { return std::make_unique<frmPowerdown>(program_, *this); });
+    paRamp_ = std::make_unique<kx::forms::FormHolder<frmPARamp>>(
+        [this] { return std::make_unique<frmPARamp>(program_, *this); });
 }
 
 EvalForms::~EvalForms()
 {
     // Dialogs first: they are children of the front panel.
     notBuilt_.clear();
+    paRamp_.reset();
+    bias_.reset();
+    clockOut_.reset();
+    mux_.reset();
     testModes_.reset();
     synth_.reset();
     main_.reset();
@@ -44,6 +60,15 @@ void EvalForms::unloadSynth() { synth_->unload(); }
 frmTestModes& EvalForms::testModes() { return (*testModes_)(); }
 bool EvalForms::testModesLoaded() const { return testModes_->loaded(); }
 void EvalForms::unloadTestModes() { testModes_->unload(); }
+
+muxform& EvalForms::mux() { return (*mux_)(); }
+bool EvalForms::muxLoaded() const { return mux_->loaded(); }
+frmClockOut& EvalForms::clockOut() { return (*clockOut_)(); }
+bool EvalForms::clockOutLoaded() const { return clockOut_->loaded(); }
+frmPowerdown& EvalForms::bias() { return (*bias_)(); }
+bool EvalForms::biasLoaded() const { return bias_->loaded(); }
+frmPARamp& EvalForms::paRamp() { return (*paRamp_)(); }
+bool EvalForms::paRampLoaded() const { return paRamp_->loaded(); }
 
 kx::forms::Form& EvalForms::notBuilt(const QString& name, const QString& caption)
 {

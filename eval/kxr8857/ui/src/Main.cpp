@@ -16,7 +16,12 @@
 
 #include "kxr8857ui/EvalForms.h"
 #include "kxr8857ui/EvalProgram.h"
+#include "kxr8857ui/PrintThisForm.h"
+#include "kxr8857ui/frmClockOut.h"
+#include "kxr8857ui/frmPARamp.h"
+#include "kxr8857ui/frmPowerdown.h"
 #include "kxr8857ui/frmTestModes.h"
+#include "kxr8857ui/muxform.h"
 #include "kxr8857ui/synthform.h"
 #include "kxr8857ui/Widgets.h"
 
@@ -449,12 +454,15 @@ void Main::connectHandlers()
         else
             connect(sender, &QPushButton::clicked, this, [&f, n, c, modal] { f.showNotBuilt(n, c, modal); });
     };
-    later(LblMuxOut, "muxform", "MUXOUT", true);
-    later(muxmenu, "muxform", "MUXOUT", true);
-    later(LblClockout, "frmClockOut", "Clock Out", true);
-    later(mnuClockOut, "frmClockOut", "Clock Out", true);
-    later(cmdAdvanced, "frmPowerdown", "Bias Currents", false);
-    later(cmdPARamp, "frmPARamp", "PA Ramp Testing", true);
+    auto openMux = [&f] { f.mux().showModal(); };
+    connect(LblMuxOut, &ClickLabel::clicked, this, openMux);
+    connect(muxmenu, &QAction::triggered, this, openMux);
+    auto openClockOut = [&f] { f.clockOut().showModal(); };
+    connect(LblClockout, &ClickLabel::clicked, this, openClockOut);
+    connect(mnuClockOut, &QAction::triggered, this, openClockOut);
+    connect(cmdAdvanced, &QPushButton::clicked, this, [&f] { f.bias().showModeless(); });
+    connect(cmdPARamp, &QPushButton::clicked, this, [&f] { f.paRamp().showModal(); });
+    connect(mnuPrint, &QAction::triggered, this, [this] { printThisForm(*this, forms_); });
     later(Command2, "frmDemod", "Advanced Demod Settings", true);
     later(cmdReadback, "frmReadback", "Readback", true);
     later(mnuReadback, "frmReadback", "Readback", true);
@@ -472,7 +480,6 @@ void Main::connectHandlers()
     later(mnuSaveSettings, "ExportSettings", "Save Settings", true);
     later(mnuSave, "WriteHostIni", "Modify Velmora .ini file", true);
     later(mnuCreatenewini, "WriteHostIni", "Create Velmora .ini file", true);
-    later(mnuPrint, "PrintThisForm", "Print This Form", true);
 }
 
 void Main::writeSelected(int selector)

@@ -23,6 +23,10 @@ class EvalProgram;
 class Main;
 class Pause;
 class frmTestModes;
+class muxform;
+class frmClockOut;
+class frmPowerdown;
+class frmPARamp;
 class synthform;
 
 struct FormsServices {
@@ -54,6 +58,15 @@ public:
     bool testModesLoaded() const;
     void unloadTestModes();
 
+    muxform& mux();
+    bool muxLoaded() const;
+    frmClockOut& clockOut();
+    bool clockOutLoaded() const;
+    frmPowerdown& bias();
+    bool biasLoaded() const;
+    frmPARamp& paRamp();
+    bool paRampLoaded() const;
+
     // A window whose work is not built yet: a plain window saying so.
     kx::forms::Form& notBuilt(const QString& name, const QString& caption);
     void showNotBuilt(const QString& name, const QString& caption, bool modal);
@@ -70,6 +83,10 @@ private:
     std::unique_ptr<Main> main_;
     std::unique_ptr<kx::forms::FormHolder<synthform>> synth_;
     std::unique_ptr<kx::forms::FormHolder<frmTestModes>> testModes_;
+    std::unique_ptr<kx::forms::FormHolder<muxform>> mux_;
+    std::unique_ptr<kx::forms::FormHolder<frmClockOut>> clockOut_;
+    std::unique_ptr<kx::forms::FormHolder<frmPowerdown>> bias_;
+    std::unique_ptr<kx::forms::FormHolder<frmPARamp>> paRamp_;
     std::map<QString, std::unique_ptr<kx::forms::FormHolder<kx::forms::Form>>> notBuilt_;
 };
 
