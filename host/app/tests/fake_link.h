@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -33,6 +34,8 @@ public:
     // How long the loop keeps running after rpcShutdown, as a task stuck
     // in a call would.
     std::chrono::milliseconds loopLingers{0};
+    // Runs on the scheduler thread once the loop has stopped.
+    std::function<void()> onLoopEnd;
 
     std::vector<std::string> calls() const
     {
@@ -92,6 +95,7 @@ public:
         }
         lock.unlock();
         std::this_thread::sleep_for(loopLingers);
+        if (onLoopEnd) onLoopEnd();
     }
     void schedSetUserEventHandler(UserEventFn handler) override
     {

@@ -256,9 +256,6 @@ bool AskDemoSelectWrite(const AskFunction& ask) {
                 "", MessageIcon::None, MessageButtons::OkCancel});
 }
 
-}  // namespace host
-
-namespace host {
 
 ConfigBoxes ShowBoxes(const LinkConfig& r, const ConfigDialogNumbers& n) {
     using std::to_string;
@@ -386,6 +383,20 @@ TakeBoxesResult TakeBoxes(const ConfigBoxes& b, LinkConfig& r, ConfigDialogNumbe
     x.Take(1059, b.ep_resync_period, 0, 32767, Into(r.ep_resync_period));
     x.Take(1061, b.beacon_length_correction, 0, 48, Into(r.beacon_length_correction));
     return result;
+}
+
+
+LinkConfigView ShowLinkConfig(const LinkConfig& r) {
+    LinkConfigView v;
+    for (std::size_t n = 0; n < r.rx_regs.size(); ++n) v.rx_texts[n] = RegisterText(r.rx_regs[n]);
+    v.tx_r0_text = RegisterText(r.tx_r0);
+    v.sync_word_text = SyncWordText(r.sync_word);
+    v.preamble_text = PreambleText(r.preamble_byte);
+    v.chip_button = ChipTypeButton(r.chip_type);
+    v.hopping_index = HoppingModeIndex(r.hopping_mode);
+    v.numbers = {r.rssi_threshold, r.PerTestLength};
+    v.boxes = ShowBoxes(r, v.numbers);
+    return v;
 }
 
 }  // namespace host

@@ -408,11 +408,6 @@ TEST(EepromQuestions, DownloadAsksThreeQuestionsInOrder) {
     EXPECT_EQ(rb.asked[0].buttons, MessageButtons::YesNo);
 }
 
-}  // namespace
-}  // namespace host
-
-namespace host {
-namespace {
 
 // The create-mode record with some boxes at the ends of their ranges.
 LinkConfig InRangeRecord() {
@@ -501,6 +496,25 @@ TEST(TakeBoxes, AddressesFollowTheMaximumJustTakenAndNumbersTakeBlanks) {
     EXPECT_EQ(rssi.failed_box, 1044);
     EXPECT_EQ(rssi.messages[0].text, "Please enter an integer between -120 and 0.");
     EXPECT_EQ(r.use_cca, 1);  // nothing after the RSSI box was taken
+}
+
+TEST(ShowLinkConfig, FillsTheBoxesFromTheRecord) {
+    LinkConfig r = testing::CreateModeRecord();
+    r.hopping_mode = 7;
+    r.chip_type = kChipUnnamed;
+    const LinkConfigView v = ShowLinkConfig(r);
+    EXPECT_EQ(v.rx_texts[7], "0x00000007");
+    EXPECT_EQ(v.rx_texts[11], "0x891A2B3B");
+    EXPECT_EQ(v.tx_r0_text, "0x01617480");
+    EXPECT_EQ(v.sync_word_text, "0x123456");
+    EXPECT_EQ(v.preamble_text, "0x55");
+    EXPECT_EQ(v.chip_button, 0);
+    EXPECT_EQ(v.hopping_index, -1);
+    EXPECT_EQ(v.numbers, (ConfigDialogNumbers{-70, 100}));
+    EXPECT_EQ(v.boxes.rssi_threshold, "-70");
+    EXPECT_EQ(v.boxes.pa_level, "63");
+    EXPECT_EQ(v.boxes.hopping_code, "85");
+    EXPECT_EQ(ShowLinkConfig(testing::CreateModeRecord()).chip_button, 1403);
 }
 
 }  // namespace

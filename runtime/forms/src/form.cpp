@@ -31,14 +31,17 @@ Form::~Form()
         detach_();
 }
 
-void Form::runLoad()
+void Form::load()
 {
+    if (loaded_ || loading_)
+        return;
     loading_ = true;
     struct Done {
         bool &flag;
         ~Done() { flag = false; }
     } done{loading_};
     Form_Load();
+    loaded_ = true;
 }
 
 void Form::showModal()

@@ -218,6 +218,9 @@ TEST_F(FormTest, EnterPressesTheDefaultButtonAndEscapeOnlyTheCancelButton)
 TEST_F(FormTest, WindowWithoutHolderOnlyHidesWhenUnloaded)
 {
     Counting main;
+    main.load();
+    main.load();
+    EXPECT_EQ(Counting::loads, 1);
     main.showModeless();
     main.close();
     EXPECT_FALSE(main.isVisible());

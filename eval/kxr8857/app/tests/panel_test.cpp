@@ -12,6 +12,7 @@
 #include <QToolButton>
 
 #include "harness.h"
+#include "kx/forms/screenshot.h"
 
 namespace {
 
@@ -326,6 +327,30 @@ TEST(Windows, LaterWindowsOpenAPlainWindowSayingSo)
     ASSERT_NE(text, nullptr);
     EXPECT_TRUE(text->text().contains("not built yet"));
     EXPECT_TRUE(p.log.size() == 6u) << "opening it writes nothing";
+}
+
+}  // namespace
+
+namespace {
+
+// Renders the front panel after start-up and the synthesizer window after a
+// 433.92 MHz calculation; with KX_SCREENSHOT_DIR set the PNGs are kept for review.
+TEST(Windows, FrontPanelAndSynthesizerRenderOffscreen)
+{
+    Program p;
+    kxr8857ui::Main& m = p.main();
+    m.show();
+    const QImage panel = kx::forms::renderWidget(m);
+    EXPECT_GT(panel.width(), 400);
+    EXPECT_GT(panel.height(), 300);
+    kx::forms::screenshotIfRequested(m, "Main");
+
+    m.cmdSynthform->click();
+    p.synth().txtVCOout1->setText("433.92");
+    p.synth().CmdCalculate->click();
+    const QImage synth = kx::forms::renderWidget(p.synth());
+    EXPECT_GT(synth.width(), 200);
+    kx::forms::screenshotIfRequested(p.synth(), "synthform");
 }
 
 }  // namespace

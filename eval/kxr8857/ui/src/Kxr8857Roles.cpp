@@ -241,8 +241,10 @@ void Kxr8857Roles::applySynthDisplay(const kxr8857::SynthDisplay& d)
     setIf(s.LblActualChnFreq, d.actualChannel);
     if (d.divideBy2Toggle)
         s.lblVCOdiv2->setValue(*d.divideBy2Toggle);
-    if (d.noteVisible)
+    if (d.noteVisible && s.Note->isHidden() == *d.noteVisible) {
         s.Note->setVisible(*d.noteVisible);
+        s.adjustSize();  // the note grows or shrinks the window
+    }
     Main& m = forms().main();
     setIf(m.lblvcofreq, d.mainRf);
     setIf(m.lblpfd_freq, d.mainPfd);

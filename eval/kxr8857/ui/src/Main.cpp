@@ -66,7 +66,7 @@ Main::Main(EvalProgram& program, EvalForms& forms) : program_(program), forms_(f
     grid->addWidget(buildPowerFrame(), 3, 0);
     grid->addWidget(buildModulationFrame(), 0, 1, 3, 1);
     grid->addWidget(buildPaFrame(), 3, 1);
-    grid->addWidget(buildAdvancedFrame(), 4, 0, 1, 2);
+    grid->addWidget(buildAdvancedFrame(), 4, 0, 1, 2, Qt::AlignTop);
     grid->addWidget(buildRegistersFrame(), 0, 2, 4, 1);
     grid->addWidget(buildBoardFrame(), 4, 2);
 
@@ -216,6 +216,7 @@ QWidget* Main::buildPaFrame()
     FrFSKpower = frame(QStringLiteral("Power Amplifier"), "FrFSKpower", this);
     auto* g = new QGridLayout(FrFSKpower);
     HScroll2 = makeScroll(FrFSKpower, "HScroll2", Qt::Horizontal, 0, c.paLevelMax, c.paLevelDesign);
+    HScroll2->setMinimumWidth(180);
     LblFSKpower = named(new QLabel(QStringLiteral("Setting %1").arg(c.paLevelDesign), FrFSKpower),
                         "LblFSKpower");
     cmdPARamp = named(new QPushButton(QStringLiteral("PA Ramp Testing"), FrFSKpower), "cmdPARamp");

@@ -58,6 +58,7 @@ synthform::synthform(EvalProgram& program, EvalForms& forms)
         "                                                       To compensate for this, the "
         "feedback divider number (N + F) must be doubled."), Note), "NoteText");
     NoteText->setWordWrap(true);
+    NoteText->setMinimumWidth(360);
     (new QVBoxLayout(Note))->addWidget(NoteText);
     Label4 = named(new QLabel(QStringLiteral("Calculate updates the register values in the Main Panel"),
                               this), "Label4");
@@ -80,6 +81,7 @@ synthform::synthform(EvalProgram& program, EvalForms& forms)
     dividers->addWidget(LblN, 1, 1);
     dividers->addWidget(new QLabel(QStringLiteral("F:"), this), 2, 0);
     auto* frac = new QVBoxLayout;
+    frac->setSpacing(0);
     frac->addWidget(LblF);
     auto* line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);

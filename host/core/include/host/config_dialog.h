@@ -130,9 +130,6 @@ inline constexpr const char* kReadBackName = "Config read back from EEPROM.";
 inline constexpr const char* kNoParamsMemory = "Couldn't allocate memory for parameter structures";
 inline constexpr const char* kNoParamMemory = "Couldn't allocate memory for parameter structure";
 
-}  // namespace host
-
-namespace host {
 
 // The editable number boxes and check boxes of the dialog, as texts and
 // states the window reads. The read-only boxes (crystal, divider, baud rate,
@@ -192,5 +189,20 @@ struct TakeBoxesResult {
 // box's value and every later one stay as they were.
 TakeBoxesResult TakeBoxes(const ConfigBoxes& boxes, LinkConfig& record,
                           ConfigDialogNumbers& numbers);
+
+
+// Everything ShowLinkConfig puts into the dialog for a record (the
+// demonstration select list: ShowDemoSelect).
+struct LinkConfigView {
+    std::array<std::string, 16> rx_texts;  // "0x%08X"; only kRegistersWithBox have a box
+    std::string tx_r0_text;
+    std::string sync_word_text;
+    std::string preamble_text;
+    int chip_button = 0;     // 1401-1405, 0 for none
+    int hopping_index = -1;  // -1 for none
+    ConfigDialogNumbers numbers;
+    ConfigBoxes boxes;
+};
+LinkConfigView ShowLinkConfig(const LinkConfig& record);
 
 }  // namespace host

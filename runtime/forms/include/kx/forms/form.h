@@ -34,6 +34,9 @@ public:
     explicit Form(QWidget *parent = nullptr);
     ~Form() override;
 
+    // Runs the load step unless it has run: for a window without a holder (the
+    // main window); a holder loads its window itself.
+    void load();
     void showModal();
     void showModeless();
     // Hides the window and runs Form_Unload. A window of a holder is then
@@ -54,12 +57,12 @@ protected:
 
 private:
     template <class> friend class FormHolder;
-    void runLoad();
 
     std::function<void()> detach_;  // set by the holder that owns this window
     QEventLoop *modalLoop_ = nullptr;
     QAbstractButton *cancelButton_ = nullptr;
     bool loading_ = false;
+    bool loaded_ = false;
     bool unloaded_ = false;
 };
 
@@ -100,7 +103,7 @@ public:
                 form_ = nullptr, base_ = nullptr;
         };
         try {
-            base->runLoad();
+            base->load();
         } catch (...) {
             // A failed load leaves nothing loaded; the next touch tries again.
             base->detach_ = nullptr;

@@ -1,0 +1,57 @@
+// Helpers of the host's window tests: the application object, event pumping
+// and the log window's lines without their time stamps.
+#pragma once
+
+#include <QApplication>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host_dlg.h"
+#include "info_box.h"
+
+namespace hostui::testing {
+
+inline QApplication& app()
+{
+    static int argc = 1;
+    static char name[] = "host_test";
+    static char* argv[] = {name, nullptr};
+    static QApplication instance(argc, argv);
+    return instance;
+}
+
+// Runs the event loop until condition holds or limit passes.
+inline bool pumpUntil(const std::function<bool()>& condition,
+                      std::chrono::milliseconds limit = std::chrono::seconds(5))
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (condition()) return true;
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+// The log window's lines after the 17-character time stamp: the kind's
+// marker and the text, e.g. " >> dd_reset_target()".
+inline std::vector<std::string> shownLines(CHostDlg& dlg)
+{
+    std::vector<std::string> out;
+    for (const std::string& line : dlg.logWindow().lines().lines())
+        out.push_back(line.size() > 17 ? line.substr(17) : line);
+    return out;
+}
+
+inline bool shows(CHostDlg& dlg, const std::string& markedText)
+{
+    for (const std::string& line : shownLines(dlg))
+        if (line == markedText) return true;
+    return false;
+}
+
+}  // namespace hostui::testing

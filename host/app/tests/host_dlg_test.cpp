@@ -1,0 +1,282 @@
+// The main dialog over a scripted link: log window, log file, buttons, and the
+// start-up and shutdown sequences as the window runs them.
+#include "host_dlg.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTextBlock>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "fake_link.h"
+#include "gui_support.h"
+#include "info_box.h"
+#include "kx/forms/messages.h"
+
+using namespace hostui;
+using namespace hostui::testing;
+using namespace std::chrono_literals;
+using hostapp::testing::FakeLink;
+namespace fs = std::filesystem;
+
+namespace {
+
+class HostDialog : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        app();
+        // Time stamps below are of this zone.
+        ::setenv("TZ", "UTC", 1);
+        ::tzset();
+        std::string templ = (fs::temp_directory_path() / "hostdlgXXXXXX").string();
+        dir_ = ::mkdtemp(templ.data());
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::unique_ptr<CHostDlg> openDialog()
+    {
+        auto dlg = std::make_unique<CHostDlg>(link_);
+        dlg->setClock([] { return std::time_t{1173863131}; });
+        EXPECT_TRUE(dlg->OnInitDialog());
+        dlg->show();
+        return dlg;
+    }
+
+    void chooseLogFile(CHostDlg& dlg, const fs::path& file)
+    {
+        dlg.logFileDialog().setChooser([file](const kx::forms::CommonDialog::Request& r) {
+            EXPECT_EQ(r.fileName, "KXR88xxHost");
+            EXPECT_EQ(r.nameFilters.size(), 2);
+            return std::optional<kx::forms::CommonDialog::Choice>({QString::fromStdString(file.string()), 1});
+        });
+    }
+
+    static std::string readAll(const fs::path& p)
+    {
+        std::ifstream in(p, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+
+    FakeLink link_;
+    fs::path dir_;
+};
+
+}  // namespace
+
+TEST_F(HostDialog, StartsConnectsAndClosesAfterEveryShutdownLine)
+{
+    auto dlg = openDialog();
+    ASSERT_TRUE(pumpUntil([&] { return shows(*dlg, " Initialisation complete"); }));
+    dlg->button(CHostDlg::IDC_CLOSE)->click();
+    ASSERT_TRUE(pumpUntil([&] { return !dlg->isVisible(); }, 2s));
+    EXPECT_EQ(dlg->result(), QDialog::Rejected);
+    const auto lines = shownLines(*dlg);
+    const std::vector<std::string> expected = {
+        " Please wait, initialising...",
+        "    RPC initialised",
+        " Attempting to connect to target board...",
+        "    Target software version: Velmora v3 (Target S/W build 1, RPC build 2)",
+        " Initialisation complete",
+        " Shutting down...",
+        "    RPC shut down",
+        "    Scheduler thread shut down",
+        " Shutdown complete"};
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(dlg->logWindow().lines().lines().front().substr(0, 17), "14/03/07 09:05:31");
+}
+
+TEST_F(HostDialog, LinkThatDoesNotOpenEndsTheDialogAndCommandsAreRefused)
+{
+    link_.initialiseResult = 0;
+    kx::forms::MessageRecorder boxes;
+    CHostDlg dlg(link_);
+    EXPECT_FALSE(dlg.OnInitDialog());
+    EXPECT_FALSE(dlg.runtime().hasSchedulerThread());
+    dlg.button(CHostDlg::IDC_RESET_TARGET)->click();
+    ASSERT_EQ(boxes.count(), 1u);
+    EXPECT_EQ(boxes.last().text, "RPC failed to initialise, please shut down the program and try again.");
+    EXPECT_EQ(boxes.last().caption, "Error");
+    EXPECT_EQ(boxes.last().icon, kx::forms::Icon::Stop);
+    EXPECT_FALSE(dlg.PostCommand(hostapp::ResetTarget{}));
+}
+
+TEST_F(HostDialog, ButtonsQueueTheirCommandsInOrder)
+{
+    auto dlg = openDialog();
+    ASSERT_TRUE(pumpUntil([&] { return shows(*dlg, " Initialisation complete"); }));
+    dlg->button(CHostDlg::IDC_READ_DUTY_CYCLE)->click();
+    dlg->button(CHostDlg::IDC_READ_DUTY_CYCLE)->click();
+    dlg->button(CHostDlg::IDC_RESET_TARGET)->click();
+    ASSERT_TRUE(pumpUntil([&] { return shows(*dlg, " >> dd_reset_target()"); }));
+    std::vector<std::string> requests;
+    for (const auto& l : shownLines(*dlg))
+        if (l.rfind(" >> ", 0) == 0 || l.rfind(" << ", 0) == 0) requests.push_back(l);
+    EXPECT_EQ(requests, (std::vector<std::string>{" >> phy_read_duty_cycle()",
+                                                  " << Tx duty cycle = 6480/64800 (10.00 %)",
+                                                  " >> phy_read_duty_cycle()",
+                                                  " << Tx duty cycle = 6480/64800 (10.00 %)",
+                                                  " >> dd_reset_target()"}));
+    dlg->OnCancel();
+    ASSERT_TRUE(pumpUntil([&] { return !dlg->isVisible(); }));
+}
+
+TEST_F(HostDialog, RepliesReachTheDialogThatAskedWhileItIsOpen)
+{
+    auto dlg = openDialog();
+    link_.eeprom.WriteWord(0x40, 0x01020304);
+    std::vector<std::uint32_t> words;
+    const hostapp::ReplyTo editor = dlg->addReplyReceiver([&](const hostapp::HostReport& r) {
+        if (auto* w = std::get_if<hostapp::EepromWordRead>(&r)) words.push_back(w->word);
+    });
+    ASSERT_TRUE(dlg->PostCommand(hostapp::ReadEepromWord{editor, 0x40}));
+    ASSERT_TRUE(pumpUntil([&] { return !words.empty(); }));
+    EXPECT_EQ(words, std::vector<std::uint32_t>{0x01020304});
+
+    // A dialog that has closed gets nothing.
+    dlg->removeReplyReceiver(editor);
+    ASSERT_TRUE(dlg->PostCommand(hostapp::ReadEepromWord{editor, 0x40}));
+    ASSERT_TRUE(pumpUntil([&] {
+        int n = 0;
+        for (const auto& l : shownLines(*dlg)) n += l == " << EEPROM addr 0x0040 value=0x01020304";
+        return n == 2;
+    }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(words.size(), 1u);
+    dlg->OnCancel();
+}
+
+TEST_F(HostDialog, PerPacketsAreCountedAndRestartsLogged)
+{
+    auto dlg = openDialog();
+    int refreshed = 0;
+    dlg->setPerListener([&] { ++refreshed; });
+    auto send = [&](std::string_view text) {
+        const std::vector<std::uint8_t> data(text.begin(), text.end());
+        link_.eventHandler()(hostapp::MacEvent{3, 0x06, -60, data});
+    };
+    for (auto t : {"PER # 1 of 10", "PER # 2 of 10", "PER # 5 of 10", "PER # 6 of 10", "PER # 1 of 10"}) send(t);
+    ASSERT_TRUE(pumpUntil([&] { return refreshed == 5; }));
+    EXPECT_EQ(dlg->state().per, (host::PerCounters{1, 0, 10}));
+    ASSERT_TRUE(pumpUntil([&] { return shows(*dlg, " PER test has restarted. Previous test: 2 lost out of 6"); }));
+    EXPECT_TRUE(shows(*dlg, " -- Received packet from 0x06, RSSI -60 dBm"));
+    dlg->OnCancel();
+}
+
+TEST_F(HostDialog, LogWindowKeepsTheNewestLinesAndShowsBoardBytes)
+{
+    CInfoBox box;
+    box.resize(400, 200);
+    for (int i = 1; i <= 250; ++i) box.AddLine(std::to_string(i));
+    const QStringList shown = box.toPlainText().split('\n');
+    ASSERT_EQ(shown.size(), 201);
+    EXPECT_EQ(shown.front(), "50");
+    EXPECT_EQ(shown.back(), "250");
+    box.AddLine("ab\x95" "c");
+    EXPECT_EQ(box.document()->lastBlock().text(), QString::fromUtf8("ab\u2022c"));
+}
+
+TEST_F(HostDialog, LogFileGetsEveryLineUntilTheDialogCloses)
+{
+    auto dlg = openDialog();
+    ASSERT_TRUE(pumpUntil([&] { return shows(*dlg, " Initialisation complete"); }));
+    const fs::path file = dir_ / "run";
+    { std::ofstream(dir_ / "run.log", std::ios::binary) << "earlier\r\n"; }
+    chooseLogFile(*dlg, file);
+    dlg->button(CHostDlg::IDC_LOG_BUTTON)->click();
+    const QString path = QString::fromStdString((dir_ / "run.log").string());
+    EXPECT_TRUE(dlg->isLogging());
+    EXPECT_EQ(dlg->logPath(), path);
+    EXPECT_EQ(dlg->button(CHostDlg::IDC_LOG_BUTTON)->text(), "Stop Logging");
+    EXPECT_EQ(dlg->logStatus().text(), "Log file: " + path);
+    dlg->button(CHostDlg::IDC_CLOSE)->click();
+    ASSERT_TRUE(pumpUntil([&] { return !dlg->isVisible(); }));
+    const std::string stamp = "14/03/07 09:05:31";
+    EXPECT_EQ(readAll(dir_ / "run.log"),
+              "earlier\r\n" + stamp + " Started log file " + path.toStdString() + "\r\n" + stamp +
+                  " Shutting down...\r\n" + stamp + "    RPC shut down\r\n" + stamp +
+                  "    Scheduler thread shut down\r\n" + stamp + " Shutdown complete\r\n");
+}
+
+TEST_F(HostDialog, LogFileStopsCancelsAndReportsAFileItCannotOpen)
+{
+    auto dlg = openDialog();
+    ASSERT_TRUE(pumpUntil([&] { return shows(*dlg, " Initialisation complete"); }));
+    dlg->logFileDialog().setChooser([](const auto&) { return std::nullopt; });
+    dlg->button(CHostDlg::IDC_LOG_BUTTON)->click();
+    EXPECT_FALSE(dlg->isLogging());
+    EXPECT_EQ(dlg->logStatus().text(), "Log to file stopped");
+    EXPECT_EQ(dlg->button(CHostDlg::IDC_LOG_BUTTON)->text(), "Log to file...");
+
+    const fs::path gone = dir_ / "gone";
+    fs::create_directory(gone);
+    chooseLogFile(*dlg, gone / "x.log");
+    dlg->button(CHostDlg::IDC_LOG_BUTTON)->click();
+    fs::remove(gone);
+    dlg->button(CHostDlg::IDC_RESET_TARGET)->click();
+    ASSERT_TRUE(pumpUntil([&] { return shows(*dlg, " >> dd_reset_target()"); }));
+    // Every line is followed by its own failure line while logging stays on.
+    const auto lines = dlg->logWindow().lines().lines();
+    int failures = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (lines[i] == "Couldn't open log file: No such file or directory") {
+            ++failures;
+            EXPECT_GT(i, 0u);
+        }
+    EXPECT_EQ(failures, 2) << "Started log file and the request line";
+    EXPECT_TRUE(dlg->isLogging());
+
+    dlg->button(CHostDlg::IDC_LOG_BUTTON)->click();
+    EXPECT_FALSE(dlg->isLogging());
+    EXPECT_EQ(dlg->logStatus().text(), "Log to file stopped");
+    dlg->OnCancel();
+}
+
+TEST_F(HostDialog, UserGuideAndDialogButtonsUseTheirServices)
+{
+    auto dlg = openDialog();
+    QStringList opened;
+    dlg->setDocumentOpener([&](const QString& name) { opened << name; });
+    std::vector<std::string> dialogs;
+    auto record = [&](const char* name) { return [&dialogs, name](CHostDlg&) { dialogs.push_back(name); }; };
+    dlg->setDialogs({record("config"), record("editor"), record("per"), record("send")});
+    for (int id : {CHostDlg::IDC_USER_GUIDE, CHostDlg::IDC_EDIT_CONFIG, CHostDlg::IDC_EEPROM_EDITOR,
+                   CHostDlg::IDC_PACKET_ERROR_RATE, CHostDlg::IDC_SEND_TEST_DATA})
+        dlg->button(id)->click();
+    EXPECT_EQ(opened, QStringList{"Velmora_v2_ug.pdf"});
+    EXPECT_EQ(dialogs, (std::vector<std::string>{"config", "editor", "per", "send"}));
+    dlg->OnCancel();
+}
+
+TEST_F(HostDialog, BoxFromTheSchedulerThreadDuringShutdownIsAnswered)
+{
+    // The scheduler thread raises a failure box while the window waits for it
+    // to end; the window serves the box instead of deadlocking.
+    kx::forms::MessageRecorder boxes(true);
+    link_.onLoopEnd = [] { kx::forms::showMessage("late failure", kx::forms::Icon::Exclamation, "RPC error"); };
+    auto dlg = openDialog();
+    ASSERT_TRUE(pumpUntil([&] { return shows(*dlg, " Initialisation complete"); }));
+    const auto start = std::chrono::steady_clock::now();
+    dlg->button(CHostDlg::IDC_CLOSE)->click();
+    ASSERT_TRUE(pumpUntil([&] { return !dlg->isVisible(); }, 3s));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+    ASSERT_EQ(boxes.count(), 1u);
+    EXPECT_TRUE(boxes.records()[0].onGuiThread);
+    EXPECT_TRUE(shows(*dlg, "    Scheduler thread shut down"));
+}
+
+TEST_F(HostDialog, SchedulerThreadThatOutlivesTheWaitIsReportedNotDestroyed)
+{
+    link_.loopLingers = 400ms;
+    auto dlg = openDialog();
+    dlg->runtime().setShutdownWait(50ms);
+    dlg->button(CHostDlg::IDC_CLOSE)->click();
+    ASSERT_TRUE(pumpUntil([&] { return !dlg->isVisible(); }));
+    EXPECT_TRUE(shows(*dlg, " !! Scheduler thread failed to shut down in time"));
+    EXPECT_TRUE(shows(*dlg, " Shutdown complete"));
+    dlg.reset();  // waits for the thread
+}
