@@ -104,39 +104,6 @@ TEST_F(SimulatedBoard, SynthesizerChangeReachesTheChipThroughTheUpdateButtons)
     EXPECT_EQ(sim_->calls().size(), calls);
 }
 
-TEST_F(SimulatedBoard, FailedWriteLeavesTheCaptionPendingAndShowsTheRpcBox)
-{
-    Program p({}, board_.get());
-    kxr8857ui::routeLinkMessages();
-    kxr8857ui::Main& m = p.main();
-    m.ConnectUSB->click();
-    ASSERT_EQ(m.ConnectUSB->text(), "Disconnect USB");
-    sim_->failOutTransfers(1);
-    m.cmdN->click();
-    EXPECT_TRUE(m.lblNhex->isPending());
-    ASSERT_GE(p.messages.count(), 1u);
-    EXPECT_EQ(p.messages.records().front().message.caption, "RPC error");
-    EXPECT_TRUE(p.messages.records().front().message.text.startsWith("dd_write_8853_reg() failed:"));
-    EXPECT_NE(sim_->chipRegister(0), captionWord(m.lblNhex->text()));
-    m.Exitmenu->trigger();
-}
-
-TEST_F(SimulatedBoard, NoBoardMeansNoLinkAndTheProgramStays)
-{
-    sim_->setPresent(false);
-    Program p({}, board_.get());
-    kxr8857ui::routeLinkMessages();
-    kxr8857ui::Main& m = p.main();
-    m.ConnectUSB->click();
-    EXPECT_EQ(m.ConnectUSB->text(), "Connect USB");
-    EXPECT_EQ(p.ended, 0);
-    ASSERT_FALSE(p.messages.texts().empty());
-    EXPECT_EQ(p.messages.texts().back(),
-              "Failed to initialise RPC link to target board. Check USB connection.");
-    m.cmdN->click();
-    EXPECT_TRUE(m.lblNhex->isPending());
-}
-
 // The words of the register writes the board received, in order.
 std::vector<std::uint32_t> writtenWords(const boardsim::SimBoard& sim)
 {
@@ -156,6 +123,8 @@ struct PaSequence {
     std::vector<int> enables;  // PA enable bit of each R2 word, in order
 };
 
+// Runs before the failed-write test: a transport error stays posted for the
+// rest of the process, and later writes in the same run are refused.
 TEST_F(SimulatedBoard, PaTestsSendTheirR2WordsToTheChip)
 {
     using W = kxr8857ui::frmPARamp;
@@ -188,6 +157,39 @@ TEST_F(SimulatedBoard, PaTestsSendTheirR2WordsToTheChip)
     }
     EXPECT_EQ(p.messages.count(), 0u);
     p.main().Exitmenu->trigger();
+}
+
+TEST_F(SimulatedBoard, FailedWriteLeavesTheCaptionPendingAndShowsTheRpcBox)
+{
+    Program p({}, board_.get());
+    kxr8857ui::routeLinkMessages();
+    kxr8857ui::Main& m = p.main();
+    m.ConnectUSB->click();
+    ASSERT_EQ(m.ConnectUSB->text(), "Disconnect USB");
+    sim_->failOutTransfers(1);
+    m.cmdN->click();
+    EXPECT_TRUE(m.lblNhex->isPending());
+    ASSERT_GE(p.messages.count(), 1u);
+    EXPECT_EQ(p.messages.records().front().message.caption, "RPC error");
+    EXPECT_TRUE(p.messages.records().front().message.text.startsWith("dd_write_8853_reg() failed:"));
+    EXPECT_NE(sim_->chipRegister(0), captionWord(m.lblNhex->text()));
+    m.Exitmenu->trigger();
+}
+
+TEST_F(SimulatedBoard, NoBoardMeansNoLinkAndTheProgramStays)
+{
+    sim_->setPresent(false);
+    Program p({}, board_.get());
+    kxr8857ui::routeLinkMessages();
+    kxr8857ui::Main& m = p.main();
+    m.ConnectUSB->click();
+    EXPECT_EQ(m.ConnectUSB->text(), "Connect USB");
+    EXPECT_EQ(p.ended, 0);
+    ASSERT_FALSE(p.messages.texts().empty());
+    EXPECT_EQ(p.messages.texts().back(),
+              "Failed to initialise RPC link to target board. Check USB connection.");
+    m.cmdN->click();
+    EXPECT_TRUE(m.lblNhex->isPending());
 }
 
 }  // namespace
