@@ -17,11 +17,7 @@
 #include "kxr8857ui/EvalForms.h"
 #include "kxr8857ui/EvalProgram.h"
 #include "kxr8857ui/PrintThisForm.h"
-#include "kxr8857ui/frmClockOut.h"
-#include "kxr8857ui/frmPARamp.h"
-#include "kxr8857ui/frmPowerdown.h"
 #include "kxr8857ui/frmTestModes.h"
-#include "kxr8857ui/muxform.h"
 #include "kxr8857ui/synthform.h"
 #include "kxr8857ui/Widgets.h"
 
@@ -449,21 +445,18 @@ void Main::connectHandlers()
         const QString n = QString::fromLatin1(name);
         const QString c = QString::fromLatin1(caption);
         if constexpr (std::is_same_v<std::remove_pointer_t<decltype(sender)>, QAction>)
-            connect(sender, &QAction::triggered, this, [&f, n, c, modal] { f.showNotBuilt(n, c, modal); });
+            connect(sender, &QAction::triggered, this, [&f, n, c, modal] { f.showWindow(n, c, modal); });
         else if constexpr (std::is_same_v<std::remove_pointer_t<decltype(sender)>, ClickLabel>)
-            connect(sender, &ClickLabel::clicked, this, [&f, n, c, modal] { f.showNotBuilt(n, c, modal); });
+            connect(sender, &ClickLabel::clicked, this, [&f, n, c, modal] { f.showWindow(n, c, modal); });
         else
-            connect(sender, &QPushButton::clicked, this, [&f, n, c, modal] { f.showNotBuilt(n, c, modal); });
+            connect(sender, &QPushButton::clicked, this, [&f, n, c, modal] { f.showWindow(n, c, modal); });
     };
-    auto openMux = [&f] { f.mux().showModal(); };
-    connect(LblMuxOut, &ClickLabel::clicked, this, openMux);
-    connect(muxmenu, &QAction::triggered, this, openMux);
-    auto openClockOut = [&f] { f.clockOut().showModal(); };
-    connect(LblClockout, &ClickLabel::clicked, this, openClockOut);
-    connect(mnuClockOut, &QAction::triggered, this, openClockOut);
-    connect(cmdAdvanced, &QPushButton::clicked, this, [&f] { f.bias().showModeless(); });
-    connect(cmdPARamp, &QPushButton::clicked, this, [&f] { f.paRamp().showModal(); });
-    connect(mnuPrint, &QAction::triggered, this, [this] { printThisForm(*this, forms_); });
+    later(LblMuxOut, "muxform", "MUXOUT", true);
+    later(muxmenu, "muxform", "MUXOUT", true);
+    later(LblClockout, "frmClockOut", "Clock Out", true);
+    later(mnuClockOut, "frmClockOut", "Clock Out", true);
+    later(cmdAdvanced, "frmPowerdown", "Bias Currents", false);
+    later(cmdPARamp, "frmPARamp", "PA Ramp Testing", true);
     later(Command2, "frmDemod", "Advanced Demod Settings", true);
     later(cmdReadback, "frmReadback", "Readback", true);
     later(mnuReadback, "frmReadback", "Readback", true);
@@ -481,6 +474,7 @@ void Main::connectHandlers()
     later(mnuSaveSettings, "ExportSettings", "Save Settings", true);
     later(mnuSave, "WriteHostIni", "Modify Velmora .ini file", true);
     later(mnuCreatenewini, "WriteHostIni", "Create Velmora .ini file", true);
+    connect(mnuPrint, &QAction::triggered, this, [this] { printThisForm(*this, forms_); });
 }
 
 void Main::writeSelected(int selector)
