@@ -22,7 +22,12 @@ function(kx_add_gtest name)
   cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
-  set(props LABELS "${T_LABELS}" TIMEOUT 300)
+  # An empty LABELS value would vanish in the expansion below and shift every
+  # property after it onto the wrong name (GUI tests then lose their platform).
+  set(props TIMEOUT 300)
+  if(T_LABELS)
+    list(APPEND props LABELS "${T_LABELS}")
+  endif()
   set(env "")
   if(T_GUI)
     list(APPEND env "QT_QPA_PLATFORM=offscreen")

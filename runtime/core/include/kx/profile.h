@@ -13,7 +13,10 @@ namespace kx {
 // at the end and a missing key at the end of its section, replaces an existing
 // value in place, keeps every other byte. Names match without regard to case.
 // The rewrite is atomic (temporary file renamed over the original, mode kept).
-// Returns false when the file cannot be written; nothing is changed then.
+// Returns false when the file cannot be written (missing folder, read-only
+// file, not a regular file, larger than kMaxProfileBytes) or when a name or the
+// value would break the line structure (empty name, CR, LF or NUL anywhere, '='
+// in the key, ']' in the section); nothing is changed then. New lines end in CR LF.
 bool WriteProfileString(const std::string& path, std::string_view section,
                         std::string_view key, std::string_view value);
 
@@ -25,14 +28,14 @@ std::string GetProfileString(const std::string& path, std::string_view section,
                              std::size_t size = 65536);
 
 // Optional sign and leading decimal digits, wrapping modulo 2^32; def when
-// the key is absent, 0 when its value does not start with a number.
+// the key is absent or its value empty, 0 when it does not start with a number.
 std::int32_t GetProfileInt(const std::string& path, std::string_view section,
                            std::string_view key, std::int32_t def);
 
 // Whether key exists in section.
 bool HasProfileKey(const std::string& path, std::string_view section, std::string_view key);
 
-// Files larger than this are read only up to it.
+// Files larger than this are read only up to the last line end within it.
 inline constexpr std::size_t kMaxProfileBytes = 1u << 20;
 
 }  // namespace kx

@@ -1,0 +1,49 @@
+// Deviation, data rate and demodulator clocks.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "kxr8857/fields.h"
+#include "kxr8857/messages.h"
+#include "kxr8857/shared_values.h"
+
+namespace kxr8857 {
+
+struct ModulationEntries {
+    std::string deviation;  // TxtFSKdev, kHz
+    std::string dataRate;   // txtDatarate, kbps
+    bool viterbi = true;    // cmb3FSKDetect shows "Viterbi"
+    int pathMemory = -1;    // cmbVPathMem index 0-3, -1 when none is selected
+};
+
+struct DataRateResult {
+    Messages messages;
+    // False when a gate stopped it or it was refused: no field changed and
+    // the caller does not assemble.
+    bool calculated = false;
+    std::optional<std::string> lblRxClk;    // "#0.0000", kHz
+    std::optional<std::string> lblDemodBw;  // "#0.0000", kHz
+};
+
+struct DeviationResult {
+    Messages messages;                     // the deviation's own, then the data rate's
+    std::optional<std::string> lblFskDev;  // "#0.0000"
+    DataRateResult dataRate;
+    // The caller always assembles after the deviation method.
+};
+
+// Main.txtDatarate_Change. Reads the crystal frequency, the actual deviation
+// and the R4 demodulator field.
+DataRateResult dataRateChange(const ModulationEntries& entries, FieldSet& fields,
+                              SharedValues& values);
+
+// Main.TxtFSKdev_Change: the deviation code and actual deviation, then the data rate.
+DeviationResult deviationChange(const ModulationEntries& entries, FieldSet& fields,
+                                SharedValues& values);
+
+// The 4FSK adjustment of the correlator K.
+std::int32_t adjustK4fsk(std::int32_t k);
+
+}  // namespace kxr8857

@@ -1,0 +1,82 @@
+// The synthesizer dialog's arithmetic: R, N, FRAC, divide-by-2, the displays,
+// the calibration tone dividers and the AFC scaling.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "kxr8857/fields.h"
+#include "kxr8857/messages.h"
+#include "kxr8857/shared_values.h"
+
+namespace kxr8857 {
+
+// The dialog's three entry boxes, as typed.
+struct SynthEntries {
+    std::string rf;       // MHz
+    std::string pfd;      // MHz
+    std::string crystal;  // MHz
+};
+
+enum class SynthBox { None, Rf, Pfd, Crystal };
+
+// What the dialog shows afterwards. Each label is set only when it has a value.
+struct SynthDisplay {
+    std::optional<std::string> rfBox, pfdBox, crystalBox;
+    std::optional<std::string> lblR, lblN, lblF;
+    std::optional<std::string> fstep;          // Label9, "Fstep = 600.59 Hz"
+    std::optional<std::string> synthesizer;    // Label3 (external inductor only)
+    std::optional<std::string> rxLo;           // lblRxLO
+    std::optional<std::string> actualChannel;  // LblActualChnFreq
+    std::optional<bool> divideBy2Toggle;       // the toggle's new value
+    std::optional<bool> noteVisible;
+    // Front panel labels lblvcofreq, lblpfd_freq, lblcrystal.
+    std::optional<std::string> mainRf, mainPfd, mainCrystal;
+};
+
+struct SynthResult {
+    Messages messages;
+    // An entry box was refused: nothing changed and the caller does not assemble.
+    bool refused = false;
+    // The box to empty and focus after a refusal (PFD and crystal).
+    SynthBox clearBox = SynthBox::None;
+    // N, FRAC and R reached the fields.
+    bool dividersStored = false;
+    SynthDisplay display;
+};
+
+// The dialog's boxes when it loads: the shared frequencies formatted ".000000".
+SynthEntries synthBoxesOnLoad(const SharedValues& values);
+
+// Calculate: reads the R0 Rx bit, the R1 external inductor and divide-by-2 bits;
+// writes the R0 N and FRAC, R1 R and divide-by-2, R6 tone divide and R10 AFC
+// scaling fields and the shared synthesizer values. Unless `refused`, the
+// caller then assembles the register words.
+SynthResult calculateSynth(const SynthEntries& entries, FieldSet& fields, SharedValues& values);
+
+// F up / F down from the N and F labels (empty labels: nothing happens, the
+// result is `refused` with no message). The caller does not assemble.
+struct FracStepEntries {
+    SynthEntries boxes;
+    std::string lblN;
+    std::string lblF;
+};
+SynthResult stepFrac(bool up, const FracStepEntries& entries, FieldSet& fields,
+                     SharedValues& values);
+
+// ShowFrequencies: the front panel's lblvcofreq, lblpfd_freq and lblcrystal,
+// each "#0.00000" followed by "MHz" (869.50000MHz).
+struct FrequencyLabels {
+    std::string rf, pfd, crystal;
+};
+FrequencyLabels showFrequencies(const SharedValues& values);
+
+// The tone dividers and AFC scaling from a crystal frequency (MHz).
+struct ToneAndAfc {
+    std::int64_t upperTone = 0;
+    std::int64_t lowerTone = 0;
+    std::int64_t afcScaling = 0;
+};
+ToneAndAfc toneAndAfc(float crystalMHz);
+
+}  // namespace kxr8857

@@ -1,0 +1,26 @@
+// Number helpers shared by the calculations.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kxr8857::detail {
+
+// A box text as the user typed it (the user's decimal separator); nothing
+// when it is not a finite number.
+std::optional<double> readBox(std::string_view text);
+
+// A value as it reads back from a text that Format produced.
+double readFormatted(const std::string& text);
+
+// x as a single, or fallback when it is beyond single precision.
+float toSingleOr(double x, float fallback);
+
+// The decimal value a single shows (at most 7 significant digits).
+double singleAsDecimal(float x);
+
+// Format(x, mask), never throwing (non-finite values give an empty text).
+std::string fmt(double x, std::string_view mask);
+
+}  // namespace kxr8857::detail

@@ -1,0 +1,326 @@
+#include "kxr8857/synth.h"
+
+#include <cmath>
+
+#include "kx/conv.h"
+#include "kxr8857/kxr8857_layout.h"
+#include "numbers.h"
+
+namespace kxr8857 {
+
+using detail::fmt;
+using detail::readBox;
+using detail::readFormatted;
+using detail::singleAsDecimal;
+
+namespace {
+
+const char* const kTitleWarning = "Warning";
+
+Message refusal(std::string text, MessageIcon icon, std::optional<std::string> caption = std::nullopt,
+                bool beep = false) {
+    return Message{MessageKind::Refusal, std::move(text), icon, std::move(caption), beep};
+}
+Message warning(std::string text, MessageIcon icon, std::optional<std::string> caption = std::nullopt) {
+    return Message{MessageKind::Warning, std::move(text), icon, std::move(caption), false};
+}
+
+// The three boxes read as numbers. A box that is not a number, not above zero
+// or beyond single precision once scaled (RF in Hz, PFD and crystal in kHz)
+// is refused with its message.
+struct Entries {
+    double rf = 0;
+    double pfd = 0;
+    float crystal = 0;
+};
+
+std::optional<Entries> checkEntries(const SynthEntries& e, SynthResult& res) {
+    auto read = [](const std::string& text, double scale) -> std::optional<double> {
+        const auto v = readBox(text);
+        if (!v || *v <= 0) return std::nullopt;
+        try {
+            (void)kx::ToSingle(*v * scale);
+        } catch (const kx::VbError&) {
+            return std::nullopt;
+        }
+        return v;
+    };
+    auto fail = [&](const char* text, SynthBox box) {
+        res.messages.push_back(refusal(text, MessageIcon::Exclamation, std::nullopt, true));
+        res.refused = true;
+        res.clearBox = box;
+        return std::nullopt;
+    };
+    Entries out;
+    const auto rf = read(e.rf, 1e6);
+    if (!rf) return fail("Invalid entry in RF Frequency.", SynthBox::None);
+    const auto pfd = read(e.pfd, 1000);
+    if (!pfd) return fail("Invalid entry in PFD Comparison Frequency. (Fmax = 40MHz)", SynthBox::Pfd);
+    const auto crystal = read(e.crystal, 1000);
+    if (!crystal) return fail("Invalid entry in Crystal Frequency.", SynthBox::Crystal);
+    out.rf = *rf;
+    out.pfd = *pfd;
+    out.crystal = kx::ToSingle(*crystal);
+    return out;
+}
+
+// Band and divide-by-2 decision; nothing when RF is outside the VCO range
+// (the message is added).
+std::optional<bool> bandDivideBy2(double rf, const FieldSet& fields, SynthResult& res) {
+    if (fields.value(F::R1ExternalInductor) == 0) {
+        if (rf > 840 && rf < 960) return false;
+        if (rf > 420 && rf < 480) return true;
+        res.messages.push_back(refusal(
+            "Frequency outside of VCO Range for Internal VCO inductor! Please consult the KXR8857 "
+            "datasheet for achievable frequency ranges",
+            MessageIcon::Stop, kTitleWarning));
+        return std::nullopt;
+    }
+    if (rf <= 70 || rf >= 660) {
+        res.messages.push_back(refusal("Frequency outside of VCO Range for External VCO Inductor!",
+                                       MessageIcon::Stop, kTitleWarning));
+        return std::nullopt;
+    }
+    return fields.value(F::R1RfDivideBy2) != 0;
+}
+
+std::string mhz(double v) { return fmt(v, "#0.000000") + " MHz"; }
+
+// Displays and the common tail once N and FRAC are known.
+void finish(double pfd, float crystal, std::int16_t n, std::int32_t frac, bool divideBy2,
+            bool showFstep, bool rfBoxFollowsChannel, const std::string& rfBoxIn, FieldSet& fields,
+            SharedValues& values, SynthResult& res) {
+    const bool rx = fields.value(F::R0Rx) != 0;
+    const bool external = fields.value(F::R1ExternalInductor) != 0;
+    SynthDisplay& d = res.display;
+
+    const double s = (frac / 32768.0 + n) * pfd;
+    const double actual = rx ? (divideBy2 ? (s + 0.2) / 2 : s + 0.1) : (divideBy2 ? s / 2 : s);
+    d.actualChannel = mhz(actual);
+    d.rxLo = mhz(divideBy2 ? s / 2 : s);
+    if (external) d.synthesizer = mhz(s);
+    d.rfBox = rfBoxFollowsChannel ? fmt(actual, "#0.000000") : rfBoxIn;
+    d.pfdBox = fmt(pfd, "#0.00000");
+    d.crystalBox = fmt(singleAsDecimal(crystal), "#0.00000");
+
+    d.mainRf = *d.rfBox + "MHz";
+    d.mainPfd = *d.pfdBox + "MHz";
+    d.mainCrystal = *d.crystalBox + "MHz";
+    values.rfMHz = readFormatted(*d.rfBox);
+    values.pfdMHz = readFormatted(*d.pfdBox);
+    values.crystalMHz = detail::toSingleOr(readFormatted(*d.crystalBox), crystal);
+    d.noteVisible = divideBy2;
+
+    if (n < 23)
+        res.messages.push_back(warning(
+            "Minimum N divide is 23. Please lower the PFD frequency by increasing the R-divide or "
+            "changing the XTAL frequency ",
+            MessageIcon::None));
+    if (showFstep)
+        d.fstep = "Fstep = " + fmt(values.pfdMHz / (divideBy2 ? 65536.0 : 32768.0) * 1e6, "#0.00") + " Hz";
+
+    fields.set(F::R0N, n);
+    fields.set(F::R0Frac, frac);
+    fields.set(F::R1R, values.rawR);
+    values.rawN = n;
+    values.rawFrac = frac;
+    res.dividersStored = true;
+    d.lblR = std::to_string(values.rawR);
+    d.lblN = std::to_string(n);
+    d.lblF = std::to_string(frac);
+}
+
+// The synthesizer from the desired RF: divide-by-2, N, FRAC, displays, tail.
+void updateSynthRf(double rf, double pfd, float crystal, FieldSet& fields, SharedValues& values,
+                   SynthResult& res) {
+    const auto div2 = bandDivideBy2(rf, fields, res);
+    if (!div2) return;
+    const bool rx = fields.value(F::R0Rx) != 0;
+
+    double f = rx ? rf - 0.1 : rf;
+    if (*div2) f *= 2;
+    std::int32_t n = 0;
+    std::int32_t frac = 0;
+    try {
+        n = kx::CInt(kx::Int(f / pfd));
+        const int decimals = *div2 ? 4 : (rx ? 8 : 7);
+        const double r = kx::Round(f - n * pfd, decimals);
+        frac = r > 0 ? kx::CLng(32768.0 * (r / pfd)) : 0;
+    } catch (const kx::VbError&) {
+        n = -1;
+    }
+    // A remainder that rounds up to a whole PFD step is the next N.
+    if (frac >= 32768) {
+        frac -= 32768;
+        n += 1;
+    }
+    const auto& nSpec = fields.layout().fields[static_cast<std::size_t>(F::R0N)];
+    if (!fields.fits(F::R0N, n) || !fields.fits(F::R0Frac, frac)) {
+        res.messages.push_back(refusal(n < 0 || !fields.fits(F::R0Frac, frac) ? "The N divide cannot be calculated for these frequencies; "
+                                               "the synthesizer fields keep their values."
+                                             : fieldRefusalText(nSpec, n),
+                                       MessageIcon::Exclamation));
+        return;
+    }
+    if (fields.value(F::R1ExternalInductor) == 0) {
+        fields.set(F::R1RfDivideBy2, *div2 ? 1 : 0);
+        res.display.divideBy2Toggle = *div2;
+    }
+    finish(pfd, crystal, static_cast<std::int16_t>(n), frac, *div2, true, false,
+           fmt(rf, "#0.000000"), fields, values, res);
+}
+
+}  // namespace
+
+SynthEntries synthBoxesOnLoad(const SharedValues& v) {
+    return SynthEntries{fmt(v.rfMHz, ".000000"), fmt(v.pfdMHz, ".000000"),
+                        fmt(singleAsDecimal(v.crystalMHz), ".000000")};
+}
+
+FrequencyLabels showFrequencies(const SharedValues& v) {
+    return FrequencyLabels{fmt(v.rfMHz, "#0.00000") + "MHz", fmt(v.pfdMHz, "#0.00000") + "MHz",
+                           fmt(singleAsDecimal(v.crystalMHz), "#0.00000") + "MHz"};
+}
+
+ToneAndAfc toneAndAfc(float crystalMHz) {
+    ToneAndAfc t;
+    const double c = crystalMHz;
+    try {
+        t.upperTone = kx::CLng(c * 1000 / 263);
+        t.lowerTone = kx::CLng(c * 1000 / 131.6);
+    } catch (const kx::VbError&) {
+        t.upperTone = t.lowerTone = -1;
+    }
+    try {
+        t.afcScaling = kx::CLng(kx::Divide(16777216.0 * 500, c * 1e6));
+    } catch (const kx::VbError&) {
+        t.afcScaling = -1;
+    }
+    return t;
+}
+
+SynthResult calculateSynth(const SynthEntries& entries, FieldSet& fields, SharedValues& values) {
+    SynthResult res;
+    const auto e = checkEntries(entries, res);
+    if (!e) return res;
+    const double rf = e->rf;
+    double pfd = e->pfd;
+    float crystal = e->crystal;
+
+    const bool div2Now = fields.value(F::R1RfDivideBy2) != 0;
+    if ((!div2Now && pfd < 2.35) || (div2Now && pfd < 1.2))
+        res.messages.push_back(
+            warning("PFD frequency too low to acheive lock (Nmax = 256) !", MessageIcon::Stop, kTitleWarning));
+
+    if (crystal > 40 || static_cast<float>(pfd) > crystal) {
+        res.messages.push_back(warning("Invalid Crystal Frequency", MessageIcon::Stop, kTitleWarning));
+        crystal = static_cast<float>(pfd);
+    }
+
+    // crystal >= PFD > 0 here, so R is at least 1.
+    std::int32_t r = -1;
+    try {
+        r = kx::CInt(static_cast<double>(crystal) / pfd);
+    } catch (const kx::VbError&) {
+    }
+    const auto& rSpec = fields.layout().fields[static_cast<std::size_t>(F::R1R)];
+    bool dividersOk = true;
+    if (r < 1 || !fields.fits(F::R1R, r)) {
+        res.messages.push_back(refusal(r < 1 ? "The R divide cannot be calculated for these frequencies; "
+                                               "the synthesizer fields keep their values."
+                                             : fieldRefusalText(rSpec, r),
+                                       MessageIcon::Exclamation));
+        dividersOk = false;
+    } else {
+        values.rawR = static_cast<std::int16_t>(r);
+        if (std::fabs(static_cast<double>(static_cast<float>(crystal / static_cast<float>(r))) - pfd) > 0.001) {
+            res.messages.push_back(
+                warning("Crystal frequency should be an integer multiple of PFD ", MessageIcon::Exclamation));
+            pfd = static_cast<double>(crystal) / r;
+        }
+    }
+
+    if (dividersOk && fields.value(F::R1ExternalInductor) != 0) {
+        const bool toggle = fields.value(F::R1RfDivideBy2) != 0;
+        if ((toggle && !(rf > 70 && rf < 330)) || (!toggle && !(rf > 150 && rf < 660))) {
+            res.messages.push_back(refusal(
+                "Cannot acheive specified RF Channel Frequency. Refer to KXR8857 datasheet for RF Frequency "
+                "limits",
+                MessageIcon::None));
+            dividersOk = false;
+        }
+    }
+    if (dividersOk) updateSynthRf(rf, pfd, crystal, fields, values, res);
+
+    // Calibration tones and AFC scaling follow the crystal in every case.
+    const ToneAndAfc t = toneAndAfc(values.crystalMHz);
+    const auto& specs = fields.layout().fields;
+    const auto tone = [&](F f, std::int64_t v) {
+        if (!fields.set(f, v))
+            res.messages.push_back(refusal(fieldRefusalText(specs[static_cast<std::size_t>(f)], v),
+                                           MessageIcon::Exclamation));
+    };
+    tone(F::R6UpperTone, t.upperTone);
+    tone(F::R6LowerTone, t.lowerTone);
+    tone(F::R10AfcScaling, t.afcScaling);
+    return res;
+}
+
+SynthResult stepFrac(bool up, const FracStepEntries& entries, FieldSet& fields, SharedValues& values) {
+    SynthResult res;
+    const auto nText = readBox(entries.lblN);
+    const auto fText = readBox(entries.lblF);
+    if (entries.lblN.empty() || entries.lblF.empty() || !nText || !fText) {
+        res.refused = true;
+        return res;
+    }
+    std::int32_t n = 0;
+    std::int32_t frac = 0;
+    try {
+        n = kx::CInt(*nText);
+        frac = kx::CInt(*fText);
+    } catch (const kx::VbError&) {
+        res.refused = true;
+        return res;
+    }
+    if (up) {
+        if (frac >= 32767) {
+            frac = 0;
+            ++n;
+        } else {
+            ++frac;
+        }
+    } else {
+        if (frac <= 0) {
+            frac = 32767;
+            --n;
+        } else {
+            --frac;
+        }
+    }
+    const auto& nSpec = fields.layout().fields[static_cast<std::size_t>(F::R0N)];
+    if (!fields.fits(F::R0N, n)) {
+        res.messages.push_back(refusal(fieldRefusalText(nSpec, n), MessageIcon::Exclamation));
+        res.refused = true;
+        return res;
+    }
+    const auto e = checkEntries(entries.boxes, res);
+    if (!e) return res;
+
+    values.rawN = static_cast<std::int16_t>(n);
+    values.rawFrac = frac;
+    res.display.lblN = std::to_string(n);
+    res.display.lblF = std::to_string(frac);
+
+    const auto div2 = bandDivideBy2(e->rf, fields, res);
+    if (!div2) return res;
+    if (fields.value(F::R1ExternalInductor) == 0) {
+        fields.set(F::R1RfDivideBy2, *div2 ? 1 : 0);
+        res.display.divideBy2Toggle = *div2;
+    }
+    finish(e->pfd, e->crystal, static_cast<std::int16_t>(n), frac, *div2, false, true, {}, fields, values,
+           res);
+    return res;
+}
+
+}  // namespace kxr8857

@@ -1,0 +1,152 @@
+#include "host/eeprom.h"
+#include "host/memory_eeprom.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "sample_config.h"
+
+namespace host {
+namespace {
+
+using testing::DistinctRecord;
+
+std::size_t CountKind(const std::vector<EepromCall>& calls, EepromCall::Kind kind) {
+    return static_cast<std::size_t>(
+        std::count_if(calls.begin(), calls.end(), [&](const EepromCall& c) { return c.kind == kind; }));
+}
+
+TEST(EepromDownload, MakesTheWordAndByteCallsInTheBoardsOrder) {
+    MemoryEeprom ee;
+    DownloadLinkConfig(ee, DistinctRecord());
+    const auto& calls = ee.calls;
+    ASSERT_EQ(CountKind(calls, EepromCall::WriteWord), 24u);
+    ASSERT_EQ(CountKind(calls, EepromCall::WriteByte), 36u);
+    ASSERT_EQ(calls.size(), 60u);
+
+    for (std::uint16_t n = 0; n < 16; ++n) {
+        EXPECT_EQ(calls[n], (EepromCall{EepromCall::WriteWord, static_cast<std::uint16_t>(0x10 + 4 * n),
+                                        0xA0B0C000u + n * 0x11u}));
+    }
+    EXPECT_EQ(calls[16], (EepromCall{EepromCall::WriteWord, 0x08, 0x1234567F}));
+    // The demonstration select word and the test length come last.
+    EXPECT_EQ(calls[57], (EepromCall{EepromCall::WriteWord, 0x00, 0x001F0505}));
+    EXPECT_EQ(calls[58], (EepromCall{EepromCall::WriteByte, 0x9C, 0xBE}));
+    EXPECT_EQ(calls[59], (EepromCall{EepromCall::WriteByte, 0x9D, 0xEF}));
+
+    // Every address of the map written exactly once; the unused bytes never.
+    std::set<unsigned> touched;
+    for (const EepromCall& c : calls) {
+        const unsigned size = c.kind == EepromCall::WriteWord ? 4 : 1;
+        for (unsigned a = c.address; a < c.address + size; ++a) EXPECT_TRUE(touched.insert(a).second) << a;
+    }
+    for (unsigned unused : {0x0Cu, 0x0Fu, 0x50u, 0x5Fu, 0x7Du, 0x83u, 0x86u, 0x87u, 0x8Bu, 0x97u, 0x9Eu, 0xFFu}) {
+        EXPECT_EQ(touched.count(unused), 0u) << unused;
+    }
+    EXPECT_EQ(ee.calls.size(), 60u);
+    EXPECT_EQ(CountKind(calls, EepromCall::EraseAll) + CountKind(calls, EepromCall::ErasePage), 0u);
+}
+
+TEST(EepromDownload, PacksFieldsAsTheMapSays) {
+    MemoryEeprom ee;
+    DownloadLinkConfig(ee, DistinctRecord());
+    const auto word = [&](unsigned a) {
+        return std::uint32_t{ee.bytes[a]} << 24 | std::uint32_t{ee.bytes[a + 1]} << 16 |
+               std::uint32_t{ee.bytes[a + 2]} << 8 | ee.bytes[a + 3];
+    };
+    EXPECT_EQ(word(0x60), 0x3F3E3C39u);  // pa_level 63 and ramp steps 1-3
+    EXPECT_EQ(word(0x64), 0x352E2301u);
+    EXPECT_EQ(ee.bytes[0x7A], 0xBA);     // rssi -70
+    EXPECT_EQ(word(0x6C), 0x00002580u);  // 9600 baud
+    EXPECT_EQ(ee.bytes[0x84], 0xFE);     // backoff -300 = 0xFED4, high byte first
+    EXPECT_EQ(ee.bytes[0x85], 0xD4);
+    EXPECT_EQ(ee.bytes[0x06], 0x01);
+    EXPECT_EQ(ee.bytes[0x94], 0x04);
+    EXPECT_EQ(ee.bytes[0x0C], 0xFF);
+
+    LinkConfig sleepy = DistinctRecord();
+    sleepy.max_cpu_sleep = 30720;
+    MemoryEeprom ee2;
+    DownloadLinkConfig(ee2, sleepy);
+    EXPECT_EQ(ee2.bytes[0x9A], 0x78);
+    EXPECT_EQ(ee2.bytes[0x9B], 0x00);
+}
+
+TEST(EepromReadBack, ReadsBackExactlyWhatWasDownloaded) {
+    MemoryEeprom ee;
+    const LinkConfig record = DistinctRecord();
+    DownloadLinkConfig(ee, record);
+    ee.calls.clear();
+    EXPECT_EQ(ReadBackLinkConfig(ee), record);
+    EXPECT_EQ(CountKind(ee.calls, EepromCall::ReadWord), 24u);
+    EXPECT_EQ(CountKind(ee.calls, EepromCall::ReadByte), 36u);
+    EXPECT_EQ(ee.calls.size(), 60u);
+    EXPECT_EQ(ee.calls.front(), (EepromCall{EepromCall::ReadWord, 0x10, 0}));
+    EXPECT_EQ(ee.calls.back(), (EepromCall{EepromCall::ReadByte, 0x9D, 0}));
+}
+
+TEST(EepromReadBack, ErasedChipGivesAllOnes) {
+    MemoryEeprom ee;
+    const LinkConfig r = ReadBackLinkConfig(ee);
+    for (std::uint32_t reg : r.rx_regs) EXPECT_EQ(reg, 0xFFFFFFFFu);
+    EXPECT_EQ(r.tx_r0, 0xFFFFFFFFu);
+    EXPECT_EQ(r.chip_type, 255u);
+    EXPECT_EQ(r.is_basestation, 255);
+    EXPECT_EQ(r.DemoSelect, 0xFFFFFFFFu);
+    EXPECT_EQ(r.baud_rate, 0xFFFF);
+    EXPECT_EQ(r.max_cpu_sleep, -1);
+    EXPECT_EQ(r.beacon_length_correction, -1);
+    EXPECT_EQ(r.rssi_threshold, -1);
+    // The ramp is taken as stored, not recomputed from the level.
+    EXPECT_EQ(r.pa_level, 0xFF);
+    for (std::uint8_t s : r.pa_ramp) EXPECT_EQ(s, 0xFF);
+}
+
+TEST(EepromDownload, WithoutEraseLeavesOnlyBitsSetInBoth) {
+    MemoryEeprom ee;
+    LinkConfig first = DistinctRecord();
+    DownloadLinkConfig(ee, first);
+    LinkConfig second = DistinctRecord();
+    second.rx_regs[3] = 0x0F0F0F0F;
+    second.unit_short_address = 0x0A;
+    second.xtal = 0xFFFFFFFF;
+    DownloadLinkConfig(ee, second);
+    const LinkConfig r = ReadBackLinkConfig(ee);
+    EXPECT_EQ(r.rx_regs[3], first.rx_regs[3] & 0x0F0F0F0Fu);
+    EXPECT_EQ(r.unit_short_address, 0x06 & 0x0A);
+    EXPECT_EQ(r.xtal, first.xtal);
+}
+
+TEST(EepromDemoSelect, ErasesWordZeroFirstSoAnyWordCanBeWritten) {
+    MemoryEeprom ee;
+    DownloadLinkConfig(ee, DistinctRecord());
+    ee.calls.clear();
+    WriteDemoSelect(ee, 0xFFFFFFFF);
+    ASSERT_EQ(ee.calls.size(), 2u);
+    EXPECT_EQ(ee.calls[0], (EepromCall{EepromCall::ErasePage, 0x00, 0}));
+    EXPECT_EQ(ee.calls[1], (EepromCall{EepromCall::WriteWord, 0x00, 0xFFFFFFFF}));
+    WriteDemoSelect(ee, 0x009F1400);
+    const LinkConfig r = ReadBackLinkConfig(ee);
+    EXPECT_EQ(r.DemoSelect, 0x009F1400u);
+    EXPECT_EQ(r.unit_short_address, 6);  // the rest of the EEPROM is untouched
+}
+
+TEST(MemoryEeprom, KeepsTheChipsRules) {
+    MemoryEeprom ee;
+    ee.WriteWord(0x20, 0x12345678);
+    ee.WriteWord(0x20, 0xFF00FF00);
+    EXPECT_EQ(ee.ReadWord(0x20), 0x12005600u);
+    ee.ErasePage(0x22);  // the whole word containing the address
+    EXPECT_EQ(ee.ReadWord(0x20), 0xFFFFFFFFu);
+    ee.WriteByte(0xFF, 0x00);
+    ee.WriteWord(0xFE, 0x00000000);  // runs past the end: the rest is ignored
+    EXPECT_EQ(ee.ReadByte(0xFE), 0x00);
+    EXPECT_EQ(ee.ReadByte(0x100), 0xFF);
+    ee.EraseAll();
+    EXPECT_TRUE(std::all_of(ee.bytes.begin(), ee.bytes.end(), [](std::uint8_t b) { return b == 0xFF; }));
+}
+
+}  // namespace
+}  // namespace host

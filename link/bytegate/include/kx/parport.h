@@ -1,0 +1,144 @@
+// Parallel-port access by I/O address: data register at base + 0, status at
+// base + 1, control at base + 2. Backends: Linux ppdev (/dev/parportN, the
+// port claimed while in use) and a simulated port that records every access.
+// PARPORT_DEVICE=sim selects the simulated port for the whole process.
+#ifndef KX_PARPORT_H
+#define KX_PARPORT_H
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace kx::parport {
+
+constexpr uint16_t kDataOffset = 0;
+constexpr uint16_t kStatusOffset = 1;
+constexpr uint16_t kControlOffset = 2;
+// Control bit 5: data lines are inputs (bidirectional ports).
+constexpr uint8_t kControlReverse = 0x20;
+// What an address with no port behind it reads (an undriven bus).
+constexpr uint8_t kFloatingBus = 0xFF;
+
+class PortBus {
+public:
+    virtual ~PortBus() = default;
+
+    // One byte from / to an I/O address. An address that belongs to no port
+    // reads kFloatingBus and ignores writes.
+    virtual uint8_t in(uint16_t address) = 0;
+    virtual void out(uint16_t address, uint8_t value) = 0;
+
+    // Exclusive use of the port whose registers include `address`; false when
+    // there is no such port or it is refused. Accesses between claim and
+    // release need no claim of their own; accesses outside one claim the port
+    // for their own duration.
+    virtual bool claim(uint16_t address) = 0;
+    virtual void release(uint16_t address) = 0;
+    virtual bool claimed(uint16_t address) const = 0;
+
+    // Base address of the n-th port (1 = first), or 0 when there is none.
+    virtual uint16_t portBase(int number) const = 0;
+};
+
+// Holds the port of `address` claimed for one operation, unless a claim
+// was already in place.
+class ClaimScope {
+public:
+    ClaimScope(PortBus &bus, uint16_t address);
+    ~ClaimScope();
+    ClaimScope(const ClaimScope &) = delete;
+    ClaimScope &operator=(const ClaimScope &) = delete;
+    bool ok() const { return ok_; }
+
+private:
+    PortBus &bus_;
+    uint16_t address_;
+    bool ok_;
+    bool mine_;
+};
+
+// One access as the simulated port saw it.
+struct Access {
+    enum Kind : uint8_t { In, Out, Claim, Release } kind;
+    uint16_t address;
+    uint8_t value;
+    bool operator==(const Access &) const = default;
+};
+
+// A simulated bank of parallel ports. The data register latches what was
+// written and reads it back (in reverse mode it reads the lines driven from
+// outside); the status register reads what the test says; the control
+// register keeps what was written. Every access is recorded.
+class SimulatedBus : public PortBus {
+public:
+    // Ports at the given bases (first port first); default one at 0x378.
+    explicit SimulatedBus(std::vector<uint16_t> bases = {0x378});
+
+    uint8_t in(uint16_t address) override;
+    void out(uint16_t address, uint8_t value) override;
+    bool claim(uint16_t address) override;
+    void release(uint16_t address) override;
+    bool claimed(uint16_t address) const override;
+    uint16_t portBase(int number) const override;
+
+    void setStatus(uint16_t base, uint8_t value);
+    // The data register reads `value` whatever was written (a broken or
+    // unidirectional port); clearStuckData() returns to a latch.
+    void setStuckData(uint16_t base, uint8_t value);
+    void clearStuckData(uint16_t base);
+    // What the outside world drives on the data lines in reverse mode.
+    void setExternalData(uint16_t base, uint8_t value);
+    void refuseClaims(bool refuse);
+    // The latched registers, without recording an access.
+    uint8_t dataLatch(uint16_t base) const;
+    uint8_t controlRegister(uint16_t base) const;
+
+    std::vector<Access> accesses() const;
+    void clearAccesses();
+    // Each access is also appended to this file as one text line.
+    void logTo(const std::string &path);
+
+private:
+    struct Port {
+        uint16_t base;
+        uint8_t data = 0;
+        uint8_t status = 0x7F;
+        uint8_t control = 0x0C;
+        bool stuck = false;
+        uint8_t stuckValue = 0;
+        uint8_t external = kFloatingBus;
+        bool claimed = false;
+    };
+    Port *find(uint16_t address);
+    const Port *find(uint16_t address) const;
+    void note(Access::Kind kind, uint16_t address, uint8_t value);
+
+    mutable std::mutex m_;
+    std::vector<Port> ports_;
+    std::vector<Access> log_;
+    std::string logPath_;
+    bool refuse_ = false;
+};
+
+// Linux ppdev: every /dev/parportN whose base address under
+// /proc/sys/dev/parport matches. Opened on first use, claimed while in use.
+std::unique_ptr<PortBus> makePpdevBus(const std::string &procDir = "/proc/sys/dev/parport",
+                                      const std::string &devDir = "/dev");
+
+// The process's bus: the simulated one when PARPORT_DEVICE=sim (logging to
+// PARPORT_SIM_LOG when set), else ppdev.
+PortBus &processBus();
+// Replaces the process's bus (tests); returns the previous one.
+std::unique_ptr<PortBus> replaceProcessBus(std::unique_ptr<PortBus> bus);
+
+// The echo test of a port's data register. `port` 1, 2 and 3 name the
+// standard bases 0x378, 0x278 and 0x3BC; any other value is the base itself.
+// Returns the base when 0x55 and then 0xAA read back, else 0xFFFF. Control and
+// data registers are restored in every case, control first.
+uint16_t detect(PortBus &bus, uint16_t port);
+
+}  // namespace kx::parport
+
+#endif

@@ -1,0 +1,197 @@
+// Bytegate and the port backend against the simulated port (and a ppdev bus
+// over a fake /proc tree, which needs no hardware).
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "Bytegate.h"
+#include "kx/parport.h"
+
+using namespace kx::parport;
+
+namespace {
+
+struct OnSimulatedBus : ::testing::Test {
+    OnSimulatedBus() {
+        auto owned = std::make_unique<SimulatedBus>(std::vector<uint16_t>{0x378, 0x278, 0x3BC, 0x0004});
+        sim = owned.get();
+        previous = replaceProcessBus(std::move(owned));
+    }
+    ~OnSimulatedBus() override { replaceProcessBus(std::move(previous)); }
+
+    std::vector<uint8_t> dataWrites(uint16_t base) const {
+        std::vector<uint8_t> v;
+        for (const Access &a : sim->accesses())
+            if (a.kind == Access::Out && a.address == base)
+                v.push_back(a.value);
+        return v;
+    }
+    std::vector<Access> outs() const {
+        std::vector<Access> v;
+        for (const Access &a : sim->accesses())
+            if (a.kind == Access::Out)
+                v.push_back(a);
+        return v;
+    }
+
+    SimulatedBus *sim;
+    std::unique_ptr<PortBus> previous;
+};
+
+TEST_F(OnSimulatedBus, DetectFindsAPortAndRestoresControlThenData) {
+    Portout(0x378, 0x3C);
+    Portout(0x37A, 0x2C);  // reverse mode: the echo needs the lines driven
+    sim->setExternalData(0x378, 0x00);
+    sim->clearAccesses();
+
+    EXPECT_EQ(Detect(1), 0x378);
+
+    EXPECT_EQ(dataWrites(0x378), (std::vector<uint8_t>{0x55, 0xAA, 0x3C}));
+    const std::vector<Access> o = outs();
+    ASSERT_GE(o.size(), 3u);
+    EXPECT_EQ(o.front(), (Access{Access::Out, 0x37A, 0x0C}));  // bit 5 cleared first
+    EXPECT_EQ(o[o.size() - 2], (Access{Access::Out, 0x37A, 0x2C}));
+    EXPECT_EQ(o.back(), (Access{Access::Out, 0x378, 0x3C}));
+    EXPECT_EQ(sim->controlRegister(0x378), 0x2C);
+    EXPECT_EQ(sim->dataLatch(0x378), 0x3C);
+    // Claimed for the test only.
+    EXPECT_EQ(sim->accesses().front().kind, Access::Claim);
+    EXPECT_EQ(sim->accesses().back().kind, Access::Release);
+    EXPECT_FALSE(sim->claimed(0x378));
+}
+
+TEST_F(OnSimulatedBus, StuckDataRegisterFailsAfterOnlyTheFirstPattern) {
+    sim->setStuckData(0x278, 0xFF);
+    sim->clearAccesses();
+    EXPECT_EQ(Detect(2), 0xFFFF);
+    // The data register is put back to what it read before the test.
+    EXPECT_EQ(dataWrites(0x278), (std::vector<uint8_t>{0x55, 0xFF}));
+    EXPECT_EQ(outs().back(), (Access{Access::Out, 0x278, 0xFF}));
+}
+
+TEST_F(OnSimulatedBus, PortArgumentNamesTheBase) {
+    struct Case {
+        uint16_t arg;
+        uint16_t tested;
+        uint16_t result;
+    };
+    for (const Case c : {Case{1, 0x378, 0x378}, Case{2, 0x278, 0x278}, Case{3, 0x3BC, 0x3BC},
+                         Case{0x3BC, 0x3BC, 0x3BC}, Case{4, 0x0004, 0x0004},
+                         Case{0x2BC, 0x2BC, 0xFFFF}}) {
+        sim->clearAccesses();
+        EXPECT_EQ(Detect(c.arg), c.result) << c.arg;
+        const auto writes = dataWrites(c.tested);
+        if (c.result == 0xFFFF) {
+            EXPECT_TRUE(sim->accesses().empty()) << "no port there, nothing touched";
+            continue;
+        }
+        ASSERT_FALSE(writes.empty()) << c.arg;
+        EXPECT_EQ(writes.front(), 0x55) << c.arg;
+    }
+}
+
+TEST_F(OnSimulatedBus, ExplicitClaimIsKeptAndRefusedClaimTouchesNothing) {
+    ASSERT_TRUE(sim->claim(0x378));
+    sim->clearAccesses();
+    EXPECT_EQ(Detect(0x378), 0x378);
+    EXPECT_TRUE(sim->claimed(0x378));
+    for (const Access &a : sim->accesses())
+        EXPECT_TRUE(a.kind == Access::In || a.kind == Access::Out);
+    sim->release(0x378);
+
+    sim->refuseClaims(true);
+    sim->clearAccesses();
+    EXPECT_EQ(Detect(0x378), 0xFFFF);
+    EXPECT_TRUE(sim->accesses().empty());
+}
+
+TEST_F(OnSimulatedBus, BytesReachTheRegistersByAddress) {
+    sim->setStatus(0x378, 0x87);
+    Portout(0x378, 0xA5);
+    EXPECT_EQ(Portin(0x378), 0xA5);
+    EXPECT_EQ(Portin(0x379), 0x87);
+    Portout(0x379, 0x00);  // read-only
+    EXPECT_EQ(Portin(0x379), 0x87);
+    Portout(0x37A, 0x05);
+    EXPECT_EQ(Portin(0x37A), 0x05);
+    // No port there: floating bus, writes go nowhere.
+    EXPECT_EQ(Portin(0x37B), 0xFF);
+    Portout(0x500, 0x12);
+    EXPECT_EQ(Portin(0x500), 0xFF);
+}
+
+TEST(SimulatedBusLog, EveryAccessIsAppendedToTheLogFile) {
+    const auto path = std::filesystem::temp_directory_path() / ("parport_log_" + std::to_string(getpid()));
+    std::filesystem::remove(path);
+    SimulatedBus bus;
+    bus.logTo(path.string());
+    bus.out(0x378, 0x5A);
+    bus.setStatus(0x378, 0x40);
+    bus.in(0x379);
+    std::ifstream f(path);
+    std::string all((std::istreambuf_iterator<char>(f)), {});
+    EXPECT_EQ(all, "out 0x0378 0x5A\nin 0x0379 0x40\n");
+    std::filesystem::remove(path);
+}
+
+TEST(ProcessBus, ParportDeviceSimSelectsTheSimulatedPort) {
+    auto previous = replaceProcessBus(nullptr);
+    setenv("PARPORT_DEVICE", "sim", 1);
+    EXPECT_NE(dynamic_cast<SimulatedBus *>(&processBus()), nullptr);
+    EXPECT_EQ(Detect(1), 0x378);
+    unsetenv("PARPORT_DEVICE");
+    replaceProcessBus(std::move(previous));
+}
+
+TEST(PpdevBus, PortsAreFoundByTheirBaseUnderProc) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("ppdev_test_" + std::to_string(getpid()));
+    fs::remove_all(root);
+    for (auto [name, text] : {std::pair{"parport1", "632\t1656\n"}, std::pair{"parport0", "888\t1912\n"},
+                              std::pair{"parportX", "956\n"}, std::pair{"parport2", "garbage\n"}}) {
+        fs::create_directories(root / "proc" / name);
+        std::ofstream(root / "proc" / name / "base-addr") << text;
+    }
+    fs::create_directories(root / "dev");
+    auto bus = makePpdevBus((root / "proc").string(), (root / "dev").string());
+    EXPECT_EQ(bus->portBase(1), 0x378);
+    EXPECT_EQ(bus->portBase(2), 0x278);
+    EXPECT_EQ(bus->portBase(3), 0);
+    // The device node is missing: the port cannot be claimed and reads
+    // as a floating bus; nothing breaks.
+    EXPECT_FALSE(bus->claim(0x378));
+    EXPECT_EQ(bus->in(0x379), 0xFF);
+    EXPECT_EQ(detect(*bus, 1), 0xFFFF);
+    EXPECT_EQ(bus->in(0x3BC), 0xFF);  // not a port
+
+    // A port that another driver holds is refused at once instead of
+    // waiting in the kernel's claim; the message shows the busy check
+    // answered, not a failed claim on the device node.
+    fs::create_directories(root / "proc" / "parport1" / "devices");
+    std::ofstream(root / "proc" / "parport1" / "devices" / "active") << "lp\n";
+    std::ofstream(root / "dev" / "parport1") << "";
+    auto busy = makePpdevBus((root / "proc").string(), (root / "dev").string());
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(busy->claim(0x278));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("in use by lp"), std::string::npos);
+    fs::remove_all(root);
+}
+
+TEST(BytegateLibrary, ExportsTheUndecoratedNamesOnly) {
+    setenv("PARPORT_DEVICE", "sim", 1);
+    void *lib = dlopen(BYTEGATE_SO, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(lib, nullptr) << dlerror();
+    auto detectFn = reinterpret_cast<uint16_t (*)(uint16_t)>(dlsym(lib, "Detect"));
+    ASSERT_NE(detectFn, nullptr);
+    EXPECT_NE(dlsym(lib, "Portin"), nullptr);
+    EXPECT_NE(dlsym(lib, "Portout"), nullptr);
+    EXPECT_EQ(dlsym(lib, "_ZN2kx7parport11processBusEv"), nullptr);  // backend stays inside
+    EXPECT_EQ(detectFn(1), 0x378);
+    dlclose(lib);
+    unsetenv("PARPORT_DEVICE");
+}
+
+}  // namespace

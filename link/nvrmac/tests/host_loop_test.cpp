@@ -1,0 +1,73 @@
+// The process's scheduler as the host drives it: the loop on a thread of its
+// own, tasks that make remote calls, a user interrupt from the board, and
+// rpc_shutdown ending the loop for good.
+#include <atomic>
+#include <thread>
+
+#include "scheduler.h"
+#include "sim_fixture.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+std::atomic<uint32_t> versionSeen{0};
+std::atomic<int> handlerRuns{0};
+std::atomic<int> commandRuns{0};
+
+int32_t onUserInterrupt() {
+    ++handlerRuns;
+    return 0;
+}
+int16_t connectTask() {
+    versionSeen = mac_get_sw_version();
+    sched_set_user_event_handler(&onUserInterrupt);
+    return 0;
+}
+int16_t commandTask() {
+    ++commandRuns;
+    return 10;
+}
+
+template <class Pred>
+bool waitFor(Pred pred) {
+    for (auto end = std::chrono::steady_clock::now() + 5s; std::chrono::steady_clock::now() < end;) {
+        if (pred())
+            return true;
+        std::this_thread::sleep_for(1ms);
+    }
+    return false;
+}
+
+TEST_F(OnSimBoard, HostLoopServesTasksAndInterruptsUntilShutdown) {
+    // A shutdown of a link that is not up leaves the scheduler alone.
+    EXPECT_EQ(rpc_shutdown(), 1);
+    EXPECT_TRUE(nvrmac::processScheduler().running());
+
+    connect();
+    board->setVersion(0x00020105);
+    sched_initialise();
+    ASSERT_EQ(sched_add_task(&connectTask, 1), 0);
+    ASSERT_EQ(sched_add_task(&commandTask, 10), 0);
+    std::thread loop(sched_enter_main_loop);
+
+    ASSERT_TRUE(waitFor([] { return versionSeen.load() != 0; }));
+    EXPECT_EQ(versionSeen, 0x00020105u);
+    ASSERT_TRUE(waitFor([] { return commandRuns.load() >= 2; }));
+    board->injectUserInterrupt();
+    ASSERT_TRUE(waitFor([] { return handlerRuns.load() == 1; }));
+
+    EXPECT_EQ(rpc_shutdown(), 1);
+    loop.join();
+    EXPECT_FALSE(nvrmac::processScheduler().running());
+    EXPECT_TRUE(boxes().empty());
+
+    // Reopened, remote calls work again, but the loop never runs again.
+    connect();
+    EXPECT_EQ(mac_get_sw_version(), 0x00020105u);
+    const int before = commandRuns;
+    sched_enter_main_loop();
+    EXPECT_EQ(commandRuns, before);
+}
+
+}  // namespace

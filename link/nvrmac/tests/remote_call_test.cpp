@@ -1,0 +1,305 @@
+// Remote calls through QvUsbComms to the simulated board, in-process.
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "sim_fixture.h"
+
+using namespace std::chrono_literals;
+using Bytes = std::vector<uint8_t>;
+
+namespace {
+
+const uint8_t kAbc[] = {0x61, 0x62, 0x63};
+const uint32_t kWord = 0x12345678;
+
+struct CallCase {
+    const char *name;
+    std::function<uint32_t()> invoke;
+    Bytes request;       // identifier, then the packed arguments
+    Bytes reply;         // what the board answers (fixed reply payload)
+    uint32_t expected;   // the decoded result
+    uint32_t linkDown;   // the result with the link down
+};
+
+uint32_t none(std::function<void()> f) {
+    f();
+    return 0;
+}
+uint32_t u(int32_t v) { return static_cast<uint32_t>(v); }
+
+// Every export that makes a remote call.
+std::vector<CallCase> callCases() {
+    return {
+        {"config_read_from_ee", [] { return none(config_read_from_ee); }, {0x20}, {}, 0, 0},
+        {"config_set", [] { return u(config_set(3, kAbc)); }, {0x22, 0x00, 0x03, 0x61, 0x62, 0x63}, {0x02},
+         0xFFFFFFFF, 1},
+        {"config_use_defaults", [] { return none(config_use_defaults); }, {0x21}, {}, 0, 0},
+        {"dd_kxr8853_chip_sel", [] { return none([] { dd_kxr8853_chip_sel(0x101); }); }, {0x12, 0x01}, {}, 0, 0},
+        {"dd_erase_ee_all", [] { return none(dd_erase_ee_all); }, {0x1D}, {}, 0, 0},
+        {"dd_erase_ee_page", [] { return none([] { dd_erase_ee_page(0x12345); }); }, {0x1C, 0x23, 0x45}, {}, 0, 0},
+        {"dd_read_8853_reg", [] { return dd_read_8853_reg(0x1234); }, {0x10, 0x34}, {0xDE, 0xAD, 0xBE, 0xEF},
+         0xDEADBEEF, 0x1234},
+        {"dd_read_ee_byte", [] { return u(dd_read_ee_byte(0x0155)); }, {0x18, 0x01, 0x55}, {0x9A}, 0x9A, 0x55},
+        {"dd_read_ee_word", [] { return dd_read_ee_word(0x0010); }, {0x1A, 0x00, 0x10}, {0x11, 0x22, 0x33, 0x44},
+         0x11223344, 0xFFFFFFFF},
+        {"dd_reset_target", [] { return none(dd_reset_target); }, {0x13}, {}, 0, 0},
+        {"dd_write_8853_reg", [] { return none([] { dd_write_8853_reg(&kWord); }); },
+         {0x11, 0x12, 0x34, 0x56, 0x78}, {}, 0, 0},
+        {"dd_write_ee_byte", [] { return none([] { dd_write_ee_byte(0x0101, 0x1AB); }); }, {0x19, 0x01, 0x01, 0xAB},
+         {}, 0, 0},
+        {"dd_write_ee_word", [] { return none([] { dd_write_ee_word(0x0010, 0xAABBCCDD); }); },
+         {0x1B, 0x00, 0x10, 0xAA, 0xBB, 0xCC, 0xDD}, {}, 0, 0},
+        {"mac_close", [] { return none(mac_close); }, {0x05}, {}, 0, 0},
+        {"mac_get_sw_version", [] { return mac_get_sw_version(); }, {0x01}, {0x01, 0x02, 0x03, 0x04}, 0x01020304,
+         0xFFFFFFFF},
+        {"mac_initialise", [] { return u(mac_initialise()); }, {0x04}, {0x02}, 0xFFFFFFFF, 1},
+        {"mac_initialise false", [] { return u(mac_initialise()); }, {0x04}, {0x00}, 0, 1},
+        {"mac_purge_packet", [] { return u(mac_purge_packet(0x1FF)); }, {0x06, 0xFF}, {0x00}, 0, 1},
+        {"mac_tx_packet", [] { return u(mac_tx_packet(5, 1, 3, kAbc)); },
+         {0x02, 0x05, 0x01, 0x03, 0x61, 0x62, 0x63}, {MAC_TX_ACCEPTED}, MAC_TX_ACCEPTED, MAC_TX_BUSY},
+        {"phy_read_duty_cycle", [] { return u(phy_read_duty_cycle()); }, {0x30}, {0xFF, 0xFE}, 0xFFFE, 0xFFFF},
+        {"sched_initialise_target", [] { return none(sched_initialise_target); }, {0x40}, {}, 0, 0},
+        {"mac_poll_dl", [] { return u(mac_poll_dl()); }, {0x03}, {0x87}, 0x87, 3},
+    };
+}
+
+Bytes requestOf(const boardsim::CallRecord &c) {
+    Bytes r{c.id};
+    r.insert(r.end(), c.args.begin(), c.args.end());
+    return r;
+}
+
+TEST_F(OnSimBoard, EveryCallPacksItsRequestAndDecodesItsReply) {
+    connect();
+    for (const CallCase &c : callCases()) {
+        SCOPED_TRACE(c.name);
+        board->clearCalls();
+        if (!c.reply.empty())
+            board->setReply(c.request[0], c.reply);
+        EXPECT_EQ(c.invoke(), c.expected);
+        EXPECT_EQ(rpc_last_call_reached_board(), 1);
+        const auto calls = board->calls();
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(requestOf(calls[0]), c.request);
+        board->clearReply(c.request[0]);
+    }
+    EXPECT_TRUE(boxes().empty());
+}
+
+TEST_F(OnSimBoard, LinkDownGivesDefaultsSilentlyAndSendsNothing) {
+    for (const CallCase &c : callCases()) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.invoke(), c.linkDown);
+        EXPECT_EQ(rpc_last_call_reached_board(), 0);
+    }
+    // Also after a link that was up has been shut down.
+    connect();
+    ASSERT_EQ(rpc_shutdown(), 1);
+    for (const CallCase &c : callCases())
+        EXPECT_EQ(c.invoke(), c.linkDown) << c.name;
+    EXPECT_TRUE(board->calls().empty());
+    EXPECT_TRUE(boxes().empty());
+}
+
+TEST_F(OnSimBoard, ShortOrEmptyReplyDecodesFromZeroes) {
+    connect();
+    struct Case {
+        size_t bytes;
+        uint32_t version;
+    };
+    for (const Case c : {Case{2, 0x01020000}, Case{0, 0}}) {
+        board->setVersion(0x01020304);
+        board->shortenNextReply(c.bytes);
+        EXPECT_EQ(mac_get_sw_version(), c.version) << c.bytes;
+    }
+    EXPECT_TRUE(boxes().empty());
+}
+
+TEST_F(OnSimBoard, WritesReachTheBoardsRegistersAndEeprom) {
+    connect();
+    const uint32_t r5 = 0x00ABCDE5;
+    dd_write_8853_reg(&r5);
+    EXPECT_EQ(board->chipRegister(5), r5);
+    board->setReadback([](uint8_t) { return 0xCAFE0007u; });
+    EXPECT_EQ(dd_read_8853_reg(7), 0xCAFE0007u);
+    dd_write_ee_word(0x0010, 0xAABBCCDD);
+    EXPECT_EQ(board->eepromWord(0x10), 0xAABBCCDDu);
+    EXPECT_EQ(dd_read_ee_word(0x0010), 0xAABBCCDDu);
+    dd_kxr8853_chip_sel(1);
+    EXPECT_TRUE(board->chipSelected());
+}
+
+TEST_F(OnSimBoard, FailureBoxNamesTheCallAndCarriesTheTransportText) {
+    connect();
+    board->holdReplies(true);
+    EXPECT_EQ(dd_read_ee_word(0x20), 0xFFFFFFFFu);
+    EXPECT_EQ(rpc_last_call_reached_board(), 0);
+    EXPECT_EQ(mac_poll_dl(), 3);
+    const auto b = boxes();
+    ASSERT_EQ(b.size(), 2u);
+    EXPECT_EQ(b[0].caption, "RPC error");
+    EXPECT_EQ(b[0].style, unsigned{KX_MB_OK | KX_MB_ICONEXCLAMATION});
+    EXPECT_EQ(b[0].text.rfind("dd_read_ee_word() failed:\nTimeout while waiting for function return value.\n\n", 0),
+              0u)
+        << b[0].text;
+    EXPECT_EQ(b[0].text.substr(b[0].text.size() - 25), "reconnect then try again.");
+    EXPECT_EQ(b[1].text.rfind("mac_poll_dl() failed:\nTimeout", 0), 0u) << b[1].text;
+    // The link stays up: the next call after the board answers again works.
+    board->holdReplies(false);
+    board->setVersion(0x00010203);
+    EXPECT_EQ(mac_get_sw_version(), 0x00010203u);
+    EXPECT_EQ(rpc_last_call_reached_board(), 1);
+}
+
+TEST_F(OnSimBoard, ConfigBlocksNeverOverrunTheRequest) {
+    connect();
+    const std::vector<uint8_t> block(300, 0x5A);
+    struct Case {
+        int32_t length;
+        const uint8_t *data;
+        size_t sentArgs;     // request bytes after the identifier; 0 = nothing sent
+        const char *boxTail;  // the transport's part of the box, or "" for no box
+    };
+    const Case cases[] = {
+        {251, block.data(), 253, ""},
+        {252, block.data(), 0, "Tried to send 255 bytes but maximum allowed is 254"},
+        {300, block.data(), 0, "Tried to send 303 bytes but maximum allowed is 254"},
+        {0x10000 + 2, block.data(), 4, ""},  // the length is 16-bit
+        {5, nullptr, 0, ""},                 // no data: refused, nothing sent
+        {0, nullptr, 2, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.length);
+        board->clearCalls();
+        const size_t boxesBefore = boxes().size();
+        board->setReply(0x22, {0x01});
+        const int32_t result = config_set(c.length, c.data);
+        const auto calls = board->calls();
+        if (c.sentArgs) {
+            EXPECT_EQ(result, -1);
+            ASSERT_EQ(calls.size(), 1u);
+            EXPECT_EQ(calls[0].args.size(), c.sentArgs);
+        } else {
+            EXPECT_EQ(result, 1);
+            EXPECT_TRUE(calls.empty());
+            EXPECT_EQ(rpc_last_call_reached_board(), 0);
+        }
+        const auto b = boxes();
+        if (*c.boxTail) {
+            ASSERT_EQ(b.size(), boxesBefore + 1);
+            EXPECT_EQ(b.back().text, std::string("config_set() failed:\n") + c.boxTail);
+        } else {
+            EXPECT_EQ(b.size(), boxesBefore);
+        }
+    }
+    // mac_tx_packet with 251 data bytes: the transport refuses the 255 bytes.
+    board->clearCalls();
+    EXPECT_EQ(mac_tx_packet(1, 0, 251, block.data()), MAC_TX_BUSY);
+    EXPECT_TRUE(board->calls().empty());
+    EXPECT_EQ(boxes().back().text, "mac_tx_packet() failed:\nTried to send 255 bytes but maximum allowed is 254");
+}
+
+TEST_F(OnSimBoard, NullRegisterWordSendsNothing) {
+    connect();
+    dd_write_8853_reg(nullptr);
+    EXPECT_EQ(rpc_last_call_reached_board(), 0);
+    EXPECT_TRUE(board->calls().empty());
+}
+
+TEST_F(OnSimBoard, InitialiseWithNoBoardShowsTheBoxAndLeavesTheLinkDown) {
+    for (bool wasUp : {false, true}) {
+        SCOPED_TRACE(wasUp);
+        board->setPresent(true);
+        if (wasUp)
+            connect();
+        board->setPresent(false);
+        const size_t before = boxes().size();
+        EXPECT_EQ(rpc_initialise_vb(), 0);
+        const auto b = boxes();
+        ASSERT_EQ(b.size(), before + 1);
+        EXPECT_EQ(b.back().text, "rpc_initialise() failed:\nUSB device not found");
+        EXPECT_EQ(b.back().caption, "RPC error");
+        // Down: the default at once, no second box, no wait for a reply.
+        EXPECT_EQ(mac_get_sw_version(), 0xFFFFFFFFu);
+        EXPECT_EQ(boxes().size(), before + 1);
+        EXPECT_EQ(rpc_shutdown(), 1);
+    }
+}
+
+struct SeenEvent {
+    uint32_t type;
+    uint8_t address;
+    int8_t rssi;
+    Bytes data;
+};
+std::mutex eventsM;
+std::vector<SeenEvent> events;
+void onEvent(MAC_CALLBACK_T *e) {
+    std::lock_guard lock(eventsM);
+    events.push_back(SeenEvent{e->type, e->address, e->rssi, Bytes(e->data, e->data + e->length)});
+}
+
+TEST_F(OnSimBoard, LinkEventsReachTheCallbackGivenToInitialise) {
+    int owner = 0;
+    ASSERT_EQ(rpc_initialise(&owner, &onEvent), 1);
+    board->injectEvent(3, 0x05, -60, {0x01, 0x02});
+    for (int i = 0; i < 2000; ++i) {
+        {
+            std::lock_guard lock(eventsM);
+            if (!events.empty())
+                break;
+        }
+        std::this_thread::sleep_for(1ms);
+    }
+    std::lock_guard lock(eventsM);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].type, 3u);
+    EXPECT_EQ(events[0].address, 0x05);
+    EXPECT_EQ(events[0].rssi, -60);
+    EXPECT_EQ(events[0].data, (Bytes{0x01, 0x02}));
+}
+
+// Threaded cases: a second caller while one waits, and a shutdown that cuts
+// a waiting call off.
+TEST_F(OnSimBoard, SecondCallerWhileOneWaitsGetsTheBusyBox) {
+    connect();
+    board->holdReplies(true);
+    board->setVersion(0x11);
+    std::atomic<uint32_t> first{0};
+    std::atomic<int32_t> firstReached{-1};
+    std::thread waiter([&] {
+        first = mac_get_sw_version();
+        firstReached = rpc_last_call_reached_board();
+    });
+    ASSERT_TRUE(board->waitForCalls(1, 2s));
+    EXPECT_EQ(mac_tx_packet(5, 1, 3, kAbc), MAC_TX_BUSY);
+    EXPECT_EQ(rpc_last_call_reached_board(), 0);
+    board->releaseReplies();
+    waiter.join();
+    EXPECT_EQ(first, 0x11u);
+    EXPECT_EQ(firstReached, 1);
+    const auto b = boxes();
+    ASSERT_EQ(b.size(), 1u);
+    EXPECT_EQ(b[0].text, "mac_tx_packet() failed:\nAttempted to send while already sending");
+}
+
+TEST_F(OnSimBoard, CallCutOffByShutdownShowsNoBox) {
+    connect();
+    board->holdReplies(true);
+    std::atomic<uint32_t> word{0};
+    std::atomic<int32_t> reached{-1};
+    std::thread waiter([&] {
+        word = dd_read_ee_word(0x0040);
+        reached = rpc_last_call_reached_board();
+    });
+    ASSERT_TRUE(board->waitForCalls(1, 2s));
+    EXPECT_EQ(rpc_shutdown(), 1);
+    waiter.join();
+    EXPECT_EQ(word, 0xFFFFFFFFu);
+    EXPECT_EQ(reached, 0);
+    EXPECT_TRUE(boxes().empty());
+}
+
+}  // namespace

@@ -1,0 +1,131 @@
+#include "libusb_backend.h"
+
+#include <libusb.h>
+
+#include <cstdio>
+#include <map>
+#include <mutex>
+
+namespace qvusb {
+
+namespace {
+
+libusb_context *context() {
+    // One context for the life of the process; libusb_init is not free and the
+    // transport opens and closes the board many times in tests.
+    static libusb_context *ctx = [] {
+        libusb_context *c = nullptr;
+        if (libusb_init(&c) != 0) return static_cast<libusb_context *>(nullptr);
+        return c;
+    }();
+    return ctx;
+}
+
+void reportOpenFailure(const char *what, int rc) {
+    std::fprintf(stderr, "QvUsbComms: %s: %s\n", what, libusb_strerror(static_cast<libusb_error>(rc)));
+}
+
+class LibusbDevice final : public UsbBackendDevice {
+public:
+    explicit LibusbDevice(libusb_device_handle *h) : h_(h) {
+        libusb_device *dev = libusb_get_device(h_);
+        libusb_config_descriptor *cfg = nullptr;
+        if (libusb_get_active_config_descriptor(dev, &cfg) == 0 && cfg) {
+            for (int i = 0; i < cfg->bNumInterfaces; ++i)
+                for (int a = 0; a < cfg->interface[i].num_altsetting; ++a) {
+                    const auto &alt = cfg->interface[i].altsetting[a];
+                    for (int e = 0; e < alt.bNumEndpoints; ++e)
+                        kinds_[alt.endpoint[e].bEndpointAddress] = alt.endpoint[e].bmAttributes & 3;
+                }
+            libusb_free_config_descriptor(cfg);
+        }
+    }
+
+    ~LibusbDevice() override {
+        libusb_release_interface(h_, 0);
+        libusb_close(h_);
+    }
+
+    int getDescriptor(std::uint8_t type, std::uint8_t index, std::uint16_t langId, std::uint8_t *buf,
+                      std::uint16_t length) override {
+        const int rc = libusb_control_transfer(h_, LIBUSB_ENDPOINT_IN, LIBUSB_REQUEST_GET_DESCRIPTOR,
+                                               static_cast<std::uint16_t>((type << 8) | index), langId, buf,
+                                               length, 5000);
+        return rc < 0 ? -1 : rc;
+    }
+
+    // The interface was claimed at setting 0 and nothing here changes it.
+    int alternateSetting(std::uint8_t) override { return 0; }
+
+    TransferResult transfer(std::uint8_t endpoint, std::uint8_t *buf, std::size_t length,
+                            std::chrono::milliseconds timeout) override {
+        int done = 0;
+        const auto kind = kinds_.find(endpoint);
+        const auto ms = static_cast<unsigned>(timeout.count());
+        const int len = static_cast<int>(length);
+        int rc;
+        if (kind != kinds_.end() && kind->second == LIBUSB_TRANSFER_TYPE_INTERRUPT)
+            rc = libusb_interrupt_transfer(h_, endpoint, buf, len, &done, ms);
+        else
+            rc = libusb_bulk_transfer(h_, endpoint, buf, len, &done, ms);
+        return {rc == 0, done > 0 ? static_cast<std::size_t>(done) : 0};
+    }
+
+    // A synchronous libusb transfer cancels itself when its time-out expires, and
+    // every transfer here has a short one; nothing is left to abort.
+    void abort(std::uint8_t) override {}
+
+private:
+    libusb_device_handle *h_;
+    std::map<std::uint8_t, int> kinds_;
+};
+
+} // namespace
+
+std::vector<libusb_device *> LibusbBackend::boards(libusb_device **list, ssize_t n) {
+    std::vector<libusb_device *> found;
+    const BoardIds ids = boardIds();
+    for (ssize_t i = 0; i < n; ++i) {
+        libusb_device_descriptor d{};
+        if (libusb_get_device_descriptor(list[i], &d) == 0 && ids.matches(d.idVendor, d.idProduct))
+            found.push_back(list[i]);
+    }
+    return found;
+}
+
+int LibusbBackend::countDevices() {
+    if (!context()) return 0;
+    libusb_device **list = nullptr;
+    const ssize_t n = libusb_get_device_list(context(), &list);
+    if (n < 0) return 0;
+    const auto count = boards(list, n).size();
+    libusb_free_device_list(list, 1);
+    return static_cast<int>(count);
+}
+
+std::unique_ptr<UsbBackendDevice> LibusbBackend::open(int index) {
+    if (!context()) return nullptr;
+    libusb_device **list = nullptr;
+    const ssize_t n = libusb_get_device_list(context(), &list);
+    if (n < 0) return nullptr;
+    const auto found = boards(list, n);
+    libusb_device_handle *h = nullptr;
+    if (index >= 0 && static_cast<std::size_t>(index) < found.size()) {
+        const int rc = libusb_open(found[static_cast<std::size_t>(index)], &h);
+        if (rc != 0) {
+            reportOpenFailure("cannot open the board", rc);
+            h = nullptr;
+        }
+    }
+    libusb_free_device_list(list, 1);
+    if (!h) return nullptr;
+    libusb_set_auto_detach_kernel_driver(h, 1);
+    if (const int rc = libusb_claim_interface(h, 0); rc != 0) {
+        reportOpenFailure("cannot claim the board's interface 0", rc);
+        libusb_close(h);
+        return nullptr;
+    }
+    return std::make_unique<LibusbDevice>(h);
+}
+
+} // namespace qvusb

@@ -1,0 +1,109 @@
+// A transport opened on an in-process simulated board, with time-outs shrunk to
+// milliseconds.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "QvUsbComms.h"
+#include "boardsim/sim_board.h"
+#include "qvusb/backend.h"
+
+namespace qvtest {
+
+using namespace std::chrono_literals;
+
+inline qvusb::Timing fastTiming() {
+    qvusb::Timing t;
+    t.sendStep = 5ms;           // a send gives up after 101 x 5 ms
+    t.pollInterval = 5ms;
+    t.busyPollInterval = 1ms;
+    t.endpointTimeout = 10ms;
+    t.shutdownWait = 300ms;
+    t.lockWait = 30ms;
+    return t;
+}
+
+inline std::string lastText(int size = 1024) {
+    std::string buf(static_cast<std::size_t>(size), '\0');
+    QvUsbGetErrorMessage(size, buf.data());
+    return buf.c_str();
+}
+
+// Polls cond until it holds or the time is up.
+inline bool eventually(const std::function<bool()> &cond, std::chrono::milliseconds limit = 3000ms) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!cond()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+class SimTransport : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/qvusb-test-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
+        for (const char *v : {"QVUSB_DEVICE", "QVUSB_VID", "QVUSB_PID", "QVUSB_SIM_LOG"}) unsetenv(v);
+        qvusb::setTiming(fastTiming());
+        QvUsbSetMessageHook(nullptr, nullptr);
+        QvUsbRegisterCallback(nullptr);
+        QvUsbRegisterIntHandler(nullptr);
+        board = std::make_shared<boardsim::SimBoard>();
+        boardsim::attach(board);
+    }
+
+    void TearDown() override {
+        QvUsbShutdown();
+        boardsim::detach();
+        std::filesystem::remove_all(dir_);
+    }
+
+    void open() { ASSERT_EQ(QvUsbInitialise(nullptr), QV_USB_NO_ERROR) << lastText(); }
+
+    // One remote call; reply gets the bytes copied.
+    QV_USB_ERRCODE call(std::vector<std::uint8_t> request, std::vector<std::uint8_t> *reply = nullptr,
+                        std::uint16_t capacity = 0) {
+        std::vector<std::uint8_t> buf(capacity);
+        std::uint16_t len = capacity;
+        const auto rc = QvUsbSend(request.data(), static_cast<std::uint16_t>(request.size()),
+                                  capacity ? buf.data() : nullptr, &len);
+        if (reply) reply->assign(buf.begin(), buf.begin() + std::min<std::size_t>(len, capacity));
+        return rc;
+    }
+
+    // Runs body in a child process. A posted error lasts as long as the library
+    // stays loaded, so each scenario that posts one gets a process of its own.
+    void isolated(const std::function<void()> &body) {
+        std::fflush(stdout);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            body();
+            QvUsbShutdown();
+            std::fflush(stdout);
+            _exit(::testing::Test::HasFailure() ? 1 : 0);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the scenario failed in its process";
+    }
+
+    std::shared_ptr<boardsim::SimBoard> board;
+    std::string dir_;
+};
+
+} // namespace qvtest

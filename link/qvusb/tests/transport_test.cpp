@@ -1,0 +1,707 @@
+#include <atomic>
+#include <cstring>
+#include <fstream>
+#include <future>
+#include <mutex>
+
+#include "transport_fixture.h"
+
+using namespace qvtest;
+using boardsim::SimBoard;
+
+namespace {
+
+std::vector<std::uint8_t> sequence(std::size_t n, std::uint8_t first = 0) {
+    std::vector<std::uint8_t> v(n);
+    for (std::size_t i = 0; i < n; ++i) v[i] = static_cast<std::uint8_t>(first + i);
+    return v;
+}
+
+// config_set carrying n data bytes: a request of n + 3 bytes.
+std::vector<std::uint8_t> configSet(std::size_t n) {
+    std::vector<std::uint8_t> r{0x22, static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n)};
+    auto data = sequence(n, 0x40);
+    r.insert(r.end(), data.begin(), data.end());
+    return r;
+}
+
+// Splits a transfer of n bytes as the endpoint packet size demands.
+std::vector<std::size_t> pieces(std::size_t n, std::size_t mps) {
+    std::vector<std::size_t> p;
+    for (; n > mps; n -= mps) p.push_back(mps);
+    p.push_back(n);
+    return p;
+}
+
+} // namespace
+
+// ---- frames and packets ----------------------------------------------------
+
+class PacketSize : public SimTransport, public ::testing::WithParamInterface<std::uint16_t> {};
+
+TEST_P(PacketSize, LongestRequestAndLongReplyTravelInPiecesOfThePacketSize) {
+    const std::uint16_t mps = GetParam();
+    board->setMaxPacketSize(mps);
+    open();
+
+    // 254 bytes is the longest request: a frame of 255 bytes.
+    std::vector<std::uint8_t> reply;
+    ASSERT_EQ(call(configSet(251), &reply, 1), QV_USB_NO_ERROR) << lastText();
+    EXPECT_EQ(board->outPieces(), pieces(255, mps));
+    EXPECT_EQ(board->lastConfig(), sequence(251, 0x40));
+
+    // A reply of 200 payload bytes comes back as a frame of 202 bytes.
+    board->clearPieces();
+    board->setReply(0x01, sequence(200, 7));
+    ASSERT_EQ(call({0x01}, &reply, 256), QV_USB_NO_ERROR) << lastText();
+    EXPECT_EQ(reply, sequence(200, 7));
+    EXPECT_EQ(board->inPieces(), pieces(202, mps));
+}
+
+INSTANTIATE_TEST_SUITE_P(Transport, PacketSize, ::testing::Values(8, 64, 512));
+
+TEST_F(SimTransport, RequestReachesTheBoardUnchangedAndTheReplyComesBack) {
+    open();
+    ASSERT_EQ(call({0x11, 0x12, 0x34, 0x56, 0x73}), QV_USB_NO_ERROR);
+    EXPECT_EQ(board->chipRegister(3), 0x12345673u);
+    std::vector<std::uint8_t> reply;
+    ASSERT_EQ(call({0x10, 0x03}, &reply, 4), QV_USB_NO_ERROR);
+    EXPECT_EQ(reply, (std::vector<std::uint8_t>{0x12, 0x34, 0x56, 0x73}));
+    ASSERT_EQ(board->calls().size(), 2u);
+    EXPECT_EQ(board->calls()[0].args, (std::vector<std::uint8_t>{0x12, 0x34, 0x56, 0x73}));
+}
+
+TEST_F(SimTransport, TooLongRequestIsRefusedBeforeAnythingIsSent) {
+    open();
+    std::vector<std::uint8_t> req = configSet(252);
+    std::uint16_t len = 4;
+    std::uint8_t reply[4];
+    EXPECT_EQ(QvUsbSend(req.data(), 255, reply, &len), QV_USB_TOO_LONG);
+    EXPECT_EQ(len, 254);
+    EXPECT_EQ(lastText(), "Tried to send 255 bytes but maximum allowed is 254");
+    EXPECT_TRUE(board->calls().empty());
+}
+
+TEST_F(SimTransport, ReplyIsCutToTheCapacityAndTheLengthTellsWhatWasCopied) {
+    board->setVersion(0xA1A2A3A4);
+    open();
+    struct Case {
+        std::uint16_t capacity;
+        std::uint16_t lengthAfter;
+        std::vector<std::uint8_t> copied;
+    };
+    for (const Case &c : {Case{1, 1, {0xA1}}, Case{4, 4, {0xA1, 0xA2, 0xA3, 0xA4}},
+                          Case{8, 4, {0xA1, 0xA2, 0xA3, 0xA4}}, Case{0, 0, {}}}) {
+        std::vector<std::uint8_t> buf(8, 0xEE);
+        std::uint16_t len = c.capacity;
+        const std::uint8_t req = 0x01;
+        ASSERT_EQ(QvUsbSend(&req, 1, c.capacity ? buf.data() : nullptr, &len), QV_USB_NO_ERROR);
+        EXPECT_EQ(len, c.lengthAfter) << "capacity " << c.capacity;
+        EXPECT_TRUE(std::equal(c.copied.begin(), c.copied.end(), buf.begin()));
+        EXPECT_EQ(buf[c.copied.size()], 0xEE) << "written past the copied bytes, capacity " << c.capacity;
+    }
+}
+
+TEST_F(SimTransport, ShortAndEmptyRepliesReportTheirOwnLength) {
+    open();
+    std::vector<std::uint8_t> reply;
+    board->shortenNextReply(1);
+    ASSERT_EQ(call({0x10, 0x00}, &reply, 4), QV_USB_NO_ERROR);
+    EXPECT_EQ(reply.size(), 1u);
+    // A reply frame whose length byte is 0 has no payload.
+    board->setReply(0x01, {});
+    ASSERT_EQ(call({0x01}, &reply, 4), QV_USB_NO_ERROR);
+    EXPECT_TRUE(reply.empty());
+}
+
+TEST_F(SimTransport, NullPointersAndEmptyRequestsAreRefused) {
+    open();
+    const std::uint8_t req = 0x01;
+    std::uint8_t out[4];
+    std::uint16_t four = 4;
+    EXPECT_EQ(QvUsbSend(nullptr, 1, out, &four), QV_USB_INVALID_ARGUMENT);
+    EXPECT_EQ(QvUsbSend(&req, 0, out, &four), QV_USB_INVALID_ARGUMENT);
+    EXPECT_EQ(QvUsbSend(&req, 1, nullptr, &four), QV_USB_INVALID_ARGUMENT);
+    EXPECT_EQ(lastText(), "Invalid argument");
+    EXPECT_TRUE(board->calls().empty());
+    // No length pointer: no reply is wanted, the call is still made.
+    EXPECT_EQ(QvUsbSend(&req, 1, nullptr, nullptr), QV_USB_NO_ERROR);
+    EXPECT_EQ(board->calls().size(), 1u);
+}
+
+// ---- one send at a time ------------------------------------------------------
+
+TEST_F(SimTransport, SecondSendWhileTheFirstWaitsGetsResultThreeAndLeavesTheFirstAlone) {
+    board->setVersion(0x01020304);
+    board->holdReplies(true);
+    open();
+    auto first = std::async(std::launch::async, [&] {
+        std::vector<std::uint8_t> reply;
+        auto rc = call({0x01}, &reply, 4);
+        return std::make_pair(rc, reply);
+    });
+    ASSERT_TRUE(board->waitForCalls(1, 2000ms));
+    EXPECT_EQ(call({0x13}), QV_USB_ALREADY_SENDING);
+    EXPECT_EQ(lastText(), "Attempted to send while already sending");
+    board->releaseReplies();
+    auto [rc, reply] = first.get();
+    EXPECT_EQ(rc, QV_USB_NO_ERROR);
+    EXPECT_EQ(reply, (std::vector<std::uint8_t>{1, 2, 3, 4}));
+    EXPECT_EQ(board->calls().size(), 1u) << "the refused request reached the board";
+}
+
+TEST_F(SimTransport, ConcurrentSendersEachGetTheirOwnReplyOrResultThree) {
+    open();
+    for (unsigned i = 0; i < 16; ++i) board->setChipRegister(i, 0xC0DE0000u | i);
+    std::atomic<int> good{0};
+    std::vector<std::thread> threads;
+    for (unsigned t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (unsigned i = 0; i < 25; ++i) {
+                const std::uint8_t reg = static_cast<std::uint8_t>((t * 4 + i) & 15);
+                std::vector<std::uint8_t> reply;
+                const auto rc = call({0x10, reg}, &reply, 4);
+                if (rc == QV_USB_ALREADY_SENDING) continue;
+                ASSERT_EQ(rc, QV_USB_NO_ERROR);
+                ASSERT_EQ(reply, (std::vector<std::uint8_t>{0xC0, 0xDE, 0x00, reg})) << "a reply went astray";
+                ++good;
+            }
+        });
+    for (auto &th : threads) th.join();
+    EXPECT_GT(good.load(), 0);
+}
+
+// ---- time-outs ----------------------------------------------------------------
+
+TEST_F(SimTransport, SilentBoardEndsTheSendAfterTheFullWaitWithTheTimeoutText) {
+    board->setStatusSilent(true);
+    open();
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(call({0x01}), QV_USB_REPLY_TIMEOUT);
+    EXPECT_GE(std::chrono::steady_clock::now() - t0, fastTiming().sendStep * 101);
+    EXPECT_EQ(lastText(),
+              "Timeout while waiting for function return value.\n\n"
+              "Ensure the target board is plugged in to the PC USB port and running\n"
+              "before starting this application.\n\n"
+              "Close the application, disconnect the USB lead, wait at least 3s\n"
+              "reconnect then try again.");
+}
+
+TEST_F(SimTransport, SendWithoutAnOpenTransportTimesOut) {
+    EXPECT_EQ(call({0x01}), QV_USB_REPLY_TIMEOUT);
+    EXPECT_TRUE(board->calls().empty());
+}
+
+TEST_F(SimTransport, LateReplyIsDroppedAndNeverTakenAsTheNextCallsReply) {
+    board->setChipRegister(3, 0x33333333);
+    board->setChipRegister(5, 0x55555555);
+    board->delayReplies(fastTiming().sendStep * 101 + 100ms);
+    open();
+    EXPECT_EQ(call({0x10, 3}, nullptr, 0), QV_USB_REPLY_TIMEOUT);
+    // The late reply arrives while nobody waits, and is fetched and dropped.
+    ASSERT_TRUE(eventually([&] { return board->pendingReports() == 0; }));
+    board->delayReplies(0ms);
+    std::vector<std::uint8_t> reply;
+    ASSERT_EQ(call({0x10, 5}, &reply, 4), QV_USB_NO_ERROR);
+    EXPECT_EQ(reply, (std::vector<std::uint8_t>{0x55, 0x55, 0x55, 0x55}));
+}
+
+TEST_F(SimTransport, ReplyTakesWhatTheBoardTakesNotWholePollingSteps) {
+    // Steps of a whole second: a sender or polling thread that slept them out
+    // would take a second or more.
+    qvusb::Timing t = fastTiming();
+    t.sendStep = 1000ms;
+    t.pollInterval = 1000ms;
+    qvusb::setTiming(t);
+    open();
+    std::this_thread::sleep_for(20ms); // the polling thread is now in its idle wait
+    const auto t0 = std::chrono::steady_clock::now();
+    ASSERT_EQ(call({0x01}), QV_USB_NO_ERROR);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, 500ms);
+}
+
+// ---- posted errors ------------------------------------------------------------
+
+struct PostedCase {
+    const char *name;
+    std::function<void(SimBoard &)> setup;       // before the transport opens
+    std::function<void(SimBoard &)> provoke;     // while it is open and idle; null: the first call provokes
+    QV_USB_ERRCODE code;
+    const char *text;
+};
+
+void PrintTo(const PostedCase &c, std::ostream *os) { *os << c.name; }
+
+class PostedError : public SimTransport, public ::testing::WithParamInterface<PostedCase> {};
+
+TEST_P(PostedError, StaysPostedAndNothingMoreReachesTheBoard) {
+    const PostedCase &c = GetParam();
+    isolated([&] {
+        if (c.setup) c.setup(*board);
+        open();
+        if (c.provoke) {
+            c.provoke(*board);
+            ASSERT_TRUE(eventually([&] { return board->pendingReports() == 0; }));
+            EXPECT_EQ(call({0x01}), c.code);
+        } else {
+            EXPECT_EQ(call({0x01}), c.code);
+        }
+        EXPECT_EQ(lastText(), c.text);
+        const auto callsSoFar = board->calls().size();
+
+        // Every later send returns it at once, also after closing and opening again.
+        for (int round = 0; round < 2; ++round) {
+            const auto t0 = std::chrono::steady_clock::now();
+            EXPECT_EQ(call({0x11, 0, 0, 0, 1}), c.code);
+            EXPECT_LT(std::chrono::steady_clock::now() - t0, fastTiming().sendStep * 50);
+            EXPECT_EQ(lastText(), c.text);
+            QvUsbShutdown();
+            board->failOutTransfers(0);
+            board->reconnect();
+            open();
+        }
+        std::this_thread::sleep_for(30ms);
+        EXPECT_EQ(board->calls().size(), callsSoFar) << "a request reached the board after the error";
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Transport, PostedError,
+    ::testing::Values(
+        PostedCase{"OutTransferFails", [](SimBoard &b) { b.failOutTransfers(-1); }, nullptr,
+                   QV_USB_TRANSFER_TIMEOUT, "Unexpected USB timeout while sending message"},
+        PostedCase{"ReplyFailsInTheMiddle",
+                   [](SimBoard &b) {
+                       b.setMaxPacketSize(8);
+                       b.setReply(0x01, std::vector<std::uint8_t>(20, 1));
+                       b.failInPiece(1);
+                   },
+                   nullptr, QV_USB_TRANSFER_TIMEOUT, "Unexpected USB timeout retrieving return value data"},
+        PostedCase{"EventFailsInTheMiddle", [](SimBoard &b) { b.setMaxPacketSize(8); },
+                   [](SimBoard &b) {
+                       b.failInPiece(1);
+                       b.injectEvent(3, 1, -40, std::vector<std::uint8_t>(20, 2));
+                   },
+                   QV_USB_TRANSFER_TIMEOUT, "Unexpected USB timeout retrieving event data"},
+        PostedCase{"InterruptFrameFails", nullptr,
+                   [](SimBoard &b) {
+                       b.failInPiece(0);
+                       b.injectUserInterrupt();
+                   },
+                   QV_USB_TRANSFER_TIMEOUT, "Unexpected USB timeout retrieving comms error data"},
+        PostedCase{"ErrorByteMissing", nullptr, [](SimBoard &b) { b.injectRaw({16}, {}); },
+                   QV_USB_TRANSFER_TIMEOUT, "Unexpected USB timeout retrieving comms error data"},
+        PostedCase{"CommError", nullptr, [](SimBoard &b) { b.injectCommError(0x5A); }, QV_USB_COMMS_ERROR,
+                   "I2C communication error (0x5A)"},
+        PostedCase{"UnknownStatus", nullptr, [](SimBoard &b) { b.injectUnknownStatus(9); },
+                   QV_USB_UNKNOWN_MESSAGE, "Received an unknown message type (0x09)"},
+        PostedCase{"Disconnect", nullptr, [](SimBoard &b) { b.disconnect(); }, QV_USB_TRANSFER_TIMEOUT,
+                   "Unexpected USB timeout while sending message"}),
+    [](const auto &param) { return std::string(param.param.name); });
+
+TEST_F(SimTransport, RequestFailingInItsSecondPieceIsPostedWhileTheSenderWaits) {
+    isolated([&] {
+        board->setMaxPacketSize(8);
+        open();
+        board->failOutPiece(1);
+        EXPECT_EQ(call(configSet(20)), QV_USB_TRANSFER_TIMEOUT);
+        EXPECT_EQ(lastText(), "Unexpected USB timeout while sending message");
+        EXPECT_TRUE(board->calls().empty());
+    });
+}
+
+TEST_F(SimTransport, ErrorPostedWhileTheSenderWaitsEndsItsWaitAtOnce) {
+    isolated([&] {
+        board->holdReplies(true);
+        open();
+        auto waiting = std::async(std::launch::async, [&] { return call({0x01}); });
+        ASSERT_TRUE(board->waitForCalls(1, 2000ms));
+        const auto t0 = std::chrono::steady_clock::now();
+        board->injectCommError(0x21);
+        EXPECT_EQ(waiting.get(), QV_USB_COMMS_ERROR);
+        EXPECT_LT(std::chrono::steady_clock::now() - t0, fastTiming().sendStep * 50);
+    });
+}
+
+// ---- events and user interrupts ------------------------------------------------
+
+namespace {
+
+struct SeenEvent {
+    std::uint32_t type;
+    std::uint8_t address;
+    std::int8_t rssi;
+    std::vector<std::uint8_t> data;
+    bool operator==(const SeenEvent &) const = default;
+};
+
+std::mutex seenMutex;
+std::vector<SeenEvent> seen;
+std::atomic<int> interrupts{0};
+
+void recordEvent(MAC_CALLBACK_T *e) {
+    std::lock_guard lk(seenMutex);
+    seen.push_back({e->type, e->address, e->rssi, std::vector<std::uint8_t>(e->data, e->data + e->length)});
+}
+
+void countInterrupt() { ++interrupts; }
+
+std::vector<SeenEvent> seenEvents() {
+    std::lock_guard lk(seenMutex);
+    return seen;
+}
+
+class Events : public SimTransport {
+protected:
+    void SetUp() override {
+        SimTransport::SetUp();
+        std::lock_guard lk(seenMutex);
+        seen.clear();
+        interrupts = 0;
+    }
+    void openWithCallback() { ASSERT_EQ(QvUsbInitialise(recordEvent), QV_USB_NO_ERROR); }
+    void drain() { ASSERT_TRUE(eventually([&] { return board->pendingReports() == 0; })); }
+};
+
+} // namespace
+
+TEST_F(Events, EveryEventTypeIsDeliveredAsTheBoardSentIt) {
+    board->setMaxPacketSize(8);
+    openWithCallback();
+    std::vector<SeenEvent> sent{{1, 0x05, -60, {0x11, 0x22, 0x33, 0x44}},
+                                {2, 0x01, 0, {}},
+                                {3, 0x05, -60, {0x11, 0x22, 0x33, 0x44}},
+                                {4, 0x01, -128, {}},
+                                {0x7E, 0xFF, 127, std::vector<std::uint8_t>(40, 0xAB)}};
+    for (const auto &e : sent) board->injectEvent(static_cast<std::uint8_t>(e.type), e.address, e.rssi, e.data);
+    drain();
+    EXPECT_EQ(seenEvents(), sent);
+}
+
+TEST_F(Events, MalformedEventFramesDeliverOnlyWhatArrived) {
+    openWithCallback();
+    // Announces 10 data bytes, carries 2.
+    board->injectRaw({2}, {7, 0, 3, 5, 0xC4, 10, 0xAA, 0xBB});
+    // Too short for the event header.
+    board->injectRaw({2}, {3, 0, 1, 2});
+    // Longer than the 64-byte event buffer: the data are cut at the buffer's end.
+    std::vector<std::uint8_t> big{205, 0, 3, 9, 0xC4, 200};
+    auto data = sequence(200);
+    big.insert(big.end(), data.begin(), data.end());
+    board->injectRaw({2}, big);
+    drain();
+    ASSERT_TRUE(eventually([&] { return seenEvents().size() >= 2; }));
+    const auto got = seenEvents();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0], (SeenEvent{3, 5, -60, {0xAA, 0xBB}}));
+    EXPECT_EQ(got[1], (SeenEvent{3, 9, -60, sequence(58)}));
+}
+
+TEST_F(Events, EmptyStatusPacketIsIgnoredAndTheLinkGoesOn) {
+    openWithCallback();
+    board->injectRaw({}, {});
+    drain();
+    EXPECT_EQ(call({0x01}), QV_USB_NO_ERROR);
+}
+
+TEST_F(Events, UserInterruptsReachTheRegisteredHandlerOnly) {
+    open();
+    board->injectUserInterrupt(); // no handler yet: dropped
+    drain();
+    QvUsbRegisterIntHandler(countInterrupt);
+    board->injectUserInterrupt();
+    board->injectUserInterrupt();
+    drain();
+    ASSERT_TRUE(eventually([] { return interrupts.load() == 2; }));
+    QvUsbRegisterIntHandler(nullptr);
+    board->injectUserInterrupt();
+    drain();
+    std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(interrupts.load(), 2);
+}
+
+TEST_F(Events, CallbackCanBeReplacedWhileOpen) {
+    open();
+    board->injectEvent(3, 1, -50, {1});
+    drain();
+    QvUsbRegisterCallback(recordEvent);
+    board->injectEvent(3, 2, -51, {2});
+    drain();
+    ASSERT_TRUE(eventually([] { return !seenEvents().empty(); }));
+    EXPECT_EQ(seenEvents(), (std::vector<SeenEvent>{{3, 2, -51, {2}}}));
+}
+
+// ---- opening ------------------------------------------------------------------
+
+struct OpenCase {
+    const char *name;
+    std::function<void(SimBoard &)> setup;
+    QV_USB_ERRCODE code;
+    const char *text;
+};
+
+void PrintTo(const OpenCase &c, std::ostream *os) { *os << c.name; }
+
+class OpenResult : public SimTransport, public ::testing::WithParamInterface<OpenCase> {};
+
+TEST_P(OpenResult, InitialiseTellsWhatIsWrongWithTheBoard) {
+    const OpenCase &c = GetParam();
+    if (c.setup) c.setup(*board);
+    EXPECT_EQ(QvUsbInitialise(nullptr), c.code);
+    EXPECT_EQ(lastText(), c.text);
+    if (c.code != QV_USB_NO_ERROR) {
+        EXPECT_EQ(board->openDevices(), 0) << "a failed open kept the device";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Transport, OpenResult,
+    ::testing::Values(
+        OpenCase{"Good", nullptr, QV_USB_NO_ERROR, "No error occurred"},
+        OpenCase{"SecondProduct", [](SimBoard &b) { b.setIds(0x4E56, 0xB401); }, QV_USB_NO_ERROR,
+                 "No error occurred"},
+        OpenCase{"NoBoard", [](SimBoard &b) { b.setPresent(false); }, QV_USB_DEVICE_NOT_FOUND,
+                 "USB device not found"},
+        OpenCase{"WrongVendor", [](SimBoard &b) { b.setIds(0x1234, 0xB400); }, QV_USB_DEVICE_NOT_FOUND,
+                 "USB device not found"},
+        OpenCase{"WrongProduct", [](SimBoard &b) { b.setIds(0x4E56, 0xB402); }, QV_USB_DEVICE_NOT_FOUND,
+                 "USB device not found"},
+        OpenCase{"Release0060", [](SimBoard &b) { b.setRelease(0x0060); }, QV_USB_NO_ERROR, "No error occurred"},
+        OpenCase{"Release005F", [](SimBoard &b) { b.setRelease(0x005F); }, QV_USB_FIRMWARE_TOO_OLD,
+                 "EzUSB device firmware version 5RT03005o (0x005F) is too old. "
+                 "This version of QvUsbComms.dll needs >=5RT03006 (0x0060)"},
+        OpenCase{"NoStatusEndpoint", [](SimBoard &b) { b.removeEndpoint(1); }, QV_USB_ENDPOINT_NOT_FOUND,
+                 "Required USB endpoint not found"},
+        OpenCase{"NoOutEndpoint", [](SimBoard &b) { b.removeEndpoint(4); }, QV_USB_ENDPOINT_NOT_FOUND,
+                 "Required USB endpoint not found"},
+        OpenCase{"NoInEndpoint", [](SimBoard &b) { b.removeEndpoint(8); }, QV_USB_ENDPOINT_NOT_FOUND,
+                 "Required USB endpoint not found"}),
+    [](const auto &param) { return std::string(param.param.name); });
+
+TEST_F(SimTransport, IdentifiersComeFromTheEnvironmentWhenSet) {
+    board->setIds(0x1209, 0x0002);
+    EXPECT_EQ(QvUsbInitialise(nullptr), QV_USB_DEVICE_NOT_FOUND);
+    setenv("QVUSB_VID", "1209", 1);
+    setenv("QVUSB_PID", "0x0001,0002", 1);
+    EXPECT_EQ(QvUsbInitialise(nullptr), QV_USB_NO_ERROR);
+    const auto ids = qvusb::boardIds();
+    EXPECT_EQ(ids.vendor, 0x1209);
+    ASSERT_EQ(ids.productCount, 2);
+    EXPECT_EQ(ids.products[1], 0x0002);
+    // A value that is no identifier is ignored.
+    setenv("QVUSB_PID", "B4O0", 1);
+    EXPECT_EQ(qvusb::boardIds().productCount, 2);
+    EXPECT_EQ(qvusb::boardIds().products[0], 0xB400);
+}
+
+TEST_F(SimTransport, FailedInitialiseReleasesTheLockForOtherThreads) {
+    board->setRelease(0x0050);
+    ASSERT_EQ(QvUsbInitialise(nullptr), QV_USB_FIRMWARE_TOO_OLD);
+    board->setRelease(0x0060);
+    static std::atomic<int> asked{0};
+    asked = 0;
+    QvUsbSetMessageHook([](void *, const char *, const char *, unsigned) -> int { ++asked; return KX_IDCANCEL; },
+                        nullptr);
+    auto other = std::async(std::launch::async, [] { return QvUsbInitialise(nullptr); });
+    EXPECT_EQ(other.get(), QV_USB_NO_ERROR);
+    EXPECT_EQ(asked.load(), 0);
+}
+
+TEST_F(SimTransport, SecondInitialiseOnTheSameThreadStartsAfresh) {
+    open();
+    open();
+    EXPECT_EQ(board->openDevices(), 1);
+    EXPECT_EQ(call({0x01}), QV_USB_NO_ERROR);
+}
+
+TEST_F(SimTransport, ShutdownWithoutInitialiseDoesNothing) {
+    EXPECT_EQ(QvUsbShutdown(), QV_USB_NO_ERROR);
+    EXPECT_EQ(QvUsbShutdown(), QV_USB_NO_ERROR);
+    open();
+}
+
+TEST_F(SimTransport, EnvironmentSelectsTheSimulatedBoardAndItsLog) {
+    boardsim::detach();
+    const std::string log = dir_ + "/calls.log";
+    setenv("QVUSB_DEVICE", "sim", 1);
+    setenv("QVUSB_SIM_LOG", log.c_str(), 1);
+    ASSERT_EQ(QvUsbInitialise(nullptr), QV_USB_NO_ERROR) << lastText();
+    ASSERT_EQ(call({0x11, 0x12, 0x34, 0x56, 0x78}), QV_USB_NO_ERROR);
+    std::vector<std::uint8_t> reply;
+    ASSERT_EQ(call({0x10, 0x08}, &reply, 4), QV_USB_NO_ERROR);
+    EXPECT_EQ(reply, (std::vector<std::uint8_t>{0x12, 0x34, 0x56, 0x78}));
+    QvUsbShutdown();
+    std::ifstream in(log);
+    std::string l1, l2;
+    std::getline(in, l1);
+    std::getline(in, l2);
+    EXPECT_EQ(l1, "0x11 args=[12 34 56 78] reply=[]");
+    EXPECT_EQ(l2, "0x10 args=[08] reply=[12 34 56 78]");
+}
+
+TEST_F(SimTransport, WithoutABoardOrSimulationUsbIsTriedAndNothingIsFound) {
+    boardsim::detach();
+    // Identifiers no device carries, so that a board on the developer's desk does not count.
+    setenv("QVUSB_VID", "0001", 1);
+    setenv("QVUSB_PID", "0001", 1);
+    EXPECT_EQ(QvUsbInitialise(nullptr), QV_USB_DEVICE_NOT_FOUND);
+    EXPECT_EQ(lastText(), "USB device not found");
+}
+
+// ---- the single-user lock --------------------------------------------------------
+
+namespace {
+
+struct Asked {
+    std::string text, caption;
+    unsigned style = 0;
+    int count = 0;
+    std::vector<int> answers;   // given in turn; Cancel when used up
+};
+
+int askHook(void *user, const char *text, const char *caption, unsigned style) {
+    auto *a = static_cast<Asked *>(user);
+    a->text = text;
+    a->caption = caption;
+    a->style = style;
+    const int i = a->count++;
+    return i < static_cast<int>(a->answers.size()) ? a->answers[static_cast<std::size_t>(i)] : KX_IDCANCEL;
+}
+
+} // namespace
+
+TEST_F(SimTransport, AnotherProcessHoldingTheLinkMeetsTheQuestionUntilItLetsGo) {
+    int toChild[2], toParent[2];
+    ASSERT_EQ(pipe(toChild), 0);
+    ASSERT_EQ(pipe(toParent), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        const bool ok = QvUsbInitialise(nullptr) == QV_USB_NO_ERROR;
+        char c = ok ? 'y' : 'n';
+        (void)!write(toParent[1], &c, 1);
+        (void)!read(toChild[0], &c, 1);
+        QvUsbShutdown();
+        (void)!write(toParent[1], &c, 1);
+        _exit(ok ? 0 : 1);
+    }
+    char c = 0;
+    ASSERT_EQ(read(toParent[0], &c, 1), 1);
+    ASSERT_EQ(c, 'y');
+
+    // No hook: the question is answered Cancel.
+    EXPECT_EQ(QvUsbInitialise(nullptr), QV_USB_IN_USE);
+    EXPECT_EQ(lastText(), "Another application is already using the QvUsbComms DLL");
+
+    Asked asked;
+    asked.answers = {KX_IDCANCEL};
+    QvUsbSetMessageHook(askHook, &asked);
+    EXPECT_EQ(QvUsbInitialise(nullptr), QV_USB_IN_USE);
+    EXPECT_EQ(asked.count, 1);
+    EXPECT_EQ(asked.text, "Another application is using the USB comms DLL, try again?");
+    EXPECT_EQ(asked.caption, "USB comms DLL in use");
+    EXPECT_EQ(asked.style, unsigned{KX_MB_RETRYCANCEL | KX_MB_ICONQUESTION | KX_MB_DEFBUTTON2});
+
+    // Retry after the other process let go succeeds.
+    asked = Asked{};
+    asked.answers = {KX_IDRETRY};
+    c = 'x';
+    ASSERT_EQ(write(toChild[1], &c, 1), 1);
+    ASSERT_EQ(read(toParent[0], &c, 1), 1);
+    // The other process has let go by now; the wait may still see it first.
+    EXPECT_EQ(QvUsbInitialise(nullptr), QV_USB_NO_ERROR);
+    EXPECT_LE(asked.count, 1);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+TEST_F(SimTransport, AnotherThreadOfTheSameProcessAlsoMeetsTheQuestion) {
+    open();
+    Asked asked;
+    QvUsbSetMessageHook(askHook, &asked);
+    auto other = std::async(std::launch::async, [] { return QvUsbInitialise(nullptr); });
+    EXPECT_EQ(other.get(), QV_USB_IN_USE);
+    EXPECT_EQ(asked.count, 1);
+    EXPECT_EQ(call({0x01}), QV_USB_NO_ERROR) << "the holder's link was disturbed";
+}
+
+TEST_F(SimTransport, LockObjectThatCannotBeMadeIsResultTen) {
+    setenv("XDG_RUNTIME_DIR", (dir_ + "/missing").c_str(), 1);
+    EXPECT_EQ(QvUsbInitialise(nullptr), QV_USB_NO_LOCK_OBJECT);
+    EXPECT_EQ(lastText(), "Couldn't create a lock object to control DLL access");
+}
+
+// ---- shutdown ---------------------------------------------------------------------
+
+TEST_F(SimTransport, ShutdownWakesAWaitingSenderWhichReturnsNineAtOnce) {
+    qvusb::Timing t = fastTiming();
+    t.sendStep = 100ms;  // a 10-s wait that shutdown must cut short
+    qvusb::setTiming(t);
+    board->holdReplies(true);
+    open();
+    auto waiting = std::async(std::launch::async, [&] { return call({0x01}); });
+    ASSERT_TRUE(board->waitForCalls(1, 2000ms));
+    const auto t0 = std::chrono::steady_clock::now();
+    QvUsbShutdown();
+    EXPECT_EQ(waiting.get(), QV_USB_REPLY_TIMEOUT);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, 1000ms);
+    EXPECT_EQ(board->openDevices(), 0);
+}
+
+namespace {
+std::atomic<bool> inCallback{false};
+std::atomic<bool> letCallbackReturn{false};
+void blockingCallback(MAC_CALLBACK_T *) {
+    inCallback = true;
+    while (!letCallbackReturn) std::this_thread::sleep_for(1ms);
+    inCallback = false;
+}
+} // namespace
+
+TEST_F(SimTransport, ShutdownNeverClosesTheDeviceUnderAPollingThreadStuckInACallback) {
+    inCallback = false;
+    letCallbackReturn = false;
+    ASSERT_EQ(QvUsbInitialise(blockingCallback), QV_USB_NO_ERROR);
+    board->injectEvent(3, 1, -1, {1});
+    ASSERT_TRUE(eventually([] { return inCallback.load(); }));
+    const auto t0 = std::chrono::steady_clock::now();
+    QvUsbShutdown();
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, fastTiming().shutdownWait + 500ms);
+    EXPECT_EQ(board->openDevices(), 1) << "closed under the polling thread";
+    letCallbackReturn = true;
+    EXPECT_TRUE(eventually([&] { return board->openDevices() == 0; }));
+    // The thread has ended; the library opens afresh.
+    open();
+}
+
+// ---- error texts and their sizes ---------------------------------------------------
+
+TEST_F(SimTransport, ErrorTextIsCutToTheGivenSizeAndKeptPerThread) {
+    EXPECT_EQ(call(configSet(252)), QV_USB_TOO_LONG);
+    char buf[32];
+    struct Case {
+        int size;
+        const char *text;
+    };
+    for (const Case &c : {Case{10, "Tried to "}, Case{1, ""}, Case{0, nullptr}, Case{-5, nullptr}}) {
+        std::memset(buf, '#', sizeof buf);
+        QvUsbGetErrorMessage(c.size, buf);
+        if (c.text) {
+            EXPECT_STREQ(buf, c.text) << "size " << c.size;
+            EXPECT_EQ(buf[c.size], '#') << "wrote past size " << c.size;
+        } else {
+            EXPECT_EQ(buf[0], '#') << "wrote with size " << c.size;
+        }
+    }
+    QvUsbGetErrorMessage(10, nullptr); // refused, not a crash
+
+    // Another thread's failure leaves this thread's text alone.
+    board->setPresent(false);
+    auto other = std::async(std::launch::async, [] {
+        QvUsbInitialise(nullptr);
+        return lastText();
+    });
+    EXPECT_EQ(other.get(), "USB device not found");
+    EXPECT_EQ(lastText(), "Tried to send 255 bytes but maximum allowed is 254");
+}

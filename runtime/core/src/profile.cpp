@@ -1,0 +1,349 @@
+#include "kx/profile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace kx {
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view trim(std::string_view s) {
+    std::size_t b = 0;
+    std::size_t e = s.size();
+    while (b < e && isBlank(s[b])) ++b;
+    while (e > b && isBlank(s[e - 1])) --e;
+    return s.substr(b, e - b);
+}
+
+char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Names match without regard to ASCII case; other bytes match exactly.
+bool sameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (lower(a[i]) != lower(b[i])) return false;
+    return true;
+}
+
+// One line of the file: [begin, contentEnd) is its text without the line
+// end, [begin, end) includes the LF or CR LF (end == contentEnd at a last
+// line without a line end).
+struct Line {
+    std::size_t begin;
+    std::size_t contentEnd;
+    std::size_t end;
+};
+
+std::vector<Line> splitLines(std::string_view text) {
+    std::vector<Line> lines;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t lf = text.find('\n', pos);
+        if (lf == std::string_view::npos) {
+            lines.push_back({pos, text.size(), text.size()});
+            break;
+        }
+        std::size_t contentEnd = lf;
+        if (contentEnd > pos && text[contentEnd - 1] == '\r') --contentEnd;
+        lines.push_back({pos, contentEnd, lf + 1});
+        pos = lf + 1;
+    }
+    return lines;
+}
+
+// The section name of a "[name]" line (blanks allowed around), or nothing.
+std::optional<std::string_view> sectionName(std::string_view line) {
+    const std::string_view t = trim(line);
+    if (t.empty() || t.front() != '[') return std::nullopt;
+    const std::size_t close = t.find(']');
+    return trim(t.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
+}
+
+// A "key=value" line: the key (trimmed) and where the value starts.
+struct KeyLine {
+    std::string_view key;
+    std::size_t valueOffset;  // offset of the byte after '=' within the line
+};
+
+std::optional<KeyLine> keyLine(std::string_view line) {
+    const std::string_view t = trim(line);
+    if (t.empty() || t.front() == ';' || t.front() == '[') return std::nullopt;
+    const std::size_t eq = line.find('=');
+    if (eq == std::string_view::npos) return std::nullopt;
+    return KeyLine{trim(line.substr(0, eq)), eq + 1};
+}
+
+// Where a key is in the file.
+struct Location {
+    bool sectionFound = false;
+    bool keyFound = false;
+    std::size_t sectionLast = 0;  // index of the section's last non-blank line
+    std::size_t keyLine = 0;      // index of the key's line
+};
+
+Location locate(std::string_view text, const std::vector<Line>& lines, std::string_view section,
+                std::string_view key) {
+    // Blanks around a name are no part of it, in the file or in the request.
+    section = trim(section);
+    key = trim(key);
+    Location loc;
+    bool inSection = false;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string_view line =
+            text.substr(lines[i].begin, lines[i].contentEnd - lines[i].begin);
+        if (const auto name = sectionName(line)) {
+            if (inSection) break;  // the first section of that name is the one used
+            if (sameName(*name, section)) {
+                inSection = true;
+                loc.sectionFound = true;
+                loc.sectionLast = i;
+            }
+            continue;
+        }
+        if (!inSection) continue;
+        if (!trim(line).empty()) loc.sectionLast = i;
+        if (const auto kl = keyLine(line); kl && sameName(kl->key, key)) {
+            loc.keyFound = true;
+            loc.keyLine = i;
+            return loc;
+        }
+    }
+    return loc;
+}
+
+enum class ReadResult { Ok, Missing, TooLarge, Failed };
+
+// Reads at most kMaxProfileBytes of a regular file. A capped read (TooLarge)
+// drops its last, incomplete line rather than hand out a cut value.
+ReadResult readFile(const std::string& path, std::string& out, struct stat* st = nullptr) {
+    out.clear();
+    // Non-blocking, so a FIFO named as the file cannot hang the caller.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return ReadResult::Failed;
+    }
+    if (st != nullptr) *st = info;
+    // One byte beyond the cap tells a file of exactly the cap from a larger one.
+    const std::size_t limit = kMaxProfileBytes + 1;
+    const auto expected = static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 0);
+    out.resize(std::min(expected + 1, limit));
+    std::size_t got = 0;
+    for (;;) {
+        if (got == out.size()) {
+            if (out.size() == limit) break;
+            out.resize(std::min(out.size() * 2, limit));  // the file grew while being read
+        }
+        const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ::close(fd);
+            out.clear();
+            return ReadResult::Failed;
+        }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    if (got > kMaxProfileBytes) {
+        const std::size_t lf = std::string_view(out.data(), kMaxProfileBytes).rfind('\n');
+        out.resize(lf == std::string_view::npos ? 0 : lf + 1);
+        return ReadResult::TooLarge;
+    }
+    out.resize(got);
+    return ReadResult::Ok;
+}
+
+// The raw value text of a key (trimmed, quotes stripped), or nothing when absent.
+std::optional<std::string> findValue(const std::string& path, std::string_view section,
+                                     std::string_view key) {
+    std::string text;
+    const ReadResult r = readFile(path, text);
+    if (r != ReadResult::Ok && r != ReadResult::TooLarge) return std::nullopt;
+    const std::vector<Line> lines = splitLines(text);
+    const Location loc = locate(text, lines, section, key);
+    if (!loc.keyFound) return std::nullopt;
+    const Line& l = lines[loc.keyLine];
+    const std::string_view line(text.data() + l.begin, l.contentEnd - l.begin);
+    const auto kl = keyLine(line);
+    std::string_view value = trim(line.substr(kl->valueOffset));
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front())
+        value = value.substr(1, value.size() - 2);
+    return std::string(value);
+}
+
+bool writeAll(int fd, std::string_view data) {
+    std::size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+mode_t currentUmask() {
+    // /proc gives the mask without changing it (umask() would race other threads).
+    if (FILE* f = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f) != nullptr) {
+            unsigned mask = 0;
+            if (std::sscanf(line, "Umask: %o", &mask) == 1) {
+                std::fclose(f);
+                return static_cast<mode_t>(mask);
+            }
+        }
+        std::fclose(f);
+    }
+    return 022;
+}
+
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+// Replaces the file's contents by way of a temporary file in its folder,
+// renamed over it, so a crash leaves the old file or the new one.
+bool replaceFile(const std::string& path, std::string_view data, const struct stat* old) {
+    // A short hidden name: the file's own name may already be as long as a name can be.
+    std::string tmpl = folderOf(path) + "/.kxprofile-XXXXXX";
+    const int fd = ::mkstemp(tmpl.data());
+    if (fd < 0) {
+        // A folder we may not create files in, holding a file we may write:
+        // rewrite that file in place.
+        if (old == nullptr || (errno != EACCES && errno != EPERM)) return false;
+        const int wfd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY);
+        if (wfd < 0) return false;
+        const bool ok = writeAll(wfd, data) && ::fsync(wfd) == 0;
+        return ::close(wfd) == 0 && ok;
+    }
+    const mode_t mode = old != nullptr ? (old->st_mode & 07777) : (0666 & ~currentUmask());
+    bool ok = ::fchmod(fd, mode) == 0;
+    if (ok && old != nullptr && (old->st_uid != ::geteuid() || old->st_gid != ::getegid())) {
+        // Keeping the owner needs privileges; a plain user keeps at least the mode.
+        [[maybe_unused]] const int ignored = ::fchown(fd, old->st_uid, old->st_gid);
+    }
+    ok = ok && writeAll(fd, data) && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(tmpl.c_str(), path.c_str()) == 0;
+    // The data reached the disk before the rename, so even a power cut leaves
+    // the old file or the new one whole.
+    if (!ok) ::unlink(tmpl.c_str());
+    return ok;
+}
+
+bool validName(std::string_view name) {
+    if (trim(name).empty()) return false;
+    for (const char c : name)
+        if (c == '\r' || c == '\n' || c == '\0') return false;
+    return true;
+}
+
+bool validValue(std::string_view value) {
+    for (const char c : value)
+        if (c == '\r' || c == '\n' || c == '\0') return false;
+    return true;
+}
+
+}  // namespace
+
+bool WriteProfileString(const std::string& path, std::string_view section, std::string_view key,
+                        std::string_view value) {
+    // A name or value that would start a new line, or a key holding '=', or a
+    // section holding ']', would change the file's structure.
+    if (!validName(section) || !validName(key) || !validValue(value)) return false;
+    section = trim(section);
+    key = trim(key);
+    if (section.find(']') != std::string_view::npos || key.find('=') != std::string_view::npos ||
+        key.front() == '[' || key.front() == ';')
+        return false;
+    if (path.empty()) return false;
+
+    // Write through a symbolic link to the file it names.
+    std::string target = path;
+    if (char* real = ::realpath(path.c_str(), nullptr)) {
+        target = real;
+        std::free(real);
+    }
+
+    std::string text;
+    struct stat st {};
+    const ReadResult r = readFile(target, text, &st);
+    // Unreadable, not a file, or too large to rewrite without losing its end.
+    if (r != ReadResult::Ok && r != ReadResult::Missing) return false;
+    const bool exists = r == ReadResult::Ok;
+    // A file without any write permission is read-only even for root.
+    if (exists && (::access(target.c_str(), W_OK) != 0 || (st.st_mode & 0222) == 0)) return false;
+
+    const std::vector<Line> lines = splitLines(text);
+    const Location loc = locate(text, lines, section, key);
+    std::string out;
+    out.reserve(text.size() + section.size() + key.size() + value.size() + 8);
+    if (loc.keyFound) {
+        const Line& l = lines[loc.keyLine];
+        const std::string_view line(text.data() + l.begin, l.contentEnd - l.begin);
+        const std::size_t valueStart = l.begin + keyLine(line)->valueOffset;
+        out.append(text, 0, valueStart);
+        out.append(value);
+        out.append(text, l.contentEnd, std::string::npos);
+    } else if (loc.sectionFound) {
+        const Line& l = lines[loc.sectionLast];
+        out.append(text, 0, l.end);
+        if (l.end == l.contentEnd) out.append("\r\n");  // last line had no line end
+        out.append(key).append("=").append(value).append("\r\n");
+        out.append(text, l.end, std::string::npos);
+    } else {
+        out = text;
+        if (!out.empty() && out.back() != '\n') out.append("\r\n");
+        out.append("[").append(section).append("]\r\n");
+        out.append(key).append("=").append(value).append("\r\n");
+    }
+    return replaceFile(target, out, exists ? &st : nullptr);
+}
+
+std::string GetProfileString(const std::string& path, std::string_view section,
+                             std::string_view key, std::string_view def, std::size_t size) {
+    if (size == 0) return {};
+    std::optional<std::string> value = findValue(path, section, key);
+    std::string out = value ? std::move(*value) : std::string(def);
+    if (out.size() > size - 1) out.resize(size - 1);
+    return out;
+}
+
+std::int32_t GetProfileInt(const std::string& path, std::string_view section,
+                           std::string_view key, std::int32_t def) {
+    const std::optional<std::string> value = findValue(path, section, key);
+    if (!value || value->empty()) return def;
+    std::size_t pos = 0;
+    bool negative = false;
+    if ((*value)[pos] == '+' || (*value)[pos] == '-') negative = (*value)[pos++] == '-';
+    std::uint32_t n = 0;
+    for (; pos < value->size() && (*value)[pos] >= '0' && (*value)[pos] <= '9'; ++pos)
+        n = n * 10u + static_cast<std::uint32_t>((*value)[pos] - '0');  // wraps modulo 2^32
+    if (negative) n = 0u - n;
+    return static_cast<std::int32_t>(n);
+}
+
+bool HasProfileKey(const std::string& path, std::string_view section, std::string_view key) {
+    return findValue(path, section, key).has_value();
+}
+
+}  // namespace kx

@@ -1,0 +1,334 @@
+#include "kx/profile.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+namespace {
+
+using namespace std::string_literals;
+
+class ProfileTest : public testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/kxprofileXXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        path_ = dir_ + "/settings.txt";
+    }
+    void TearDown() override {
+        ::chmod(dir_.c_str(), 0700);
+        std::system(("rm -rf '" + dir_ + "'").c_str());
+    }
+
+    void put(const std::string& bytes, const std::string& path = {}) const {
+        std::ofstream(path.empty() ? path_ : path, std::ios::binary) << bytes;
+    }
+    std::string bytes(const std::string& path = {}) const {
+        std::ifstream in(path.empty() ? path_ : path, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    std::set<std::string> folderEntries() const {
+        std::set<std::string> names;
+        if (DIR* d = ::opendir(dir_.c_str())) {
+            while (const dirent* e = ::readdir(d))
+                if (std::string_view(e->d_name) != "." && std::string_view(e->d_name) != "..")
+                    names.insert(e->d_name);
+            ::closedir(d);
+        }
+        return names;
+    }
+
+    std::string dir_;
+    std::string path_;
+};
+
+TEST_F(ProfileTest, ANewFileTakesItsLayoutFromTheOrderOfWrites) {
+    struct Write {
+        const char* section;
+        const char* key;
+        const char* value;
+    };
+    const Write writes[] = {
+        {"File", "Version", "1"},  {"File", "path", "/home/u/a.txt"}, {"Phy", "Chip", "KXR8857"},
+        {"VCO", "Lext", "0"},      {"Phy", "Modulation", "2FSK"},     {"Phy", "BaudRate", "4000"},
+        {"vco", "LEXT", "1"},  // replaces in place, keeping the first spelling
+        {"AGC", "Mode", "0"},
+    };
+    for (const Write& w : writes) ASSERT_TRUE(kx::WriteProfileString(path_, w.section, w.key, w.value));
+    EXPECT_EQ(bytes(),
+              "[File]\r\nVersion=1\r\npath=/home/u/a.txt\r\n"
+              "[Phy]\r\nChip=KXR8857\r\nModulation=2FSK\r\nBaudRate=4000\r\n"
+              "[VCO]\r\nLext=1\r\n"
+              "[AGC]\r\nMode=0\r\n");
+    EXPECT_EQ(folderEntries(), std::set<std::string>{"settings.txt"}) << "temporary file left";
+}
+
+TEST_F(ProfileTest, AnExistingFileKeepsEveryByteItIsNotAskedToChange) {
+    struct Case {
+        const char* name;
+        std::string before;
+        const char* section;
+        const char* key;
+        std::string value;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"value replaced in place, LF lines, comments and odd blanks kept",
+         "; saved\n[A]\nx=1\n  Key = old value  \n\n[B]\ny=2", "a", "KEY", "new",
+         "; saved\n[A]\nx=1\n  Key =new\n\n[B]\ny=2"},
+        {"key appended after the section's last line, before the blank separator",
+         "[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n", "A", "z", "3",
+         "[A]\r\nx=1\r\nz=3\r\n\r\n[B]\r\ny=2\r\n"},
+        {"key appended to a last line without a line end",
+         "[A]\nx=1", "A", "z", "3", "[A]\nx=1\r\nz=3\r\n"},
+        {"section appended to a file without a final line end",
+         "[A]\nx=1", "B", "z", "3", "[A]\nx=1\r\n[B]\r\nz=3\r\n"},
+        {"section appended after a final line end, no blank line",
+         "[A]\r\nx=1\r\n", "B", "z", "3", "[A]\r\nx=1\r\n[B]\r\nz=3\r\n"},
+        {"names match without regard to case", "[Phy]\r\nCHIP=a\r\n", "PHY", "chip", "b",
+         "[Phy]\r\nCHIP=b\r\n"},
+        {"same key in another section untouched", "[A]\r\nx=1\r\n[B]\r\nx=2\r\n", "b", "X", "3",
+         "[A]\r\nx=1\r\n[B]\r\nx=3\r\n"},
+        {"first of two sections with one name", "[A]\r\nx=1\r\n[B]\r\n[a]\r\nx=2\r\n", "A", "x",
+         "9", "[A]\r\nx=9\r\n[B]\r\n[a]\r\nx=2\r\n"},
+        {"empty section at the end", "[A]\r\n", "A", "x", "1", "[A]\r\nx=1\r\n"},
+        {"empty file", "", "A", "x", "1", "[A]\r\nx=1\r\n"},
+        {"NUL and 8-bit bytes elsewhere kept, 8-bit value written as is",
+         "[A]\r\nn=\0\xE9\r\nx=1\r\n"s, "A", "x", "\xB5s\xE9", "[A]\r\nn=\0\xE9\r\nx=\xB5s\xE9\r\n"s},
+        {"blank-padded header and key", "  [ A ]  \r\n  x  =1\r\n", "a", "X", "2",
+         "  [ A ]  \r\n  x  =2\r\n"},
+        {"blanks around the requested names", "[A]\r\nx=1\r\n", " A ", " x\t", "2",
+         "[A]\r\nx=2\r\n"},
+        {"blank-padded names written without the blanks", "", " A ", " x ", "2",
+         "[A]\r\nx=2\r\n"},
+        {"a comment that looks like the key is no key", "[A]\r\n;x=1\r\n", "A", "x", "2",
+         "[A]\r\n;x=1\r\nx=2\r\n"},
+        {"a line without '=' is no key", "[A]\r\nx\r\n", "A", "x", "2", "[A]\r\nx\r\nx=2\r\n"},
+        {"empty value", "[A]\r\nx=1\r\n", "A", "x", "", "[A]\r\nx=\r\n"},
+        {"lines before the first section stay", "junk\r\nx=0\r\n", "A", "x", "1",
+         "junk\r\nx=0\r\n[A]\r\nx=1\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        put(c.before);
+        ASSERT_TRUE(kx::WriteProfileString(path_, c.section, c.key, c.value));
+        EXPECT_EQ(bytes(), c.after);
+    }
+}
+
+TEST_F(ProfileTest, ReadsStringsAsTheProgramsExpect) {
+    put("; comment\n"
+        "[Phy]\r\n"
+        "Chip=KXR8857\r\n"
+        "  Spaced  =   v  \n"
+        "dq=\"quoted\"\r\n"
+        "sq='single'\r\n"
+        "mixed=\"mismatch'\r\n"
+        "inner=\" padded \"\r\n"
+        "lone=\"\r\n"
+        "eq=a=b\r\n"
+        "noequals\r\n"
+        ";hidden=1\r\n"
+        "nul=a\0b\r\n"s
+        "empty=\r\n"
+        "[Other]\r\n"
+        "Only=here\r\n"
+        "last=no line end");
+    struct Case {
+        const char* section;
+        const char* key;
+        std::size_t size;
+        std::string expected;  // "DEF": the key is absent
+    };
+    const Case cases[] = {
+        {"Phy", "Chip", 256, "KXR8857"},  {"PHY", "chip", 256, "KXR8857"},
+        {"Phy", "Spaced", 256, "v"},      {"Phy", "dq", 256, "quoted"},
+        {"Phy", "sq", 256, "single"},     {"Phy", "mixed", 256, "\"mismatch'"},
+        {"Phy", "inner", 256, " padded "}, {"Phy", "lone", 256, "\""},
+        {"Phy", "eq", 256, "a=b"},         {"Phy", "noequals", 256, "DEF"},
+        {"Phy", "hidden", 256, "DEF"},     {"Phy", ";hidden", 256, "DEF"},
+        {"Phy", "nul", 256, "a\0b"s},      {"Phy", "empty", 256, ""},
+        {"Phy", "Only", 256, "DEF"},       {"Missing", "Chip", 256, "DEF"},
+        {"Other", "last", 256, "no line end"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.section << "/" << c.key);
+        EXPECT_EQ(kx::GetProfileString(path_, c.section, c.key, "DEF", c.size), c.expected);
+        EXPECT_EQ(kx::HasProfileKey(path_, c.section, c.key), c.expected != "DEF");
+    }
+
+    // At most size-1 bytes, of the default too.
+    const std::pair<std::size_t, const char*> sizes[] = {{8, "KXR8857"}, {4, "KXR"}, {1, ""}, {0, ""}};
+    for (const auto& [size, expected] : sizes)
+        EXPECT_EQ(kx::GetProfileString(path_, "Phy", "Chip", "DEF", size), expected) << size;
+    EXPECT_EQ(kx::GetProfileString(path_, "Phy", "absent", "DEF", 3), "DE");
+}
+
+TEST_F(ProfileTest, ReadsIntegersAsTheProgramsExpect) {
+    put("[N]\r\nwrap=4294967297\r\nminus=-1\r\ntrail=42A\r\nlead=B42\r\nplus=+5\r\n"
+        "blank=  12  \r\nquoted=\"34\"\r\nbig=2147483648\r\nsign=-\r\nempty=\r\nhex=0x10\r\n");
+    struct Case {
+        const char* key;
+        std::int32_t expected;
+    };
+    const Case cases[] = {
+        {"wrap", 1},   {"minus", -1},  {"trail", 42}, {"lead", 0},
+        {"plus", 5},   {"blank", 12},  {"quoted", 34}, {"big", -2147483647 - 1},
+        {"sign", 0},   {"hex", 0},     {"empty", 7},   {"absent", 7},
+    };
+    for (const Case& c : cases) EXPECT_EQ(kx::GetProfileInt(path_, "n", c.key, 7), c.expected) << c.key;
+    EXPECT_EQ(kx::GetProfileInt(dir_ + "/none.txt", "N", "wrap", -3), -3);
+}
+
+TEST_F(ProfileTest, AWriteThatCannotHappenIsReportedAndChangesNothing) {
+    EXPECT_FALSE(kx::WriteProfileString(dir_ + "/missing/folder.txt", "A", "x", "1"));
+    EXPECT_FALSE(kx::WriteProfileString(dir_, "A", "x", "1")) << "a folder is no file";
+    EXPECT_EQ(folderEntries(), std::set<std::string>{});
+
+    const std::string original = "[A]\r\nx=1\r\n";
+    put(original);
+    ASSERT_EQ(::chmod(path_.c_str(), 0444), 0);
+    EXPECT_FALSE(kx::WriteProfileString(path_, "A", "x", "2"));
+    EXPECT_FALSE(kx::WriteProfileString(path_, "B", "y", "2"));
+    EXPECT_EQ(bytes(), original);
+    ASSERT_EQ(::chmod(path_.c_str(), 0644), 0);
+
+    // Names and values that would change the file's line structure.
+    struct Bad {
+        std::string section, key, value;
+    };
+    const Bad bad[] = {
+        {"", "x", "1"},         {"A", "", "1"},           {"A", "  ", "1"},
+        {"A", "x", "1\r\ny=2"}, {"A", "x", "1\nz"},       {"A", "x", "a\0b"s},
+        {"A", "x=y", "1"},      {"A]", "x", "1"},         {"A\n[B", "x", "1"},
+        {"A", "[x", "1"},       {"A", ";x", "1"},
+    };
+    for (const Bad& b : bad) {
+        EXPECT_FALSE(kx::WriteProfileString(path_, b.section, b.key, b.value))
+            << b.section << "/" << b.key;
+    }
+    EXPECT_EQ(bytes(), original);
+    EXPECT_EQ(folderEntries(), std::set<std::string>{"settings.txt"});
+}
+
+TEST_F(ProfileTest, ARewriteKeepsTheModeAndFollowsALink) {
+    put("[A]\r\nx=1\r\n");
+    ASSERT_EQ(::chmod(path_.c_str(), 0604), 0);
+    ASSERT_TRUE(kx::WriteProfileString(path_, "A", "x", "2"));
+    struct stat st {};
+    ASSERT_EQ(::stat(path_.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0604u);
+
+    const std::string link = dir_ + "/link.txt";
+    ASSERT_EQ(::symlink("settings.txt", link.c_str()), 0);
+    ASSERT_TRUE(kx::WriteProfileString(link, "A", "x", "3"));
+    struct stat lst {};
+    ASSERT_EQ(::lstat(link.c_str(), &lst), 0);
+    EXPECT_TRUE(S_ISLNK(lst.st_mode));
+    EXPECT_EQ(bytes(), "[A]\r\nx=3\r\n");
+    EXPECT_EQ(folderEntries(), (std::set<std::string>{"link.txt", "settings.txt"}));
+}
+
+TEST_F(ProfileTest, AFileWithTheLongestNameIsRewritten) {
+    const std::string longest = dir_ + "/" + std::string(NAME_MAX - 4, 'n') + ".txt";
+    ASSERT_TRUE(kx::WriteProfileString(longest, "A", "x", "1"));
+    ASSERT_TRUE(kx::WriteProfileString(longest, "A", "x", "2"));
+    EXPECT_EQ(bytes(longest), "[A]\r\nx=2\r\n");
+    EXPECT_EQ(folderEntries().size(), 1u);
+}
+
+TEST_F(ProfileTest, ANewFileGetsTheUsualModeUnderTheUmask) {
+    const mode_t old = ::umask(027);
+    const bool ok = kx::WriteProfileString(path_, "A", "x", "1");
+    ::umask(old);
+    ASSERT_TRUE(ok);
+    struct stat st {};
+    ASSERT_EQ(::stat(path_.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST_F(ProfileTest, AWritableFileInAFolderClosedToNewFilesIsStillWritten) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root may create files in any folder";
+    put("[A]\r\nx=1\r\n");
+    ASSERT_EQ(::chmod(dir_.c_str(), 0500), 0);
+    EXPECT_TRUE(kx::WriteProfileString(path_, "A", "x", "2"));
+    EXPECT_FALSE(kx::WriteProfileString(dir_ + "/new.txt", "A", "x", "2"));
+    ASSERT_EQ(::chmod(dir_.c_str(), 0700), 0);
+    EXPECT_EQ(bytes(), "[A]\r\nx=2\r\n");
+    EXPECT_EQ(folderEntries(), std::set<std::string>{"settings.txt"});
+}
+
+TEST_F(ProfileTest, LargeFilesAreReadUpToTheCapAndNeverCutOnWrite) {
+    const std::string longValue(100000, 'v');
+    std::string text = "[A]\r\nlong=" + longValue + "\r\nnext=1\r\n";
+    EXPECT_EQ(kx::GetProfileString(path_, "A", "long", "", 65536), "");  // no file yet
+    put(text);
+    EXPECT_EQ(kx::GetProfileString(path_, "A", "long", ""), longValue.substr(0, 65535));
+    EXPECT_EQ(kx::GetProfileString(path_, "A", "long", "", 200000), longValue);
+    EXPECT_EQ(kx::GetProfileInt(path_, "A", "next", 0), 1);
+
+    // A line that crosses the cap is not read, even in part; nor is anything after it.
+    std::string filler = "[A]\r\n";
+    while (filler.size() < kx::kMaxProfileBytes - 100) filler += "pad=" + std::string(60, 'p') + "\r\n";
+    const std::string big = filler + "before=1\r\ncut=" + std::string(200, '7') + "\r\nafter=1\r\n";
+    put(big);
+    EXPECT_EQ(kx::GetProfileInt(path_, "A", "before", 0), 1);
+    EXPECT_FALSE(kx::HasProfileKey(path_, "A", "cut"));
+    EXPECT_FALSE(kx::HasProfileKey(path_, "A", "after"));
+    // Writing would drop what lies beyond the cap: refused, file intact.
+    EXPECT_FALSE(kx::WriteProfileString(path_, "A", "before", "2"));
+    EXPECT_EQ(bytes(), big);
+
+    // A file of exactly the cap is read whole.
+    std::string exact = filler + "last=";
+    exact += std::string(kx::kMaxProfileBytes - exact.size() - 2, '5') + "\r\n";
+    ASSERT_EQ(exact.size(), kx::kMaxProfileBytes);
+    put(exact);
+    EXPECT_TRUE(kx::HasProfileKey(path_, "A", "last"));
+}
+
+TEST_F(ProfileTest, SpecialFilesNeitherHangNorGetReplaced) {
+    const std::string fifo = dir_ + "/fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(kx::GetProfileString(fifo, "A", "x", "def"), "def");
+    EXPECT_EQ(kx::GetProfileInt(fifo, "A", "x", 5), 5);
+    EXPECT_FALSE(kx::WriteProfileString(fifo, "A", "x", "1"));
+    struct stat st {};
+    ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(kx::GetProfileString(dir_, "A", "x", "def"), "def");
+}
+
+TEST_F(ProfileTest, WhatIsWrittenReadsBack) {
+    struct Pair {
+        const char* key;
+        std::string value;
+        std::string readBack;
+    };
+    const Pair pairs[] = {
+        {"plain", "196608", "196608"},
+        {"padded", "  x  ", "x"},
+        {"quoted", "\"q\"", "q"},
+        {"latin", "\xB0\xE9", "\xB0\xE9"},
+        {"text", "Raised Cosine 4FSK", "Raised Cosine 4FSK"},
+    };
+    for (const Pair& p : pairs) ASSERT_TRUE(kx::WriteProfileString(path_, "S", p.key, p.value));
+    for (const Pair& p : pairs) EXPECT_EQ(kx::GetProfileString(path_, "s", p.key, "?"), p.readBack);
+}
+
+}  // namespace

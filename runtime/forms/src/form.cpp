@@ -1,0 +1,133 @@
+#include "kx/forms/form.h"
+
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QAbstractButton>
+#include <QHideEvent>
+#include <QKeyEvent>
+#include <QPointer>
+
+#include <atomic>
+
+namespace kx::forms {
+namespace {
+std::atomic<int> nonBlockingModals{0};
+}
+
+NonBlockingModals::NonBlockingModals() { ++nonBlockingModals; }
+NonBlockingModals::~NonBlockingModals() { --nonBlockingModals; }
+bool NonBlockingModals::active() { return nonBlockingModals.load() > 0; }
+
+Form::Form(QWidget *parent) : QDialog(parent, parent ? Qt::Dialog : Qt::Window)
+{
+    setModal(false);
+}
+
+Form::~Form()
+{
+    if (modalLoop_)
+        modalLoop_->quit();
+    if (detach_)
+        detach_();
+}
+
+void Form::load()
+{
+    if (loaded_ || loading_)
+        return;
+    loading_ = true;
+    struct Done {
+        bool &flag;
+        ~Done() { flag = false; }
+    } done{loading_};
+    Form_Load();
+    loaded_ = true;
+}
+
+void Form::showModal()
+{
+    if (modalLoop_) {  // already in its modal show
+        raise();
+        activateWindow();
+        return;
+    }
+    // Qt takes a new modality only when the window is shown again.
+    if (isVisible() && windowModality() != Qt::ApplicationModal)
+        QDialog::hide();
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    raise();
+    activateWindow();
+    if (NonBlockingModals::active())
+        return;
+    QPointer<Form> self(this);
+    QEventLoop loop;
+    modalLoop_ = &loop;
+    loop.exec(QEventLoop::DialogExec);
+    if (self)
+        modalLoop_ = nullptr;
+}
+
+void Form::showModeless()
+{
+    if (modalLoop_) {
+        raise();
+        return;
+    }
+    if (isVisible() && windowModality() != Qt::NonModal)
+        QDialog::hide();
+    setWindowModality(Qt::NonModal);
+    show();
+    raise();
+    activateWindow();
+}
+
+void Form::unload()
+{
+    if (unloaded_)
+        return;
+    unloaded_ = true;
+    Form_Unload();
+    const bool held = static_cast<bool>(detach_);
+    if (held) {
+        auto detach = std::move(detach_);
+        detach_ = nullptr;
+        detach();
+    }
+    hide();
+    if (held)
+        deleteLater();
+    else
+        unloaded_ = false;  // a window without a holder can be shown again as it is
+}
+
+void Form::closeEvent(QCloseEvent *event)
+{
+    unload();
+    event->accept();
+}
+
+void Form::hideEvent(QHideEvent *event)
+{
+    QDialog::hideEvent(event);
+    if (modalLoop_ && !isVisible())
+        modalLoop_->quit();
+}
+
+}  // namespace kx::forms
+
+namespace kx::forms {
+
+void Form::keyPressEvent(QKeyEvent *event)
+{
+    // QDialog would hide the window on Escape, leaving it neither shown nor unloaded.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        if (cancelButton_ && cancelButton_->isEnabled() && cancelButton_->isVisible())
+            cancelButton_->click();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+}  // namespace kx::forms

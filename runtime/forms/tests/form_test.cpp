@@ -1,0 +1,235 @@
+#include "kx/forms/form.h"
+#include "qtapp.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <vector>
+
+using namespace kx::forms;
+
+namespace {
+
+// A window that counts its load steps and keeps a piece of state, like a dialog
+// whose controls hold what the user entered.
+struct Counting : Form {
+    static inline int loads = 0;
+    static inline int unloads = 0;
+    int state = 0;
+    QPushButton *cmdReturn;
+    std::function<void()> onLoad;
+
+    Counting()
+    {
+        auto *layout = new QVBoxLayout(this);
+        cmdReturn = new QPushButton(QStringLiteral("Return"), this);
+        layout->addWidget(cmdReturn);
+        connect(cmdReturn, &QPushButton::clicked, this, [this] { unload(); });
+    }
+    void Form_Load() override
+    {
+        ++loads;
+        if (onLoad)
+            onLoad();
+    }
+    void Form_Unload() override { ++unloads; }
+};
+
+class FormTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::app();
+        Counting::loads = Counting::unloads = 0;
+    }
+    void TearDown() override { test::settle(); }
+};
+
+TEST_F(FormTest, FirstTouchLoadsHiddenOnceAndShowingDoesNotLoadAgain)
+{
+    FormHolder<Counting> frm;
+    EXPECT_FALSE(frm.loaded());
+    EXPECT_EQ(frm.ifLoaded(), nullptr);
+    EXPECT_EQ(Counting::loads, 0);
+
+    frm->state = 7;  // touching a member loads
+    EXPECT_TRUE(frm.loaded());
+    EXPECT_EQ(Counting::loads, 1);
+    EXPECT_FALSE(frm().isVisible());
+
+    frm->showModeless();
+    frm->hide();
+    frm->showModeless();
+    EXPECT_EQ(Counting::loads, 1);
+    EXPECT_EQ(frm->state, 7);  // hidden windows keep their state
+}
+
+TEST_F(FormTest, ReturnButtonAndCloseBoxUnloadAndLoseState)
+{
+    FormHolder<Counting> frm;
+    using Close = std::function<void(Counting &)>;
+    const std::vector<std::pair<const char *, Close>> ways = {
+        {"Return button", [](Counting &w) { QTest::mouseClick(w.cmdReturn, Qt::LeftButton); }},
+        {"close box", [](Counting &w) { w.close(); }},
+        {"holder", [&](Counting &) { frm.unload(); }},
+    };
+    int expectedLoads = 0;
+    for (const auto &[name, close] : ways) {
+        SCOPED_TRACE(name);
+        frm->showModeless();
+        ++expectedLoads;
+        frm->state = 42;
+        QPointer<Counting> old = &frm();
+        close(frm());
+        EXPECT_FALSE(frm.loaded());
+        EXPECT_FALSE(old->isVisible());
+        test::settle();
+        EXPECT_TRUE(old.isNull());  // destroyed with its state
+        EXPECT_EQ(frm->state, 0);   // the next touch loads a fresh window
+        ++expectedLoads;
+        EXPECT_EQ(Counting::loads, expectedLoads);
+        frm.unload();
+        test::settle();
+    }
+    EXPECT_EQ(Counting::unloads, expectedLoads);
+}
+
+TEST_F(FormTest, LoadStepsMayTouchOtherWindowsAndThemselves)
+{
+    FormHolder<Counting> *bp = nullptr;
+    int aSeenFromB = 0;
+    FormHolder<Counting> a([&] {
+        auto w = std::make_unique<Counting>();
+        w->onLoad = [&, raw = w.get()] {
+            EXPECT_TRUE(raw->isLoading());
+            EXPECT_EQ(&a(), raw);  // touching itself gives the window being loaded
+            (*bp)->state = 5;      // loads b, whose load step touches a
+        };
+        return w;
+    });
+    FormHolder<Counting> b([&] {
+        auto w = std::make_unique<Counting>();
+        w->onLoad = [&] {
+            a->state += 1;
+            aSeenFromB = a->state;
+        };
+        return w;
+    });
+    bp = &b;
+
+    a->state += 10;
+    EXPECT_EQ(Counting::loads, 2);  // each load step ran once
+    EXPECT_EQ(aSeenFromB, 1);
+    EXPECT_EQ(a->state, 11);
+    EXPECT_EQ(b->state, 5);
+    EXPECT_FALSE(a->isLoading());
+}
+
+TEST_F(FormTest, FailedLoadLeavesNothingLoadedAndTheNextTouchRetries)
+{
+    bool fail = true;
+    FormHolder<Counting> frm([&] {
+        auto w = std::make_unique<Counting>();
+        w->onLoad = [&] {
+            if (fail)
+                throw std::runtime_error("load failed");
+        };
+        return w;
+    });
+    EXPECT_THROW(frm(), std::runtime_error);
+    EXPECT_FALSE(frm.loaded());
+    fail = false;
+    EXPECT_NO_THROW(frm());
+    EXPECT_TRUE(frm.loaded());
+    EXPECT_EQ(Counting::loads, 2);
+}
+
+TEST_F(FormTest, ModalShowBlocksItsCallerUntilTheWindowGoes)
+{
+    using Finish = std::function<void(FormHolder<Counting> &)>;
+    const std::vector<std::pair<const char *, Finish>> ways = {
+        {"Return button", [](auto &h) { QTest::mouseClick(h->cmdReturn, Qt::LeftButton); }},
+        {"hidden", [](auto &h) { h->hide(); }},
+        {"close box", [](auto &h) { h->close(); }},
+    };
+    for (const auto &[name, finish] : ways) {
+        SCOPED_TRACE(name);
+        FormHolder<Counting> frm;
+        bool finished = false;
+        QTimer::singleShot(10, [&] {
+            EXPECT_TRUE(frm->isVisible());
+            EXPECT_TRUE(frm->isInModalShow());
+            finished = true;
+            finish(frm);
+        });
+        frm->showModal();
+        EXPECT_TRUE(finished);  // showModal returned only after the window went
+        test::settle();
+    }
+}
+
+TEST_F(FormTest, NonBlockingModalsReturnAtOnceLeavingTheWindowShown)
+{
+    FormHolder<Counting> frm;
+    {
+        NonBlockingModals hook;
+        frm->showModal();
+        EXPECT_TRUE(frm->isVisible());
+        EXPECT_EQ(frm->windowModality(), Qt::ApplicationModal);
+        EXPECT_FALSE(frm->isInModalShow());
+    }
+    EXPECT_FALSE(NonBlockingModals::active());
+    frm->showModeless();  // a modal window shown again modeless
+    EXPECT_EQ(frm->windowModality(), Qt::NonModal);
+    EXPECT_TRUE(frm->isVisible());
+}
+
+TEST_F(FormTest, EnterPressesTheDefaultButtonAndEscapeOnlyTheCancelButton)
+{
+    FormHolder<Counting> frm;
+    auto *box = new QLineEdit(&frm());
+    frm->layout()->addWidget(box);
+    int calculated = 0;
+    auto *cmdCalculate = new QPushButton("Calculate", &frm());
+    frm->layout()->addWidget(cmdCalculate);
+    QObject::connect(cmdCalculate, &QPushButton::clicked, [&] { ++calculated; });
+    cmdCalculate->setDefault(true);
+    frm->showModeless();
+    box->setFocus();
+
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(calculated, 1);
+    QTest::keyClick(box, Qt::Key_Escape);  // no cancel button: nothing happens
+    EXPECT_TRUE(frm.loaded());
+    EXPECT_TRUE(frm->isVisible());
+
+    frm->setCancelButton(frm->cmdReturn);
+    QTest::keyClick(box, Qt::Key_Escape);
+    EXPECT_FALSE(frm.loaded());
+    EXPECT_EQ(Counting::unloads, 1);
+}
+
+TEST_F(FormTest, WindowWithoutHolderOnlyHidesWhenUnloaded)
+{
+    Counting main;
+    main.load();
+    main.load();
+    EXPECT_EQ(Counting::loads, 1);
+    main.showModeless();
+    main.close();
+    EXPECT_FALSE(main.isVisible());
+    EXPECT_EQ(Counting::unloads, 1);
+    test::settle();  // still alive: it belongs to its creator
+    main.showModeless();
+    EXPECT_TRUE(main.isVisible());
+    main.close();
+    EXPECT_EQ(Counting::unloads, 2);
+}
+
+}  // namespace

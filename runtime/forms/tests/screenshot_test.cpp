@@ -1,0 +1,70 @@
+#include "kx/forms/form.h"
+#include "kx/forms/screenshot.h"
+#include "kx/forms/selector.h"
+#include "qtapp.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace kx::forms;
+
+namespace {
+
+struct Sample : Form {
+    Sample()
+    {
+        auto *layout = new QVBoxLayout(this);
+        layout->addWidget(new QLabel("Clock Out Divide Ratio", this));
+        auto *sel = new Selector(this);
+        sel->setPositionCount(16);
+        layout->addWidget(sel);
+    }
+};
+
+TEST(Screenshot, HiddenWindowIsRenderedAtItsSizeHintAndWrittenAsPng)
+{
+    test::app();
+    Sample w;
+    const QImage img = renderWidget(w);
+    ASSERT_FALSE(img.isNull());
+    EXPECT_GE(img.width(), w.sizeHint().width());
+    EXPECT_GE(img.height(), w.sizeHint().height());
+    EXPECT_FALSE(w.isVisible());
+    // Something was drawn: not every pixel has the same colour.
+    const QRgb first = img.pixel(0, 0);
+    bool varied = false;
+    for (int y = 0; y < img.height() && !varied; y += 2)
+        for (int x = 0; x < img.width() && !varied; x += 2)
+            varied = img.pixel(x, y) != first;
+    EXPECT_TRUE(varied);
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("sample.png");
+    ASSERT_TRUE(saveScreenshot(w, path));
+    EXPECT_EQ(QImage(path).size(), img.size());
+    EXPECT_FALSE(saveScreenshot(w, dir.filePath("missing/folder/x.png")));
+}
+
+TEST(Screenshot, EnvironmentChoosesWhetherTestsWriteScreenshots)
+{
+    test::app();
+    Sample w;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    qunsetenv("KX_SCREENSHOT_DIR");
+    EXPECT_EQ(screenshotIfRequested(w, "sample"), QString());
+    qputenv("KX_SCREENSHOT_DIR", dir.filePath("shots").toLocal8Bit());
+    const QString path = screenshotIfRequested(w, "sample");
+    qunsetenv("KX_SCREENSHOT_DIR");
+    EXPECT_EQ(path, dir.filePath("shots/sample.png"));
+    EXPECT_FALSE(QImage(path).isNull());
+}
+
+}  // namespace
