@@ -16,33 +16,12 @@
 #include "host/memory_eeprom.h"
 #include "hostapp/link_eeprom.h"
 #include "hostapp/nvrmac_link.h"
+#include "sample_record.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-host::LinkConfig record()
-{
-    host::LinkConfig c;
-    for (unsigned n = 0; n < 16; ++n) c.rx_regs[n] = 0x12345670u + n;
-    c.tx_r0 = 0x01617480;
-    c.xtal = 196800;
-    c.rdiv = 1;
-    c.baud_rate = 9600;
-    c.preamble_byte = 0x55;
-    c.preamble_length = 4;
-    c.sync_word = 0x123456;
-    c.sync_word_length = 3;
-    c.rssi_threshold = -70;
-    c.max_cpu_sleep = 30720;
-    c.chip_type = host::kChipKxr8857;
-    c.pa_level = 63;
-    c.pa_ramp = host::ComputePaRamp(63);
-    c.rfcn0_freq = 8695000;
-    c.DemoSelect = 0x001F0505;
-    c.PerTestLength = 100;
-    return c;
-}
+using hostapp::testing::sampleConfig;
 
 }  // namespace
 
@@ -64,7 +43,7 @@ int main(int argc, char** argv)
     }
 
     host::MemoryEeprom expected;
-    host::DownloadLinkConfig(expected, record());
+    host::DownloadLinkConfig(expected, sampleConfig());
 
     std::vector<double> seconds;
     int status = 0;
@@ -72,7 +51,7 @@ int main(int argc, char** argv)
         link.ddEraseEeAll();
         hostapp::LinkEeprom bus(link);
         const auto t0 = Clock::now();
-        host::DownloadLinkConfig(bus, record());
+        host::DownloadLinkConfig(bus, sampleConfig());
         seconds.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
         const auto image = board->eeprom();
         if (!bus.allReached() || !std::equal(image.begin(), image.end(), expected.bytes.begin())) {
