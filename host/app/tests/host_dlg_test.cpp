@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTextBlock>
@@ -72,7 +73,11 @@ TEST_F(HostDialog, StartsConnectsAndClosesAfterEveryShutdownLine)
 {
     auto dlg = openDialog();
     ASSERT_TRUE(pumpUntil([&] { return shows(*dlg, " Initialisation complete"); }));
-    dlg->button(CHostDlg::IDC_CLOSE)->click();
+    // Escape closes as the Close button does; a second one while the first
+    // shutdown runs changes nothing.
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(dlg.get(), &escape);
+    QCoreApplication::sendEvent(dlg.get(), &escape);
     ASSERT_TRUE(pumpUntil([&] { return !dlg->isVisible(); }, 2s));
     EXPECT_EQ(dlg->result(), QDialog::Rejected);
     const auto lines = shownLines(*dlg);
@@ -121,8 +126,12 @@ TEST_F(HostDialog, ButtonsQueueTheirCommandsInOrder)
                                                   " >> phy_read_duty_cycle()",
                                                   " << Tx duty cycle = 6480/64800 (10.00 %)",
                                                   " >> dd_reset_target()"}));
-    dlg->OnCancel();
+    // The window's close box runs the same shutdown; the window stays until
+    // the shutdown lines have been shown.
+    dlg->close();
+    EXPECT_TRUE(dlg->isVisible());
     ASSERT_TRUE(pumpUntil([&] { return !dlg->isVisible(); }));
+    EXPECT_TRUE(shows(*dlg, " Shutdown complete"));
 }
 
 TEST_F(HostDialog, RepliesReachTheDialogThatAskedWhileItIsOpen)
