@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextBlock>
 
 #include <filesystem>
@@ -187,6 +188,23 @@ TEST_F(HostDialog, LogWindowKeepsTheNewestLinesAndShowsBoardBytes)
     EXPECT_EQ(shown.back(), "250");
     box.AddLine("ab\x95" "c");
     EXPECT_EQ(box.document()->lastBlock().text(), QString::fromUtf8("ab\u2022c"));
+}
+
+TEST_F(HostDialog, LogWindowAdvancesOneLinePerLineEvenWhenScrolledBack)
+{
+    CInfoBox box;
+    box.resize(400, 200);
+    box.show();
+    for (int i = 1; i <= 50; ++i) box.AddLine(std::to_string(i));
+    QScrollBar* bar = box.verticalScrollBar();
+    EXPECT_EQ(bar->value(), bar->maximum()) << "following the newest line";
+    bar->setValue(3);
+    box.AddLine("51");
+    EXPECT_EQ(bar->value(), 4);
+    for (int i = 52; i <= 201; ++i) box.AddLine(std::to_string(i));
+    bar->setValue(10);
+    box.AddLine("202");  // the oldest line goes; the view still moves on by one line
+    EXPECT_EQ(bar->value(), 10);
 }
 
 TEST_F(HostDialog, LogFileGetsEveryLineUntilTheDialogCloses)
