@@ -256,9 +256,6 @@ bool AskDemoSelectWrite(const AskFunction& ask) {
                 "", MessageIcon::None, MessageButtons::OkCancel});
 }
 
-}  // namespace host
-
-namespace host {
 
 ConfigBoxes ShowBoxes(const LinkConfig& r, const ConfigDialogNumbers& n) {
     using std::to_string;
@@ -388,9 +385,6 @@ TakeBoxesResult TakeBoxes(const ConfigBoxes& b, LinkConfig& r, ConfigDialogNumbe
     return result;
 }
 
-}  // namespace host
-
-namespace host {
 
 LinkConfigView ShowLinkConfig(const LinkConfig& r) {
     LinkConfigView v;

@@ -408,11 +408,6 @@ TEST(EepromQuestions, DownloadAsksThreeQuestionsInOrder) {
     EXPECT_EQ(rb.asked[0].buttons, MessageButtons::YesNo);
 }
 
-}  // namespace
-}  // namespace host
-
-namespace host {
-namespace {
 
 // The create-mode record with some boxes at the ends of their ranges.
 LinkConfig InRangeRecord() {

@@ -127,6 +127,17 @@ TEST(RenderBytes, ModeSwitchKeepsTheBytes) {
     // A backslash byte survives the round trip through text mode.
     const std::string text = ConvertTestData("5C 41", kHexMode, kTextMode);
     EXPECT_EQ(ParseEscapedText(text, 250), (Bytes{0x5C, 0x41}));
+
+    // Every byte value, next to digits and backslashes, back and forth.
+    Bytes all;
+    for (int b = 0; b < 250; ++b) {
+        all.push_back(static_cast<std::uint8_t>(b * 7 + 3));
+        if (b % 5 == 0) all.push_back(b % 2 ? 'A' : '\\');
+    }
+    all.resize(250);
+    const std::string as_text = RenderBytes(kTextMode, all, true);
+    EXPECT_EQ(ParseEscapedText(as_text, 250), all);
+    EXPECT_EQ(ParseHexBytes(RenderBytes(kHexMode, all, true), 250), all);
 }
 
 TEST(HexDump, SixteenBytesPerLinePadded) {

@@ -110,6 +110,7 @@ struct BoardState {
     int outFailCount = 0;
     int inFailPiece = -1;
     int outFailPiece = -1;
+    bool zeroLengthNext = false;
     std::optional<std::size_t> shortNext;
     bool hold = false;
     std::chrono::milliseconds delay{0};
@@ -373,6 +374,10 @@ private:
     qvusb::TransferResult in(std::unique_lock<std::mutex> &lk, std::uint8_t *buf, std::size_t length,
                              std::chrono::milliseconds timeout) {
         auto &s = *s_;
+        if (s.zeroLengthNext) {
+            s.zeroLengthNext = false;
+            return {true, 0};
+        }
         if (!s.current || s.currentPos >= s.current->in.size()) {
             s.waitUnanswered(lk, timeout);
             return {};
@@ -475,6 +480,7 @@ void SimBoard::setStatusSilent(bool silent) { LOCKED; state_->statusSilent = sil
 void SimBoard::failOutTransfers(int count) { LOCKED; state_->outFailCount = count; }
 void SimBoard::failInPiece(int piece) { LOCKED; state_->inFailPiece = piece; }
 void SimBoard::failOutPiece(int piece) { LOCKED; state_->outFailPiece = piece; }
+void SimBoard::zeroLengthPiece() { LOCKED; state_->zeroLengthNext = true; }
 void SimBoard::injectCommError(std::uint8_t errorByte) { LOCKED; state_->enqueue({{kStatusCommError}, {errorByte}}); }
 void SimBoard::injectUnknownStatus(std::uint8_t status) { LOCKED; state_->enqueue({{status}, {}}); }
 void SimBoard::shortenNextReply(std::size_t payloadBytes) { LOCKED; state_->shortNext = payloadBytes; }

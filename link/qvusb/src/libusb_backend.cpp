@@ -22,7 +22,8 @@ libusb_context *context() {
 }
 
 void reportOpenFailure(const char *what, int rc) {
-    std::fprintf(stderr, "QvUsbComms: %s: %s\n", what, libusb_strerror(static_cast<libusb_error>(rc)));
+    std::fprintf(stderr, "QvUsbComms: %s: %s%s\n", what, libusb_strerror(static_cast<libusb_error>(rc)),
+                 rc == LIBUSB_ERROR_ACCESS ? " (is the board's udev rule installed?)" : "");
 }
 
 class LibusbDevice final : public UsbBackendDevice {

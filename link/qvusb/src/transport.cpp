@@ -178,15 +178,13 @@ private:
         return true;
     }
 
-    bool writeFrame(const std::uint8_t *frame, std::size_t length) {
+    bool writeFrame(std::uint8_t *frame, std::size_t length) {
         const std::size_t mps = s_->out->maxPacket();
         std::size_t offset = 0;
         while (offset < length) {
             const std::size_t piece = std::min(mps, length - offset);
             if (piece == 0) return false;
-            std::array<std::uint8_t, 255> chunk{};
-            std::memcpy(chunk.data(), frame + offset, piece);
-            const auto r = xfer(*s_->out, chunk.data(), piece);
+            const auto r = xfer(*s_->out, frame + offset, piece);
             if (!r.ok || r.transferred == 0) return false;
             offset += std::min(r.transferred, piece);
         }

@@ -277,6 +277,9 @@ INSTANTIATE_TEST_SUITE_P(
                        b.failInPiece(1);
                    },
                    nullptr, QV_USB_TRANSFER_TIMEOUT, "Unexpected USB timeout retrieving return value data"},
+        // An empty packet in a frame is a failure, not a read that never ends.
+        PostedCase{"ZeroLengthPiece", [](SimBoard &b) { b.zeroLengthPiece(); }, nullptr,
+                   QV_USB_TRANSFER_TIMEOUT, "Unexpected USB timeout retrieving return value data"},
         PostedCase{"EventFailsInTheMiddle", [](SimBoard &b) { b.setMaxPacketSize(8); },
                    [](SimBoard &b) {
                        b.failInPiece(1);

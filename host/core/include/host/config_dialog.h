@@ -130,9 +130,6 @@ inline constexpr const char* kReadBackName = "Config read back from EEPROM.";
 inline constexpr const char* kNoParamsMemory = "Couldn't allocate memory for parameter structures";
 inline constexpr const char* kNoParamMemory = "Couldn't allocate memory for parameter structure";
 
-}  // namespace host
-
-namespace host {
 
 // The editable number boxes and check boxes of the dialog, as texts and
 // states the window reads. The read-only boxes (crystal, divider, baud rate,
@@ -193,9 +190,6 @@ struct TakeBoxesResult {
 TakeBoxesResult TakeBoxes(const ConfigBoxes& boxes, LinkConfig& record,
                           ConfigDialogNumbers& numbers);
 
-}  // namespace host
-
-namespace host {
 
 // Everything ShowLinkConfig puts into the dialog for a record (the
 // demonstration select list: ShowDemoSelect).

@@ -122,6 +122,7 @@ public:
     void failOutTransfers(int count);                         // next count OUT transfers fail; -1 all; 0 none
     void failInPiece(int piece);                              // next frame on endpoint 8 fails at this piece (0 first); -1 none
     void failOutPiece(int piece);                             // next request frame fails at this piece; -1 none
+    void zeroLengthPiece();                                   // next transfer on endpoint 8 brings an empty packet
     void injectCommError(std::uint8_t errorByte);             // status 16, then the byte
     void injectUnknownStatus(std::uint8_t status);
     void shortenNextReply(std::size_t payloadBytes);          // next reply carries only this many bytes

@@ -1,0 +1,139 @@
+// The whole road of a change, through NvrMacDll and QvUsbComms to the
+// simulated mother board in this process.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "boardsim/sim_board.h"
+#include "harness.h"
+#include "kxr8857ui/NvrMacBoard.h"
+
+namespace {
+
+using kxtest::Program;
+
+std::uint32_t captionWord(const QString& caption) { return caption.mid(2).toUInt(nullptr, 16); }
+
+class SimulatedBoard : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        logPath_ = ::testing::TempDir() + "kxr8857_sim_" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".log";
+        std::remove(logPath_.c_str());
+        sim_->setLogFile(logPath_);
+        boardsim::attach(sim_);
+        // Failed transfers give up after a few milliseconds, not seconds.
+        saved_ = qvusb::timing();
+        qvusb::Timing fast = saved_;
+        fast.sendStep = std::chrono::milliseconds(2);
+        fast.pollInterval = std::chrono::milliseconds(2);
+        fast.endpointTimeout = std::chrono::milliseconds(20);
+        qvusb::setTiming(fast);
+    }
+    void TearDown() override
+    {
+        boardsim::detach();
+        qvusb::setTiming(saved_);
+        std::remove(logPath_.c_str());
+    }
+    std::string simLog() const
+    {
+        std::ifstream in(logPath_);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    std::shared_ptr<boardsim::SimBoard> sim_ = std::make_shared<boardsim::SimBoard>();
+    std::unique_ptr<kxr8857::IBoard> board_ = kxr8857ui::makeNvrMacBoard();
+    std::string logPath_;
+    qvusb::Timing saved_;
+};
+
+TEST_F(SimulatedBoard, SynthesizerChangeReachesTheChipThroughTheUpdateButtons)
+{
+    Program p({}, board_.get());
+    kxr8857ui::Main& m = p.main();
+    // Start-up writes reach NvrMacDll with no link: nothing arrives.
+    EXPECT_TRUE(sim_->calls().empty());
+
+    m.cmdSynthform->click();
+    p.synth().txtVCOout1->setText("433.92");
+    p.synth().CmdCalculate->click();
+    p.synth().Command1->click();
+    EXPECT_TRUE(m.lblNhex->isPending());
+
+    m.ConnectUSB->click();
+    ASSERT_EQ(m.ConnectUSB->text(), "Disconnect USB");
+    EXPECT_TRUE(sim_->chipSelected());
+    const auto connect = sim_->calls();
+    ASSERT_EQ(connect.size(), 2u);
+    EXPECT_EQ(connect[0].id, boardsim::kInitialiseTarget);
+    EXPECT_EQ(connect[1].id, boardsim::kChipSel);
+
+    m.cmdUpdateAll->click();
+    for (int reg : {0, 1, 2, 3, 4}) {
+        EXPECT_EQ(sim_->chipRegister(static_cast<unsigned>(reg)), captionWord(m.registerCaption(reg)->text()))
+            << "R" << reg;
+        EXPECT_FALSE(m.registerCaption(reg)->isPending()) << "R" << reg;
+    }
+    EXPECT_EQ(sim_->chipRegister(0), 0x0960B300u);
+    EXPECT_NE(simLog().find("0x11 args=[09 60 B3 00]"), std::string::npos) << simLog();
+
+    for (int reg : {5, 6, 9, 10, 11, 12, 13}) {
+        m.updateButton(reg)->click();
+        EXPECT_EQ(sim_->chipRegister(static_cast<unsigned>(reg)), captionWord(m.registerCaption(reg)->text()))
+            << "R" << reg;
+    }
+    EXPECT_EQ(p.messages.count(), 0u) << p.messages.last().text.toStdString();
+
+    m.Exitmenu->trigger();
+    EXPECT_FALSE(sim_->chipSelected());
+    EXPECT_EQ(p.ended, 1);
+    // The link is down: a further write is dropped and not counted as written.
+    const std::size_t calls = sim_->calls().size();
+    EXPECT_FALSE(board_->writeRegister(0x1234));
+    EXPECT_EQ(sim_->calls().size(), calls);
+}
+
+TEST_F(SimulatedBoard, FailedWriteLeavesTheCaptionPendingAndShowsTheRpcBox)
+{
+    Program p({}, board_.get());
+    kxr8857ui::routeLinkMessages();
+    kxr8857ui::Main& m = p.main();
+    m.ConnectUSB->click();
+    ASSERT_EQ(m.ConnectUSB->text(), "Disconnect USB");
+    sim_->failOutTransfers(1);
+    m.cmdN->click();
+    EXPECT_TRUE(m.lblNhex->isPending());
+    ASSERT_GE(p.messages.count(), 1u);
+    EXPECT_EQ(p.messages.records().front().message.caption, "RPC error");
+    EXPECT_TRUE(p.messages.records().front().message.text.startsWith("dd_write_8853_reg() failed:"));
+    EXPECT_NE(sim_->chipRegister(0), captionWord(m.lblNhex->text()));
+    m.Exitmenu->trigger();
+}
+
+TEST_F(SimulatedBoard, NoBoardMeansNoLinkAndTheProgramStays)
+{
+    sim_->setPresent(false);
+    Program p({}, board_.get());
+    kxr8857ui::routeLinkMessages();
+    kxr8857ui::Main& m = p.main();
+    m.ConnectUSB->click();
+    EXPECT_EQ(m.ConnectUSB->text(), "Connect USB");
+    EXPECT_EQ(p.ended, 0);
+    ASSERT_FALSE(p.messages.texts().empty());
+    EXPECT_EQ(p.messages.texts().back(),
+              "Failed to initialise RPC link to target board. Check USB connection.");
+    m.cmdN->click();
+    EXPECT_TRUE(m.lblNhex->isPending());
+}
+
+}  // namespace

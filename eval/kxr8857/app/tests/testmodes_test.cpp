@@ -1,0 +1,101 @@
+// The test modes window: every control writes at once; Return reloads it.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+
+#include "harness.h"
+
+namespace {
+
+using kxtest::Program;
+using Log = std::vector<std::string>;
+using kxr8857::F;
+
+TEST(TestModes, SlicerAndRssiWriteR15KeepingTheOtherFields)
+{
+    Program p;
+    kxr8857ui::Main& m = p.main();
+    m.cmbTestdata->setCurrentIndex(1);  // test data 1 in bits 8-10
+    m.Command5->click();
+    kxr8857ui::frmTestModes& t = p.testModes();
+    ASSERT_TRUE(t.isVisible());
+    p.log.clear();
+    t.cmbTestList->setCurrentIndex(2);  // Linear Slicer: 5 in bits 4-7
+    EXPECT_EQ(p.log, (Log{"write 0000015F"}));
+    EXPECT_EQ(t.Label2->text(), "0x0015F");
+    p.log.clear();
+    t.Check1->setChecked(true);  // analog RSSI: 11 in bits 24-27
+    EXPECT_EQ(p.log, (Log{"write 0B00015F"}));
+}
+
+struct DacCase {
+    int demodIndex;
+    std::string word;
+    bool gainShown;
+};
+
+class TestDac : public ::testing::TestWithParam<DacCase> {};
+
+TEST_P(TestDac, EnablingWritesR14ByDemodulator)
+{
+    const DacCase& c = GetParam();
+    Program p;
+    p.main().cmbDemod->setCurrentIndex(c.demodIndex);
+    kxr8857ui::frmTestModes& t = p.testModes();
+    p.log.clear();
+    t.Check2->setChecked(true);
+    EXPECT_EQ(p.log, (Log{"write " + c.word}));
+    EXPECT_EQ(!t.VScroll1->isHidden(), c.gainShown);
+    EXPECT_EQ(p.program.model().fields.value(F::R3CdrDivide), 1u);
+    EXPECT_TRUE(p.main().lblRxCLKhex->isPending());
+}
+
+INSTANTIATE_TEST_SUITE_P(Demodulators, TestDac,
+                         ::testing::Values(DacCase{0, "00029F5E", true}, DacCase{1, "0000001E", false}));
+
+TEST(TestModes, GainAndDisableRestoreTheClockDivider)
+{
+    Program p;
+    p.main().cmbDemod->setCurrentIndex(0);
+    const std::uint32_t cdr = p.program.model().fields.value(F::R3CdrDivide);
+    kxr8857ui::frmTestModes& t = p.testModes();
+    t.Check2->setChecked(true);
+    p.log.clear();
+    t.VScroll1->setValue(15);
+    EXPECT_EQ(p.log, (Log{"write 01E29F5E"}));  // 171870 + 15 * 2^21 = 31629150
+    EXPECT_EQ(t.Text1->text(), "15");
+    p.log.clear();
+    t.Check2->setChecked(false);
+    EXPECT_EQ(p.log, (Log{"write 0000000E"}));
+    EXPECT_EQ(p.program.model().fields.value(F::R3CdrDivide), cdr);
+}
+
+TEST(TestModes, ReturnReloadsHiddenAndShowsTheState)
+{
+    Program p;
+    kxr8857ui::Main& m = p.main();
+    m.Command5->click();
+    p.log.clear();
+    p.testModes().Command2->click();
+    Program::settle();
+    // The reload selects "Off" again, which writes R15 once.
+    EXPECT_EQ(p.log, (Log{"write 0000000F"}));
+    EXPECT_EQ(m.Command5->text(), "Disabled");
+    EXPECT_TRUE(p.forms.testModesLoaded());
+    EXPECT_FALSE(p.testModes().isVisible());
+
+    p.testModes().Check2->setChecked(true);
+    p.log.clear();
+    p.testModes().Command2->click();
+    // The reload re-enables the test DAC: R14 again.
+    EXPECT_EQ(p.log, (Log{"write 0000001E", "write 0000000F"}));
+    EXPECT_EQ(m.Command5->text(), "Enabled");
+    EXPECT_TRUE(p.testModes().Check2->isChecked());
+}
+
+}  // namespace

@@ -1,0 +1,112 @@
+// The role interface of the transceiver evaluation programs. The shared windows
+// (front panel, synthesizer, test modes, ...) never name a chip: every handler
+// that depends on the chip's register model calls the program it is built into
+// through this interface. A program variant overrides the roles it changes and
+// keeps the others.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kxr8857ui {
+
+class EvalForms;
+
+// Per-program constants the shared windows show.
+struct ProgramConstants {
+    std::string title;       // window caption and message box caption
+    std::string deviceName;  // the "Device In Use" label
+    std::string revisionMenu;  // the Help menu's about entry
+    std::vector<std::string> boardList;
+    std::vector<std::string> interfaceItems;
+    std::vector<std::string> vcoItems;
+    std::vector<std::string> icpItems;
+    std::vector<std::string> modulationItems;
+    std::vector<std::string> demodItems;
+    std::vector<std::string> ifbwItems;
+    std::vector<std::string> detectItems;
+    std::vector<std::string> pathMemItems;
+    std::vector<std::string> alphaItems;
+    std::vector<std::string> testDataItems;
+    std::vector<std::string> slicerItems;  // test modes window
+    int paLevelMax = 63;
+    int paLevelDesign = 48;
+    std::string paLowEnd;   // label at the PA slider's left end
+    std::string paHighEnd;  // and at its right end
+};
+
+// What the modulation list does to the front panel for one list entry.
+struct ModulationView {
+    std::string frameCaption;
+    std::string rateLabel;
+    std::string rateUnit;
+    std::string deviationLabel;
+    int demodIndex = 0;
+    bool alphaEnabled = false;
+    bool show3fsk = false;
+};
+
+class EvalProgram {
+public:
+    virtual ~EvalProgram() = default;
+
+    virtual const ProgramConstants& constants() const = 0;
+    // The windows the roles act on; called once before the front panel loads.
+    virtual void attach(EvalForms& forms) = 0;
+
+    // ---- role procedures
+    virtual void assembleRegisters() = 0;
+    virtual void writeRegister() = 0;
+    virtual void initialiseBoard() = 0;
+    virtual void initialiseFrontPanel() = 0;
+    virtual void showFrequencies() = 0;
+    virtual void synthLoad() = 0;       // the synthesizer window's load step
+    virtual void synthCalculate() = 0;  // synthform.CmdCalculate_Click
+    virtual void synthReturn() = 0;     // synthform.Command1_Click
+    virtual void synthStepFrac(int direction) = 0;  // F up (+1) / F down (-1)
+    virtual void synthDivideBy2Toggled(bool on) = 0;
+    virtual void fskDevChange() = 0;    // Main.TxtFSKdev_Change
+    virtual void datarateChange() = 0;  // Main.txtDatarate_Change
+    // Settings import from the command line. The caller has already removed
+    // the surrounding quotes.
+    virtual void importSettings(const std::string& path) = 0;
+
+    // ---- current-register selector
+    virtual void setSelector(int selector) = 0;
+    virtual int selector() const = 0;
+
+    // ---- front panel handlers that set register fields
+    virtual void interfaceChosen(int index) = 0;
+    virtual void vcoChosen(int index) = 0;
+    virtual void rxChosen(bool rxSelected) = 0;
+    virtual void txChosen(bool txSelected) = 0;
+    virtual void icpChosen(int index) = 0;
+    virtual void crystalToggled(bool on) = 0;
+    virtual void synthToggled(bool on) = 0;
+    virtual void vcoToggled(bool on) = 0;
+    virtual void paToggled(bool on) = 0;
+    virtual void modulationChosen(int index) = 0;
+    virtual void demodChosen(int index) = 0;
+    virtual void ifbwChosen(int index) = 0;
+    virtual void detectorChosen(int index) = 0;
+    virtual void pathMemoryChosen(int index) = 0;
+    virtual void alphaChosen(int index) = 0;
+    virtual void testDataChosen(int index) = 0;
+    virtual void paLevelChanged(int position) = 0;
+
+    // ---- board connection
+    virtual void connectClicked() = 0;
+    virtual void boardChosen(int index) = 0;
+    virtual void chipEnableToggled(bool on) = 0;
+    virtual void exitProgram() = 0;
+
+    // ---- test modes window
+    virtual void testModesLoad() = 0;
+    virtual void testRssiChecked(bool on) = 0;
+    virtual void testSlicerChosen(int index) = 0;
+    virtual void testDacChecked(bool on) = 0;
+    virtual void testDacGainChanged(int gain) = 0;
+    virtual void testModesReturn() = 0;
+};
+
+}  // namespace kxr8857ui

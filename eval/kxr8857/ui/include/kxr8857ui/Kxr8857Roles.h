@@ -1,0 +1,106 @@
+// The KXR8857 program's role procedures and front-panel handlers over the
+// Qt-free register model. The KXR8857 program uses them as they are; its
+// variants derive from this class and override the roles they change.
+#pragma once
+
+#include <string>
+
+#include "kxr8857/dispatcher.h"
+#include "kxr8857/kxr8857_layout.h"
+#include "kxr8857/messages.h"
+#include "kxr8857/shared_values.h"
+#include "kxr8857/synth.h"
+#include "kxr8857ui/EvalProgram.h"
+
+namespace kxr8857ui {
+
+class Kxr8857Roles : public EvalProgram {
+public:
+    explicit Kxr8857Roles(const kxr8857::RegisterLayout& layout);
+
+    void attach(EvalForms& forms) override;
+
+    void assembleRegisters() override;
+    void writeRegister() override;
+    void initialiseBoard() override;
+    void initialiseFrontPanel() override;
+    void showFrequencies() override;
+    void synthLoad() override;
+    void synthCalculate() override;
+    void synthReturn() override;
+    void synthStepFrac(int direction) override;
+    void synthDivideBy2Toggled(bool on) override;
+    void fskDevChange() override;
+    void datarateChange() override;
+    void importSettings(const std::string& path) override;
+
+    void setSelector(int selector) override;
+    int selector() const override { return model_.selector; }
+
+    void interfaceChosen(int index) override;
+    void vcoChosen(int index) override;
+    void rxChosen(bool rxSelected) override;
+    void txChosen(bool txSelected) override;
+    void icpChosen(int index) override;
+    void crystalToggled(bool on) override;
+    void synthToggled(bool on) override;
+    void vcoToggled(bool on) override;
+    void paToggled(bool on) override;
+    void modulationChosen(int index) override;
+    void demodChosen(int index) override;
+    void ifbwChosen(int index) override;
+    void detectorChosen(int index) override;
+    void pathMemoryChosen(int index) override;
+    void alphaChosen(int index) override;
+    void testDataChosen(int index) override;
+    void paLevelChanged(int position) override;
+
+    void connectClicked() override;
+    void boardChosen(int index) override;
+    void chipEnableToggled(bool on) override;
+    void exitProgram() override;
+
+    void testModesLoad() override;
+    void testRssiChecked(bool on) override;
+    void testSlicerChosen(int index) override;
+    void testDacChecked(bool on) override;
+    void testDacGainChanged(int gain) override;
+    void testModesReturn() override;
+
+    // State the windows and tests read.
+    const kxr8857::RegisterModel& model() const { return model_; }
+    kxr8857::RegisterModel& model() { return model_; }
+    const kxr8857::SharedValues& values() const { return values_; }
+    bool testDacOn() const { return testDacOn_; }
+
+protected:
+    // What the modulation list shows for entry `index` (0 to 7).
+    virtual ModulationView modulationView(int index) const;
+    // The shared values' power-on state.
+    virtual kxr8857::SharedValues powerOnValues() const;
+
+    EvalForms& forms() { return *forms_; }
+    void show(const kxr8857::Messages& messages);
+    // Mirrors the model's captions onto the windows; touching the test modes
+    // window's R15 label loads that window the first time.
+    void refreshCaptions();
+    void refreshCaption(int reg);
+    void select(int selector) { setSelector(selector); }
+    void setField(kxr8857::F field, std::int64_t value);
+    // A list index or toggle state into a field, then assembly.
+    void listThenAssemble(kxr8857::F field, int value);
+
+    kxr8857::RegisterModel model_;
+    kxr8857::SharedValues values_;
+    bool testDacOn_ = false;
+    int testDacGain_ = 0;
+
+private:
+    void applySynthDisplay(const kxr8857::SynthDisplay& display);
+    bool synthOutcome(const kxr8857::SynthResult& result);
+
+    EvalForms* forms_ = nullptr;
+    bool exited_ = false;
+};
+
+}  // namespace kxr8857ui

@@ -1,0 +1,181 @@
+// The front panel. Its handlers read the control and hand the change to the
+// program's role procedures; the window keeps no register state of its own
+// beyond the captions, which are the record of what the next write sends.
+#pragma once
+
+#include <QMainWindow>
+
+#include "kxr8857ui/Controls.h"
+
+class QAction;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QScrollBar;
+
+namespace kxr8857ui {
+
+class EvalForms;
+class EvalProgram;
+
+class Main : public QMainWindow {
+    Q_OBJECT
+public:
+    Main(EvalProgram& program, EvalForms& forms);
+
+    // Main.Form_Load: power-on defaults, then the optional settings file.
+    void Form_Load(const std::string& commandLine);
+
+    // The register caption label of register n (0-6, 9-13); nullptr otherwise.
+    CaptionLabel* registerCaption(int n) const;
+    // Update button of register n (0-6, 9-13); nullptr otherwise.
+    QPushButton* updateButton(int n) const;
+
+    // ---- "Mode"
+    QComboBox* cmbInterface;
+    QComboBox* cmbVCO;
+    QRadioButton* optRx;
+    QRadioButton* optTx;
+    // ---- "PLL Options"
+    ClickLabel* lblcrystal;
+    ClickLabel* lblpfd_freq;
+    ClickLabel* lblvcofreq;
+    QPushButton* cmdSynthform;
+    QComboBox* cmbIcp;
+    // ---- "Features"
+    Toggle* TogCrystal;
+    ClickLabel* LblMuxOut;
+    ClickLabel* LblClockout;
+    // ---- " PowerDown/Bias Currents"
+    Toggle* Toggle1;
+    Toggle* Toggle2;
+    Toggle* Toggle3;
+    QPushButton* cmdAdvanced;
+    // ---- "Modulation"
+    QGroupBox* FrFSK;
+    QComboBox* cmbModulation;
+    QLineEdit* TxtFSKdev;
+    QLabel* Lblfskdev;
+    QLineEdit* txtDatarate;
+    QLabel* lblRxCLK;
+    QComboBox* Combo1;
+    QComboBox* cmbTestdata;
+    QComboBox* cmbDemod;
+    QComboBox* cmbIFBW;
+    QLabel* lblDemodBW;
+    QComboBox* cmb3FSKDetect;
+    QComboBox* cmbVPathMem;
+    QLabel* lbl3FSKDetect;
+    QLabel* lblVPathMem;
+    QPushButton* Command2;
+    QLabel* Label23;   // rate label
+    QLabel* Label36_2; // rate unit
+    QLabel* Label26;   // deviation label
+    // ---- "Power Amplifier"
+    QGroupBox* FrFSKpower;
+    QScrollBar* HScroll2;
+    QLabel* LblFSKpower;
+    QPushButton* cmdPARamp;
+    // ---- "Advanced Receive Features"
+    QPushButton* Command8;
+    QPushButton* Command9;
+    QPushButton* Command10;
+    QPushButton* Command11;
+    QPushButton* Command5;
+    // ---- "Update Registers!"
+    CaptionLabel* lblNhex;
+    CaptionLabel* lblOSChex;
+    CaptionLabel* lblMODhex;
+    CaptionLabel* lblRxCLKhex;
+    CaptionLabel* lblDEMODhex;
+    CaptionLabel* lblSyncHex;
+    CaptionLabel* lblT4hex;
+    CaptionLabel* lblAGC9hex;
+    CaptionLabel* lbltest10hex;
+    CaptionLabel* lbltest11hex;
+    CaptionLabel* lbltest12hex;
+    CaptionLabel* lblTFSK13hex;
+    QPushButton* cmdN;
+    QPushButton* cmdOsc;
+    QPushButton* cmdTransmit;
+    QPushButton* cmdRxClk;
+    QPushButton* cmdDemod;
+    QPushButton* cmdSync;
+    QPushButton* cmdT4;
+    QPushButton* cmdReg9;
+    QPushButton* cmdReg10;
+    QPushButton* cmdReg11;
+    QPushButton* Command4;
+    QPushButton* cmdReg13;
+    QPushButton* ConnectUSB;
+    // ---- "Device In Use", "Eval Board", chip enable, bottom buttons
+    QLabel* device;
+    QComboBox* cmbMB;
+    QLabel* Label50;
+    Toggle* Toggle4;
+    QPushButton* cmdReadback;
+    QPushButton* Command1;
+    QPushButton* cmdUpdateAll;
+    // Controls without handlers.
+    QScrollBar* HScrollOOKFine;
+    QScrollBar* HScrollASKPA;
+    // ---- menus
+    QAction* mnuOpen;
+    QAction* mnuSaveSettings;
+    QAction* mnuSave;
+    QAction* mnuCreatenewini;
+    QAction* mnuPrint;
+    QAction* Exitmenu;
+    QAction* crystalmenu;
+    QAction* muxmenu;
+    QAction* mnuClockOut;
+    QAction* registermenu;
+    QAction* mnuReadback;
+    QAction* mnuSync;
+    QAction* testmenu;
+    QAction* portmenu;
+    QAction* mnuRevHistory;
+    QAction* mnuRev;
+    QAction* mnuIBM;
+
+    // Handlers (public so other windows and start-up can run them).
+    void cmdN_Click();
+    void cmdOsc_Click();
+    void cmdTransmit_Click();
+    void cmdRxClk_Click();
+    void cmdDemod_Click();
+    void cmdSync_Click();
+    void cmdT4_Click();
+    void cmdReg9_Click();
+    void cmdReg10_Click();
+    void cmdReg11_Click();
+    void Command4_Click();
+    void cmdReg13_Click();
+    void cmdUpdateAll_Click();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildMenus();
+    QWidget* buildModeFrame();
+    QWidget* buildPllFrame();
+    QWidget* buildFeaturesFrame();
+    QWidget* buildPowerFrame();
+    QWidget* buildModulationFrame();
+    QWidget* buildPaFrame();
+    QWidget* buildAdvancedFrame();
+    QWidget* buildRegistersFrame();
+    QWidget* buildBoardFrame();
+    void connectHandlers();
+    void writeSelected(int selector);
+
+    EvalProgram& program_;
+    EvalForms& forms_;
+    bool exiting_ = false;
+};
+
+}  // namespace kxr8857ui

@@ -1,0 +1,46 @@
+// The test modes window: every control writes to the board at once. It also
+// carries register 15's caption, so the first register assembly loads it.
+#pragma once
+
+#include "kx/forms/form.h"
+
+#include "kxr8857ui/Controls.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollBar;
+
+namespace kxr8857ui {
+
+class EvalForms;
+class EvalProgram;
+
+class frmTestModes : public kx::forms::Form {
+    Q_OBJECT
+public:
+    frmTestModes(EvalProgram& program, EvalForms& forms);
+
+    void Form_Load() override;
+    void Command2_Click();
+
+    QCheckBox* Check1;
+    QComboBox* cmbTestList;
+    QCheckBox* Check2;
+    QScrollBar* VScroll1;
+    QLabel* Label4;
+    QLineEdit* Text1;
+    CaptionLabel* Label2;
+    QPushButton* Command2;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    EvalProgram& program_;
+    EvalForms& forms_;
+};
+
+}  // namespace kxr8857ui

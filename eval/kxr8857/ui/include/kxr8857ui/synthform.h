@@ -1,0 +1,62 @@
+// The synthesizer window ("RF Output Frequency"). Its handlers call the
+// program's synthesizer roles; the window holds the entry boxes and result
+// labels those roles read and fill.
+#pragma once
+
+#include "kx/forms/form.h"
+
+#include "kxr8857ui/Controls.h"
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+
+namespace kxr8857ui {
+
+class EvalForms;
+class EvalProgram;
+
+class synthform : public kx::forms::Form {
+    Q_OBJECT
+public:
+    synthform(EvalProgram& program, EvalForms& forms);
+
+    void Form_Load() override;
+    void CmdCalculate_Click();
+    void Command1_Click();
+    void CmdFup_Click();
+    void cmdfdown_Click();
+
+    QLabel* Label1;
+    QLabel* Label5;
+    QLineEdit* txtVCOout1;
+    QLineEdit* txtpfd1;
+    QLineEdit* TxtCrystal1;
+    QGroupBox* frmVCOdiv2;
+    Toggle* lblVCOdiv2;
+    QPushButton* CmdCalculate;
+    QPushButton* Command1;
+    QToolButton* CmdFup;
+    QToolButton* cmdfdown;
+    QLabel* LblR;
+    QLabel* LblN;
+    QLabel* LblF;
+    QLabel* Label9;
+    QLabel* Label7;
+    QLabel* Label3;
+    QLabel* lblHeading;
+    QLabel* lblRxLO;
+    QLabel* Label6;
+    QLabel* LblActualChnFreq;
+    QGroupBox* Note;
+    QLabel* NoteText;
+    QLabel* Label4;
+
+private:
+    EvalProgram& program_;
+    EvalForms& forms_;
+};
+
+}  // namespace kxr8857ui

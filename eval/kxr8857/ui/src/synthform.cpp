@@ -1,0 +1,129 @@
+#include "kxr8857ui/synthform.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "kxr8857ui/EvalForms.h"
+#include "kxr8857ui/Main.h"
+#include "kxr8857ui/EvalProgram.h"
+#include "kxr8857ui/Widgets.h"
+
+namespace kxr8857ui {
+
+synthform::synthform(EvalProgram& program, EvalForms& forms)
+    : kx::forms::Form(&forms.main()), program_(program), forms_(forms)
+{
+    setObjectName(QStringLiteral("synthform"));
+    setWindowTitle(QStringLiteral("RF Output Frequency"));
+
+    Label1 = named(new QLabel(QStringLiteral(" Enter Desired RF Channel Frequency (MHz):"), this), "Label1");
+    Label5 = named(new QLabel(QStringLiteral("Enter Desired RF Channel Frequency (MHz)"), this), "Label5");
+    txtVCOout1 = named(new QLineEdit(this), "txtVCOout1");
+    txtpfd1 = named(new QLineEdit(this), "txtpfd1");
+    TxtCrystal1 = named(new QLineEdit(this), "TxtCrystal1");
+    frmVCOdiv2 = named(new QGroupBox(QStringLiteral("RF Divide by 2"), this), "frmVCOdiv2");
+    lblVCOdiv2 = named(new Toggle(frmVCOdiv2), "lblVCOdiv2");
+    (new QVBoxLayout(frmVCOdiv2))->addWidget(lblVCOdiv2);
+    CmdCalculate = named(new QPushButton(QStringLiteral("Calculate"), this), "CmdCalculate");
+    CmdCalculate->setToolTip(QStringLiteral("This will calculate the R, N and F values."));
+    CmdCalculate->setDefault(true);  // Enter in a box calculates (below)
+    Command1 = named(new QPushButton(QStringLiteral("Return to front panel"), this), "Command1");
+    Command1->setToolTip(QStringLiteral(
+        "This will return you to the front panel and change the register values. The user must "
+        "then program the appropriate registers by pressing the update button."));
+    CmdFup = named(new QToolButton(this), "CmdFup");
+    CmdFup->setArrowType(Qt::UpArrow);
+    cmdfdown = named(new QToolButton(this), "cmdfdown");
+    cmdfdown->setArrowType(Qt::DownArrow);
+    LblR = named(new QLabel(this), "LblR");
+    LblN = named(new QLabel(this), "LblN");
+    LblF = named(new QLabel(this), "LblF");
+    Label9 = named(new QLabel(QStringLiteral("Fstep = "), this), "Label9");
+    Label7 = named(new QLabel(QStringLiteral("Synthesizer Frequency"), this), "Label7");
+    Label3 = named(new QLabel(this), "Label3");
+    lblHeading = named(new QLabel(QStringLiteral("Receiver LO Frequency"), this), "lblHeading");
+    lblRxLO = named(new QLabel(this), "lblRxLO");
+    Label6 = named(new QLabel(QStringLiteral("Actual RF Channel Frequency"), this), "Label6");
+    LblActualChnFreq = named(new QLabel(this), "LblActualChnFreq");
+    Note = named(new QGroupBox(QStringLiteral("Note on Divide by 2"), this), "Note");
+    NoteText = named(new QLabel(QStringLiteral(
+        "The Divide by 2 halves the Synthesizer frequency.This Divide by 2 is outside the "
+        "synthesizer loop so the synthesizer is running at twice the RF ouput frequency.          "
+        "                                                       To compensate for this, the "
+        "feedback divider number (N + F) must be doubled."), Note), "NoteText");
+    NoteText->setWordWrap(true);
+    NoteText->setMinimumWidth(360);
+    (new QVBoxLayout(Note))->addWidget(NoteText);
+    Label4 = named(new QLabel(QStringLiteral("Calculate updates the register values in the Main Panel"),
+                              this), "Label4");
+
+    auto* g = new QGridLayout(this);
+    int r = 0;
+    g->addWidget(Label1, r, 0);
+    g->addWidget(Label5, r, 0);
+    g->addWidget(txtVCOout1, r++, 1);
+    g->addWidget(new QLabel(QStringLiteral("Enter PFD reference frequency (MHz):"), this), r, 0);
+    g->addWidget(txtpfd1, r++, 1);
+    g->addWidget(new QLabel(QStringLiteral("Enter the TCXO/Crystal Frequency (MHz)"), this), r, 0);
+    g->addWidget(TxtCrystal1, r++, 1);
+    g->addWidget(frmVCOdiv2, r++, 0, 1, 2);
+
+    auto* dividers = new QGridLayout;
+    dividers->addWidget(new QLabel(QStringLiteral("R:"), this), 0, 0);
+    dividers->addWidget(LblR, 0, 1);
+    dividers->addWidget(new QLabel(QStringLiteral("N: (integer)"), this), 1, 0);
+    dividers->addWidget(LblN, 1, 1);
+    dividers->addWidget(new QLabel(QStringLiteral("F:"), this), 2, 0);
+    auto* frac = new QVBoxLayout;
+    frac->setSpacing(0);
+    frac->addWidget(LblF);
+    auto* line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    frac->addWidget(line);
+    frac->addWidget(new QLabel(QStringLiteral("32768"), this));
+    dividers->addLayout(frac, 2, 1);
+    auto* steps = new QVBoxLayout;
+    steps->addWidget(CmdFup);
+    steps->addWidget(cmdfdown);
+    dividers->addLayout(steps, 2, 2);
+    dividers->addWidget(Label9, 3, 0, 1, 3);
+    g->addLayout(dividers, r++, 0, 1, 2);
+
+    g->addWidget(Label7, r, 0);
+    g->addWidget(Label3, r++, 1);
+    g->addWidget(lblHeading, r, 0);
+    g->addWidget(lblRxLO, r++, 1);
+    g->addWidget(Label6, r, 0);
+    g->addWidget(LblActualChnFreq, r++, 1);
+    g->addWidget(Label4, r++, 0, 1, 2);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(CmdCalculate);
+    buttons->addWidget(Command1);
+    g->addLayout(buttons, r++, 0, 1, 2);
+    g->addWidget(Note, r++, 0, 1, 2);
+    Note->hide();
+
+    connect(CmdCalculate, &QPushButton::clicked, this, [this] { CmdCalculate_Click(); });
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(CmdFup, &QToolButton::clicked, this, [this] { CmdFup_Click(); });
+    connect(cmdfdown, &QToolButton::clicked, this, [this] { cmdfdown_Click(); });
+    for (QLineEdit* box : {txtVCOout1, txtpfd1, TxtCrystal1})
+        connect(box, &QLineEdit::returnPressed, this, [this] { CmdCalculate_Click(); });
+    connect(lblVCOdiv2, &Toggle::Toggled, this,
+            [this](bool on) { program_.synthDivideBy2Toggled(on); });
+}
+
+void synthform::Form_Load() { program_.synthLoad(); }
+void synthform::CmdCalculate_Click() { program_.synthCalculate(); }
+void synthform::Command1_Click() { program_.synthReturn(); }
+void synthform::CmdFup_Click() { program_.synthStepFrac(+1); }
+void synthform::cmdfdown_Click() { program_.synthStepFrac(-1); }
+
+
+}  // namespace kxr8857ui
