@@ -204,3 +204,24 @@ TEST_F(HostOnSimBoard, ClosingDuringADownloadEndsItAndCloses)
                   (std::vector<std::string>{"    Scheduler thread shut down", " Shutdown complete"}));
     });
 }
+
+TEST_F(HostOnSimBoard, ReadBackThatFailsOnTheWayDeliversNoRecord)
+{
+    isolated([&] {
+        kx::forms::MessageRecorder boxes;
+        auto dlg = openDialog();
+        bool delivered = false;
+        const hostapp::ReplyTo me = dlg->addReplyReceiver([&](const hostapp::HostReport& r) {
+            delivered = delivered || std::holds_alternative<hostapp::ConfigReadBack>(r);
+        });
+        board->failOutTransfers(-1);
+        ASSERT_TRUE(dlg->PostCommand(hostapp::ReadConfig{me}));
+        ASSERT_TRUE(pumpUntil([&] { return shows(*dlg, " !! Read config from EEprom failed."); }, 10s));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(delivered);
+        EXPECT_FALSE(shows(*dlg, "    Read config from EEprom completed."));
+        ASSERT_GT(boxes.count(), 0u);
+        EXPECT_EQ(boxes.last().caption, "RPC error");
+        EXPECT_LT(close(*dlg), 1000ms);
+    });
+}
