@@ -103,23 +103,6 @@ TEST_F(SimulatedBoard, SynthesizerChangeReachesTheChipThroughTheUpdateButtons)
     EXPECT_EQ(sim_->calls().size(), calls);
 }
 
-TEST_F(SimulatedBoard, FailedWriteLeavesTheCaptionPendingAndShowsTheRpcBox)
-{
-    Program p({}, board_.get());
-    kxr8857ui::routeLinkMessages();
-    kxr8857ui::Main& m = p.main();
-    m.ConnectUSB->click();
-    ASSERT_EQ(m.ConnectUSB->text(), "Disconnect USB");
-    sim_->failOutTransfers(1);
-    m.cmdN->click();
-    EXPECT_TRUE(m.lblNhex->isPending());
-    ASSERT_GE(p.messages.count(), 1u);
-    EXPECT_EQ(p.messages.records().front().message.caption, "RPC error");
-    EXPECT_TRUE(p.messages.records().front().message.text.startsWith("dd_write_8853_reg() failed:"));
-    EXPECT_NE(sim_->chipRegister(0), captionWord(m.lblNhex->text()));
-    m.Exitmenu->trigger();
-}
-
 TEST_F(SimulatedBoard, NoBoardMeansNoLinkAndTheProgramStays)
 {
     sim_->setPresent(false);
@@ -134,6 +117,66 @@ TEST_F(SimulatedBoard, NoBoardMeansNoLinkAndTheProgramStays)
               "Failed to initialise RPC link to target board. Check USB connection.");
     m.cmdN->click();
     EXPECT_TRUE(m.lblNhex->isPending());
+}
+
+}  // namespace
+
+namespace {
+
+// What a user gets with QVUSB_DEVICE=sim: the library's own simulated board,
+// whose QVUSB_SIM_LOG shows every word the Update buttons wrote.
+TEST(EnvironmentBoard, QvusbDeviceSimLogsTheWrittenWords)
+{
+    const std::string log = ::testing::TempDir() + "kxr8857_env_sim.log";
+    std::remove(log.c_str());
+    ::setenv("QVUSB_DEVICE", "sim", 1);
+    ::setenv("QVUSB_SIM_LOG", log.c_str(), 1);
+    boardsim::detach();
+    const auto board = kxr8857ui::makeNvrMacBoard();
+    {
+        Program p({}, board.get());
+        kxr8857ui::Main& m = p.main();
+        m.ConnectUSB->click();
+        ASSERT_EQ(m.ConnectUSB->text(), "Disconnect USB") << p.messages.last().text.toStdString();
+        m.cmdUpdateAll->click();
+        m.Exitmenu->trigger();
+    }
+    ::unsetenv("QVUSB_DEVICE");
+    ::unsetenv("QVUSB_SIM_LOG");
+    std::ifstream in(log);
+    std::stringstream s;
+    s << in.rdbuf();
+    const std::string text = s.str();
+    std::remove(log.c_str());
+    // R0 after start-up, 0x09616A20, big-endian behind the write identifier,
+    // then chip select 0 on the way out.
+    EXPECT_NE(text.find("0x11 args=[09 61 6A 20]"), std::string::npos) << text;
+    EXPECT_NE(text.find("0x12 args=[00]"), std::string::npos) << text;
+}
+
+}  // namespace
+
+namespace {
+
+// Last of the file, in a suite of its own: a transport error stays posted for as long as QvUsbComms
+// is loaded, so every later call in this process fails the same way.
+using AfterTransportError = SimulatedBoard;
+
+TEST_F(AfterTransportError, FailedWriteLeavesTheCaptionPendingAndShowsTheRpcBox)
+{
+    Program p({}, board_.get());
+    kxr8857ui::routeLinkMessages();
+    kxr8857ui::Main& m = p.main();
+    m.ConnectUSB->click();
+    ASSERT_EQ(m.ConnectUSB->text(), "Disconnect USB");
+    sim_->failOutTransfers(1);
+    m.cmdN->click();
+    EXPECT_TRUE(m.lblNhex->isPending());
+    ASSERT_GE(p.messages.count(), 1u);
+    EXPECT_EQ(p.messages.records().front().message.caption, "RPC error");
+    EXPECT_TRUE(p.messages.records().front().message.text.startsWith("dd_write_8853_reg() failed:"));
+    EXPECT_NE(sim_->chipRegister(0), captionWord(m.lblNhex->text()));
+    m.Exitmenu->trigger();
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ EvalForms::EvalForms(EvalProgram& program, FormsServices services)
 EvalForms::~EvalForms()
 {
     // Dialogs first: they are children of the front panel.
-    notBuilt_.clear();
+    windows_.clear();
     testModes_.reset();
     synth_.reset();
     main_.reset();
@@ -45,11 +45,17 @@ frmTestModes& EvalForms::testModes() { return (*testModes_)(); }
 bool EvalForms::testModesLoaded() const { return testModes_->loaded(); }
 void EvalForms::unloadTestModes() { testModes_->unload(); }
 
-kx::forms::Form& EvalForms::notBuilt(const QString& name, const QString& caption)
+void EvalForms::provide(const QString& name, FormFactory make)
 {
-    auto& holder = notBuilt_[name];
+    windows_.erase(name);  // a loaded placeholder goes with its holder
+    provided_[name] = std::move(make);
+}
+
+kx::forms::Form& EvalForms::window(const QString& name, const QString& caption)
+{
+    auto& holder = windows_[name];
     if (!holder) {
-        holder = std::make_unique<kx::forms::FormHolder<kx::forms::Form>>([this, name, caption] {
+        FormFactory make = provided_.count(name) ? provided_[name] : FormFactory([this, name, caption] {
             auto w = std::make_unique<kx::forms::Form>(&main());
             w->setObjectName(name);
             w->setWindowTitle(caption);
@@ -63,13 +69,14 @@ kx::forms::Form& EvalForms::notBuilt(const QString& name, const QString& caption
             QObject::connect(ok, &QPushButton::clicked, form, [form] { form->unload(); });
             return w;
         });
+        holder = std::make_unique<kx::forms::FormHolder<kx::forms::Form>>(std::move(make));
     }
     return (*holder)();
 }
 
-void EvalForms::showNotBuilt(const QString& name, const QString& caption, bool modal)
+void EvalForms::showWindow(const QString& name, const QString& caption, bool modal)
 {
-    kx::forms::Form& w = notBuilt(name, caption);
+    kx::forms::Form& w = window(name, caption);
     if (modal)
         w.showModal();
     else

@@ -444,11 +444,11 @@ void Main::connectHandlers()
         const QString n = QString::fromLatin1(name);
         const QString c = QString::fromLatin1(caption);
         if constexpr (std::is_same_v<std::remove_pointer_t<decltype(sender)>, QAction>)
-            connect(sender, &QAction::triggered, this, [&f, n, c, modal] { f.showNotBuilt(n, c, modal); });
+            connect(sender, &QAction::triggered, this, [&f, n, c, modal] { f.showWindow(n, c, modal); });
         else if constexpr (std::is_same_v<std::remove_pointer_t<decltype(sender)>, ClickLabel>)
-            connect(sender, &ClickLabel::clicked, this, [&f, n, c, modal] { f.showNotBuilt(n, c, modal); });
+            connect(sender, &ClickLabel::clicked, this, [&f, n, c, modal] { f.showWindow(n, c, modal); });
         else
-            connect(sender, &QPushButton::clicked, this, [&f, n, c, modal] { f.showNotBuilt(n, c, modal); });
+            connect(sender, &QPushButton::clicked, this, [&f, n, c, modal] { f.showWindow(n, c, modal); });
     };
     later(LblMuxOut, "muxform", "MUXOUT", true);
     later(muxmenu, "muxform", "MUXOUT", true);

@@ -54,9 +54,12 @@ public:
     bool testModesLoaded() const;
     void unloadTestModes();
 
-    // A window whose work is not built yet: a plain window saying so.
-    kx::forms::Form& notBuilt(const QString& name, const QString& caption);
-    void showNotBuilt(const QString& name, const QString& caption, bool modal);
+    // The other windows the front panel opens, by name ("muxform", "frmDemod",
+    // ...). A window that no one has provided yet is a plain window saying so.
+    using FormFactory = std::function<std::unique_ptr<kx::forms::Form>()>;
+    void provide(const QString& name, FormFactory make);
+    kx::forms::Form& window(const QString& name, const QString& caption);
+    void showWindow(const QString& name, const QString& caption, bool modal);
 
     // A message box; an empty caption shows the program's title.
     void message(const std::string& text, kx::forms::Icon icon = kx::forms::Icon::None,
@@ -70,7 +73,8 @@ private:
     std::unique_ptr<Main> main_;
     std::unique_ptr<kx::forms::FormHolder<synthform>> synth_;
     std::unique_ptr<kx::forms::FormHolder<frmTestModes>> testModes_;
-    std::map<QString, std::unique_ptr<kx::forms::FormHolder<kx::forms::Form>>> notBuilt_;
+    std::map<QString, FormFactory> provided_;
+    std::map<QString, std::unique_ptr<kx::forms::FormHolder<kx::forms::Form>>> windows_;
 };
 
 }  // namespace kxr8857ui

@@ -54,22 +54,30 @@ public:
     // The windows the roles act on; called once before the front panel loads.
     virtual void attach(EvalForms& forms) = 0;
 
-    // ---- role procedures
-    virtual void assembleRegisters() = 0;
-    virtual void writeRegister() = 0;
-    virtual void initialiseBoard() = 0;
-    virtual void initialiseFrontPanel() = 0;
-    virtual void showFrequencies() = 0;
-    virtual void synthLoad() = 0;       // the synthesizer window's load step
-    virtual void synthCalculate() = 0;  // synthform.CmdCalculate_Click
-    virtual void synthReturn() = 0;     // synthform.Command1_Click
-    virtual void synthStepFrac(int direction) = 0;  // F up (+1) / F down (-1)
-    virtual void synthDivideBy2Toggled(bool on) = 0;
-    virtual void fskDevChange() = 0;    // Main.TxtFSKdev_Change
-    virtual void datarateChange() = 0;  // Main.txtDatarate_Change
-    // Settings import from the command line. The caller has already removed
-    // the surrounding quotes.
+    // ---- role procedures: each program supplies its own or keeps the KXR8857 one
+    virtual void assembleRegisters() = 0;              // AssembleRegisters
+    virtual void writeRegister() = 0;                  // WriteRegister
+    virtual void initialiseBoard() = 0;                // Main.InitialiseBoard
+    virtual void initialiseFrontPanel() = 0;           // Main.InitialiseFrontPanel
+    virtual void synthCalculate() = 0;                 // synthform.CmdCalculate_Click
+    // The F buttons: FRAC one step up (+1) or down (-1), then synthform.UpdatesynthF.
+    virtual void synthUpdateF(int direction) = 0;
+    virtual void datarateChange() = 0;                 // Main.txtDatarate_Change
+    virtual void fskDevChange() = 0;                   // Main.TxtFSKdev_Change
+    virtual void demodLoad() = 0;                      // frmDemod.Form_Load
+    virtual void updateClockout() = 0;                 // UpdateClockout
+    // ImportSettings: the caller has already removed surrounding quotes.
     virtual void importSettings(const std::string& path) = 0;
+    virtual void exportSettings(const std::string& path) = 0;  // ExportSettings
+    // WriteHostIni: into an existing link configuration file, or a new one
+    // with the MAC defaults.
+    virtual void writeHostIni(const std::string& path, bool withMacDefaults) = 0;
+
+    // ---- shared procedures a variant may still replace
+    virtual void showFrequencies() = 0;
+    virtual void synthLoad() = 0;    // the synthesizer window's load step
+    virtual void synthReturn() = 0;  // synthform.Command1_Click
+    virtual void synthDivideBy2Toggled(bool on) = 0;
 
     // ---- current-register selector
     virtual void setSelector(int selector) = 0;

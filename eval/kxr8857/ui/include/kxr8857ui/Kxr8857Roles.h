@@ -28,11 +28,15 @@ public:
     void synthLoad() override;
     void synthCalculate() override;
     void synthReturn() override;
-    void synthStepFrac(int direction) override;
+    void synthUpdateF(int direction) override;
     void synthDivideBy2Toggled(bool on) override;
     void fskDevChange() override;
     void datarateChange() override;
     void importSettings(const std::string& path) override;
+    void exportSettings(const std::string& path) override;
+    void writeHostIni(const std::string& path, bool withMacDefaults) override;
+    void demodLoad() override;
+    void updateClockout() override;
 
     void setSelector(int selector) override;
     int selector() const override { return model_.selector; }
