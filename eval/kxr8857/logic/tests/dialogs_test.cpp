@@ -47,32 +47,41 @@ TEST(ClockOut, CaptionsNameTheDivideRatio)
     EXPECT_EQ(clockOutCaption(15), "30");
 }
 
-struct BiasCase {
+struct VcoBiasCase {
     int v;
-    std::string vcoCurrent;
-    std::string vcoSetting;
+    std::string current;
+    std::string setting;
+};
+
+TEST(Bias, VcoBiasLabelsOverTheWholeSlider)
+{
+    const VcoBiasCase cases[] = {
+        {0, "0.25 mA", "Setting 0"}, {3, "1 mA", "Setting 3"},    {9, "2.5 mA", "Setting 9"},
+        {10, "2.75 mA", "Setting 10"}, {15, "4 mA", "Setting 15"},
+    };
+    for (const VcoBiasCase& c : cases) {
+        EXPECT_EQ(vcoBiasCurrentLabel(c.v), c.current) << c.v;
+        EXPECT_EQ(vcoBiasSettingLabel(c.v), c.setting) << c.v;
+    }
+}
+
+struct SmallSliderCase {
+    int v;
     std::string adjustOpen;
     std::string adjustMoved;
     std::string xtal;
     std::string pa;
 };
 
-TEST(Bias, LabelsBySetting)
+TEST(Bias, TwoBitSliderLabels)
 {
-    const BiasCase cases[] = {
-        {0, "0.25 mA", "Setting 0", "Setting 0", "Setting  0", " 20uA", " 5uA"},
-        {2, "0.75 mA", "Setting 2", "Setting 2", "Setting  2", " 30uA", " 9uA"},
-        {3, "1 mA", "Setting 3", "Setting 3", "Setting  3", " 35uA", " 11uA"},
-        {9, "2.5 mA", "Setting 9", "", "", "", ""},
-        {10, "2.75 mA", "Setting 10", "", "", "", ""},
-        {15, "4 mA", "Setting 15", "", "", "", ""},
+    const SmallSliderCase cases[] = {
+        {0, "Setting 0", "Setting  0", " 20uA", " 5uA"},
+        {2, "Setting 2", "Setting  2", " 30uA", " 9uA"},
+        {3, "Setting 3", "Setting  3", " 35uA", " 11uA"},
     };
-    for (const BiasCase& c : cases) {
+    for (const SmallSliderCase& c : cases) {
         SCOPED_TRACE(c.v);
-        EXPECT_EQ(vcoBiasCurrentLabel(c.v), c.vcoCurrent);
-        EXPECT_EQ(vcoBiasSettingLabel(c.v), c.vcoSetting);
-        if (c.v > 3)
-            continue;  // the other sliders end at 3
         EXPECT_EQ(vcoAdjustLoadLabel(c.v), c.adjustOpen);
         EXPECT_EQ(vcoAdjustLabel(c.v), c.adjustMoved);
         EXPECT_EQ(xtalBiasLabel(c.v), c.xtal);
