@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QToolButton>
+#include <QtTest/QTest>
 
 #include "harness.h"
 #include "kx/forms/screenshot.h"
@@ -92,6 +93,23 @@ TEST(Synthesizer, FracStepsNeedACalculationFirst)
     s.cmdfdown->click();
     s.cmdfdown->click();
     EXPECT_EQ(s.LblF->text(), "5793");
+}
+
+TEST(Synthesizer, EnterInABoxCalculatesOnce)
+{
+    Program p;
+    p.main().cmdSynthform->click();
+    kxr8857ui::synthform& s = p.synth();
+    // A PFD this low warns on every calculation: each run leaves its boxes.
+    s.txtpfd1->setText("2.3");
+    s.CmdCalculate->click();
+    const std::vector<QString> oneRun = p.messages.texts();
+    ASSERT_FALSE(oneRun.empty());
+    p.messages.clear();
+    s.activateWindow();
+    s.txtpfd1->setFocus();
+    QTest::keyClick(s.txtpfd1, Qt::Key_Return);
+    EXPECT_EQ(p.messages.texts(), oneRun);
 }
 
 TEST(Synthesizer, CloseBoxOnlyUnloads)

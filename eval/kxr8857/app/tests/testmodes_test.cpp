@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QtTest/QTest>
 
 #include "harness.h"
 
@@ -96,6 +97,20 @@ TEST(TestModes, ReturnReloadsHiddenAndShowsTheState)
     EXPECT_EQ(p.log, (Log{"write 0000001E", "write 0000000F"}));
     EXPECT_EQ(m.Command5->text(), "Enabled");
     EXPECT_TRUE(p.testModes().Check2->isChecked());
+}
+
+TEST(TestModes, EnterReturnsToTheFrontPanel)
+{
+    Program p;
+    p.main().Command5->click();
+    kxr8857ui::frmTestModes& t = p.testModes();
+    t.Check1->setChecked(true);
+    t.activateWindow();
+    t.Check1->setFocus();
+    QTest::keyClick(t.Check1, Qt::Key_Return);
+    Program::settle();
+    EXPECT_FALSE(p.testModes().isVisible());
+    EXPECT_EQ(p.main().Command5->text(), "Enabled");
 }
 
 }  // namespace
