@@ -400,8 +400,9 @@ TEST(Windows, AProvidedWindowReplacesThePlaceholder)
 
 namespace {
 
-// Renders the front panel after start-up and the synthesizer window after a
-// 433.92 MHz calculation; with KX_SCREENSHOT_DIR set the PNGs are kept for review.
+// Renders the front panel after start-up, the synthesizer window after a
+// 433.92 MHz calculation and the test modes window; with KX_SCREENSHOT_DIR set
+// the PNGs are kept for review.
 TEST(Windows, FrontPanelAndSynthesizerRenderOffscreen)
 {
     Program p;
@@ -418,6 +419,12 @@ TEST(Windows, FrontPanelAndSynthesizerRenderOffscreen)
     const QImage synth = kx::forms::renderWidget(p.synth());
     EXPECT_GT(synth.width(), 200);
     kx::forms::screenshotIfRequested(p.synth(), "synthform");
+
+    p.synth().Command1->click();
+    m.Command5->click();
+    p.testModes().cmbTestList->setCurrentIndex(1);
+    EXPECT_GT(kx::forms::renderWidget(p.testModes()).width(), 100);
+    kx::forms::screenshotIfRequested(p.testModes(), "frmTestModes");
 }
 
 }  // namespace
