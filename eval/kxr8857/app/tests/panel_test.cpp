@@ -371,8 +371,8 @@ TEST(Windows, LaterWindowsOpenAPlainWindowSayingSo)
 {
     Program p;
     kxr8857ui::Main& m = p.main();
-    m.LblMuxOut->clicked();
-    kx::forms::Form& w = p.forms.window("muxform", "MUXOUT");
+    m.Command9->click();
+    kx::forms::Form& w = p.forms.window("frmAGC", "AGC");
     EXPECT_TRUE(w.isVisible());
     auto* text = w.findChild<QLabel*>("NotBuiltText");
     ASSERT_NE(text, nullptr);

@@ -13,6 +13,7 @@
 #include "boardsim/sim_board.h"
 #include "harness.h"
 #include "kxr8857ui/NvrMacBoard.h"
+#include "kxr8857ui/frmPARamp.h"
 
 namespace {
 
@@ -101,6 +102,59 @@ TEST_F(SimulatedBoard, SynthesizerChangeReachesTheChipThroughTheUpdateButtons)
     const std::size_t calls = sim_->calls().size();
     EXPECT_FALSE(board_->writeRegister(0x1234));
     EXPECT_EQ(sim_->calls().size(), calls);
+}
+
+// The words of the register writes the board received, in order.
+std::vector<std::uint32_t> writtenWords(const boardsim::SimBoard& sim)
+{
+    std::vector<std::uint32_t> words;
+    for (const boardsim::CallRecord& c : sim.calls()) {
+        if (c.id != boardsim::kWriteReg || c.args.size() != 4)
+            continue;
+        words.push_back(std::uint32_t{c.args[0]} << 24 | std::uint32_t{c.args[1]} << 16 |
+                        std::uint32_t{c.args[2]} << 8 | c.args[3]);
+    }
+    return words;
+}
+
+struct PaSequence {
+    const char* name;
+    QPushButton* kxr8857ui::frmPARamp::*button;
+    std::vector<int> enables;  // PA enable bit of each R2 word, in order
+};
+
+TEST_F(SimulatedBoard, PaTestsSendTheirR2WordsToTheChip)
+{
+    using W = kxr8857ui::frmPARamp;
+    constexpr std::uint32_t kPaEnableBit = 1u << 7;
+    const PaSequence cases[] = {
+        {"PA On then Off", &W::cmdPAMulti1, {0, 1, 0}},
+        {"PA On/Off 5 times", &W::cmdPAMulti2, {0, 1, 0, 1, 0, 1, 0, 1, 0, 1}},
+        {"PA Off", &W::cmdRampDown, {0}},
+        {"PA On", &W::cmdRampUp, {1}},
+    };
+    Program p({}, board_.get());
+    kxr8857ui::routeLinkMessages();
+    p.main().ConnectUSB->click();
+    ASSERT_EQ(p.main().ConnectUSB->text(), "Disconnect USB");
+    p.main().cmdPARamp->click();
+    W& w = p.forms.paRamp();
+    for (const PaSequence& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim_->clearCalls();
+        (w.*c.button)->click();
+        const std::vector<std::uint32_t> words = writtenWords(*sim_);
+        ASSERT_EQ(words.size(), c.enables.size());
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            EXPECT_EQ(words[i] & 0xF, 2u) << i;
+            EXPECT_EQ((words[i] & kPaEnableBit) != 0, c.enables[i] == 1) << i;
+            EXPECT_EQ(words[i] & ~kPaEnableBit, words[0] & ~kPaEnableBit) << "only the PA bit moves";
+        }
+        EXPECT_EQ(sim_->chipRegister(2), words.back());
+        EXPECT_FALSE(p.pending(2)) << "the board took the last word";
+    }
+    EXPECT_EQ(p.messages.count(), 0u);
+    p.main().Exitmenu->trigger();
 }
 
 TEST_F(SimulatedBoard, NoBoardMeansNoLinkAndTheProgramStays)

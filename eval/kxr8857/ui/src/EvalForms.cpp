@@ -6,7 +6,11 @@
 
 #include "kxr8857ui/EvalProgram.h"
 #include "kxr8857ui/Main.h"
+#include "kxr8857ui/frmClockOut.h"
+#include "kxr8857ui/frmPARamp.h"
+#include "kxr8857ui/frmPowerdown.h"
 #include "kxr8857ui/frmTestModes.h"
+#include "kxr8857ui/muxform.h"
 #include "kxr8857ui/synthform.h"
 
 namespace kxr8857ui {
@@ -19,6 +23,10 @@ EvalForms::EvalForms(EvalProgram& program, FormsServices services)
         [this] { return std::make_unique<synthform>(program_, *this); });
     testModes_ = std::make_unique<kx::forms::FormHolder<frmTestModes>>(
         [this] { return std::make_unique<frmTestModes>(program_, *this); });
+    provide(QStringLiteral("muxform"), [this] { return std::make_unique<muxform>(program_, *this); });
+    provide(QStringLiteral("frmClockOut"), [this] { return std::make_unique<frmClockOut>(program_, *this); });
+    provide(QStringLiteral("frmPowerdown"), [this] { return std::make_unique<frmPowerdown>(program_, *this); });
+    provide(QStringLiteral("frmPARamp"), [this] { return std::make_unique<frmPARamp>(program_, *this); });
 }
 
 EvalForms::~EvalForms()
@@ -82,6 +90,24 @@ void EvalForms::showWindow(const QString& name, const QString& caption, bool mod
     else
         w.showModeless();
 }
+
+bool EvalForms::windowLoaded(const QString& name) const
+{
+    const auto it = windows_.find(name);
+    return it != windows_.end() && it->second && it->second->loaded();
+}
+
+// The windows below are provided by the constructor; their captions are their own.
+muxform& EvalForms::mux() { return dynamic_cast<muxform&>(window(QStringLiteral("muxform"), {})); }
+frmClockOut& EvalForms::clockOut()
+{
+    return dynamic_cast<frmClockOut&>(window(QStringLiteral("frmClockOut"), {}));
+}
+frmPowerdown& EvalForms::bias()
+{
+    return dynamic_cast<frmPowerdown&>(window(QStringLiteral("frmPowerdown"), {}));
+}
+frmPARamp& EvalForms::paRamp() { return dynamic_cast<frmPARamp&>(window(QStringLiteral("frmPARamp"), {})); }
 
 void EvalForms::message(const std::string& text, kx::forms::Icon icon, const std::string& caption,
                         bool beep)

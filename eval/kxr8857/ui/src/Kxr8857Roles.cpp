@@ -218,8 +218,6 @@ void Kxr8857Roles::writeHostIni(const std::string& path, bool /*withMacDefaults*
 
 void Kxr8857Roles::demodLoad() {}
 
-void Kxr8857Roles::updateClockout() {}
-
 // ---------------------------------------------------------------- synthesizer
 
 void Kxr8857Roles::synthLoad()

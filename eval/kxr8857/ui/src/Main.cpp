@@ -16,6 +16,7 @@
 
 #include "kxr8857ui/EvalForms.h"
 #include "kxr8857ui/EvalProgram.h"
+#include "kxr8857ui/PrintThisForm.h"
 #include "kxr8857ui/frmTestModes.h"
 #include "kxr8857ui/synthform.h"
 #include "kxr8857ui/Widgets.h"
@@ -473,7 +474,7 @@ void Main::connectHandlers()
     later(mnuSaveSettings, "ExportSettings", "Save Settings", true);
     later(mnuSave, "WriteHostIni", "Modify Velmora .ini file", true);
     later(mnuCreatenewini, "WriteHostIni", "Create Velmora .ini file", true);
-    later(mnuPrint, "PrintThisForm", "Print This Form", true);
+    connect(mnuPrint, &QAction::triggered, this, [this] { printThisForm(*this, forms_); });
 }
 
 void Main::writeSelected(int selector)

@@ -23,6 +23,10 @@ class EvalProgram;
 class Main;
 class Pause;
 class frmTestModes;
+class muxform;
+class frmClockOut;
+class frmPowerdown;
+class frmPARamp;
 class synthform;
 
 struct FormsServices {
@@ -60,6 +64,17 @@ public:
     void provide(const QString& name, FormFactory make);
     kx::forms::Form& window(const QString& name, const QString& caption);
     void showWindow(const QString& name, const QString& caption, bool modal);
+    bool windowLoaded(const QString& name) const;
+
+    // The provided windows the roles fill in, by their types.
+    muxform& mux();
+    frmClockOut& clockOut();
+    frmPowerdown& bias();
+    frmPARamp& paRamp();
+    bool muxLoaded() const { return windowLoaded(QStringLiteral("muxform")); }
+    bool clockOutLoaded() const { return windowLoaded(QStringLiteral("frmClockOut")); }
+    bool biasLoaded() const { return windowLoaded(QStringLiteral("frmPowerdown")); }
+    bool paRampLoaded() const { return windowLoaded(QStringLiteral("frmPARamp")); }
 
     // A message box; an empty caption shows the program's title.
     void message(const std::string& text, kx::forms::Icon icon = kx::forms::Icon::None,

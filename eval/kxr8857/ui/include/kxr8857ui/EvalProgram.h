@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "kxr8857/dialogs.h"
+
 namespace kxr8857ui {
 
 class EvalForms;
@@ -115,6 +117,25 @@ public:
     virtual void testDacChecked(bool on) = 0;
     virtual void testDacGainChanged(int gain) = 0;
     virtual void testModesReturn() = 0;
+
+    // ---- MUXOUT and clock-out windows (UpdateClockout is with the roles above)
+    virtual void muxLoad() = 0;
+    virtual void updateMux() = 0;       // muxform.UpdateMux
+    virtual void clockOutLoad() = 0;
+
+    // ---- bias window (slider settings and list index)
+    virtual void biasLoad() = 0;
+    virtual void vcoAdjustChanged(int v) = 0;
+    virtual void vcoBiasChanged(int v) = 0;
+    virtual void xtalBiasChanged(int v) = 0;
+    virtual void paBiasChanged(int v) = 0;
+    virtual void mixerLinearityChosen(int index) = 0;
+
+    // ---- PA ramp window
+    virtual void paRampLoad() = 0;
+    virtual void paRampChosen(int index) = 0;
+    virtual void paRampTest(kxr8857::PaTest test) = 0;
+    virtual void paRampReturn() = 0;  // before the window unloads
 };
 
 }  // namespace kxr8857ui
