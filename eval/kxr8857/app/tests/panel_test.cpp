@@ -243,6 +243,8 @@ TEST(ImmediateWrites, InterfaceTestDataSynthAndChipEnable)
     p.log.clear();
     m.cmbTestdata->setCurrentIndex(5);
     EXPECT_EQ(p.log, (Log{"write 0000050F"}));
+    // Written without an assembly: the test modes window keeps the old word.
+    EXPECT_EQ(p.testModes().Label2->text(), "0x0000F");
 
     p.log.clear();
     m.Toggle1->setValue(false);

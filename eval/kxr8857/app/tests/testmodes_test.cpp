@@ -80,12 +80,15 @@ TEST(TestModes, ReturnReloadsHiddenAndShowsTheState)
 {
     Program p;
     kxr8857ui::Main& m = p.main();
-    m.Command5->click();
+    const std::string r3 = p.caption(3);
     p.log.clear();
+    m.Command5->click();  // shows the loaded window: no load step, no write
+    EXPECT_TRUE(p.log.empty());
     p.testModes().Command2->click();
     Program::settle();
     // The reload selects "Off" again, which writes R15 once.
     EXPECT_EQ(p.log, (Log{"write 0000000F"}));
+    EXPECT_EQ(p.caption(3), r3);
     EXPECT_EQ(m.Command5->text(), "Disabled");
     EXPECT_TRUE(p.forms.testModesLoaded());
     EXPECT_FALSE(p.testModes().isVisible());
