@@ -53,17 +53,12 @@ std::uint16_t NvrMacLink::phyReadDutyCycle()
 }
 
 void NvrMacLink::ddResetTarget() { dd_reset_target(); }
-std::uint32_t NvrMacLink::ddReadEeWord(std::uint16_t address) { return dd_read_ee_word(address); }
-
-std::uint8_t NvrMacLink::ddReadEeByte(std::uint16_t address)
-{
-    return static_cast<std::uint8_t>(dd_read_ee_byte(address));
-}
-
-void NvrMacLink::ddWriteEeWord(std::uint16_t address, std::uint32_t word) { dd_write_ee_word(address, word); }
-void NvrMacLink::ddWriteEeByte(std::uint16_t address, std::uint8_t value) { dd_write_ee_byte(address, value); }
-void NvrMacLink::ddEraseEePage(std::uint16_t address) { dd_erase_ee_page(address); }
-void NvrMacLink::ddEraseEeAll() { dd_erase_ee_all(); }
+std::uint32_t NvrMacLink::ddReadEeWord(std::uint16_t address) { return eeprom_.ReadWord(address); }
+std::uint8_t NvrMacLink::ddReadEeByte(std::uint16_t address) { return eeprom_.ReadByte(address); }
+void NvrMacLink::ddWriteEeWord(std::uint16_t address, std::uint32_t word) { eeprom_.WriteWord(address, word); }
+void NvrMacLink::ddWriteEeByte(std::uint16_t address, std::uint8_t value) { eeprom_.WriteByte(address, value); }
+void NvrMacLink::ddEraseEePage(std::uint16_t address) { eeprom_.ErasePage(address); }
+void NvrMacLink::ddEraseEeAll() { eeprom_.EraseAll(); }
 bool NvrMacLink::lastCallReachedBoard() { return rpc_last_call_reached_board() != 0; }
 
 }  // namespace hostapp

@@ -20,8 +20,10 @@ inline QApplication& app()
     static int argc = 1;
     static char name[] = "host_test";
     static char* argv[] = {name, nullptr};
-    static QApplication instance(argc, argv);
-    return instance;
+    // Never destroyed: Qt's own statics (input devices) outlive a static
+    // application object and would be torn down after it.
+    static auto* instance = new QApplication(argc, argv);
+    return *instance;
 }
 
 // Runs the event loop until condition holds or limit passes.

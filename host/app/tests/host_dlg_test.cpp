@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextBlock>
 
 #include <filesystem>
@@ -72,7 +74,11 @@ TEST_F(HostDialog, StartsConnectsAndClosesAfterEveryShutdownLine)
 {
     auto dlg = openDialog();
     ASSERT_TRUE(pumpUntil([&] { return shows(*dlg, " Initialisation complete"); }));
-    dlg->button(CHostDlg::IDC_CLOSE)->click();
+    // Escape closes as the Close button does; a second one while the first
+    // shutdown runs changes nothing.
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(dlg.get(), &escape);
+    QCoreApplication::sendEvent(dlg.get(), &escape);
     ASSERT_TRUE(pumpUntil([&] { return !dlg->isVisible(); }, 2s));
     EXPECT_EQ(dlg->result(), QDialog::Rejected);
     const auto lines = shownLines(*dlg);
@@ -121,8 +127,12 @@ TEST_F(HostDialog, ButtonsQueueTheirCommandsInOrder)
                                                   " >> phy_read_duty_cycle()",
                                                   " << Tx duty cycle = 6480/64800 (10.00 %)",
                                                   " >> dd_reset_target()"}));
-    dlg->OnCancel();
+    // The window's close box runs the same shutdown; the window stays until
+    // the shutdown lines have been shown.
+    dlg->close();
+    EXPECT_TRUE(dlg->isVisible());
     ASSERT_TRUE(pumpUntil([&] { return !dlg->isVisible(); }));
+    EXPECT_TRUE(shows(*dlg, " Shutdown complete"));
 }
 
 TEST_F(HostDialog, RepliesReachTheDialogThatAskedWhileItIsOpen)
@@ -178,6 +188,23 @@ TEST_F(HostDialog, LogWindowKeepsTheNewestLinesAndShowsBoardBytes)
     EXPECT_EQ(shown.back(), "250");
     box.AddLine("ab\x95" "c");
     EXPECT_EQ(box.document()->lastBlock().text(), QString::fromUtf8("ab\u2022c"));
+}
+
+TEST_F(HostDialog, LogWindowAdvancesOneLinePerLineEvenWhenScrolledBack)
+{
+    CInfoBox box;
+    box.resize(400, 200);
+    box.show();
+    for (int i = 1; i <= 50; ++i) box.AddLine(std::to_string(i));
+    QScrollBar* bar = box.verticalScrollBar();
+    EXPECT_EQ(bar->value(), bar->maximum()) << "following the newest line";
+    bar->setValue(3);
+    box.AddLine("51");
+    EXPECT_EQ(bar->value(), 4);
+    for (int i = 52; i <= 201; ++i) box.AddLine(std::to_string(i));
+    bar->setValue(10);
+    box.AddLine("202");  // the oldest line goes; the view still moves on by one line
+    EXPECT_EQ(bar->value(), 10);
 }
 
 TEST_F(HostDialog, LogFileGetsEveryLineUntilTheDialogCloses)

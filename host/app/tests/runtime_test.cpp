@@ -5,11 +5,13 @@
 #include <string_view>
 
 #include "fake_link.h"
+#include "sample_record.h"
 #include "hostapp/log.h"
 
 using namespace hostapp;
 using hostapp::testing::FakeLink;
 using hostapp::testing::ReportLog;
+using hostapp::testing::sampleConfig;
 using namespace std::chrono_literals;
 
 namespace {
@@ -112,33 +114,6 @@ TEST(CommandTask, ReadWordRepliesToTheWindowThatAsked)
     EXPECT_EQ(reply->owner, 42u);
     EXPECT_EQ(reply->word, 0xCAFEF00Du);
 }
-
-namespace {
-
-host::LinkConfig sampleConfig()
-{
-    host::LinkConfig c;
-    for (unsigned n = 0; n < 16; ++n) c.rx_regs[n] = 0x01010100u * n + n;
-    c.tx_r0 = 0x01617480;
-    c.xtal = 196800;
-    c.rdiv = 1;
-    c.baud_rate = 9600;
-    c.preamble_byte = 0x55;
-    c.sync_word = 0x123456;
-    c.sync_word_length = 3;
-    c.rssi_threshold = -70;
-    c.max_cpu_sleep = 30720;
-    c.chip_type = host::kChipKxr8857;
-    c.pa_level = 63;
-    c.pa_ramp = host::ComputePaRamp(63);
-    c.unit_short_address = 6;
-    c.backoff_period_min = -2;
-    c.DemoSelect = 0x001F0505;
-    c.PerTestLength = 100;
-    return c;
-}
-
-}  // namespace
 
 TEST(CommandTask, DownloadThenReadBackGivesTheSameRecord)
 {

@@ -213,6 +213,7 @@ CHostDlg::CHostDlg(hostapp::HostLink& link, QWidget* parent)
     connect(button(IDC_CLOSE), &QPushButton::clicked, this, &CHostDlg::OnCancel);
 
     logFileDialog_.setChooser(logFileChooser(this));
+    resize(1020, 620);
 }
 
 CHostDlg::~CHostDlg()

@@ -94,6 +94,21 @@ TEST(Synthesizer, FracStepsNeedACalculationFirst)
     EXPECT_EQ(s.LblF->text(), "5793");
 }
 
+TEST(Synthesizer, CloseBoxOnlyUnloads)
+{
+    Program p;
+    p.main().cmdSynthform->click();
+    p.synth().txtVCOout1->setText("433.92");
+    const std::string r0 = p.caption(0);
+    p.synth().close();
+    EXPECT_FALSE(p.forms.synthLoaded());
+    EXPECT_EQ(p.caption(0), r0);
+    // The next opening starts from the shared frequencies, not the typed text.
+    p.main().cmdSynthform->click();
+    EXPECT_EQ(p.synth().txtVCOout1->text(), "869.500000");
+    EXPECT_TRUE(p.synth().LblN->text().isEmpty());
+}
+
 TEST(Connection, ConnectSequenceThenDisconnect)
 {
     Program p;
@@ -294,6 +309,24 @@ TEST(Modulation, DisabledAlphaListKeepsItsBit)
     EXPECT_EQ(p.program.model().fields.value(F::R2RcAlpha), 1u);
 }
 
+TEST(FieldControls, LinearDemodulatorClearsTheCorrelatorFields)
+{
+    Program p;
+    kxr8857ui::Main& m = p.main();
+    ASSERT_NE(p.program.model().fields.value(F::R4Discriminator), 0u);
+    m.cmbDemod->setCurrentIndex(0);
+    // The list handler reruns the data-rate calculation, which drops K.
+    EXPECT_EQ(p.program.model().fields.value(F::R4Demodulator), 0u);
+    EXPECT_EQ(p.program.model().fields.value(F::R4Discriminator), 0u);
+    EXPECT_EQ(p.program.model().fields.value(F::R4KHalfParity), 0u);
+    EXPECT_TRUE(m.lblDEMODhex->isPending());
+    // The modulation list leaves the demodulator list to follow it.
+    m.cmbModulation->setCurrentIndex(2);
+    EXPECT_EQ(m.cmbDemod->currentIndex(), 2);
+    EXPECT_EQ(p.program.model().fields.value(F::R13ThreeFsk), 1u);
+    EXPECT_EQ(p.program.model().fields.value(F::R13ThreeFskPreamble), 15u);
+}
+
 TEST(FieldControls, PaSliderCaptionAndFieldAgreeAfterTheFirstChange)
 {
     Program p;
@@ -320,13 +353,29 @@ TEST(Windows, LaterWindowsOpenAPlainWindowSayingSo)
 {
     Program p;
     kxr8857ui::Main& m = p.main();
-    m.LblMuxOut->clicked();
-    kx::forms::Form& w = p.forms.notBuilt("muxform", "MUXOUT");
+    m.Command9->click();
+    kx::forms::Form& w = p.forms.window("frmAGC", "AGC");
     EXPECT_TRUE(w.isVisible());
     auto* text = w.findChild<QLabel*>("NotBuiltText");
     ASSERT_NE(text, nullptr);
     EXPECT_TRUE(text->text().contains("not built yet"));
     EXPECT_TRUE(p.log.size() == 6u) << "opening it writes nothing";
+}
+
+TEST(Windows, AProvidedWindowReplacesThePlaceholder)
+{
+    Program p;
+    p.forms.window("frmPowerdown", "Bias Currents");  // the placeholder, loaded
+    p.forms.provide("frmPowerdown", [] {
+        auto w = std::make_unique<kx::forms::Form>();
+        w->setObjectName("RealPowerdown");
+        return w;
+    });
+    p.main().cmdAdvanced->click();
+    kx::forms::Form& w = p.forms.window("frmPowerdown", "Bias Currents");
+    EXPECT_EQ(w.objectName(), "RealPowerdown");
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.findChild<QLabel*>("NotBuiltText"), nullptr);
 }
 
 }  // namespace
@@ -351,6 +400,40 @@ TEST(Windows, FrontPanelAndSynthesizerRenderOffscreen)
     const QImage synth = kx::forms::renderWidget(p.synth());
     EXPECT_GT(synth.width(), 200);
     kx::forms::screenshotIfRequested(p.synth(), "synthform");
+}
+
+}  // namespace
+
+namespace {
+
+// Whatever the user types into the boxes, the program answers with a message
+// or ignores it; it never throws out of a handler.
+TEST(Entries, HostileTextsNeverEscapeAHandler)
+{
+    Program p;
+    kxr8857ui::Main& m = p.main();
+    const char* texts[] = {"", "-", ".", "0", "-5", "1e308", "1e39", "NaN", "inf", "&HFFFFFFFF",
+                           "99999999999999999999", "0.0000001", "12,5", "abc"};
+    for (const char* t : texts) {
+        EXPECT_NO_THROW(m.TxtFSKdev->setText(t)) << t;
+        EXPECT_NO_THROW(m.txtDatarate->setText(t)) << t;
+    }
+    m.TxtFSKdev->setText("2");
+    m.txtDatarate->setText("4");
+    m.cmdSynthform->click();
+    for (const char* t : texts) {
+        for (QLineEdit* box : {p.synth().txtVCOout1, p.synth().txtpfd1, p.synth().TxtCrystal1}) {
+            const QString keep = box->text();
+            box->setText(t);
+            EXPECT_NO_THROW(p.synth().CmdCalculate->click()) << t;
+            EXPECT_NO_THROW(p.synth().CmdFup->click()) << t;
+            box->setText(keep.isEmpty() ? QStringLiteral("19.68") : keep);
+        }
+    }
+    EXPECT_NO_THROW(p.synth().Command1->click());
+    // Every caption is still a well-formed word.
+    for (int reg : {0, 1, 2, 3, 4, 5, 6, 9, 10, 11, 12, 13})
+        EXPECT_TRUE(m.registerCaption(reg)->text().startsWith("0x")) << reg;
 }
 
 }  // namespace

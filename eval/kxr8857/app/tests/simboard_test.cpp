@@ -13,6 +13,7 @@
 #include "boardsim/sim_board.h"
 #include "harness.h"
 #include "kxr8857ui/NvrMacBoard.h"
+#include "kxr8857ui/frmPARamp.h"
 
 namespace {
 
@@ -103,21 +104,57 @@ TEST_F(SimulatedBoard, SynthesizerChangeReachesTheChipThroughTheUpdateButtons)
     EXPECT_EQ(sim_->calls().size(), calls);
 }
 
-TEST_F(SimulatedBoard, FailedWriteLeavesTheCaptionPendingAndShowsTheRpcBox)
+// The words of the register writes the board received, in order.
+std::vector<std::uint32_t> writtenWords(const boardsim::SimBoard& sim)
 {
+    std::vector<std::uint32_t> words;
+    for (const boardsim::CallRecord& c : sim.calls()) {
+        if (c.id != boardsim::kWriteReg || c.args.size() != 4)
+            continue;
+        words.push_back(std::uint32_t{c.args[0]} << 24 | std::uint32_t{c.args[1]} << 16 |
+                        std::uint32_t{c.args[2]} << 8 | c.args[3]);
+    }
+    return words;
+}
+
+struct PaSequence {
+    const char* name;
+    QPushButton* kxr8857ui::frmPARamp::*button;
+    std::vector<int> enables;  // PA enable bit of each R2 word, in order
+};
+
+TEST_F(SimulatedBoard, PaTestsSendTheirR2WordsToTheChip)
+{
+    using W = kxr8857ui::frmPARamp;
+    constexpr std::uint32_t kPaEnableBit = 1u << 7;
+    const PaSequence cases[] = {
+        {"PA On then Off", &W::cmdPAMulti1, {0, 1, 0}},
+        {"PA On/Off 5 times", &W::cmdPAMulti2, {0, 1, 0, 1, 0, 1, 0, 1, 0, 1}},
+        {"PA Off", &W::cmdRampDown, {0}},
+        {"PA On", &W::cmdRampUp, {1}},
+    };
     Program p({}, board_.get());
     kxr8857ui::routeLinkMessages();
-    kxr8857ui::Main& m = p.main();
-    m.ConnectUSB->click();
-    ASSERT_EQ(m.ConnectUSB->text(), "Disconnect USB");
-    sim_->failOutTransfers(1);
-    m.cmdN->click();
-    EXPECT_TRUE(m.lblNhex->isPending());
-    ASSERT_GE(p.messages.count(), 1u);
-    EXPECT_EQ(p.messages.records().front().message.caption, "RPC error");
-    EXPECT_TRUE(p.messages.records().front().message.text.startsWith("dd_write_8853_reg() failed:"));
-    EXPECT_NE(sim_->chipRegister(0), captionWord(m.lblNhex->text()));
-    m.Exitmenu->trigger();
+    p.main().ConnectUSB->click();
+    ASSERT_EQ(p.main().ConnectUSB->text(), "Disconnect USB");
+    p.main().cmdPARamp->click();
+    W& w = p.forms.paRamp();
+    for (const PaSequence& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim_->clearCalls();
+        (w.*c.button)->click();
+        const std::vector<std::uint32_t> words = writtenWords(*sim_);
+        ASSERT_EQ(words.size(), c.enables.size());
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            EXPECT_EQ(words[i] & 0xF, 2u) << i;
+            EXPECT_EQ((words[i] & kPaEnableBit) != 0, c.enables[i] == 1) << i;
+            EXPECT_EQ(words[i] & ~kPaEnableBit, words[0] & ~kPaEnableBit) << "only the PA bit moves";
+        }
+        EXPECT_EQ(sim_->chipRegister(2), words.back());
+        EXPECT_FALSE(p.pending(2)) << "the board took the last word";
+    }
+    EXPECT_EQ(p.messages.count(), 0u);
+    p.main().Exitmenu->trigger();
 }
 
 TEST_F(SimulatedBoard, NoBoardMeansNoLinkAndTheProgramStays)
@@ -134,6 +171,66 @@ TEST_F(SimulatedBoard, NoBoardMeansNoLinkAndTheProgramStays)
               "Failed to initialise RPC link to target board. Check USB connection.");
     m.cmdN->click();
     EXPECT_TRUE(m.lblNhex->isPending());
+}
+
+}  // namespace
+
+namespace {
+
+// What a user gets with QVUSB_DEVICE=sim: the library's own simulated board,
+// whose QVUSB_SIM_LOG shows every word the Update buttons wrote.
+TEST(EnvironmentBoard, QvusbDeviceSimLogsTheWrittenWords)
+{
+    const std::string log = ::testing::TempDir() + "kxr8857_env_sim.log";
+    std::remove(log.c_str());
+    ::setenv("QVUSB_DEVICE", "sim", 1);
+    ::setenv("QVUSB_SIM_LOG", log.c_str(), 1);
+    boardsim::detach();
+    const auto board = kxr8857ui::makeNvrMacBoard();
+    {
+        Program p({}, board.get());
+        kxr8857ui::Main& m = p.main();
+        m.ConnectUSB->click();
+        ASSERT_EQ(m.ConnectUSB->text(), "Disconnect USB") << p.messages.last().text.toStdString();
+        m.cmdUpdateAll->click();
+        m.Exitmenu->trigger();
+    }
+    ::unsetenv("QVUSB_DEVICE");
+    ::unsetenv("QVUSB_SIM_LOG");
+    std::ifstream in(log);
+    std::stringstream s;
+    s << in.rdbuf();
+    const std::string text = s.str();
+    std::remove(log.c_str());
+    // R0 after start-up, 0x09616A20, big-endian behind the write identifier,
+    // then chip select 0 on the way out.
+    EXPECT_NE(text.find("0x11 args=[09 61 6A 20]"), std::string::npos) << text;
+    EXPECT_NE(text.find("0x12 args=[00]"), std::string::npos) << text;
+}
+
+}  // namespace
+
+namespace {
+
+// Last of the file, in a suite of its own: a transport error stays posted for as long as QvUsbComms
+// is loaded, so every later call in this process fails the same way.
+using AfterTransportError = SimulatedBoard;
+
+TEST_F(AfterTransportError, FailedWriteLeavesTheCaptionPendingAndShowsTheRpcBox)
+{
+    Program p({}, board_.get());
+    kxr8857ui::routeLinkMessages();
+    kxr8857ui::Main& m = p.main();
+    m.ConnectUSB->click();
+    ASSERT_EQ(m.ConnectUSB->text(), "Disconnect USB");
+    sim_->failOutTransfers(1);
+    m.cmdN->click();
+    EXPECT_TRUE(m.lblNhex->isPending());
+    ASSERT_GE(p.messages.count(), 1u);
+    EXPECT_EQ(p.messages.records().front().message.caption, "RPC error");
+    EXPECT_TRUE(p.messages.records().front().message.text.startsWith("dd_write_8853_reg() failed:"));
+    EXPECT_NE(sim_->chipRegister(0), captionWord(m.lblNhex->text()));
+    m.Exitmenu->trigger();
 }
 
 }  // namespace

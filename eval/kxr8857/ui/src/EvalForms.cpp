@@ -6,7 +6,11 @@
 
 #include "kxr8857ui/EvalProgram.h"
 #include "kxr8857ui/Main.h"
+#include "kxr8857ui/frmClockOut.h"
+#include "kxr8857ui/frmPARamp.h"
+#include "kxr8857ui/frmPowerdown.h"
 #include "kxr8857ui/frmTestModes.h"
+#include "kxr8857ui/muxform.h"
 #include "kxr8857ui/synthform.h"
 
 namespace kxr8857ui {
@@ -19,12 +23,16 @@ EvalForms::EvalForms(EvalProgram& program, FormsServices services)
         [this] { return std::make_unique<synthform>(program_, *this); });
     testModes_ = std::make_unique<kx::forms::FormHolder<frmTestModes>>(
         [this] { return std::make_unique<frmTestModes>(program_, *this); });
+    provide(QStringLiteral("muxform"), [this] { return std::make_unique<muxform>(program_, *this); });
+    provide(QStringLiteral("frmClockOut"), [this] { return std::make_unique<frmClockOut>(program_, *this); });
+    provide(QStringLiteral("frmPowerdown"), [this] { return std::make_unique<frmPowerdown>(program_, *this); });
+    provide(QStringLiteral("frmPARamp"), [this] { return std::make_unique<frmPARamp>(program_, *this); });
 }
 
 EvalForms::~EvalForms()
 {
     // Dialogs first: they are children of the front panel.
-    notBuilt_.clear();
+    windows_.clear();
     testModes_.reset();
     synth_.reset();
     main_.reset();
@@ -45,11 +53,17 @@ frmTestModes& EvalForms::testModes() { return (*testModes_)(); }
 bool EvalForms::testModesLoaded() const { return testModes_->loaded(); }
 void EvalForms::unloadTestModes() { testModes_->unload(); }
 
-kx::forms::Form& EvalForms::notBuilt(const QString& name, const QString& caption)
+void EvalForms::provide(const QString& name, FormFactory make)
 {
-    auto& holder = notBuilt_[name];
+    windows_.erase(name);  // a loaded placeholder goes with its holder
+    provided_[name] = std::move(make);
+}
+
+kx::forms::Form& EvalForms::window(const QString& name, const QString& caption)
+{
+    auto& holder = windows_[name];
     if (!holder) {
-        holder = std::make_unique<kx::forms::FormHolder<kx::forms::Form>>([this, name, caption] {
+        FormFactory make = provided_.count(name) ? provided_[name] : FormFactory([this, name, caption] {
             auto w = std::make_unique<kx::forms::Form>(&main());
             w->setObjectName(name);
             w->setWindowTitle(caption);
@@ -63,18 +77,37 @@ kx::forms::Form& EvalForms::notBuilt(const QString& name, const QString& caption
             QObject::connect(ok, &QPushButton::clicked, form, [form] { form->unload(); });
             return w;
         });
+        holder = std::make_unique<kx::forms::FormHolder<kx::forms::Form>>(std::move(make));
     }
     return (*holder)();
 }
 
-void EvalForms::showNotBuilt(const QString& name, const QString& caption, bool modal)
+void EvalForms::showWindow(const QString& name, const QString& caption, bool modal)
 {
-    kx::forms::Form& w = notBuilt(name, caption);
+    kx::forms::Form& w = window(name, caption);
     if (modal)
         w.showModal();
     else
         w.showModeless();
 }
+
+bool EvalForms::windowLoaded(const QString& name) const
+{
+    const auto it = windows_.find(name);
+    return it != windows_.end() && it->second && it->second->loaded();
+}
+
+// The windows below are provided by the constructor; their captions are their own.
+muxform& EvalForms::mux() { return dynamic_cast<muxform&>(window(QStringLiteral("muxform"), {})); }
+frmClockOut& EvalForms::clockOut()
+{
+    return dynamic_cast<frmClockOut&>(window(QStringLiteral("frmClockOut"), {}));
+}
+frmPowerdown& EvalForms::bias()
+{
+    return dynamic_cast<frmPowerdown&>(window(QStringLiteral("frmPowerdown"), {}));
+}
+frmPARamp& EvalForms::paRamp() { return dynamic_cast<frmPARamp&>(window(QStringLiteral("frmPARamp"), {})); }
 
 void EvalForms::message(const std::string& text, kx::forms::Icon icon, const std::string& caption,
                         bool beep)

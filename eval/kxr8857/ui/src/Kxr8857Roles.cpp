@@ -192,12 +192,31 @@ void Kxr8857Roles::showFrequencies()
     m.lblcrystal->setText(qs(kx::Format(values_.crystalMHz, "#0.00000") + "MHz"));
 }
 
+// The settings files, the link configuration writer, the advanced demodulator
+// and clock-out dialogs arrive with their own windows; until then the program
+// says so instead of pretending.
 void Kxr8857Roles::importSettings(const std::string& path)
 {
     forms().message("Importing a settings file is not available in this version; \"" + path +
                         "\" was not read.",
                     kx::forms::Icon::Information);
 }
+
+void Kxr8857Roles::exportSettings(const std::string& path)
+{
+    forms().message("Saving a settings file is not available in this version; \"" + path +
+                        "\" was not written.",
+                    kx::forms::Icon::Information);
+}
+
+void Kxr8857Roles::writeHostIni(const std::string& path, bool /*withMacDefaults*/)
+{
+    forms().message("Writing a Velmora link configuration file is not available in this version; \"" +
+                        path + "\" was not written.",
+                    kx::forms::Icon::Information);
+}
+
+void Kxr8857Roles::demodLoad() {}
 
 // ---------------------------------------------------------------- synthesizer
 
@@ -282,7 +301,7 @@ void Kxr8857Roles::synthReturn()
     assembleRegisters();
 }
 
-void Kxr8857Roles::synthStepFrac(int direction)
+void Kxr8857Roles::synthUpdateF(int direction)
 {
     synthform& s = forms().synth();
     kxr8857::FracStepEntries entries;

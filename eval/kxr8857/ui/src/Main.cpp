@@ -16,6 +16,7 @@
 
 #include "kxr8857ui/EvalForms.h"
 #include "kxr8857ui/EvalProgram.h"
+#include "kxr8857ui/PrintThisForm.h"
 #include "kxr8857ui/frmTestModes.h"
 #include "kxr8857ui/synthform.h"
 #include "kxr8857ui/Widgets.h"
@@ -444,11 +445,11 @@ void Main::connectHandlers()
         const QString n = QString::fromLatin1(name);
         const QString c = QString::fromLatin1(caption);
         if constexpr (std::is_same_v<std::remove_pointer_t<decltype(sender)>, QAction>)
-            connect(sender, &QAction::triggered, this, [&f, n, c, modal] { f.showNotBuilt(n, c, modal); });
+            connect(sender, &QAction::triggered, this, [&f, n, c, modal] { f.showWindow(n, c, modal); });
         else if constexpr (std::is_same_v<std::remove_pointer_t<decltype(sender)>, ClickLabel>)
-            connect(sender, &ClickLabel::clicked, this, [&f, n, c, modal] { f.showNotBuilt(n, c, modal); });
+            connect(sender, &ClickLabel::clicked, this, [&f, n, c, modal] { f.showWindow(n, c, modal); });
         else
-            connect(sender, &QPushButton::clicked, this, [&f, n, c, modal] { f.showNotBuilt(n, c, modal); });
+            connect(sender, &QPushButton::clicked, this, [&f, n, c, modal] { f.showWindow(n, c, modal); });
     };
     later(LblMuxOut, "muxform", "MUXOUT", true);
     later(muxmenu, "muxform", "MUXOUT", true);
@@ -473,7 +474,7 @@ void Main::connectHandlers()
     later(mnuSaveSettings, "ExportSettings", "Save Settings", true);
     later(mnuSave, "WriteHostIni", "Modify Velmora .ini file", true);
     later(mnuCreatenewini, "WriteHostIni", "Create Velmora .ini file", true);
-    later(mnuPrint, "PrintThisForm", "Print This Form", true);
+    connect(mnuPrint, &QAction::triggered, this, [this] { printThisForm(*this, forms_); });
 }
 
 void Main::writeSelected(int selector)

@@ -122,8 +122,8 @@ synthform::synthform(EvalProgram& program, EvalForms& forms)
 void synthform::Form_Load() { program_.synthLoad(); }
 void synthform::CmdCalculate_Click() { program_.synthCalculate(); }
 void synthform::Command1_Click() { program_.synthReturn(); }
-void synthform::CmdFup_Click() { program_.synthStepFrac(+1); }
-void synthform::cmdfdown_Click() { program_.synthStepFrac(-1); }
+void synthform::CmdFup_Click() { program_.synthUpdateF(+1); }
+void synthform::cmdfdown_Click() { program_.synthUpdateF(-1); }
 
 
 }  // namespace kxr8857ui

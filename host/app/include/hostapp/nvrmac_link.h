@@ -1,6 +1,7 @@
 // HostLink over NvrMacDll: the calls the host program makes, one for one.
 #pragma once
 
+#include "host/nvrmac_eeprom.h"
 #include "hostapp/link.h"
 
 namespace hostapp {
@@ -30,6 +31,9 @@ public:
     void ddEraseEeAll() override;
 
     bool lastCallReachedBoard() override;
+
+private:
+    host::NvrMacEeprom eeprom_;
 };
 
 }  // namespace hostapp

@@ -23,6 +23,10 @@ class EvalProgram;
 class Main;
 class Pause;
 class frmTestModes;
+class muxform;
+class frmClockOut;
+class frmPowerdown;
+class frmPARamp;
 class synthform;
 
 struct FormsServices {
@@ -54,9 +58,23 @@ public:
     bool testModesLoaded() const;
     void unloadTestModes();
 
-    // A window whose work is not built yet: a plain window saying so.
-    kx::forms::Form& notBuilt(const QString& name, const QString& caption);
-    void showNotBuilt(const QString& name, const QString& caption, bool modal);
+    // The other windows the front panel opens, by name ("muxform", "frmDemod",
+    // ...). A window that no one has provided yet is a plain window saying so.
+    using FormFactory = std::function<std::unique_ptr<kx::forms::Form>()>;
+    void provide(const QString& name, FormFactory make);
+    kx::forms::Form& window(const QString& name, const QString& caption);
+    void showWindow(const QString& name, const QString& caption, bool modal);
+    bool windowLoaded(const QString& name) const;
+
+    // The provided windows the roles fill in, by their types.
+    muxform& mux();
+    frmClockOut& clockOut();
+    frmPowerdown& bias();
+    frmPARamp& paRamp();
+    bool muxLoaded() const { return windowLoaded(QStringLiteral("muxform")); }
+    bool clockOutLoaded() const { return windowLoaded(QStringLiteral("frmClockOut")); }
+    bool biasLoaded() const { return windowLoaded(QStringLiteral("frmPowerdown")); }
+    bool paRampLoaded() const { return windowLoaded(QStringLiteral("frmPARamp")); }
 
     // A message box; an empty caption shows the program's title.
     void message(const std::string& text, kx::forms::Icon icon = kx::forms::Icon::None,
@@ -70,7 +88,8 @@ private:
     std::unique_ptr<Main> main_;
     std::unique_ptr<kx::forms::FormHolder<synthform>> synth_;
     std::unique_ptr<kx::forms::FormHolder<frmTestModes>> testModes_;
-    std::map<QString, std::unique_ptr<kx::forms::FormHolder<kx::forms::Form>>> notBuilt_;
+    std::map<QString, FormFactory> provided_;
+    std::map<QString, std::unique_ptr<kx::forms::FormHolder<kx::forms::Form>>> windows_;
 };
 
 }  // namespace kxr8857ui

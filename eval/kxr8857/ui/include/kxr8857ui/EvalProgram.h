@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "kxr8857/dialogs.h"
+
 namespace kxr8857ui {
 
 class EvalForms;
@@ -54,22 +56,30 @@ public:
     // The windows the roles act on; called once before the front panel loads.
     virtual void attach(EvalForms& forms) = 0;
 
-    // ---- role procedures
-    virtual void assembleRegisters() = 0;
-    virtual void writeRegister() = 0;
-    virtual void initialiseBoard() = 0;
-    virtual void initialiseFrontPanel() = 0;
-    virtual void showFrequencies() = 0;
-    virtual void synthLoad() = 0;       // the synthesizer window's load step
-    virtual void synthCalculate() = 0;  // synthform.CmdCalculate_Click
-    virtual void synthReturn() = 0;     // synthform.Command1_Click
-    virtual void synthStepFrac(int direction) = 0;  // F up (+1) / F down (-1)
-    virtual void synthDivideBy2Toggled(bool on) = 0;
-    virtual void fskDevChange() = 0;    // Main.TxtFSKdev_Change
-    virtual void datarateChange() = 0;  // Main.txtDatarate_Change
-    // Settings import from the command line. The caller has already removed
-    // the surrounding quotes.
+    // ---- role procedures: each program supplies its own or keeps the KXR8857 one
+    virtual void assembleRegisters() = 0;              // AssembleRegisters
+    virtual void writeRegister() = 0;                  // WriteRegister
+    virtual void initialiseBoard() = 0;                // Main.InitialiseBoard
+    virtual void initialiseFrontPanel() = 0;           // Main.InitialiseFrontPanel
+    virtual void synthCalculate() = 0;                 // synthform.CmdCalculate_Click
+    // The F buttons: FRAC one step up (+1) or down (-1), then synthform.UpdatesynthF.
+    virtual void synthUpdateF(int direction) = 0;
+    virtual void datarateChange() = 0;                 // Main.txtDatarate_Change
+    virtual void fskDevChange() = 0;                   // Main.TxtFSKdev_Change
+    virtual void demodLoad() = 0;                      // frmDemod.Form_Load
+    virtual void updateClockout() = 0;                 // UpdateClockout
+    // ImportSettings: the caller has already removed surrounding quotes.
     virtual void importSettings(const std::string& path) = 0;
+    virtual void exportSettings(const std::string& path) = 0;  // ExportSettings
+    // WriteHostIni: into an existing link configuration file, or a new one
+    // with the MAC defaults.
+    virtual void writeHostIni(const std::string& path, bool withMacDefaults) = 0;
+
+    // ---- shared procedures a variant may still replace
+    virtual void showFrequencies() = 0;
+    virtual void synthLoad() = 0;    // the synthesizer window's load step
+    virtual void synthReturn() = 0;  // synthform.Command1_Click
+    virtual void synthDivideBy2Toggled(bool on) = 0;
 
     // ---- current-register selector
     virtual void setSelector(int selector) = 0;
@@ -107,6 +117,25 @@ public:
     virtual void testDacChecked(bool on) = 0;
     virtual void testDacGainChanged(int gain) = 0;
     virtual void testModesReturn() = 0;
+
+    // ---- MUXOUT and clock-out windows (UpdateClockout is with the roles above)
+    virtual void muxLoad() = 0;
+    virtual void updateMux() = 0;       // muxform.UpdateMux
+    virtual void clockOutLoad() = 0;
+
+    // ---- bias window (slider settings and list index)
+    virtual void biasLoad() = 0;
+    virtual void vcoAdjustChanged(int v) = 0;
+    virtual void vcoBiasChanged(int v) = 0;
+    virtual void xtalBiasChanged(int v) = 0;
+    virtual void paBiasChanged(int v) = 0;
+    virtual void mixerLinearityChosen(int index) = 0;
+
+    // ---- PA ramp window
+    virtual void paRampLoad() = 0;
+    virtual void paRampChosen(int index) = 0;
+    virtual void paRampTest(kxr8857::PaTest test) = 0;
+    virtual void paRampReturn() = 0;  // before the window unloads
 };
 
 }  // namespace kxr8857ui

@@ -28,11 +28,15 @@ public:
     void synthLoad() override;
     void synthCalculate() override;
     void synthReturn() override;
-    void synthStepFrac(int direction) override;
+    void synthUpdateF(int direction) override;
     void synthDivideBy2Toggled(bool on) override;
     void fskDevChange() override;
     void datarateChange() override;
     void importSettings(const std::string& path) override;
+    void exportSettings(const std::string& path) override;
+    void writeHostIni(const std::string& path, bool withMacDefaults) override;
+    void demodLoad() override;
+    void updateClockout() override;
 
     void setSelector(int selector) override;
     int selector() const override { return model_.selector; }
@@ -67,6 +71,21 @@ public:
     void testDacGainChanged(int gain) override;
     void testModesReturn() override;
 
+    // The MUXOUT, clock-out, bias and PA ramp windows (Kxr8857DialogRoles.cpp).
+    void muxLoad() override;
+    void updateMux() override;
+    void clockOutLoad() override;
+    void biasLoad() override;
+    void vcoAdjustChanged(int v) override;
+    void vcoBiasChanged(int v) override;
+    void xtalBiasChanged(int v) override;
+    void paBiasChanged(int v) override;
+    void mixerLinearityChosen(int index) override;
+    void paRampLoad() override;
+    void paRampChosen(int index) override;
+    void paRampTest(kxr8857::PaTest test) override;
+    void paRampReturn() override;
+
     // State the windows and tests read.
     const kxr8857::RegisterModel& model() const { return model_; }
     kxr8857::RegisterModel& model() { return model_; }
@@ -89,6 +108,8 @@ protected:
     void setField(kxr8857::F field, std::int64_t value);
     // A list index or toggle state into a field, then assembly.
     void listThenAssemble(kxr8857::F field, int value);
+    // Assembly, then R2 to the board.
+    void writeR2();
 
     kxr8857::RegisterModel model_;
     kxr8857::SharedValues values_;

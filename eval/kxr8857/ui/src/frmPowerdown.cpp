@@ -1,0 +1,100 @@
+#include "kxr8857ui/frmPowerdown.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include "kxr8857/dialogs.h"
+#include "kxr8857ui/EvalForms.h"
+#include "kxr8857ui/EvalProgram.h"
+#include "kxr8857ui/Main.h"
+#include "kxr8857ui/Widgets.h"
+
+namespace kxr8857ui {
+
+namespace {
+
+// A slider row: caption, "Min" end, slider, "Max" end.
+void addSlider(QGridLayout* g, int row, const QString& caption, QScrollBar* bar, QWidget* parent)
+{
+    g->addWidget(new QLabel(caption, parent), row, 0, 1, 3);
+    g->addWidget(new QLabel(QStringLiteral("Min"), parent), row + 1, 0);
+    bar->setMinimumWidth(160);
+    g->addWidget(bar, row + 1, 1);
+    g->addWidget(new QLabel(QStringLiteral("Max"), parent), row + 1, 2);
+}
+
+}  // namespace
+
+frmPowerdown::frmPowerdown(EvalProgram& program, EvalForms& forms)
+    : kx::forms::Form(&forms.main()), program_(program)
+{
+    setObjectName(QStringLiteral("frmPowerdown"));
+    setWindowTitle(QStringLiteral("Bias Settings"));
+    auto* outer = new QVBoxLayout(this);
+
+    auto* vco = new QGroupBox(QStringLiteral("VCO Settings"), this);
+    auto* vg = new QGridLayout(vco);
+    HScrVCOAdjust = makeScroll(vco, "HScrVCOAdjust", Qt::Horizontal, 0, 3, 0);
+    lblVCOAdjust = named(new QLabel(vco), "lblVCOAdjust");
+    addSlider(vg, 0, QStringLiteral("VCO Adjust (Center Frequency)"), HScrVCOAdjust, vco);
+    vg->addWidget(lblVCOAdjust, 1, 3);
+    HScrVCObias = makeScroll(vco, "HScrVCObias", Qt::Horizontal, 0, 15, 0);
+    lblVCObias = named(new QLabel(vco), "lblVCObias");
+    lblVCOB = named(new QLabel(vco), "lblVCOB");
+    addSlider(vg, 2, QStringLiteral("VCO Bias"), HScrVCObias, vco);
+    vg->addWidget(lblVCObias, 3, 3);
+    vg->addWidget(lblVCOB, 3, 4);
+    outer->addWidget(vco);
+
+    auto* xtal = new QGroupBox(this);
+    auto* xg = new QGridLayout(xtal);
+    HScrXtalBias = makeScroll(xtal, "HScrXtalBias", Qt::Horizontal, 0, 3, 0);
+    lblXtalBias = named(new QLabel(xtal), "lblXtalBias");
+    addSlider(xg, 0, QStringLiteral("Xtal Bias"), HScrXtalBias, xtal);
+    xg->addWidget(lblXtalBias, 1, 3);
+    outer->addWidget(xtal);
+
+    auto* mixer = new QGroupBox(QStringLiteral("Mixer Linearity"), this);
+    cmbMixerLinearity = makeList(mixer, "cmbMixerLinearity", kxr8857::mixerLinearityItems());
+    (new QVBoxLayout(mixer))->addWidget(cmbMixerLinearity);
+    outer->addWidget(mixer);
+
+    auto* pa = new QGroupBox(QStringLiteral("PA Bias"), this);
+    auto* pg = new QGridLayout(pa);
+    HScrPABias = makeScroll(pa, "HScrPABias", Qt::Horizontal, 0, 3, 0);
+    lblPABias = named(new QLabel(pa), "lblPABias");
+    pg->addWidget(new QLabel(QStringLiteral("Min"), pa), 0, 0);
+    pg->addWidget(HScrPABias, 0, 1);
+    pg->addWidget(new QLabel(QStringLiteral("Max"), pa), 0, 2);
+    pg->addWidget(lblPABias, 0, 3);
+    outer->addWidget(pa);
+
+    Command1 = named(new QPushButton(QStringLiteral("Return to Front Panel"), this), "Command1");
+    Command1->setDefault(true);
+    outer->addWidget(Command1);
+
+    EvalProgram& p = program_;
+    onReleasedValue(HScrVCOAdjust, [&p](int v) { p.vcoAdjustChanged(v); });
+    onReleasedValue(HScrVCObias, [&p](int v) { p.vcoBiasChanged(v); });
+    onReleasedValue(HScrXtalBias, [&p](int v) { p.xtalBiasChanged(v); });
+    onReleasedValue(HScrPABias, [&p](int v) { p.paBiasChanged(v); });
+    // Applied as soon as an entry is chosen, so closing the window by its close
+    // box keeps the choice.
+    onChosen(cmbMixerLinearity, [&p](int i) { p.mixerLinearityChosen(i); });
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+}
+
+void frmPowerdown::Form_Load() { program_.biasLoad(); }
+
+void frmPowerdown::Command1_Click()
+{
+    unload();
+    program_.assembleRegisters();
+}
+
+}  // namespace kxr8857ui
