@@ -1,0 +1,145 @@
+// A random user on every window of the program, with the simulated board
+// failing now and then: no step may throw, hang, or leave a register caption
+// that its fields could not have made.
+#include <gtest/gtest.h>
+
+
+#include <exception>
+
+#include "boardsim/sim_board.h"
+#include "harness.h"
+#include "kxr8857/fields.h"
+#include "kxr8857ui/NvrMacBoard.h"
+#include "kxr8857ui/PrintThisForm.h"
+#include "monkey.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using kxtest::Program;
+namespace mk = kxtest::monkey;
+
+// What is wrong with the caption of register reg, or an empty text.
+std::string captionFault(const kxr8857::RegisterModel& model, int reg, const QString& shown)
+{
+    const std::string& text = model.display.captions[static_cast<std::size_t>(reg)].text;
+    if (shown.toStdString() != text) return "window shows \"" + shown.toStdString() + "\", model \"" + text + "\"";
+    if (text == kxr8857::kDesignCaption) return {};
+    if (text.size() < 3 || text.size() > 10 || text.compare(0, 2, "0x") != 0) return "caption \"" + text + "\"";
+    bool ok = false;
+    const std::uint32_t word = QString::fromStdString(text).mid(2).toUInt(&ok, 16);
+    if (!ok) return "caption \"" + text + "\" is no hex word";
+    if (reg != 15 && int(word & 0xF) != reg) return "caption \"" + text + "\" names another register";
+    // Every bit above the register number belongs to a field of the register or its constant.
+    const kxr8857::RegisterLayout& layout = model.fields.layout();
+    std::uint32_t owned = 0xF | layout.constants[static_cast<std::size_t>(reg)];
+    for (const kxr8857::FieldSpec& f : layout.fields)
+        if (f.reg == reg) owned |= static_cast<std::uint32_t>((std::uint64_t{1} << f.width) - 1) << f.firstBit;
+    if (word & ~owned) return "caption \"" + text + "\" sets bits outside the register's fields";
+    return {};
+}
+
+std::string fieldFault(const kxr8857::FieldSet& fields)
+{
+    const auto& specs = fields.layout().fields;
+    for (std::size_t i = 0; i < specs.size(); ++i)
+        if (fields.value(i) > specs[i].maxValue())
+            return std::string(specs[i].name) + " holds " + std::to_string(fields.value(i));
+    return {};
+}
+
+// One fault of the board or its cable, now and then.
+QString injectFault(boardsim::SimBoard& sim, mk::Random& r, bool& disconnected)
+{
+    if (disconnected) {
+        sim.reconnect();
+        disconnected = false;
+        return "board reconnected";
+    }
+    switch (r.below(7)) {
+    case 0: sim.failOutTransfers(1 + r.below(3)); return "OUT transfers fail";
+    case 1: sim.shortenNextReply(static_cast<std::size_t>(r.below(4))); return "short reply";
+    case 2: sim.zeroLengthPiece(); return "empty IN piece";
+    case 3: sim.failInPiece(r.below(2)); return "IN piece fails";
+    case 4: sim.failOutPiece(r.below(2)); return "request piece fails";
+    case 5: sim.injectCommError(static_cast<std::uint8_t>(r.below(256))); return "comm error";
+    default:
+        sim.disconnect();
+        disconnected = true;
+        return "board disconnected";
+    }
+}
+
+class Monkey : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        boardsim::attach(sim_);
+        saved_ = qvusb::timing();
+        qvusb::Timing fast = saved_;
+        fast.sendStep = 2ms;
+        fast.pollInterval = 2ms;
+        fast.endpointTimeout = 20ms;
+        qvusb::setTiming(fast);
+        kxr8857ui::setPrintHooks({[] { return false; }, {}});
+    }
+    void TearDown() override
+    {
+        kxr8857ui::setPrintHooks({});
+        boardsim::detach();
+        qvusb::setTiming(saved_);
+    }
+
+    std::shared_ptr<boardsim::SimBoard> sim_ = std::make_shared<boardsim::SimBoard>();
+    std::unique_ptr<kxr8857::IBoard> board_ = kxr8857ui::makeNvrMacBoard();
+    qvusb::Timing saved_;
+};
+
+TEST_F(Monkey, RandomUserAndFailingBoardLeaveEveryCaptionSound)
+{
+    const std::uint32_t seed = mk::seedToUse(8857);
+    const int steps = mk::stepsToRun(400);
+    mk::Random r(seed);
+    Program p({}, board_.get());
+    kxr8857ui::routeLinkMessages();
+    p.main().ConnectUSB->click();
+    mk::Watchdog watchdog(20s);
+    bool disconnected = false;
+
+    for (int step = 0; step < steps; ++step) {
+        QString what;
+        if (r.chance(6)) {
+            what = injectFault(*sim_, r, disconnected);
+        } else {
+            const std::vector<mk::Target> targets = mk::workable();
+            ASSERT_FALSE(targets.empty()) << "nothing to work at step " << step;
+            const mk::Target t = targets[static_cast<std::size_t>(r.below(int(targets.size())))];
+            watchdog.begin(QString::number(step) + ": " + (t.action ? "menu " + t.action->text() : mk::describe(t.widget)));
+            const auto start = std::chrono::steady_clock::now();
+            try {
+                what = mk::act(t, r);
+            } catch (const std::exception& e) {
+                FAIL() << "step " << step << " (seed " << seed << ") threw " << e.what() << "\n" << watchdog.history();
+            } catch (...) {
+                FAIL() << "step " << step << " (seed " << seed << ") threw\n" << watchdog.history();
+            }
+            Program::settle();
+            watchdog.end();
+            EXPECT_LT(std::chrono::steady_clock::now() - start, 5s) << what.toStdString();
+        }
+        watchdog.begin(QString::number(step) + ": " + what);
+        watchdog.end();
+
+        const kxr8857::RegisterModel& model = p.program.model();
+        const std::string fields = fieldFault(model.fields);
+        ASSERT_EQ(fields, "") << "after step " << step << " (seed " << seed << ")\n" << watchdog.history();
+        for (int reg = 0; reg < 16; ++reg) {
+            if (!kxr8857::RegisterDisplay::hasCaption(reg) || reg == 15) continue;
+            const std::string fault = captionFault(model, reg, p.main().registerCaption(reg)->text());
+            ASSERT_EQ(fault, "") << "R" << reg << " after step " << step << " (seed " << seed << ")\n"
+                                 << watchdog.history();
+        }
+    }
+}
+
+}  // namespace
