@@ -144,7 +144,10 @@ inline QString act(const Target& t, Random& r)
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
         const QString text = anyText(r);
         const int how = r.below(4);
-        if (how == 0) {
+        // Typed keys: the test library types ASCII only; other texts are pasted.
+        bool ascii = true;
+        for (QChar ch : text) ascii = ascii && ch.unicode() >= 0x20 && ch.unicode() < 0x7F;
+        if (how == 0 && ascii) {
             e->setFocus();
             e->selectAll();
             QTest::keyClicks(e, text.left(60));

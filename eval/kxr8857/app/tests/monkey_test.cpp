@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 
+#include <cstdlib>
 #include <exception>
+#include <filesystem>
 
 #include "boardsim/sim_board.h"
 #include "harness.h"
@@ -74,6 +76,12 @@ class Monkey : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // Settings files the random user saves and loads stay in a folder of their own.
+        char dir[] = "/tmp/kxr8857-monkey-XXXXXX";
+        ASSERT_NE(::mkdtemp(dir), nullptr);
+        dir_ = dir;
+        previous_ = std::filesystem::current_path();
+        std::filesystem::current_path(dir_);
         boardsim::attach(sim_);
         saved_ = qvusb::timing();
         qvusb::Timing fast = saved_;
@@ -88,11 +96,15 @@ protected:
         kxr8857ui::setPrintHooks({});
         boardsim::detach();
         qvusb::setTiming(saved_);
+        std::filesystem::current_path(previous_);
+        std::filesystem::remove_all(dir_);
     }
 
     std::shared_ptr<boardsim::SimBoard> sim_ = std::make_shared<boardsim::SimBoard>();
     std::unique_ptr<kxr8857::IBoard> board_ = kxr8857ui::makeNvrMacBoard();
     qvusb::Timing saved_;
+    std::filesystem::path dir_;
+    std::filesystem::path previous_;
 };
 
 TEST_F(Monkey, RandomUserAndFailingBoardLeaveEveryCaptionSound)
@@ -102,6 +114,7 @@ TEST_F(Monkey, RandomUserAndFailingBoardLeaveEveryCaptionSound)
     mk::Random r(seed);
     Program p({}, board_.get());
     kxr8857ui::routeLinkMessages();
+    p.main().show();
     p.main().ConnectUSB->click();
     mk::Watchdog watchdog(20s);
     bool disconnected = false;
@@ -111,7 +124,9 @@ TEST_F(Monkey, RandomUserAndFailingBoardLeaveEveryCaptionSound)
         if (r.chance(6)) {
             what = injectFault(*sim_, r, disconnected);
         } else {
-            const std::vector<mk::Target> targets = mk::workable();
+            // Exit ends the program; the run goes on with the windows it leaves.
+            std::vector<mk::Target> targets = mk::workable();
+            std::erase_if(targets, [](const mk::Target& t) { return t.action && t.action->text() == "E&xit"; });
             ASSERT_FALSE(targets.empty()) << "nothing to work at step " << step;
             const mk::Target t = targets[static_cast<std::size_t>(r.below(int(targets.size())))];
             watchdog.begin(QString::number(step) + ": " + (t.action ? "menu " + t.action->text() : mk::describe(t.widget)));
@@ -129,6 +144,7 @@ TEST_F(Monkey, RandomUserAndFailingBoardLeaveEveryCaptionSound)
         }
         watchdog.begin(QString::number(step) + ": " + what);
         watchdog.end();
+        if (std::getenv("MONKEY_VERBOSE")) std::printf("%d: %s\n", step, qPrintable(what));
 
         const kxr8857::RegisterModel& model = p.program.model();
         const std::string fields = fieldFault(model.fields);
