@@ -13,13 +13,13 @@
 #include "kxr8857/fields.h"
 #include "kxr8857ui/NvrMacBoard.h"
 #include "kxr8857ui/PrintThisForm.h"
-#include "monkey.h"
+#include "kx/forms/monkey.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using kxtest::Program;
-namespace mk = kxtest::monkey;
+namespace mk = kx::forms::monkey;
 
 // What is wrong with the caption of register reg, or an empty text.
 std::string captionFault(const kxr8857::RegisterModel& model, int reg, const QString& shown)
@@ -48,28 +48,6 @@ std::string fieldFault(const kxr8857::FieldSet& fields)
         if (fields.value(i) > specs[i].maxValue())
             return std::string(specs[i].name) + " holds " + std::to_string(fields.value(i));
     return {};
-}
-
-// One fault of the board or its cable, now and then.
-QString injectFault(boardsim::SimBoard& sim, mk::Random& r, bool& disconnected)
-{
-    if (disconnected) {
-        sim.reconnect();
-        disconnected = false;
-        return "board reconnected";
-    }
-    switch (r.below(7)) {
-    case 0: sim.failOutTransfers(1 + r.below(3)); return "OUT transfers fail";
-    case 1: sim.shortenNextReply(static_cast<std::size_t>(r.below(4))); return "short reply";
-    case 2: sim.zeroLengthPiece(); return "empty IN piece";
-    case 3: sim.failInPiece(r.below(2)); return "IN piece fails";
-    case 4: sim.failOutPiece(r.below(2)); return "request piece fails";
-    case 5: sim.injectCommError(static_cast<std::uint8_t>(r.below(256))); return "comm error";
-    default:
-        sim.disconnect();
-        disconnected = true;
-        return "board disconnected";
-    }
 }
 
 class Monkey : public ::testing::Test {
@@ -122,11 +100,13 @@ TEST_F(Monkey, RandomUserAndFailingBoardLeaveEveryCaptionSound)
     for (int step = 0; step < steps; ++step) {
         QString what;
         if (r.chance(6)) {
-            what = injectFault(*sim_, r, disconnected);
+            what = mk::injectLinkFault(*sim_, r, disconnected);
         } else {
             // Exit ends the program; the run goes on with the windows it leaves.
             std::vector<mk::Target> targets = mk::workable();
-            std::erase_if(targets, [](const mk::Target& t) { return t.action && t.action->text() == "E&xit"; });
+            std::erase_if(targets, [&](const mk::Target& t) {
+                return (t.action && t.action->text() == "E&xit") || (t.closeBox && t.widget == &p.main());
+            });
             ASSERT_FALSE(targets.empty()) << "nothing to work at step " << step;
             const mk::Target t = targets[static_cast<std::size_t>(r.below(int(targets.size())))];
             watchdog.begin(QString::number(step) + ": " + (t.action ? "menu " + t.action->text() : mk::describe(t.widget)));

@@ -30,7 +30,7 @@
 #include <thread>
 #include <vector>
 
-namespace kxtest::monkey {
+namespace kx::forms::monkey {
 
 class Random {
 public:
@@ -74,6 +74,7 @@ inline QString anyText(Random& r)
 struct Target {
     QWidget* widget = nullptr;  // null for a menu command
     QAction* action = nullptr;
+    bool closeBox = false;      // the window's close box
 };
 
 inline void collectActions(const QList<QAction*>& actions, std::vector<Target>& out)
@@ -95,31 +96,37 @@ inline bool insideScrollArea(QWidget* w)
     return false;
 }
 
-// The workable controls of every shown window, in a stable order.
-inline std::vector<Target> workable(const std::vector<QString>& skipNames = {})
+// The workable controls of one window, in a stable order.
+inline void collectWorkable(QWidget* top, std::vector<Target>& out)
 {
-    std::vector<Target> out;
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (!top->isVisible() || top->inherits("QMenu")) continue;
-        for (QWidget* w : top->findChildren<QWidget*>()) {
-            if (!w->isVisible() || !w->isEnabled()) continue;
-            bool skip = false;
-            for (const QString& name : skipNames) skip = skip || w->objectName() == name;
-            if (skip) continue;
-            if (auto* e = qobject_cast<QLineEdit*>(w)) {
-                // A combo box's own editor is worked through the combo box.
-                if (!e->isReadOnly() && !qobject_cast<QComboBox*>(w->parentWidget())) out.push_back({w, nullptr});
-            } else if (qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSlider*>(w) ||
-                       qobject_cast<QAbstractButton*>(w)) {
-                if (!insideScrollArea(w)) out.push_back({w, nullptr});
-            } else if (auto* bar = qobject_cast<QMenuBar*>(w)) {
-                collectActions(bar->actions(), out);
-            } else if (auto* label = qobject_cast<QLabel*>(w)) {
-                // Labels that answer clicks say so by a signal of their own.
-                if (label->metaObject()->indexOfSignal("clicked()") >= 0) out.push_back({w, nullptr});
-            }
+    out.push_back({top, nullptr, true});
+    for (QWidget* w : top->findChildren<QWidget*>()) {
+        if (!w->isVisible() || !w->isEnabled() || w->window() != top) continue;
+        if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            // A combo box's own editor is worked through the combo box.
+            if (!e->isReadOnly() && !qobject_cast<QComboBox*>(w->parentWidget())) out.push_back({w, nullptr});
+        } else if (qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSlider*>(w) ||
+                   qobject_cast<QAbstractButton*>(w)) {
+            if (!insideScrollArea(w)) out.push_back({w, nullptr});
+        } else if (auto* bar = qobject_cast<QMenuBar*>(w)) {
+            collectActions(bar->actions(), out);
+        } else if (auto* label = qobject_cast<QLabel*>(w)) {
+            // Labels that answer clicks say so by a signal of their own.
+            if (label->metaObject()->indexOfSignal("clicked()") >= 0) out.push_back({w, nullptr});
         }
     }
+}
+
+// What a user can reach: the modal window when one is open, else every shown window.
+inline std::vector<Target> workable()
+{
+    std::vector<Target> out;
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        collectWorkable(modal, out);
+        return out;
+    }
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && !top->inherits("QMenu")) collectWorkable(top, out);
     return out;
 }
 
@@ -141,6 +148,10 @@ inline QString act(const Target& t, Random& r)
     }
     QWidget* w = t.widget;
     const QString who = describe(w);
+    if (t.closeBox) {
+        w->close();
+        return who + " close box";
+    }
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
         const QString text = anyText(r);
         const int how = r.below(4);
@@ -194,6 +205,30 @@ inline QString act(const Target& t, Random& r)
     }
     QTest::mouseClick(w, Qt::LeftButton);
     return who + " label click";
+}
+
+// One fault of the board or its cable (a boardsim::SimBoard), now and then;
+// a disconnected board is connected again at the next fault.
+template <class Board>
+QString injectLinkFault(Board& board, Random& r, bool& disconnected)
+{
+    if (disconnected) {
+        board.reconnect();
+        disconnected = false;
+        return "board reconnected";
+    }
+    switch (r.below(7)) {
+    case 0: board.failOutTransfers(1 + r.below(3)); return "OUT transfers fail";
+    case 1: board.shortenNextReply(static_cast<std::size_t>(r.below(4))); return "short reply";
+    case 2: board.zeroLengthPiece(); return "empty IN piece";
+    case 3: board.failInPiece(r.below(2)); return "IN piece fails";
+    case 4: board.failOutPiece(r.below(2)); return "request piece fails";
+    case 5: board.injectCommError(static_cast<std::uint8_t>(r.below(256))); return "comm error";
+    default:
+        board.disconnect();
+        disconnected = true;
+        return "board disconnected";
+    }
 }
 
 // Aborts the process, with the steps that led there, when one step runs far
@@ -268,4 +303,4 @@ inline std::uint32_t seedToUse(std::uint32_t committed)
     return v ? static_cast<std::uint32_t>(std::strtoul(v, nullptr, 10)) : committed;
 }
 
-}  // namespace kxtest::monkey
+}  // namespace kx::forms::monkey

@@ -1,0 +1,172 @@
+// KXR88xxHost under a random user, with the simulated board failing and
+// sending whatever it likes: no step throws or hangs, and the program still
+// closes promptly at the end. The dialogs run modally for real; the user
+// works them from inside their event loops. NvrMacDll's scheduler runs once
+// per process, so this program holds this one run only.
+#include <gtest/gtest.h>
+
+#include <QTimer>
+
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+
+#include "boardsim/sim_board.h"
+#include "gui_support.h"
+#include "host_dlg.h"
+#include "hostapp/nvrmac_link.h"
+#include "kx/forms/messages.h"
+#include "kx/forms/monkey.h"
+#include "NvrMacDll.h"
+#include "QvUsbComms.h"
+
+using namespace std::chrono_literals;
+using namespace hostui;
+using namespace hostui::testing;
+namespace mk = kx::forms::monkey;
+namespace fs = std::filesystem;
+
+namespace {
+
+// What the board reports by itself: packets of any length, slot states, user
+// interrupts, and frames no firmware sends.
+QString injectBoardReport(boardsim::SimBoard& board, mk::Random& r)
+{
+    std::vector<std::uint8_t> data(static_cast<std::size_t>(r.chance(20) ? r.below(300) : r.below(40)));
+    for (auto& b : data) b = static_cast<std::uint8_t>(r.below(256));
+    switch (r.below(5)) {
+    case 0:
+        board.injectEvent(static_cast<std::uint8_t>(r.below(8)), static_cast<std::uint8_t>(r.below(256)),
+                          static_cast<std::int8_t>(r.below(256) - 128), data);
+        return "board event of " + QString::number(data.size()) + " bytes";
+    case 1: board.injectUserInterrupt(); return "user interrupt";
+    case 2: board.injectUnknownStatus(static_cast<std::uint8_t>(r.below(256))); return "unknown status";
+    case 3: {
+        std::vector<std::uint8_t> status(static_cast<std::size_t>(r.below(6)));
+        for (auto& b : status) b = static_cast<std::uint8_t>(r.below(256));
+        board.injectRaw(status, data);
+        return "raw frame";
+    }
+    default:
+        board.injectEvent(3, static_cast<std::uint8_t>(r.below(256)), -50, data);
+        return "packet of " + QString::number(data.size()) + " bytes";
+    }
+}
+
+// The file dialog's user: cancels, or picks a file of the folder, a damaged
+// one, the folder itself or a folder that does not exist.
+kx::forms::CommonDialog::Chooser randomChooser(mk::Random& r, const fs::path& dir)
+{
+    return [&r, dir](const kx::forms::CommonDialog::Request&) -> std::optional<kx::forms::CommonDialog::Choice> {
+        const std::string names[] = {"a.ini", "b.ini", "log.txt", "damaged.ini", "", "missing/x.ini"};
+        const int pick = r.below(7);
+        if (pick == 6) return std::nullopt;
+        return kx::forms::CommonDialog::Choice{QString::fromStdString((dir / names[pick]).string()), 1};
+    };
+}
+
+}  // namespace
+
+TEST(HostMonkey, RandomUserAndMisbehavingBoardNeverCrashOrHang)
+{
+    char dirTemplate[] = "/tmp/host-monkey-XXXXXX";
+    ASSERT_NE(::mkdtemp(dirTemplate), nullptr);
+    const fs::path dir = dirTemplate;
+    ::setenv("XDG_RUNTIME_DIR", dirTemplate, 1);
+    ::unsetenv("QVUSB_DEVICE");
+    {
+        std::ofstream damaged(dir / "damaged.ini", std::ios::binary);
+        damaged << "[Config]\r\nConfigVersion=2\r\nConfigName=\"x\r\n[RxRegs]\nr00=0x\xFF\xFF\r\n[Phy\r\npa_level=999999999999\r\n";
+    }
+    app();
+    kx::forms::MessageRecorder boxes;
+    const auto hook = kx::forms::messageHook();
+    rpc_set_message_hook(hook.hook, hook.user);
+    QvUsbSetMessageHook(hook.hook, hook.user);
+    auto board = std::make_shared<boardsim::SimBoard>();
+    boardsim::attach(board);
+    qvusb::Timing fast = qvusb::timing();
+    fast.sendStep = 2ms;
+    fast.pollInterval = 2ms;
+    fast.endpointTimeout = 20ms;
+    qvusb::setTiming(fast);
+
+    const std::uint32_t seed = mk::seedToUse(88);
+    const int steps = mk::stepsToRun(300);
+    mk::Random r(seed);
+    hostapp::NvrMacLink link;
+    auto dlg = std::make_unique<CHostDlg>(link);
+    ASSERT_TRUE(dlg->OnInitDialog());
+    dlg->show();
+    ASSERT_TRUE(pumpUntil([&] { return shows(*dlg, " Initialisation complete"); }));
+    dlg->setDocumentOpener([](const QString&) {});
+    dlg->logFileDialog().setChooser(randomChooser(r, dir));
+    dlg->configFileDialog().setChooser(randomChooser(r, dir));
+
+    mk::Watchdog watchdog(20s);
+    bool disconnected = false;
+    int step = 0;
+    bool finished = false;
+    QEventLoop loop;
+    std::function<void()> tick = [&] {
+        if (step >= steps) {
+            // Out of the open dialogs one at a time, then out of the run.
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                if (auto* d = qobject_cast<QDialog*>(modal)) d->reject();
+                QTimer::singleShot(0, tick);
+                return;
+            }
+            finished = true;
+            loop.quit();
+            return;
+        }
+        const int now = step++;
+        // The next step is due before this one acts: a dialog this step opens
+        // runs its own event loop, and the user goes on working inside it.
+        QTimer::singleShot(r.chance(10) ? 15 : 0, tick);
+        QString what;
+        if (r.chance(4)) {
+            what = mk::injectLinkFault(*board, r, disconnected);
+        } else if (r.chance(5)) {
+            what = injectBoardReport(*board, r);
+        } else {
+            std::vector<mk::Target> targets = mk::workable();
+            // Close ends the run; it is pressed at the end.
+            std::erase_if(targets, [&](const mk::Target& t) { return t.widget == dlg->button(CHostDlg::IDC_CLOSE) || t.widget == dlg.get(); });
+            if (targets.empty()) return;
+            const mk::Target t = targets[static_cast<std::size_t>(r.below(int(targets.size())))];
+            watchdog.begin(QString::number(now) + ": " + (t.action ? "menu " + t.action->text() : mk::describe(t.widget)));
+            try {
+                what = mk::act(t, r);
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << "step " << now << " (seed " << seed << ") threw " << e.what() << "\n" << watchdog.history();
+            } catch (...) {
+                ADD_FAILURE() << "step " << now << " (seed " << seed << ") threw\n" << watchdog.history();
+            }
+            watchdog.end();
+        }
+        watchdog.begin(QString::number(now) + ": " + what);
+        watchdog.end();
+        if (std::getenv("MONKEY_VERBOSE")) std::printf("%d: %s\n", now, qPrintable(what));
+    };
+    QTimer::singleShot(0, tick);
+    watchdog.begin("the run");
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    limit.start(std::chrono::milliseconds(steps * 200 + 10000));
+    loop.exec();
+    watchdog.end();
+    ASSERT_TRUE(finished) << "the run did not finish (seed " << seed << ")\n" << watchdog.history();
+
+    if (disconnected) board->reconnect();
+    const auto start = std::chrono::steady_clock::now();
+    dlg->button(CHostDlg::IDC_CLOSE)->click();
+    EXPECT_TRUE(pumpUntil([&] { return !dlg->isVisible(); }, 5s));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+    EXPECT_TRUE(shows(*dlg, " Shutdown complete")) << "seed " << seed;
+    dlg.reset();
+    boardsim::detach();
+    fs::remove_all(dir);
+}
