@@ -66,6 +66,34 @@ kx::forms::CommonDialog::Chooser randomChooser(mk::Random& r, const fs::path& di
     };
 }
 
+// What a record the configuration dialog accepted holds outside the ranges
+// its OK button checks, or an empty text.
+std::string configFault(const host::LinkConfig& c)
+{
+    struct Range {
+        const char* name;
+        std::int64_t value, low, high;
+    };
+    const Range ranges[] = {
+        {"pa_level", c.pa_level, 0, 63},
+        {"max_cpu_sleep", c.max_cpu_sleep, 0, 30720},
+        {"unit_short_address", c.unit_short_address, 0, c.max_address_value},
+        {"associated_bs_short_address", c.associated_bs_short_address, 0, c.max_address_value},
+        {"max_payload", c.max_payload, 0, 240},
+        {"num_bs_tx_buffers", c.num_bs_tx_buffers, 0, 128},
+        {"max_retries", c.max_retries, 0, 32},
+        {"max_cca_attempts", c.max_cca_attempts, 0, 32},
+        {"rfcn_spacing", c.rfcn_spacing, 0, 5000},
+        {"hopping_code", c.hopping_code, 0, 127},
+        {"ep_resync_period", c.ep_resync_period, 0, 32767},
+        {"beacon_length_correction", c.beacon_length_correction, 0, 48},
+        {"rssi_threshold", c.rssi_threshold, -120, 0},
+    };
+    for (const Range& r : ranges)
+        if (r.value < r.low || r.value > r.high) return std::string(r.name) + " = " + std::to_string(r.value);
+    return {};
+}
+
 }  // namespace
 
 TEST(HostMonkey, RandomUserAndMisbehavingBoardNeverCrashOrHang)
@@ -108,6 +136,7 @@ TEST(HostMonkey, RandomUserAndMisbehavingBoardNeverCrashOrHang)
     bool disconnected = false;
     int step = 0;
     bool finished = false;
+    bool configFaultSeen = false;
     QEventLoop loop;
     std::function<void()> tick = [&] {
         if (step >= steps) {
@@ -149,6 +178,12 @@ TEST(HostMonkey, RandomUserAndMisbehavingBoardNeverCrashOrHang)
         watchdog.begin(QString::number(now) + ": " + what);
         watchdog.end();
         if (std::getenv("MONKEY_VERBOSE")) std::printf("%d: %s\n", now, qPrintable(what));
+        const std::string fault = configFault(dlg->state().config);
+        if (!fault.empty() && !configFaultSeen) {
+            configFaultSeen = true;
+            ADD_FAILURE() << "the accepted configuration holds " << fault << " after step " << now << " (seed " << seed
+                          << ")\n" << watchdog.history();
+        }
     };
     QTimer::singleShot(0, tick);
     watchdog.begin("the run");
