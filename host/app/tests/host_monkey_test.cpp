@@ -121,7 +121,7 @@ TEST(HostMonkey, RandomUserAndMisbehavingBoardNeverCrashOrHang)
     qvusb::setTiming(fast);
 
     const std::uint32_t seed = mk::seedToUse(88);
-    const int steps = mk::stepsToRun(300);
+    const int steps = mk::stepsToRun(600);
     mk::Random r(seed);
     hostapp::NvrMacLink link;
     auto dlg = std::make_unique<CHostDlg>(link);

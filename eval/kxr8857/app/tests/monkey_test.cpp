@@ -88,7 +88,7 @@ protected:
 TEST_F(Monkey, RandomUserAndFailingBoardLeaveEveryCaptionSound)
 {
     const std::uint32_t seed = mk::seedToUse(8857);
-    const int steps = mk::stepsToRun(400);
+    const int steps = mk::stepsToRun(2000);
     mk::Random r(seed);
     Program p({}, board_.get());
     kxr8857ui::routeLinkMessages();
