@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QPrinter>
 #include <QPushButton>
@@ -403,6 +404,34 @@ TEST(PrintThisForm, PrintsThePanelOnThePrinterChosen)
     const QFileInfo file(pdf);
     ASSERT_TRUE(file.exists());
     EXPECT_GT(file.size(), 1000) << "a page with the panel's picture";
+}
+
+struct PrintedRectCase {
+    const char* name;
+    double pixelRatio;  // screen pixels per window unit (2 on a high-density screen)
+    int printableWidth;
+    QSize expected;
+};
+
+TEST(PrintThisForm, PanelKeepsItsScreenSizeOnPaperWhateverThePixelDensity)
+{
+    // A 192 x 96 window on a 96 dpi screen is 2 x 1 inches: 1200 x 600 dots at 600 dpi.
+    const PrintedRectCase cases[] = {
+        {"fits, plain screen", 1.0, 4800, {1200, 600}},
+        {"fits, double-density screen", 2.0, 4800, {1200, 600}},
+        {"wider than the page, plain screen", 1.0, 900, {900, 450}},
+        {"wider than the page, double-density screen", 2.0, 900, {900, 450}},
+    };
+    for (const PrintedRectCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage picture(int(192 * c.pixelRatio), int(96 * c.pixelRatio), QImage::Format_RGB32);
+        picture.setDevicePixelRatio(c.pixelRatio);
+        picture.fill(Qt::white);
+        const QRect r = kxr8857ui::printedRect(picture, 96, 96, 600, c.printableWidth);
+        EXPECT_EQ(r.topLeft(), QPoint(0, 0));
+        EXPECT_EQ(r.size(), c.expected);
+    }
+    EXPECT_TRUE(kxr8857ui::printedRect(QImage(), 96, 96, 600, 4800).isEmpty());
 }
 
 TEST(PrintThisForm, CancelledDialogPrintsNothing)
