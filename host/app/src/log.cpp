@@ -56,7 +56,10 @@ bool LogLines::addLine(std::string line)
 void LogLines::setLimit(int n)
 {
     if (n <= 0) return;
-    while (static_cast<std::size_t>(n) < lines_.size()) lines_.pop_front();
+    // Only a lower limit shortens the window; at its own limit it may hold
+    // one line more.
+    if (n < limit_)
+        while (static_cast<std::size_t>(n) < lines_.size()) lines_.pop_front();
     limit_ = n;
 }
 

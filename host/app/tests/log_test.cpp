@@ -100,6 +100,13 @@ TEST(LogWindowLines, SetLimitDropsOldestAndIgnoresNonPositive)
     EXPECT_EQ(lines.size(), 5u);
     EXPECT_TRUE(lines.addLine("12"));
     EXPECT_EQ(lines.lines().front(), "8");
+    // Setting the limit it already has shortens nothing: the window keeps
+    // its limit + 1 lines.
+    lines.setLimit(4);
+    EXPECT_EQ(lines.size(), 5u);
+    lines.setLimit(9);
+    EXPECT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines.limit(), 9);
 }
 
 TEST(LogWindowLines, WindowAdvancesOneLinePerAddedLine)
