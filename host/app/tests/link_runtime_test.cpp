@@ -19,20 +19,11 @@
 #include "sample_record.h"
 
 using namespace hostapp;
+using hostapp::testing::waitFor;
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 namespace {
-
-bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit = 10s)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
 
 std::size_t countOf(const std::vector<std::string>& texts, const std::string& text)
 {
@@ -56,7 +47,7 @@ TEST(HostRuntimeOnSimBoard, EventsDuringADownloadAndReadBackThenShutdown)
     {
         HostRuntime host(link, reports);
         ASSERT_TRUE(host.start(nullptr));
-        ASSERT_TRUE(waitFor([&] { return countOf(reports.texts(), "Initialisation complete") == 1; }));
+        ASSERT_TRUE(waitFor([&] { return countOf(reports.texts(), "Initialisation complete") == 1; }, 10s));
         EXPECT_EQ(countOf(reports.texts(),
                           "Target software version: Velmora v6 (Target S/W build 2, RPC build 1)"),
                   1u);
@@ -73,11 +64,13 @@ TEST(HostRuntimeOnSimBoard, EventsDuringADownloadAndReadBackThenShutdown)
             if (i % 5 == 0) board->injectUserInterrupt();
             std::this_thread::sleep_for(2ms);
         }
-        ASSERT_TRUE(waitFor([&] {
-            for (const auto& r : reports.reports())
-                if (std::holds_alternative<ConfigReadBack>(r)) return true;
-            return false;
-        }));
+        ASSERT_TRUE(waitFor(
+            [&] {
+                for (const auto& r : reports.reports())
+                    if (std::holds_alternative<ConfigReadBack>(r)) return true;
+                return false;
+            },
+            10s));
 
         host.shutdown(&HostRuntime::blockingWait);
         EXPECT_FALSE(host.hasSchedulerThread());
