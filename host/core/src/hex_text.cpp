@@ -42,6 +42,12 @@ std::optional<std::uint32_t> Convert(std::string_view text, std::size_t pos, int
     }
     std::uint32_t value = 0;
     std::size_t digits = 0;
+    // A hexadecimal number may carry its own "0x" or "0X" (inside the width);
+    // its 0 is a digit, so "0x" alone reads as 0.
+    if (base == 16 && pos + 1 < end && text[pos] == '0' && (text[pos + 1] == 'x' || text[pos + 1] == 'X')) {
+        pos += 2;
+        digits = 1;
+    }
     for (; pos < end; ++pos, ++digits) {
         const int d = DigitValue(text[pos], base);
         if (d < 0) break;

@@ -121,11 +121,7 @@ std::string Signed(std::int32_t v) { return std::to_string(v); }
 
 LinkConfigWriteResult WriteLinkConfigFile(const std::string& path, const LinkConfig& r,
                                           const std::string& name) {
-    struct Key {
-        const char* section;
-        std::string key;
-        std::string value;
-    };
+    using Key = kx::ProfileEntry;
     std::vector<Key> keys = {
         {"Config", "ConfigName", name},
         {"Config", "ConfigVersion", Unsigned(kConfigVersion)},
@@ -174,10 +170,12 @@ LinkConfigWriteResult WriteLinkConfigFile(const std::string& path, const LinkCon
     };
     keys.insert(keys.end(), rest.begin(), rest.end());
 
-    for (const Key& k : keys) {
-        if (!kx::WriteProfileString(path, k.section, k.key, k.value)) {
-            return {false, std::string(k.section) + "/" + k.key};
-        }
+    // One rewrite of the file for all keys: as fast as one key, and a save
+    // that fails leaves the file as it was.
+    const kx::ProfileWritesResult written = kx::WriteProfileStrings(path, keys);
+    if (!written.ok) {
+        const Key& k = keys[written.failed];
+        return {false, k.section + "/" + k.key};
     }
     return {};
 }

@@ -49,6 +49,68 @@ TEST(EepromDownload, MakesTheWordAndByteCallsInTheBoardsOrder) {
     EXPECT_EQ(CountKind(calls, EepromCall::EraseAll) + CountKind(calls, EepromCall::ErasePage), 0u);
 }
 
+// The board's order of calls, word (W) or byte (B) at each address: the
+// registers first, the demonstration select word and the test length last.
+struct Step {
+    char size;
+    std::uint16_t address;
+};
+const std::vector<Step> kDownloadOrder = {
+    {'W', 0x10}, {'W', 0x14}, {'W', 0x18}, {'W', 0x1C}, {'W', 0x20}, {'W', 0x24}, {'W', 0x28},
+    {'W', 0x2C}, {'W', 0x30}, {'W', 0x34}, {'W', 0x38}, {'W', 0x3C}, {'W', 0x40}, {'W', 0x44},
+    {'W', 0x48}, {'W', 0x4C}, {'W', 0x08},
+    {'B', 0x71}, {'B', 0x7B}, {'B', 0x9A}, {'B', 0x9B},
+    {'W', 0x60}, {'W', 0x64},
+    {'W', 0x68}, {'B', 0x70}, {'W', 0x6C},
+    {'B', 0x72}, {'B', 0x73}, {'W', 0x74}, {'B', 0x78},
+    {'B', 0x79}, {'B', 0x80}, {'B', 0x81}, {'B', 0x7A},
+    {'B', 0x07}, {'B', 0x06}, {'B', 0x7C}, {'B', 0x94},
+    {'B', 0x04}, {'B', 0x05}, {'B', 0x88}, {'B', 0x89}, {'B', 0x8A}, {'B', 0x7F}, {'B', 0x7E},
+    {'B', 0x84}, {'B', 0x85}, {'B', 0x82},
+    {'W', 0x8C}, {'B', 0x90}, {'B', 0x91},
+    {'B', 0x95}, {'B', 0x96}, {'B', 0x92}, {'B', 0x93},
+    {'B', 0x98}, {'B', 0x99},
+    {'W', 0x00},
+    {'B', 0x9C}, {'B', 0x9D},
+};
+const std::vector<Step> kReadBackOrder = {
+    {'W', 0x10}, {'W', 0x14}, {'W', 0x18}, {'W', 0x1C}, {'W', 0x20}, {'W', 0x24}, {'W', 0x28},
+    {'W', 0x2C}, {'W', 0x30}, {'W', 0x34}, {'W', 0x38}, {'W', 0x3C}, {'W', 0x40}, {'W', 0x44},
+    {'W', 0x48}, {'W', 0x4C}, {'W', 0x08},
+    {'B', 0x71}, {'B', 0x7B}, {'B', 0x9A}, {'B', 0x9B},
+    {'W', 0x68},
+    {'W', 0x60}, {'W', 0x64},
+    {'B', 0x70}, {'W', 0x6C},
+    {'B', 0x72}, {'B', 0x73}, {'W', 0x74}, {'B', 0x78},
+    {'B', 0x79}, {'B', 0x80}, {'B', 0x81}, {'B', 0x7A},
+    {'B', 0x07}, {'B', 0x06}, {'B', 0x7C}, {'B', 0x94},
+    {'B', 0x04}, {'B', 0x05}, {'B', 0x88}, {'B', 0x89}, {'B', 0x8A}, {'B', 0x7F}, {'B', 0x7E},
+    {'B', 0x84}, {'B', 0x85}, {'B', 0x82},
+    {'W', 0x8C}, {'B', 0x90}, {'B', 0x91},
+    {'B', 0x95}, {'B', 0x96}, {'B', 0x92}, {'B', 0x93},
+    {'B', 0x98}, {'B', 0x99},
+    {'W', 0x00},
+    {'B', 0x9C}, {'B', 0x9D},
+};
+
+void ExpectOrder(const std::vector<EepromCall>& calls, const std::vector<Step>& order,
+                 EepromCall::Kind word, EepromCall::Kind byte) {
+    ASSERT_EQ(calls.size(), order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        EXPECT_EQ(calls[i].kind, order[i].size == 'W' ? word : byte) << "call " << i;
+        EXPECT_EQ(calls[i].address, order[i].address) << "call " << i;
+    }
+}
+
+TEST(EepromSequences, DownloadAndReadBackCallTheAddressesInTheBoardsOrder) {
+    MemoryEeprom ee;
+    DownloadLinkConfig(ee, DistinctRecord());
+    ExpectOrder(ee.calls, kDownloadOrder, EepromCall::WriteWord, EepromCall::WriteByte);
+    ee.calls.clear();
+    ReadBackLinkConfig(ee);
+    ExpectOrder(ee.calls, kReadBackOrder, EepromCall::ReadWord, EepromCall::ReadByte);
+}
+
 TEST(EepromDownload, PacksFieldsAsTheMapSays) {
     MemoryEeprom ee;
     DownloadLinkConfig(ee, DistinctRecord());

@@ -38,6 +38,14 @@ TEST(ScanValue, ReadsTheFileFormsLikeTheCInputFunction) {
         {"-70", ScanForm::Signed, static_cast<std::uint32_t>(-70)},
         {"+5", ScanForm::Signed, 5u},
         {"4294967297", ScanForm::Unsigned, 1u},
+        // After the literal "0x" the hexadecimal conversion takes a prefix of
+        // its own, counted within the width.
+        {"0x0X1234", ScanForm::Hex, 0x1234u},
+        {"0x 0x12", ScanForm::Hex, 0x12u},
+        {"0x0x", ScanForm::Hex, 0u},
+        {"0x0x1234567", ScanForm::Hex6, 0x1234u},
+        {"0x0x5", ScanForm::Hex2, 0u},
+        {"0x-0x12", ScanForm::Hex, static_cast<std::uint32_t>(-0x12)},
     };
     for (const ScanCase& c : cases) {
         EXPECT_EQ(ScanValue(c.text, c.form), c.value) << '"' << c.text << '"';

@@ -265,34 +265,22 @@ bool validValue(std::string_view value) {
 
 }  // namespace
 
-bool WriteProfileString(const std::string& path, std::string_view section, std::string_view key,
-                        std::string_view value) {
-    // A name or value that would start a new line, or a key holding '=', or a
-    // section holding ']', would change the file's structure.
+namespace {
+
+// A name or value that would start a new line, or a key holding '=' or
+// starting like a comment or a section, or a section holding ']', would
+// change the file's structure. Trims the names on success.
+bool acceptWrite(std::string_view& section, std::string_view& key, std::string_view value) {
     if (!validName(section) || !validName(key) || !validValue(value)) return false;
     section = trim(section);
     key = trim(key);
-    if (section.find(']') != std::string_view::npos || key.find('=') != std::string_view::npos ||
-        key.front() == '[' || key.front() == ';')
-        return false;
-    if (path.empty()) return false;
+    return section.find(']') == std::string_view::npos && key.find('=') == std::string_view::npos &&
+           key.front() != '[' && key.front() != ';';
+}
 
-    // Write through a symbolic link to the file it names.
-    std::string target = path;
-    if (char* real = ::realpath(path.c_str(), nullptr)) {
-        target = real;
-        std::free(real);
-    }
-
-    std::string text;
-    struct stat st {};
-    const ReadResult r = readFile(target, text, &st);
-    // Unreadable, not a file, or too large to rewrite without losing its end.
-    if (r != ReadResult::Ok && r != ReadResult::Missing) return false;
-    const bool exists = r == ReadResult::Ok;
-    // A file without any write permission is read-only even for root.
-    if (exists && (::access(target.c_str(), W_OK) != 0 || (st.st_mode & 0222) == 0)) return false;
-
+// The file's text after one write of key=value in section (names already accepted).
+std::string applyWrite(const std::string& text, std::string_view section, std::string_view key,
+                       std::string_view value) {
     const std::vector<Line> lines = splitLines(text);
     const Location loc = locate(text, lines, section, key);
     std::string out;
@@ -316,7 +304,61 @@ bool WriteProfileString(const std::string& path, std::string_view section, std::
         out.append("[").append(section).append("]\r\n");
         out.append(key).append("=").append(value).append("\r\n");
     }
-    return replaceFile(target, out, exists ? &st : nullptr);
+    return out;
+}
+
+// A file about to be rewritten: where it really is, its text and its status.
+struct Rewrite {
+    std::string target;
+    std::string text;
+    struct stat st {};
+    bool exists = false;
+};
+
+// Reads the file for a rewrite; false when it cannot be rewritten.
+bool openRewrite(const std::string& path, Rewrite& rw) {
+    if (path.empty()) return false;
+    // Write through a symbolic link to the file it names.
+    rw.target = path;
+    if (char* real = ::realpath(path.c_str(), nullptr)) {
+        rw.target = real;
+        std::free(real);
+    }
+    const ReadResult r = readFile(rw.target, rw.text, &rw.st);
+    // Unreadable, not a file, or too large to rewrite without losing its end.
+    if (r != ReadResult::Ok && r != ReadResult::Missing) return false;
+    rw.exists = r == ReadResult::Ok;
+    // A file without any write permission is read-only even for root.
+    return !(rw.exists && (::access(rw.target.c_str(), W_OK) != 0 || (rw.st.st_mode & 0222) == 0));
+}
+
+}  // namespace
+
+bool WriteProfileString(const std::string& path, std::string_view section, std::string_view key,
+                        std::string_view value) {
+    if (!acceptWrite(section, key, value)) return false;
+    Rewrite rw;
+    if (!openRewrite(path, rw)) return false;
+    return replaceFile(rw.target, applyWrite(rw.text, section, key, value),
+                       rw.exists ? &rw.st : nullptr);
+}
+
+ProfileWritesResult WriteProfileStrings(const std::string& path,
+                                        const std::vector<ProfileEntry>& writes) {
+    if (writes.empty()) return {};
+    Rewrite rw;
+    if (!openRewrite(path, rw)) return {false, 0};
+    std::string text = std::move(rw.text);
+    for (std::size_t i = 0; i < writes.size(); ++i) {
+        std::string_view section = writes[i].section;
+        std::string_view key = writes[i].key;
+        // One write at a time would find the file grown past what it may rewrite.
+        if (!acceptWrite(section, key, writes[i].value) || text.size() > kMaxProfileBytes)
+            return {false, i};
+        text = applyWrite(text, section, key, writes[i].value);
+    }
+    if (!replaceFile(rw.target, text, rw.exists ? &rw.st : nullptr)) return {false, 0};
+    return {};
 }
 
 std::string GetProfileString(const std::string& path, std::string_view section,

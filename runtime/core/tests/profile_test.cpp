@@ -331,4 +331,65 @@ TEST_F(ProfileTest, WhatIsWrittenReadsBack) {
     for (const Pair& p : pairs) EXPECT_EQ(kx::GetProfileString(path_, "s", p.key, "?"), p.readBack);
 }
 
+// The writes of a batch, against the same writes made one at a time.
+TEST_F(ProfileTest, ABatchLeavesTheFileAsTheSameWritesOneAtATime) {
+    const std::vector<kx::ProfileEntry> writes = {
+        {"Config", "Name", "bench"},   {"A", "x", "replaced"},   {"b", "Y", "in place"},
+        {"A", "new", "appended"},      {"Config", "n2", ""},     {" Fresh ", " k ", "v"},
+        {"FRESH", "K", "again"},       {"A", "x", "twice"},
+    };
+    const std::string starts[] = {
+        "",
+        "[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n",
+        "; saved\n[A]\nx=1\n  Y = old  \n[b]\ny=2",  // LF lines, no final line end
+        "junk\r\n[a]\r\nX=0\r\n[B]\r\n[A]\r\nx=9\r\n",
+    };
+    const std::string one = dir_ + "/one.txt";
+    for (const std::string& start : starts) {
+        SCOPED_TRACE(start);
+        put(start, one);
+        if (start.empty()) ::unlink(one.c_str());  // and a file that does not exist yet
+        for (const auto& w : writes) ASSERT_TRUE(kx::WriteProfileString(one, w.section, w.key, w.value));
+        put(start);
+        if (start.empty()) ::unlink(path_.c_str());
+        const kx::ProfileWritesResult r = kx::WriteProfileStrings(path_, writes);
+        EXPECT_TRUE(r.ok);
+        EXPECT_EQ(bytes(), bytes(one));
+    }
+    EXPECT_EQ(folderEntries(), (std::set<std::string>{"one.txt", "settings.txt"})) << "temporary file left";
+}
+
+TEST_F(ProfileTest, ABatchIsWrittenWholeOrNotAtAll) {
+    const std::string original = "[A]\r\nx=1\r\n";
+    put(original);
+    // A refused write anywhere: nothing of the batch reaches the file.
+    const kx::ProfileWritesResult refused =
+        kx::WriteProfileStrings(path_, {{"A", "x", "2"}, {"B", "y", "3"}, {"B", "z", "a\r\nq=1"}, {"C", "w", "4"}});
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.failed, 2u);
+    EXPECT_EQ(bytes(), original);
+
+    ASSERT_EQ(::chmod(path_.c_str(), 0444), 0);
+    const kx::ProfileWritesResult readOnly = kx::WriteProfileStrings(path_, {{"A", "x", "2"}});
+    EXPECT_FALSE(readOnly.ok);
+    EXPECT_EQ(readOnly.failed, 0u);
+    EXPECT_EQ(bytes(), original);
+    ASSERT_EQ(::chmod(path_.c_str(), 0644), 0);
+
+    EXPECT_FALSE(kx::WriteProfileStrings(dir_ + "/missing/f.txt", {{"A", "x", "1"}}).ok);
+    EXPECT_TRUE(kx::WriteProfileStrings(dir_ + "/empty.txt", {}).ok);
+    EXPECT_EQ(folderEntries(), std::set<std::string>{"settings.txt"}) << "nothing created";
+
+    // A batch that grows the file past what may be rewritten stops where a
+    // write made on its own would have been refused, and writes nothing.
+    std::string filler = "[A]\r\n";
+    while (filler.size() < kx::kMaxProfileBytes - 100) filler += "pad=" + std::string(60, 'p') + "\r\n";
+    put(filler);
+    const kx::ProfileWritesResult grown = kx::WriteProfileStrings(
+        path_, {{"A", "small", "1"}, {"A", "big", std::string(200, 'b')}, {"A", "late", "1"}});
+    EXPECT_FALSE(grown.ok);
+    EXPECT_EQ(grown.failed, 2u);
+    EXPECT_EQ(bytes(), filler);
+}
+
 }  // namespace

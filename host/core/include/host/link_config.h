@@ -94,9 +94,11 @@ struct LinkConfigWriteResult {
     std::string failed_key;  // "Section/key" of the first write that failed
 };
 
-// Writes every key of the file, one profile write per key, in the file's key
-// order; keys the file format does not name stay as they are. Stops at the
-// first write that fails and names its key.
+// Writes every key of the file, in the file's key order, as one profile write
+// per key would; keys the file format does not name stay as they are. The
+// file is rewritten once, and only whole: when a key cannot be written the
+// file stays as it was and that key is named (the first key when the file
+// itself cannot be written).
 LinkConfigWriteResult WriteLinkConfigFile(const std::string& path, const LinkConfig& record,
                                           const std::string& name);
 

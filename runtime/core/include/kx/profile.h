@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kx {
 
@@ -19,6 +20,28 @@ namespace kx {
 // in the key, ']' in the section); nothing is changed then. New lines end in CR LF.
 bool WriteProfileString(const std::string& path, std::string_view section,
                         std::string_view key, std::string_view value);
+
+// One write of a batch.
+struct ProfileEntry {
+    std::string section;
+    std::string key;
+    std::string value;
+};
+
+struct ProfileWritesResult {
+    bool ok = true;
+    // When not ok: the index of the write that was refused (a name or value
+    // WriteProfileString refuses, or the file grown too large to rewrite before
+    // it), or 0 when the file cannot be read or written at all.
+    std::size_t failed = 0;
+};
+
+// Several writes to one file as one rewrite: the file ends exactly as the
+// same WriteProfileString calls in the same order would leave it, but it is
+// read once and replaced once, atomically, and only when every write is
+// accepted; otherwise it is left as it was. No writes: the file is not touched.
+ProfileWritesResult WriteProfileStrings(const std::string& path,
+                                        const std::vector<ProfileEntry>& writes);
 
 // The value of key in section, blanks trimmed and one pair of matching
 // surrounding quotes stripped, at most size-1 characters; def when absent.
