@@ -2,7 +2,10 @@
 // and the log window's lines without their time stamps.
 #pragma once
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
+#include <QTimer>
 
 #include <chrono>
 #include <functional>
@@ -54,6 +57,37 @@ inline bool shows(CHostDlg& dlg, const std::string& markedText)
     for (const std::string& line : shownLines(dlg))
         if (line == markedText) return true;
     return false;
+}
+
+// The push button of a window with this caption, or nullptr.
+inline QAbstractButton* buttonCaptioned(QWidget& window, const QString& caption)
+{
+    for (QAbstractButton* b : window.findChildren<QAbstractButton*>())
+        if (b->text() == caption) return b;
+    return nullptr;
+}
+
+// Presses a button that opens a modal Dlg and works the dialog while it is
+// open: body runs once the dialog is the modal window, then the dialog is
+// rejected unless body closed it. Returns whether such a dialog opened; a
+// button that opens none returns false without waiting for one.
+template <class Dlg>
+bool pressForModal(QAbstractButton* button, const std::function<void(Dlg&)>& body)
+{
+    bool opened = false;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dlg = qobject_cast<Dlg*>(QApplication::activeModalWidget());
+        if (!dlg) return;
+        poll.stop();
+        opened = true;
+        body(*dlg);
+        if (dlg->isVisible()) dlg->reject();
+    });
+    poll.start();
+    button->click();
+    return opened;
 }
 
 }  // namespace hostui::testing

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QToolTip>
 
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,11 @@
 #include "fake_link.h"
 #include "gui_support.h"
 #include "info_box.h"
+#include "hostdlg/config_dialog.h"
+#include "hostdlg/eeprom_editor_dialog.h"
+#include "hostdlg/per_dialog.h"
+#include "hostdlg/send_data_dialog.h"
+#include "hostdlg/tooltips.h"
 #include "kx/forms/messages.h"
 
 using namespace hostui;
@@ -306,4 +312,128 @@ TEST_F(HostDialog, SchedulerThreadThatOutlivesTheWaitIsReportedNotDestroyed)
     EXPECT_TRUE(shows(*dlg, " !! Scheduler thread failed to shut down in time"));
     EXPECT_TRUE(shows(*dlg, " Shutdown complete"));
     dlg.reset();  // waits for the thread
+}
+
+TEST_F(HostDialog, EachDialogButtonOpensItsDialogOverTheMainDialog)
+{
+    auto dlg = openDialog();
+    const struct {
+        int button;
+        const char* type;
+        const char* caption;
+    } cases[] = {
+        {CHostDlg::IDC_EDIT_CONFIG, "hostdlg::CConfigDlg", "Velmora Configuration"},
+        {CHostDlg::IDC_EEPROM_EDITOR, "hostdlg::CEepromEditorDlg", "Target EEPROM Editor"},
+        {CHostDlg::IDC_PACKET_ERROR_RATE, "hostdlg::CPerDlg", "Received Packet Error Rate"},
+        {CHostDlg::IDC_SEND_TEST_DATA, "hostdlg::CSendDataDlg", "Send Test Data"},
+    };
+    for (const auto& c : cases) {
+        QString type, caption;
+        QWidget* parent = nullptr;
+        EXPECT_TRUE(pressForModal<QDialog>(dlg->button(c.button), [&](QDialog& opened) {
+            type = opened.metaObject()->className();
+            caption = opened.windowTitle();
+            parent = opened.parentWidget();
+        })) << c.caption;
+        EXPECT_EQ(type, c.type);
+        EXPECT_EQ(caption, c.caption);
+        EXPECT_EQ(parent, dlg.get());
+    }
+    dlg->OnCancel();
+}
+
+TEST_F(HostDialog, DialogEntriesComeBackAsEachDialogPromises)
+{
+    auto dlg = openDialog();
+    hostapp::HostState& s = dlg->state();
+
+    // The configuration dialog hands its copy back on OK alone.
+    for (const bool ok : {false, true}) {
+        pressForModal<hostdlg::CConfigDlg>(dlg->button(CHostDlg::IDC_EDIT_CONFIG), [&](hostdlg::CConfigDlg& c) {
+            c.box(hostdlg::cfg::kName)->setText(ok ? "kept" : "dropped");
+            c.box(hostdlg::cfg::kMaxPayload)->setText("100");
+            if (ok) buttonCaptioned(c, "OK")->click();
+        });
+        EXPECT_EQ(s.configName, ok ? "kept" : "No config loaded");
+        EXPECT_EQ(s.config.max_payload, ok ? 100 : 0);
+        EXPECT_EQ(s.configPath, "KXR88xxHost.ini");
+    }
+
+    // Send Test Data and the EEPROM editor keep their entries however they
+    // were closed, and offer them again.
+    for (const bool escape : {true, false}) {
+        auto close = [escape](QDialog& d) {
+            if (escape) {
+                QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QCoreApplication::sendEvent(&d, &key);
+            } else {
+                d.close();
+            }
+        };
+        const QString typed = escape ? "first" : "second";
+        QString closedWith;
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        pressForModal<hostdlg::CSendDataDlg>(dlg->button(CHostDlg::IDC_SEND_TEST_DATA),
+                                             [&](hostdlg::CSendDataDlg& d) {
+                                                 d.dataBox()->setText(typed);
+                                                 d.destinationBox()->setText("33");
+                                                 QCoreApplication::sendEvent(d.destinationBox(), &out);
+                                                 d.acknowledgeBox()->click();
+                                                 d.hexButton()->click();
+                                                 closedWith = d.dataBox()->text();
+                                                 close(d);
+                                             });
+        EXPECT_EQ(s.sendText, closedWith.toStdString());
+        EXPECT_EQ(s.sendDestination, "0x21");
+        EXPECT_EQ(s.sendAcknowledge, 0);
+        EXPECT_EQ(s.sendMode, host::kHexMode);
+        QString shown;
+        pressForModal<hostdlg::CSendDataDlg>(dlg->button(CHostDlg::IDC_SEND_TEST_DATA),
+                                             [&](hostdlg::CSendDataDlg& d) {
+                                                 shown = d.dataBox()->text() + "|" + d.destinationBox()->text();
+                                                 EXPECT_FALSE(d.acknowledgeBox()->isChecked());
+                                                 EXPECT_TRUE(d.hexButton()->isChecked());
+                                             });
+        EXPECT_EQ(shown, closedWith + "|0x21");
+        s = hostapp::HostState{};
+
+        pressForModal<hostdlg::CEepromEditorDlg>(dlg->button(CHostDlg::IDC_EEPROM_EDITOR),
+                                                 [&](hostdlg::CEepromEditorDlg& d) {
+                                                     d.addressBox()->setText("0x48");
+                                                     d.dataBox()->setText("0x12345678");
+                                                     QCoreApplication::sendEvent(d.addressBox(), &out);
+                                                     QCoreApplication::sendEvent(d.dataBox(), &out);
+                                                     closedWith = d.addressBox()->text() + "|" + d.dataBox()->text();
+                                                     close(d);
+                                                 });
+        EXPECT_EQ(s.editorAddress, 0x48);
+        EXPECT_EQ(s.editorWord, 0x12345678u);
+        pressForModal<hostdlg::CEepromEditorDlg>(
+            dlg->button(CHostDlg::IDC_EEPROM_EDITOR),
+            [&](hostdlg::CEepromEditorDlg& d) { shown = d.addressBox()->text() + "|" + d.dataBox()->text(); });
+        EXPECT_EQ(shown, closedWith);
+        s = hostapp::HostState{};
+    }
+    dlg->OnCancel();
+}
+
+TEST_F(HostDialog, MainDialogControlsShowTheirHelpTexts)
+{
+    auto dlg = openDialog();
+    auto flat = [](QString t) { return t.replace('\n', ' '); };
+    for (int id : {CHostDlg::IDC_EDIT_CONFIG, CHostDlg::IDC_LOG_BUTTON, CHostDlg::IDC_READ_DUTY_CYCLE,
+                   CHostDlg::IDC_RESET_TARGET, CHostDlg::IDC_EEPROM_EDITOR, CHostDlg::IDC_USER_GUIDE,
+                   CHostDlg::IDC_PACKET_ERROR_RATE, CHostDlg::IDC_SEND_TEST_DATA}) {
+        QPushButton* b = dlg->button(id);
+        const std::string_view help = hostdlg::ToolTipText(id);
+        ASSERT_FALSE(help.empty()) << id;
+        QHelpEvent event(QEvent::ToolTip, QPoint(2, 2), b->mapToGlobal(QPoint(2, 2)));
+        QCoreApplication::sendEvent(b, &event);
+        EXPECT_EQ(flat(QToolTip::text()), flat(QString::fromLatin1(help.data(), static_cast<qsizetype>(help.size()))))
+            << id;
+        EXPECT_EQ(hostdlg::toolTipFor(b).delayMs, 2000 + 35 * static_cast<int>(help.size())) << id;
+        QToolTip::hideText();
+    }
+    EXPECT_TRUE(hostdlg::toolTipFor(dlg->button(CHostDlg::IDC_CLOSE)).text.isEmpty());
+    dlg->OnCancel();
 }

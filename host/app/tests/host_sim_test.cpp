@@ -4,6 +4,10 @@
 // every scenario runs in a child process of its own.
 #include <gtest/gtest.h>
 
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 
 #include <sys/wait.h>
@@ -18,6 +22,10 @@
 #include "host/memory_eeprom.h"
 #include "host_dlg.h"
 #include "hostapp/nvrmac_link.h"
+#include "hostdlg/config_dialog.h"
+#include "hostdlg/eeprom_editor_dialog.h"
+#include "hostdlg/per_dialog.h"
+#include "hostdlg/send_data_dialog.h"
 #include "kx/forms/messages.h"
 #include "kx/forms/screenshot.h"
 #include "sample_record.h"
@@ -30,6 +38,18 @@ namespace fs = std::filesystem;
 namespace {
 
 std::vector<std::uint8_t> bytes(std::string_view s) { return {s.begin(), s.end()}; }
+
+using kx::forms::Answer;
+
+// The sample record with the values the configuration dialog's range checks
+// accept, so that it downloads as it is.
+host::LinkConfig acceptedConfig()
+{
+    host::LinkConfig c = hostapp::testing::sampleConfig();
+    c.max_address_value = 64;
+    c.beacon_length_correction = 20;
+    return c;
+}
 
 // One program run: the board, the link and the main dialog, in a child process.
 class HostOnSimBoard : public ::testing::Test {
@@ -223,5 +243,128 @@ TEST_F(HostOnSimBoard, ReadBackThatFailsOnTheWayDeliversNoRecord)
         ASSERT_GT(boxes.count(), 0u);
         EXPECT_EQ(boxes.last().caption, "RPC error");
         EXPECT_LT(close(*dlg), 1000ms);
+    });
+}
+
+TEST_F(HostOnSimBoard, ConfigurationDialogDownloadsAndReadsTheRecordBack)
+{
+    isolated([&] {
+        kx::forms::MessageRecorder boxes;
+        auto dlg = openDialog();
+        hostapp::HostState& s = dlg->state();
+        s.config = acceptedConfig();
+        s.configName = "bench";
+        board->clearCalls();
+        ASSERT_TRUE(pressForModal<hostdlg::CConfigDlg>(dlg->button(CHostDlg::IDC_EDIT_CONFIG),
+                                                       [&](hostdlg::CConfigDlg& writer) {
+            // Proceed, stop the board's tasks, erase first.
+            boxes.script({Answer::Ok, Answer::Yes, Answer::Yes});
+            writer.button(hostdlg::cfg::kDownload)->click();
+            EXPECT_TRUE(pumpUntil([&] { return shows(*dlg, "    Programming EEprom completed."); }, 10s));
+            kx::forms::screenshotIfRequested(writer, "CConfigDlg");
+        }));
+        EXPECT_EQ(s.configName, "bench") << "closed without OK";
+
+        host::MemoryEeprom expected;
+        host::DownloadLinkConfig(expected, acceptedConfig());
+        const auto image = board->eeprom();
+        EXPECT_TRUE(std::equal(image.begin(), image.end(), expected.bytes.begin()));
+        // The tasks are stopped on the scheduler thread, ahead of the EEPROM work.
+        const auto calls = board->calls();
+        ASSERT_GE(calls.size(), 2u);
+        EXPECT_EQ(calls[0].id, boardsim::kInitialiseTarget);
+        EXPECT_EQ(calls[1].id, boardsim::kEraseEeAll);
+        EXPECT_TRUE(shows(*dlg, " >> sched_initialise_target()"));
+
+        // A fresh dialog reads the record back and OK hands it to the main dialog.
+        s.config = host::LinkConfig{};
+        s.configName = host::kNoConfigName;
+        ASSERT_TRUE(pressForModal<hostdlg::CConfigDlg>(dlg->button(CHostDlg::IDC_EDIT_CONFIG),
+                                                       [&](hostdlg::CConfigDlg& reader) {
+            boxes.script({Answer::No});
+            reader.button(hostdlg::cfg::kReadBack)->click();
+            EXPECT_TRUE(pumpUntil([&] { return reader.record() == acceptedConfig(); }, 10s));
+            EXPECT_EQ(reader.box(hostdlg::cfg::kName)->text(), "Config read back from EEPROM.");
+            buttonCaptioned(reader, "OK")->click();
+        }));
+        EXPECT_EQ(s.config, acceptedConfig());
+        EXPECT_EQ(s.configName, "Config read back from EEPROM.");
+        for (const auto& r : boxes.records()) EXPECT_NE(r.message.caption, "RPC error") << r.message.text.toStdString();
+        close(*dlg);
+    });
+}
+
+TEST_F(HostOnSimBoard, EepromEditorWritesAndReadsAWordOfTheBoard)
+{
+    isolated([&] {
+        auto dlg = openDialog();
+        ASSERT_TRUE(pressForModal<hostdlg::CEepromEditorDlg>(dlg->button(CHostDlg::IDC_EEPROM_EDITOR),
+                                                             [&](hostdlg::CEepromEditorDlg& editor) {
+            editor.addressBox()->setText("0x44");
+            QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+            QCoreApplication::sendEvent(editor.addressBox(), &out);
+            editor.dataBox()->setText("0xA5A5F00F");
+            editor.button(1091)->click();
+            EXPECT_TRUE(pumpUntil([&] { return board->eepromWord(0x44) == 0xA5A5F00Fu; }));
+            editor.dataBox()->setText("0");
+            editor.button(1090)->click();
+            EXPECT_TRUE(pumpUntil([&] { return editor.dataBox()->text() == "0xA5A5F00F"; }));
+            kx::forms::screenshotIfRequested(editor, "CEepromEditorDlg");
+        }));
+        EXPECT_EQ(dlg->state().editorAddress, 0x44);
+        EXPECT_EQ(dlg->state().editorWord, 0xA5A5F00Fu);
+        // A word read after the editor has closed goes nowhere.
+        ASSERT_TRUE(dlg->PostCommand(hostapp::ReadEepromWord{1, 0x44}));
+        ASSERT_TRUE(pumpUntil([&] { return shows(*dlg, " << EEPROM addr 0x0044 value=0xA5A5F00F"); }));
+        close(*dlg);
+    });
+}
+
+TEST_F(HostOnSimBoard, SendTestDataReachesTheBoard)
+{
+    isolated([&] {
+        auto dlg = openDialog();
+        dlg->state().sendText = "AB\\n";
+        dlg->state().sendDestination = "0x07";
+        ASSERT_TRUE(pressForModal<hostdlg::CSendDataDlg>(dlg->button(CHostDlg::IDC_SEND_TEST_DATA),
+                                                         [&](hostdlg::CSendDataDlg& send) {
+            send.transmitButton()->click();
+            EXPECT_TRUE(pumpUntil([&] { return !board->txPackets().empty(); }));
+            kx::forms::screenshotIfRequested(send, "CSendDataDlg");
+        }));
+        const auto sent = board->txPackets();
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].destination, 7);
+        EXPECT_EQ(sent[0].ackFlag, 1);
+        EXPECT_EQ(sent[0].data, (std::vector<std::uint8_t>{'A', 'B', '\n'}));
+        close(*dlg);
+    });
+}
+
+TEST_F(HostOnSimBoard, PerDialogFollowsTheBoardsTestPacketsAndForcesTheFinalCount)
+{
+    isolated([&] {
+        auto dlg = openDialog();
+        ASSERT_TRUE(pressForModal<hostdlg::CPerDlg>(dlg->button(CHostDlg::IDC_PACKET_ERROR_RATE),
+                                                    [&](hostdlg::CPerDlg& per) {
+            for (auto text : {"PER # 1 of 10", "PER # 2 of 10", "PER # 5 of 10", "PER # 6 of 10"})
+                board->injectEvent(3, 0x05, -60, bytes(text));
+            EXPECT_TRUE(pumpUntil([&] { return per.last()->text() == "6"; }));
+            EXPECT_EQ(per.lost()->text(), "2");
+            EXPECT_EQ(per.length()->text(), "10");
+            EXPECT_EQ(per.rate()->text(), "20.0");
+            EXPECT_EQ(per.progress()->value(), 6);
+            kx::forms::screenshotIfRequested(per, "CPerDlg");
+            // The last packets never arrive: the user forces the final count.
+            per.forceFinalButton()->click();
+            EXPECT_EQ(per.lost()->text(), "6");
+            EXPECT_EQ(per.rate()->text(), "60.0");
+        }));
+        EXPECT_EQ(dlg->state().per, (host::PerCounters{10, 6, 10}));
+        EXPECT_TRUE(pumpUntil([&] { return shows(*dlg, " Final PER calculation forced by user: 6 lost out of 10"); }));
+        // Packets after the dialog closed are still counted, with no dialog to follow them.
+        board->injectEvent(3, 0x05, -60, bytes("PER # 1 of 10"));
+        EXPECT_TRUE(pumpUntil([&] { return dlg->state().per == host::PerCounters{1, 0, 10}; }));
+        close(*dlg);
     });
 }

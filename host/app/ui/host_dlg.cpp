@@ -23,6 +23,7 @@
 
 #include "host/per.h"
 #include "hostapp/log.h"
+#include "hostdlg/tooltip_dialog.h"
 #include "info_box.h"
 #include "kx/forms/messages.h"
 #include "text.h"
@@ -98,18 +99,6 @@ QIcon programIcon()
     return QIcon(pix);
 }
 
-HostDialogs pendingDialogs()
-{
-    auto notice = [](const char* name) {
-        return [name](CHostDlg&) {
-            kx::forms::showMessage(QString("The %1 dialog is not part of this build yet.").arg(name),
-                                   kx::forms::Icon::Information);
-        };
-    };
-    return {notice("link configuration"), notice("EEPROM editor"), notice("packet error rate"),
-            notice("send test data")};
-}
-
 // Hands reports from any thread to the dialog's thread, in the order posted.
 class CHostDlg::Sink : public hostapp::ReportSink {
 public:
@@ -142,18 +131,17 @@ CHostDlg::CHostDlg(hostapp::HostLink& link, QWidget* parent)
       runtime_(std::make_unique<hostapp::HostRuntime>(link, *sink_)),
       clock_([] { return std::time(nullptr); }),
       openDocument_(&openWithDesktop),
-      dialogs_(pendingDialogs())
+      dialogs_(hostDialogs())
 {
     g_mainDialog.store(this);
     setObjectName("CHostDlg");
     setWindowTitle("KXR88xxHost");
     setWindowIcon(programIcon());
-    // PLACEHOLDER: the control help texts (tool tips) come with the host's
-    // tool-tip dialog base, which the main dialog will derive from.
 
     auto makeButton = [this](int id, const char* caption) {
         auto* b = new QPushButton(caption, this);
         b->setObjectName(QString("button%1").arg(id));
+        hostdlg::setControlId(b, id);
         // Enter presses no button the user did not choose.
         b->setAutoDefault(false);
         buttons_[id] = b;
@@ -162,6 +150,7 @@ CHostDlg::CHostDlg(hostapp::HostLink& link, QWidget* parent)
 
     log_ = new CInfoBox(this);
     log_->setObjectName("edit1010");
+    hostdlg::setControlId(log_, IDC_LOG_WINDOW);
     QFont font("Courier");
     font.setStyleHint(QFont::TypeWriter);
     font.setPointSize(10);
@@ -173,6 +162,7 @@ CHostDlg::CHostDlg(hostapp::HostLink& link, QWidget* parent)
     auto* caption = new QLabel("Log Window.", this);
     logStatus_ = new QLabel("No log file", this);
     logStatus_->setObjectName("static1013");
+    hostdlg::setControlId(logStatus_, IDC_LOG_STATUS);
     logStatus_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     logStatus_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
@@ -211,6 +201,9 @@ CHostDlg::CHostDlg(hostapp::HostLink& link, QWidget* parent)
     connect(button(IDC_PACKET_ERROR_RATE), &QPushButton::clicked, this, &CHostDlg::OnPacketErrorRate);
     connect(button(IDC_SEND_TEST_DATA), &QPushButton::clicked, this, &CHostDlg::OnSendTestData);
     connect(button(IDC_CLOSE), &QPushButton::clicked, this, &CHostDlg::OnCancel);
+
+    // Each control explains itself in the help text of its id.
+    hostdlg::enableToolTips(this);
 
     logFileDialog_.setChooser(logFileChooser(this));
     resize(1020, 620);

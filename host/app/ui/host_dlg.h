@@ -28,8 +28,7 @@ class CInfoBox;
 class CHostDlg;
 
 // The dialogs the main dialog opens; each reads and writes the main
-// dialog's state. The link configuration, EEPROM editor, packet error rate
-// and send-test-data dialogs plug in here.
+// dialog's state. Tests put recorders in their place.
 struct HostDialogs {
     std::function<void(CHostDlg&)> editConfiguration;  // button 1004
     std::function<void(CHostDlg&)> eepromEditor;       // button 1094
@@ -37,9 +36,9 @@ struct HostDialogs {
     std::function<void(CHostDlg&)> sendTestData;       // button 1463
 };
 
-// PLACEHOLDER until the host's dialogs are built: each button shows a notice
-// that its dialog is not part of this build.
-HostDialogs pendingDialogs();
+// The link configuration, EEPROM editor, packet error rate and send-test-data
+// dialogs, opened modally over the main dialog.
+HostDialogs hostDialogs();
 
 class CHostDlg : public QDialog {
     Q_OBJECT
@@ -99,6 +98,8 @@ public:
     void setDocumentOpener(std::function<void(const QString&)> open) { openDocument_ = std::move(open); }
     void setDialogs(HostDialogs dialogs) { dialogs_ = std::move(dialogs); }
     kx::forms::CommonDialog& logFileDialog() { return logFileDialog_; }
+    // The configuration dialog's Load and Save; it keeps the last file between showings.
+    kx::forms::CommonDialog& configFileDialog() { return configFileDialog_; }
 
     // Handlers.
     void OnCancel();
@@ -137,6 +138,7 @@ private:
     bool logging_ = false;
     QString logPath_;
     kx::forms::CommonDialog logFileDialog_;
+    kx::forms::CommonDialog configFileDialog_;
     bool shuttingDown_ = false;
 
     std::map<hostapp::ReplyTo, std::function<void(const hostapp::HostReport&)>> receivers_;

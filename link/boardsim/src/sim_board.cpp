@@ -153,8 +153,11 @@ struct BoardState {
             TxPacket p;
             p.destination = byteAt(args, 0);
             p.ackFlag = byteAt(args, 1);
-            std::size_t n = std::min<std::size_t>(byteAt(args, 2), args.size() > 3 ? args.size() - 3 : 0);
-            p.data.assign(args.begin() + 3, args.begin() + 3 + static_cast<std::ptrdiff_t>(n));
+            // A request cut short carries no data, not an iterator past its end.
+            if (args.size() > 3) {
+                const std::size_t n = std::min<std::size_t>(byteAt(args, 2), args.size() - 3);
+                p.data.assign(args.begin() + 3, args.begin() + 3 + static_cast<std::ptrdiff_t>(n));
+            }
             txPackets.push_back(std::move(p));
             reply.push_back(txResult);
             break;
@@ -187,8 +190,11 @@ struct BoardState {
         case kEraseEeAll: eeprom.fill(0xFF); break;
         case kConfigReadFromEe: case kConfigUseDefaults: case kInitialiseTarget: break;
         case kConfigSet: {
-            std::size_t n = std::min<std::size_t>(be16(args, 0), args.size() > 2 ? args.size() - 2 : 0);
-            lastConfig.assign(args.begin() + 2, args.begin() + 2 + static_cast<std::ptrdiff_t>(n));
+            lastConfig.clear();
+            if (args.size() > 2) {
+                const std::size_t n = std::min<std::size_t>(be16(args, 0), args.size() - 2);
+                lastConfig.assign(args.begin() + 2, args.begin() + 2 + static_cast<std::ptrdiff_t>(n));
+            }
             reply.push_back(1);
             break;
         }

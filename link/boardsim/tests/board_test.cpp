@@ -35,11 +35,13 @@ TEST_F(Board, EveryIdentifierAnswersWithItsReplyLength) {
                           Case{{0x1A, 0, 0}, 4}, Case{{0x1B, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}, 0},
                           Case{{0x1C, 0, 0}, 0}, Case{{0x1D}, 0}, Case{{0x20}, 0}, Case{{0x21}, 0},
                           Case{{0x22, 0, 1, 9}, 1}, Case{{0x30}, 2}, Case{{0x40}, 0},
+                          // Requests cut short still get their reply.
+                          Case{{0x02}, 1}, Case{{0x02, 5}, 1}, Case{{0x22}, 1}, Case{{0x22, 0}, 1},
                           // An identifier the firmware does not know still gets a (empty) reply.
                           Case{{0x77, 1, 2}, 0}}) {
         EXPECT_EQ(rpc(c.request).size(), c.replyLength) << "identifier " << int(c.request[0]);
     }
-    EXPECT_EQ(board->calls().size(), 22u);
+    EXPECT_EQ(board->calls().size(), 26u);
 }
 
 TEST_F(Board, EepromProgrammingOnlyClearsBitsAndErasingSetsThemAgain) {

@@ -55,8 +55,9 @@ typedef QvUsbMacCallback rpc_mac_callback_t;
 /* Opens the link. owner: opaque handle of the window that owns the library's
  * boxes (may be null); callback: receives the board's link events on the
  * transport's polling thread (null: events are dropped). Returns 1 when the
- * link is up, 0 when it is not (after the "RPC error" box; a link that was up
- * is then down, the transport having closed). */
+ * link is up, 0 when it is not (after the "RPC error" box; a link that this
+ * thread opened is then down, the transport having closed it, while a link
+ * open on another thread stays up). */
 int32_t rpc_initialise(void *owner, rpc_mac_callback_t callback);
 
 /* "Initialise RPC link between PC and target (returns BOOL)"

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 namespace nvrmac {
 
@@ -187,15 +188,21 @@ uint32_t Link::call(const CallSpec &spec, std::initializer_list<uint32_t> args,
 
 int32_t Link::initialise(void *owner, rpc_mac_callback_t callback) {
     owner_.store(owner);
-    if (transport_.initialise(callback) != 0) {
-        // A failed initialise leaves the transport closed, also when it was
-        // open before; a link flag left up would send every later call into
-        // the full reply time-out.
-        if (up_.exchange(false))
+    const int32_t rc = transport_.initialise(callback);
+    if (rc != 0) {
+        // The transport closes an open link before it opens again, but only
+        // for the thread that opened it; another thread is refused before
+        // anything is touched (no lock object, or the lock is taken). A flag
+        // left up over a closed transport would send every later call into
+        // the full reply time-out; one dropped over an open link would hide it.
+        const bool closed = opener_.load() == std::this_thread::get_id() ||
+                            (rc != kTransportNoLockObject && rc != kTransportInUse);
+        if (closed && up_.exchange(false))
             generation_.fetch_add(1);
         failureBox("rpc_initialise");
         return 0;
     }
+    opener_.store(std::this_thread::get_id());
     up_.store(true);
     return 1;
 }

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <span>
 #include <string>
+#include <thread>
 
 #include "NvrMacDll.h"
 #include "scheduler.h"
@@ -49,6 +50,9 @@ const CallSpec &callSpec(Call call);
 constexpr size_t kRequestBuffer = 260;
 constexpr size_t kMaxRequest = 254;
 constexpr size_t kBoxBuffer = 1024;
+// Transport results of an initialise refused before the transport was touched.
+constexpr int32_t kTransportNoLockObject = 10;
+constexpr int32_t kTransportInUse = 11;
 
 size_t replyLength(Reply reply);
 
@@ -92,6 +96,8 @@ private:
     // Counts shutdowns, so that a call can tell that the link went down (and
     // maybe up again) while it waited.
     std::atomic<uint64_t> generation_{0};
+    // The thread whose initialise last opened the transport.
+    std::atomic<std::thread::id> opener_{};
     std::mutex hookM_;
     kx_message_hook hook_ = nullptr;
     void *hookUser_ = nullptr;

@@ -228,6 +228,23 @@ TEST_F(OnSimBoard, InitialiseWithNoBoardShowsTheBoxAndLeavesTheLinkDown) {
     }
 }
 
+// Another thread that tries to open the link while it is up meets the
+// transport's lock and fails; the link it could not take stays up for the
+// thread that holds it.
+TEST_F(OnSimBoard, InitialiseRefusedToAnotherThreadLeavesTheOpenLinkUp) {
+    qvusb::Timing t = qvusb::timing();
+    t.lockWait = 20ms;
+    qvusb::setTiming(t);
+    board->setVersion(0x00010203);
+    connect();
+    std::thread other([] { EXPECT_EQ(rpc_initialise_vb(), 0); });
+    other.join();
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].text, "rpc_initialise() failed:\nAnother application is already using the QvUsbComms DLL");
+    EXPECT_EQ(mac_get_sw_version(), 0x00010203u);
+    EXPECT_EQ(rpc_last_call_reached_board(), 1);
+}
+
 struct SeenEvent {
     uint32_t type;
     uint8_t address;

@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QToolButton>
+#include <QtTest/QTest>
 
 #include "harness.h"
 #include "kx/forms/screenshot.h"
@@ -92,6 +93,23 @@ TEST(Synthesizer, FracStepsNeedACalculationFirst)
     s.cmdfdown->click();
     s.cmdfdown->click();
     EXPECT_EQ(s.LblF->text(), "5793");
+}
+
+TEST(Synthesizer, EnterInABoxCalculatesOnce)
+{
+    Program p;
+    p.main().cmdSynthform->click();
+    kxr8857ui::synthform& s = p.synth();
+    // A PFD this low warns on every calculation: each run leaves its boxes.
+    s.txtpfd1->setText("2.3");
+    s.CmdCalculate->click();
+    const std::vector<QString> oneRun = p.messages.texts();
+    ASSERT_FALSE(oneRun.empty());
+    p.messages.clear();
+    s.activateWindow();
+    s.txtpfd1->setFocus();
+    QTest::keyClick(s.txtpfd1, Qt::Key_Return);
+    EXPECT_EQ(p.messages.texts(), oneRun);
 }
 
 TEST(Synthesizer, CloseBoxOnlyUnloads)
@@ -225,6 +243,8 @@ TEST(ImmediateWrites, InterfaceTestDataSynthAndChipEnable)
     p.log.clear();
     m.cmbTestdata->setCurrentIndex(5);
     EXPECT_EQ(p.log, (Log{"write 0000050F"}));
+    // Written without an assembly: the test modes window keeps the old word.
+    EXPECT_EQ(p.testModes().Label2->text(), "0x0000F");
 
     p.log.clear();
     m.Toggle1->setValue(false);
@@ -382,8 +402,9 @@ TEST(Windows, AProvidedWindowReplacesThePlaceholder)
 
 namespace {
 
-// Renders the front panel after start-up and the synthesizer window after a
-// 433.92 MHz calculation; with KX_SCREENSHOT_DIR set the PNGs are kept for review.
+// Renders the front panel after start-up, the synthesizer window after a
+// 433.92 MHz calculation and the test modes window; with KX_SCREENSHOT_DIR set
+// the PNGs are kept for review.
 TEST(Windows, FrontPanelAndSynthesizerRenderOffscreen)
 {
     Program p;
@@ -400,6 +421,12 @@ TEST(Windows, FrontPanelAndSynthesizerRenderOffscreen)
     const QImage synth = kx::forms::renderWidget(p.synth());
     EXPECT_GT(synth.width(), 200);
     kx::forms::screenshotIfRequested(p.synth(), "synthform");
+
+    p.synth().Command1->click();
+    m.Command5->click();
+    p.testModes().cmbTestList->setCurrentIndex(1);
+    EXPECT_GT(kx::forms::renderWidget(p.testModes()).width(), 100);
+    kx::forms::screenshotIfRequested(p.testModes(), "frmTestModes");
 }
 
 }  // namespace

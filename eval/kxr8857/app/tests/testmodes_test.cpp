@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QtTest/QTest>
 
 #include "harness.h"
 
@@ -79,12 +80,15 @@ TEST(TestModes, ReturnReloadsHiddenAndShowsTheState)
 {
     Program p;
     kxr8857ui::Main& m = p.main();
-    m.Command5->click();
+    const std::string r3 = p.caption(3);
     p.log.clear();
+    m.Command5->click();  // shows the loaded window: no load step, no write
+    EXPECT_TRUE(p.log.empty());
     p.testModes().Command2->click();
     Program::settle();
     // The reload selects "Off" again, which writes R15 once.
     EXPECT_EQ(p.log, (Log{"write 0000000F"}));
+    EXPECT_EQ(p.caption(3), r3);
     EXPECT_EQ(m.Command5->text(), "Disabled");
     EXPECT_TRUE(p.forms.testModesLoaded());
     EXPECT_FALSE(p.testModes().isVisible());
@@ -96,6 +100,20 @@ TEST(TestModes, ReturnReloadsHiddenAndShowsTheState)
     EXPECT_EQ(p.log, (Log{"write 0000001E", "write 0000000F"}));
     EXPECT_EQ(m.Command5->text(), "Enabled");
     EXPECT_TRUE(p.testModes().Check2->isChecked());
+}
+
+TEST(TestModes, EnterReturnsToTheFrontPanel)
+{
+    Program p;
+    p.main().Command5->click();
+    kxr8857ui::frmTestModes& t = p.testModes();
+    t.Check1->setChecked(true);
+    t.activateWindow();
+    t.Check1->setFocus();
+    QTest::keyClick(t.Check1, Qt::Key_Return);
+    Program::settle();
+    EXPECT_FALSE(p.testModes().isVisible());
+    EXPECT_EQ(p.main().Command5->text(), "Enabled");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 namespace kxr8857 {
 
 using detail::fmt;
+using detail::fmtSingle;
 using detail::readBox;
 
 namespace {
@@ -147,7 +148,7 @@ DataRateResult dataRateChange(const ModulationEntries& entries, FieldSet& fields
         const double fpd = demod == 2 ? 1.0 : (demod == 3 ? 0.8 : 0.75);
         const std::int32_t p = kx::CLng(kx::Int(1024 * fpd * 6.2832 * r / (demodClock * 1000.0))) + 1;
         w.push_back(write(F::R4PostDemod, p));
-        res.lblDemodBw = fmt(single(p * static_cast<double>(demodClock) * 1000.0 / (1024 * 6.2832)), "#0.0000");
+        res.lblDemodBw = fmtSingle(single(p * static_cast<double>(demodClock) * 1000.0 / (1024 * 6.2832)), "#0.0000");
 
         std::int16_t k = values.correlatorK;
         std::int16_t mult = values.discriminatorMultiplier;
@@ -241,7 +242,7 @@ DeviationResult deviationChange(const ModulationEntries& entries, FieldSet& fiel
             // A code that does not fit the deviation field is a deviation too large for this PFD.
             if (fields.set(F::R2Deviation, fieldCode)) {
                 values.actualDeviationKHz = actual;
-                res.lblFskDev = fmt(actual, "#0.0000");
+                res.lblFskDev = fmtSingle(actual, "#0.0000");
             } else {
                 tooLarge();
             }

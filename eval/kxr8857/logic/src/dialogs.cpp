@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "kx/conv.h"
+#include "numbers.h"
 
 namespace kxr8857 {
 
@@ -24,7 +25,8 @@ const std::array<MuxOption, kMuxCodes>& muxOptions()
 ClockOutLoad clockOutOnLoad(float crystalMHz, std::uint32_t divideField)
 {
     ClockOutLoad r;
-    r.crystal = kx::Format(crystalMHz, "#0.000") + " MHz";
+    // The crystal is kept as a single: the mask rounds the digits it shows, not its binary value.
+    r.crystal = detail::fmtSingle(crystalMHz, "#0.000") + " MHz";
     const std::int64_t ratio = std::int64_t{divideField} * 2;
     r.position = static_cast<int>(ratio / 2);
     // On opening the unit follows the number directly; a turn adds the blank.

@@ -43,4 +43,6 @@ std::string fmt(double x, std::string_view mask) {
     }
 }
 
+std::string fmtSingle(float x, std::string_view mask) { return fmt(singleAsDecimal(x), mask); }
+
 }  // namespace kxr8857::detail

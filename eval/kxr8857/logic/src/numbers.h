@@ -22,5 +22,7 @@ double singleAsDecimal(float x);
 
 // Format(x, mask), never throwing (non-finite values give an empty text).
 std::string fmt(double x, std::string_view mask);
+// Format of a single: the mask rounds the digits the single shows.
+std::string fmtSingle(float x, std::string_view mask);
 
 }  // namespace kxr8857::detail

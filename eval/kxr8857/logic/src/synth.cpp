@@ -9,9 +9,9 @@
 namespace kxr8857 {
 
 using detail::fmt;
+using detail::fmtSingle;
 using detail::readBox;
 using detail::readFormatted;
-using detail::singleAsDecimal;
 
 namespace {
 
@@ -101,7 +101,7 @@ void finish(double pfd, float crystal, std::int16_t n, std::int32_t frac, bool d
     if (external) d.synthesizer = mhz(s);
     d.rfBox = rfBoxFollowsChannel ? fmt(actual, "#0.000000") : rfBoxIn;
     d.pfdBox = fmt(pfd, "#0.00000");
-    d.crystalBox = fmt(singleAsDecimal(crystal), "#0.00000");
+    d.crystalBox = fmtSingle(crystal, "#0.00000");
 
     d.mainRf = *d.rfBox + "MHz";
     d.mainPfd = *d.pfdBox + "MHz";
@@ -174,12 +174,12 @@ void updateSynthRf(double rf, double pfd, float crystal, FieldSet& fields, Share
 
 SynthEntries synthBoxesOnLoad(const SharedValues& v) {
     return SynthEntries{fmt(v.rfMHz, ".000000"), fmt(v.pfdMHz, ".000000"),
-                        fmt(singleAsDecimal(v.crystalMHz), ".000000")};
+                        fmtSingle(v.crystalMHz, ".000000")};
 }
 
 FrequencyLabels showFrequencies(const SharedValues& v) {
     return FrequencyLabels{fmt(v.rfMHz, "#0.00000") + "MHz", fmt(v.pfdMHz, "#0.00000") + "MHz",
-                           fmt(singleAsDecimal(v.crystalMHz), "#0.00000") + "MHz"};
+                           fmtSingle(v.crystalMHz, "#0.00000") + "MHz"};
 }
 
 ToneAndAfc toneAndAfc(float crystalMHz) {

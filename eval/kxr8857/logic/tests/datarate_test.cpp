@@ -97,6 +97,29 @@ TEST_F(DataRate, WorkedExamples) {
     }
 }
 
+TEST_F(DataRate, SingleValuesAreShownByTheirOwnDigits) {
+    // The actual deviation and the post-demodulator bandwidth are singles: the
+    // labels round the digits a single shows, not the binary value behind them
+    // (10.810546875 shows as 10.81055, 13.6253500... as 13.62535).
+    struct Case {
+        const char* dev;
+        const char* rate;
+        const char* actualDev;
+        const char* demodBw;
+    };
+    const Case cases[] = {
+        {"10.8", "9.6", "10.8106", "9.1763"},
+        {"1", "18.1", "0.9009", "13.6254"},
+    };
+    for (const auto& c : cases) {
+        const auto r = run(c.dev, c.rate);
+        SCOPED_TRACE(std::string(c.dev) + " kHz, " + c.rate + " kbps");
+        EXPECT_TRUE(r.messages.empty());
+        EXPECT_EQ(r.lblFskDev.value_or(""), c.actualDev);
+        EXPECT_EQ(r.dataRate.lblDemodBw.value_or(""), c.demodBw);
+    }
+}
+
 TEST_F(DataRate, FourFskKAdjustment) {
     const int expected[41] = {0,  1,  1,  4,  4,  4,  7,  8,  8,  8,  11, 12, 12, 13, 14, 15, 16, 17, 17, 20, 20,
                               20, 23, 24, 24, 24, 27, 28, 28, 29, 30, 31, 32, 33, 33, 36, 36, 36, 39, 40, 40};

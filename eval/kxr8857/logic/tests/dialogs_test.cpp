@@ -38,6 +38,8 @@ TEST(ClockOut, OpeningShowsCrystalAndFrequencyWithoutBlank)
     EXPECT_EQ(off.position, 0);
     EXPECT_EQ(clockOutOnLoad(kCrystal, 15).frequency, "0.66MHz");
     EXPECT_EQ(clockOutOnLoad(kCrystal, 15).position, 15);
+    // 19.6805 as a single is 19.68049...: shown as "19.6805" it rounds up.
+    EXPECT_EQ(clockOutOnLoad(19.6805f, 1).crystal, "19.681 MHz");
 }
 
 TEST(ClockOut, CaptionsNameTheDivideRatio)

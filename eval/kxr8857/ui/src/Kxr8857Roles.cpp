@@ -9,7 +9,6 @@
 #include <QRadioButton>
 #include <QScrollBar>
 
-#include "kx/conv.h"
 #include "kxr8857/datarate.h"
 #include "kxr8857ui/EvalForms.h"
 #include "kxr8857ui/Main.h"
@@ -187,9 +186,10 @@ void Kxr8857Roles::initialiseFrontPanel()
 void Kxr8857Roles::showFrequencies()
 {
     Main& m = forms().main();
-    m.lblvcofreq->setText(qs(kx::Format(values_.rfMHz, "#0.00000") + "MHz"));
-    m.lblpfd_freq->setText(qs(kx::Format(values_.pfdMHz, "#0.00000") + "MHz"));
-    m.lblcrystal->setText(qs(kx::Format(values_.crystalMHz, "#0.00000") + "MHz"));
+    const kxr8857::FrequencyLabels labels = kxr8857::showFrequencies(values_);
+    m.lblvcofreq->setText(qs(labels.rf));
+    m.lblpfd_freq->setText(qs(labels.pfd));
+    m.lblcrystal->setText(qs(labels.crystal));
 }
 
 // The settings files, the link configuration writer, the advanced demodulator

@@ -32,7 +32,7 @@ synthform::synthform(EvalProgram& program, EvalForms& forms)
     (new QVBoxLayout(frmVCOdiv2))->addWidget(lblVCOdiv2);
     CmdCalculate = named(new QPushButton(QStringLiteral("Calculate"), this), "CmdCalculate");
     CmdCalculate->setToolTip(QStringLiteral("This will calculate the R, N and F values."));
-    CmdCalculate->setDefault(true);  // Enter in a box calculates (below)
+    CmdCalculate->setDefault(true);  // Enter in a box calculates
     Command1 = named(new QPushButton(QStringLiteral("Return to front panel"), this), "Command1");
     Command1->setToolTip(QStringLiteral(
         "This will return you to the front panel and change the register values. The user must "
@@ -113,8 +113,6 @@ synthform::synthform(EvalProgram& program, EvalForms& forms)
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(CmdFup, &QToolButton::clicked, this, [this] { CmdFup_Click(); });
     connect(cmdfdown, &QToolButton::clicked, this, [this] { cmdfdown_Click(); });
-    for (QLineEdit* box : {txtVCOout1, txtpfd1, TxtCrystal1})
-        connect(box, &QLineEdit::returnPressed, this, [this] { CmdCalculate_Click(); });
     connect(lblVCOdiv2, &Toggle::Toggled, this,
             [this](bool on) { program_.synthDivideBy2Toggled(on); });
 }

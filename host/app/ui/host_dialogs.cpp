@@ -1,24 +1,7 @@
-# Plugging the dialogs into KXR88xxHost
-
-The dialogs know nothing of `host/app`. The main dialog (`hostui::CHostDlg`) opens them through
-its `HostDialogs` hooks and gives each a `hostdlg::HostCommands` that turns the dialog's board
-commands into `hostapp::HostCommand`s for the scheduler thread. Replies come back through the
-main dialog's reply receivers. The file below (for `host/app/ui/`, with `host_ui` linking
-`host_dialogs`) does all of it; call `dlg.setDialogs(hostui::hostDialogs())` where
-`pendingDialogs()` is used now.
-
-| main dialog button | dialog | commands it queues |
-|---|---|---|
-| 1004 Edit configuration | `CConfigDlg` on a copy of `state().config`, `configName`, `configPath`; OK copies them back | `InitialiseTarget` (stop tasks: Yes), `EraseEepromAll` (erase first: Yes), `DownloadConfig`, `ReadConfig` (reply `ConfigReadBack` → `configReadBack`), `WriteDemoSelect` |
-| 1094 EEPROM editor | `CEepromEditorDlg` on `editorAddress`, `editorWord`; copied back however it closes | `ReadEepromWord` (reply `EepromWordRead` → `eepromWord`), `WriteEepromWord`, `EraseEepromPage`, `EraseEepromAll` |
-| 1455 Packet error rate | `CPerDlg` on `state().per`; the PER listener calls `showCounters` after each counted packet; Force Final writes lost and last back and logs the line (plain) | none |
-| 1463 Send test data | `CSendDataDlg` on `sendText`, `sendDestination`, `sendAcknowledge`, `sendMode`; copied back however it closes | `TxPacketParams`, `PurgeParams` |
-
-Tool tips of the main dialog: give its controls their ids with `hostdlg::setControlId(widget, id)`
-and call `hostdlg::enableToolTips(this)` once (texts 1004, 1011, 1069, 1072, 1094, 1453, 1455, 1463).
-
-```cpp
-// The host's dialogs plugged into the main dialog (link host_ui with host_dialogs).
+// The host's dialogs plugged into the main dialog: each button opens its
+// dialog on the main dialog's state, the dialog's board commands become
+// commands for the scheduler thread, and their replies come back to the
+// dialog that asked while it is open.
 #include <memory>
 #include <variant>
 
@@ -37,6 +20,9 @@ namespace {
 class DialogCommands : public hostdlg::HostCommands {
 public:
     DialogCommands(CHostDlg& main, hostapp::ReplyTo id) : main_(main), id_(id) {}
+
+    // Queued like every other remote call, so it runs ahead of the EEPROM
+    // commands that follow it instead of colliding with a task in progress.
     void stopTargetTasks() override { main_.PostCommand(hostapp::InitialiseTarget{}); }
     bool downloadConfig(hostdlg::ReplyTo, const host::LinkConfig& c) override
     {
@@ -49,7 +35,10 @@ public:
     {
         return main_.PostCommand(hostapp::TxPacketParams{id_, d, ack ? 1u : 0u, data});
     }
-    bool purgePacket(hostdlg::ReplyTo, std::uint8_t a) override { return main_.PostCommand(hostapp::PurgeParams{id_, a}); }
+    bool purgePacket(hostdlg::ReplyTo, std::uint8_t a) override
+    {
+        return main_.PostCommand(hostapp::PurgeParams{id_, a});
+    }
     bool readEepromWord(hostdlg::ReplyTo, std::uint16_t a) override
     {
         return main_.PostCommand(hostapp::ReadEepromWord{id_, a});
@@ -78,8 +67,11 @@ struct Receiver {
         });
     }
     ~Receiver() { main.removeReplyReceiver(id); }
+    Receiver(const Receiver&) = delete;
+    Receiver& operator=(const Receiver&) = delete;
+
     CHostDlg& main;
-    hostapp::ReplyTo id = 0;
+    hostapp::ReplyTo id = hostapp::kNoReply;
     Dlg* dlg = nullptr;
 };
 
@@ -87,22 +79,22 @@ struct Receiver {
 
 HostDialogs hostDialogs()
 {
-    auto files = std::make_shared<kx::forms::CommonDialog>();
     HostDialogs d;
-    d.editConfiguration = [files](CHostDlg& main) {
+    d.editConfiguration = [](CHostDlg& main) {
         hostapp::HostState& s = main.state();
         auto on = [](hostdlg::CConfigDlg& dlg, const hostapp::HostReport& r) {
             if (auto* back = std::get_if<hostapp::ConfigReadBack>(&r)) dlg.configReadBack(back->config);
         };
         Receiver<hostdlg::CConfigDlg, decltype(on)> receiver(main, on);
         DialogCommands commands(main, receiver.id);
-        hostdlg::CConfigDlg dlg(s.config, s.configName, s.configPath, commands, *files, &main);
+        hostdlg::CConfigDlg dlg(s.config, s.configName, s.configPath, commands, main.configFileDialog(), &main);
         receiver.dlg = &dlg;
         if (dlg.exec() == QDialog::Accepted) {
             s.config = dlg.record();
             s.configName = dlg.name();
             s.configPath = dlg.path();
         }
+        receiver.dlg = nullptr;
     };
     d.eepromEditor = [](CHostDlg& main) {
         hostapp::HostState& s = main.state();
@@ -114,6 +106,7 @@ HostDialogs hostDialogs()
         hostdlg::CEepromEditorDlg dlg({s.editorAddress, s.editorWord}, commands, &main);
         receiver.dlg = &dlg;
         dlg.exec();
+        receiver.dlg = nullptr;
         s.editorAddress = dlg.state().address;
         s.editorWord = dlg.state().word;
     };
@@ -146,4 +139,3 @@ HostDialogs hostDialogs()
 }
 
 }  // namespace hostui
-```
