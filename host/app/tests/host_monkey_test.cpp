@@ -35,7 +35,24 @@ QString injectBoardReport(boardsim::SimBoard& board, mk::Random& r)
 {
     std::vector<std::uint8_t> data(static_cast<std::size_t>(r.chance(20) ? r.below(300) : r.below(40)));
     for (auto& b : data) b = static_cast<std::uint8_t>(r.below(256));
-    switch (r.below(5)) {
+    switch (r.below(7)) {
+    case 5: {
+        // What the board answers when asked: any version, duty cycle and parameter memory.
+        board.setVersion(r.word());
+        board.setDutyCycle(static_cast<std::uint16_t>(r.word()));
+        std::array<std::uint8_t, boardsim::kEepromSize> eeprom{};
+        for (auto& b : eeprom) b = static_cast<std::uint8_t>(r.below(256));
+        board.setEeprom(eeprom);
+        return "board memory and answers replaced";
+    }
+    case 6: {
+        // A configuration saved by an earlier run left behind on the board, some words changed.
+        std::array<std::uint8_t, boardsim::kEepromSize> eeprom = board.eeprom();
+        for (int i = r.below(4); i > 0; --i)
+            eeprom[static_cast<std::size_t>(r.below(int(eeprom.size())))] = static_cast<std::uint8_t>(r.below(256));
+        board.setEeprom(eeprom);
+        return "board memory changed";
+    }
     case 0:
         board.injectEvent(static_cast<std::uint8_t>(r.below(8)), static_cast<std::uint8_t>(r.below(256)),
                           static_cast<std::int8_t>(r.below(256) - 128), data);
@@ -108,7 +125,7 @@ TEST(HostMonkey, RandomUserAndMisbehavingBoardNeverCrashOrHang)
         damaged << "[Config]\r\nConfigVersion=2\r\nConfigName=\"x\r\n[RxRegs]\nr00=0x\xFF\xFF\r\n[Phy\r\npa_level=999999999999\r\n";
     }
     app();
-    kx::forms::MessageRecorder boxes;
+    mk::RandomAnswers boxes(mk::seedToUse(88) + 1);
     const auto hook = kx::forms::messageHook();
     rpc_set_message_hook(hook.hook, hook.user);
     QvUsbSetMessageHook(hook.hook, hook.user);

@@ -91,6 +91,7 @@ TEST_F(Monkey, RandomUserAndFailingBoardLeaveEveryCaptionSound)
     const int steps = mk::stepsToRun(2000);
     mk::Random r(seed);
     Program p({}, board_.get());
+    mk::RandomAnswers answers(seed + 1);
     kxr8857ui::routeLinkMessages();
     p.main().show();
     p.main().ConnectUSB->click();

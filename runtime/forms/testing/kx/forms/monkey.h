@@ -17,6 +17,8 @@
 #include <QMenuBar>
 #include <QTest>
 
+#include "kx/forms/messages.h"
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -206,6 +208,40 @@ inline QString act(const Target& t, Random& r)
     QTest::mouseClick(w, Qt::LeftButton);
     return who + " label click";
 }
+
+// The user of the message boxes: answers each with any of its buttons, from
+// any thread. Installed while it lives.
+class RandomAnswers : public MessagePresenter {
+public:
+    explicit RandomAnswers(std::uint32_t seed) : random_(seed) { setMessagePresenter(this); }
+    ~RandomAnswers() override { setMessagePresenter(nullptr); }
+    RandomAnswers(const RandomAnswers&) = delete;
+    RandomAnswers& operator=(const RandomAnswers&) = delete;
+
+    Answer present(const Message& m) override
+    {
+        std::lock_guard lock(mutex_);
+        ++count_;
+        const bool first = random_.chance(50);
+        switch (m.buttons) {
+        case Buttons::OkCancel: return first ? Answer::Ok : Answer::Cancel;
+        case Buttons::YesNo: return first ? Answer::Yes : Answer::No;
+        case Buttons::RetryCancel: return first ? Answer::Retry : Answer::Cancel;
+        default: return Answer::Ok;
+        }
+    }
+    bool answersOnAnyThread() const override { return true; }
+    int count() const
+    {
+        std::lock_guard lock(mutex_);
+        return count_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    Random random_;
+    int count_ = 0;
+};
 
 // One fault of the board or its cable (a boardsim::SimBoard), now and then;
 // a disconnected board is connected again at the next fault.
