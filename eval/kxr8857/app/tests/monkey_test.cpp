@@ -31,7 +31,7 @@ std::string captionFault(const kxr8857::RegisterModel& model, int reg, const QSt
     bool ok = false;
     const std::uint32_t word = QString::fromStdString(text).mid(2).toUInt(&ok, 16);
     if (!ok) return "caption \"" + text + "\" is no hex word";
-    if (reg != 15 && int(word & 0xF) != reg) return "caption \"" + text + "\" names another register";
+    if (int(word & 0xF) != reg) return "caption \"" + text + "\" names another register";
     // Every bit above the register number belongs to a field of the register or its constant.
     const kxr8857::RegisterLayout& layout = model.fields.layout();
     std::uint32_t owned = 0xF | layout.constants[static_cast<std::size_t>(reg)];
@@ -131,8 +131,13 @@ TEST_F(Monkey, RandomUserAndFailingBoardLeaveEveryCaptionSound)
         const std::string fields = fieldFault(model.fields);
         ASSERT_EQ(fields, "") << "after step " << step << " (seed " << seed << ")\n" << watchdog.history();
         for (int reg = 0; reg < 16; ++reg) {
-            if (!kxr8857::RegisterDisplay::hasCaption(reg) || reg == 15) continue;
-            const std::string fault = captionFault(model, reg, p.main().registerCaption(reg)->text());
+            if (!kxr8857::RegisterDisplay::hasCaption(reg)) continue;
+            // R15's caption is the test modes window's, while that window is loaded.
+            const QString shown = reg != 15 ? p.main().registerCaption(reg)->text()
+                                  : p.forms.testModesLoaded()
+                                      ? p.testModes().Label2->text()
+                                      : QString::fromStdString(model.display.captions[15].text);
+            const std::string fault = captionFault(model, reg, shown);
             ASSERT_EQ(fault, "") << "R" << reg << " after step " << step << " (seed " << seed << ")\n"
                                  << watchdog.history();
         }

@@ -243,26 +243,37 @@ private:
     int count_ = 0;
 };
 
-// One fault of the board or its cable (a boardsim::SimBoard), now and then;
-// a disconnected board is connected again at the next fault.
+// One fault of the board or its cable (a boardsim::SimBoard), now and then.
+// A lasting fault (unplugged, a silent or a slow board) is mended at the next
+// fault; `lasting` says whether one is on.
 template <class Board>
-QString injectLinkFault(Board& board, Random& r, bool& disconnected)
+QString injectLinkFault(Board& board, Random& r, bool& lasting)
 {
-    if (disconnected) {
+    if (lasting) {
         board.reconnect();
-        disconnected = false;
-        return "board reconnected";
+        board.setStatusSilent(false);
+        board.delayReplies(std::chrono::milliseconds(0));
+        lasting = false;
+        return "board mended";
     }
-    switch (r.below(7)) {
+    switch (r.below(9)) {
     case 0: board.failOutTransfers(1 + r.below(3)); return "OUT transfers fail";
     case 1: board.shortenNextReply(static_cast<std::size_t>(r.below(4))); return "short reply";
     case 2: board.zeroLengthPiece(); return "empty IN piece";
     case 3: board.failInPiece(r.below(2)); return "IN piece fails";
     case 4: board.failOutPiece(r.below(2)); return "request piece fails";
     case 5: board.injectCommError(static_cast<std::uint8_t>(r.below(256))); return "comm error";
+    case 6:
+        board.setStatusSilent(true);
+        lasting = true;
+        return "board silent";
+    case 7:
+        board.delayReplies(std::chrono::milliseconds(5 + r.below(30)));
+        lasting = true;
+        return "board slow";
     default:
         board.disconnect();
-        disconnected = true;
+        lasting = true;
         return "board disconnected";
     }
 }
