@@ -188,6 +188,13 @@ inline QString act(const Target& t, Random& r)
     }
     if (auto* s = qobject_cast<QAbstractSlider*>(w)) {
         const int span = s->maximum() - s->minimum();
+        if (r.chance(20)) {
+            // A click anywhere on it, the middle and the edges included.
+            const QPoint at(r.below(std::max(1, s->width())), r.below(std::max(1, s->height())));
+            const QPoint point = r.chance(20) ? s->rect().center() : at;
+            QTest::mouseClick(s, Qt::LeftButton, Qt::NoModifier, point);
+            return who + QString(" mouse at %1,%2").arg(point.x()).arg(point.y());
+        }
         if (r.chance(30)) {
             const QAbstractSlider::SliderAction actions[] = {
                 QAbstractSlider::SliderSingleStepAdd, QAbstractSlider::SliderSingleStepSub,
