@@ -8,7 +8,6 @@
 #include <QTimer>
 
 #include <cstdlib>
-#include <exception>
 #include <filesystem>
 #include <fstream>
 
@@ -179,17 +178,15 @@ TEST(HostMonkey, RandomUserAndMisbehavingBoardNeverCrashOrHang)
         } else {
             std::vector<mk::Target> targets = mk::workable();
             // Close ends the run; it is pressed at the end.
-            std::erase_if(targets, [&](const mk::Target& t) { return t.widget == dlg->button(CHostDlg::IDC_CLOSE) || t.widget == dlg.get(); });
+            std::erase_if(targets, [&](const mk::Target& t) {
+                return t.widget == dlg->button(CHostDlg::IDC_CLOSE) || t.widget == dlg.get();
+            });
             if (targets.empty()) return;
             const mk::Target t = targets[static_cast<std::size_t>(r.below(int(targets.size())))];
             watchdog.begin(QString::number(now) + ": " + (t.action ? "menu " + t.action->text() : mk::describe(t.widget)));
-            try {
-                what = mk::act(t, r);
-            } catch (const std::exception& e) {
-                ADD_FAILURE() << "step " << now << " (seed " << seed << ") threw " << e.what() << "\n" << watchdog.history();
-            } catch (...) {
-                ADD_FAILURE() << "step " << now << " (seed " << seed << ") threw\n" << watchdog.history();
-            }
+            std::string escaped;
+            what = mk::actCatching(t, r, escaped);
+            EXPECT_EQ(escaped, "") << "step " << now << " (seed " << seed << ")\n" << watchdog.history();
             watchdog.end();
         }
         watchdog.begin(QString::number(now) + ": " + what);

@@ -5,7 +5,6 @@
 
 
 #include <cstdlib>
-#include <exception>
 #include <filesystem>
 
 #include "boardsim/sim_board.h"
@@ -112,13 +111,9 @@ TEST_F(Monkey, RandomUserAndFailingBoardLeaveEveryCaptionSound)
             const mk::Target t = targets[static_cast<std::size_t>(r.below(int(targets.size())))];
             watchdog.begin(QString::number(step) + ": " + (t.action ? "menu " + t.action->text() : mk::describe(t.widget)));
             const auto start = std::chrono::steady_clock::now();
-            try {
-                what = mk::act(t, r);
-            } catch (const std::exception& e) {
-                FAIL() << "step " << step << " (seed " << seed << ") threw " << e.what() << "\n" << watchdog.history();
-            } catch (...) {
-                FAIL() << "step " << step << " (seed " << seed << ") threw\n" << watchdog.history();
-            }
+            std::string escaped;
+            what = mk::actCatching(t, r, escaped);
+            ASSERT_EQ(escaped, "") << "step " << step << " (seed " << seed << ")\n" << watchdog.history();
             Program::settle();
             watchdog.end();
             EXPECT_LT(std::chrono::steady_clock::now() - start, 5s) << what.toStdString();

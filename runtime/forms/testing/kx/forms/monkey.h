@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <exception>
 #include <mutex>
 #include <random>
 #include <string>
@@ -283,6 +284,20 @@ QString injectLinkFault(Board& board, Random& r, bool& lasting)
         lasting = true;
         return "board disconnected";
     }
+}
+
+// Works one control; an exception that escapes the program's handlers is
+// returned as text in `escaped` instead of propagating.
+inline QString actCatching(const Target& t, Random& r, std::string& escaped)
+{
+    try {
+        return act(t, r);
+    } catch (const std::exception& e) {
+        escaped = std::string("threw ") + e.what();
+    } catch (...) {
+        escaped = "threw";
+    }
+    return "exception";
 }
 
 // Aborts the process, with the steps that led there, when one step runs far
