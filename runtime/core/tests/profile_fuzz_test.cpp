@@ -145,4 +145,32 @@ TEST_F(ProfileFuzz, AnyFileReadsWithinBoundsAndAWriteTouchesOnlyItsKey)
     }
 }
 
+TEST_F(ProfileFuzz, ABatchOfWritesLeavesTheFileAsTheWritesOneByOne)
+{
+    const char* env = std::getenv("FUZZ_SEED");
+    const std::uint32_t seed = env ? static_cast<std::uint32_t>(std::strtoul(env, nullptr, 10)) : 4321;
+    const char* rounds = std::getenv("FUZZ_ROUNDS");
+    const int n = rounds ? std::atoi(rounds) : 200;
+    Random r(seed);
+    for (int round = 0; round < n; ++round) {
+        const std::string original = randomFile(r);
+        std::vector<kx::ProfileEntry> writes(r.below(6));
+        for (kx::ProfileEntry& w : writes)
+            w = {kSections[r.below(kSections.size())], kKeys[r.below(kKeys.size())], plainValue(r)};
+        SCOPED_TRACE("round " + std::to_string(round) + " (seed " + std::to_string(seed) + ")");
+
+        put(original);
+        bool allTaken = true;
+        for (const kx::ProfileEntry& w : writes) allTaken = kx::WriteProfileString(path_, w.section, w.key, w.value) && allTaken;
+        const std::string oneByOne = bytes();
+
+        put(original);
+        const kx::ProfileWritesResult batch = kx::WriteProfileStrings(path_, writes);
+        EXPECT_EQ(batch.ok, allTaken);
+        // A refused batch leaves the file as it was; a taken one as the single writes do.
+        EXPECT_EQ(bytes(), batch.ok ? oneByOne : original) << testing::PrintToString(original);
+        if (HasFailure()) return;
+    }
+}
+
 }  // namespace
