@@ -124,7 +124,7 @@ TEST(HostMonkey, RandomUserAndMisbehavingBoardNeverCrashOrHang)
         damaged << "[Config]\r\nConfigVersion=2\r\nConfigName=\"x\r\n[RxRegs]\nr00=0x\xFF\xFF\r\n[Phy\r\npa_level=999999999999\r\n";
     }
     app();
-    mk::RandomAnswers boxes(mk::seedToUse(88) + 1);
+    mk::RandomAnswers boxes(mk::seedToUse(88) + 1, true);
     const auto hook = kx::forms::messageHook();
     rpc_set_message_hook(hook.hook, hook.user);
     QvUsbSetMessageHook(hook.hook, hook.user);
@@ -149,7 +149,7 @@ TEST(HostMonkey, RandomUserAndMisbehavingBoardNeverCrashOrHang)
     dlg->configFileDialog().setChooser(randomChooser(r, dir));
 
     mk::Watchdog watchdog(20s);
-    bool disconnected = false;
+    bool lastingFault = false;
     int step = 0;
     bool finished = false;
     bool configFaultSeen = false;
@@ -172,7 +172,7 @@ TEST(HostMonkey, RandomUserAndMisbehavingBoardNeverCrashOrHang)
         QTimer::singleShot(r.chance(10) ? 15 : 0, tick);
         QString what;
         if (r.chance(4)) {
-            what = mk::injectLinkFault(*board, r, disconnected);
+            what = mk::injectLinkFault(*board, r, lastingFault);
         } else if (r.chance(5)) {
             what = injectBoardReport(*board, r);
         } else {
@@ -209,7 +209,7 @@ TEST(HostMonkey, RandomUserAndMisbehavingBoardNeverCrashOrHang)
     watchdog.end();
     ASSERT_TRUE(finished) << "the run did not finish (seed " << seed << ")\n" << watchdog.history();
 
-    if (disconnected) board->reconnect();
+    // Close works whatever state the board was left in.
     const auto start = std::chrono::steady_clock::now();
     dlg->button(CHostDlg::IDC_CLOSE)->click();
     EXPECT_TRUE(pumpUntil([&] { return !dlg->isVisible(); }, 5s));

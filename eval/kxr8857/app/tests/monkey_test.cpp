@@ -95,12 +95,12 @@ TEST_F(Monkey, RandomUserAndFailingBoardLeaveEveryCaptionSound)
     p.main().show();
     p.main().ConnectUSB->click();
     mk::Watchdog watchdog(20s);
-    bool disconnected = false;
+    bool lastingFault = false;
 
     for (int step = 0; step < steps; ++step) {
         QString what;
         if (r.chance(6)) {
-            what = mk::injectLinkFault(*sim_, r, disconnected);
+            what = mk::injectLinkFault(*sim_, r, lastingFault);
         } else {
             // Exit ends the program; the run goes on with the windows it leaves.
             std::vector<mk::Target> targets = mk::workable();

@@ -217,11 +217,15 @@ inline QString act(const Target& t, Random& r)
     return who + " label click";
 }
 
-// The user of the message boxes: answers each with any of its buttons, from
-// any thread. Installed while it lives.
+// The user of the message boxes: answers each with any of its buttons.
+// Installed while it lives. onGuiThread sends the boxes of other threads the
+// real road, through the GUI thread, as a shown box would.
 class RandomAnswers : public MessagePresenter {
 public:
-    explicit RandomAnswers(std::uint32_t seed) : random_(seed) { setMessagePresenter(this); }
+    explicit RandomAnswers(std::uint32_t seed, bool onGuiThread = false) : random_(seed), onGuiThread_(onGuiThread)
+    {
+        setMessagePresenter(this);
+    }
     ~RandomAnswers() override { setMessagePresenter(nullptr); }
     RandomAnswers(const RandomAnswers&) = delete;
     RandomAnswers& operator=(const RandomAnswers&) = delete;
@@ -238,7 +242,7 @@ public:
         default: return Answer::Ok;
         }
     }
-    bool answersOnAnyThread() const override { return true; }
+    bool answersOnAnyThread() const override { return !onGuiThread_; }
     int count() const
     {
         std::lock_guard lock(mutex_);
@@ -248,6 +252,7 @@ public:
 private:
     mutable std::mutex mutex_;
     Random random_;
+    bool onGuiThread_;
     int count_ = 0;
 };
 
