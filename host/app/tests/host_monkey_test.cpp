@@ -7,6 +7,7 @@
 
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -208,6 +209,16 @@ TEST(HostMonkey, RandomUserAndMisbehavingBoardNeverCrashOrHang)
     loop.exec();
     watchdog.end();
     ASSERT_TRUE(finished) << "the run did not finish (seed " << seed << ")\n" << watchdog.history();
+
+    // Whatever the board sent, each log line stays one line of text.
+    for (const std::string& line : shownLines(*dlg)) {
+        if (std::getenv("MONKEY_VERBOSE")) std::printf("log:%s\n", line.c_str());
+        const bool control = std::any_of(line.begin(), line.end(), [](char c) {
+            return c == '\0' || c == '\n' || c == '\r';
+        });
+        EXPECT_FALSE(control) << ::testing::PrintToString(line) << " (seed " << seed << ")";
+        if (control) break;
+    }
 
     // Close works whatever state the board was left in.
     const auto start = std::chrono::steady_clock::now();
