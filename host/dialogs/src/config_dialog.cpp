@@ -77,6 +77,9 @@ void CConfigDlg::build()
     demoList_ = new QComboBox(this);
     demoList_->setEditable(true);
     demoList_->setInsertPolicy(QComboBox::NoInsert);
+    // A word of the user's own is read as typed: Qt would otherwise complete
+    // it to the first item that begins with it.
+    demoList_->setCompleter(nullptr);
     setControlId(demoList_, cfg::kDemoSelect);
     {
         QStringList items;

@@ -255,7 +255,7 @@ Outcome ConfigEditor::leavePaLevel(const BoxTexts& boxes)
     Outcome out = takeBoxes(boxes);
     if (!out.ok) return out;
     host::ApplyPaLevel(m_.record);
-    if (KxR8857Rules(m_.record.chip_type) || KxR8853Rules(m_.record.chip_type)) showRegister(2);
+    showRegister(2);  // also for a chip type whose R2 stays as it was
     out.show = true;
     return out;
 }

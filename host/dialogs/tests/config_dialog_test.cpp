@@ -553,3 +553,39 @@ TEST_F(ConfigDialog, HoppingModeIsTheConfirmedItem)
 
 }  // namespace
 }  // namespace hostdlg
+
+namespace hostdlg {
+namespace {
+
+// A chip type without rules changes no register word, but the PA level box
+// still shows R2 as the record holds it.
+TEST_F(ConfigDialog, PaLevelShowsR2ForAChipTypeWithoutRules)
+{
+    auto dlg = open(ValidRecord(0));
+    leave(dlg->box(1102), "0x12");
+    EXPECT_EQ(dlg->box(1102)->text(), "0x12");
+    leave(dlg->box(cfg::kPaLevel), "63");
+    EXPECT_EQ(dlg->box(1102)->text(), "0x00000012");
+    EXPECT_EQ(dlg->record().rx_regs[2], 0x12u);
+    EXPECT_EQ(dlg->record().pa_ramp, (std::array<std::uint8_t, 7>{62, 60, 57, 53, 46, 35, 1}));
+}
+
+// A word typed into the demo select list is read as typed, not completed to
+// the first item that begins with it.
+TEST_F(ConfigDialog, ATypedDemoSelectWordIsReadAsTyped)
+{
+    auto dlg = open(ValidRecord());
+    dlg->show();
+    dlg->activateWindow();
+    if (!QTest::qWaitForWindowActive(dlg.get())) GTEST_SKIP() << "no window activation on this platform";
+    QComboBox* list = dlg->demoSelectList();
+    list->setFocus();
+    list->lineEdit()->clear();
+    QTest::keyClicks(list->lineEdit(), "0x00B");
+    EXPECT_EQ(list->currentText().toStdString(), "0x00B");
+    leave(list);
+    EXPECT_EQ(dlg->record().DemoSelect, 0xBu);
+}
+
+}  // namespace
+}  // namespace hostdlg
