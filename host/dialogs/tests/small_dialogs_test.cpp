@@ -46,6 +46,7 @@ TEST_F(SmallDialogs, SendDataCountsTheBytesOfItsEntryMode)
         {host::kTextMode, "AB\\n", "(3 bytes)"},
         {host::kTextMode, "\\f\\v", "(2 bytes)"},
         {host::kTextMode, "", "(0 bytes)"},
+        {host::kTextMode, "caf\xE9", "(4 bytes)"},  // one byte a character, as the 8-bit code page
     };
     for (const Case& c : cases) {
         SendDataState state;
