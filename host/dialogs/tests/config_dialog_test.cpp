@@ -585,6 +585,18 @@ TEST_F(ConfigDialog, ATypedDemoSelectWordIsReadAsTyped)
     EXPECT_EQ(list->currentText().toStdString(), "0x00B");
     leave(list);
     EXPECT_EQ(dlg->record().DemoSelect, 0xBu);
+
+    // Enter takes the word as leaving does, once.
+    list->setFocus();
+    list->lineEdit()->clear();
+    QTest::keyClicks(list->lineEdit(), "0x1F0505");
+    QTest::keyClick(list->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(dlg->record().DemoSelect, 0x1F0505u);
+    list->lineEdit()->clear();
+    QTest::keyClicks(list->lineEdit(), "none");
+    QTest::keyClick(list->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(test::Texts(boxes), QStringList{"Failed to find a 32bit Demo Select value"});
+    EXPECT_TRUE(dlg->isVisible());
 }
 
 }  // namespace
