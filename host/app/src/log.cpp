@@ -56,7 +56,10 @@ bool LogLines::addLine(std::string line)
 void LogLines::setLimit(int n)
 {
     if (n <= 0) return;
-    while (static_cast<std::size_t>(n) < lines_.size()) lines_.pop_front();
+    // Only a lower limit shortens the window; at its own limit it may hold
+    // one line more.
+    if (n < limit_)
+        while (static_cast<std::size_t>(n) < lines_.size()) lines_.pop_front();
     limit_ = n;
 }
 
@@ -78,7 +81,9 @@ std::string reason(int err)
 
 std::optional<std::string> appendLogFileLine(const std::string& path, std::string_view line)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    // Non-blocking, so that a named pipe nobody reads fails to open instead
+    // of holding the window thread; a regular file behaves as before.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0) return "Couldn't open log file: " + reason(errno);
     // Another writer holding the file counts as a failure to open it, as a
     // share-deny-write open would.

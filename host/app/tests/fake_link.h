@@ -19,6 +19,18 @@
 
 namespace hostapp::testing {
 
+// Polls condition every millisecond until it holds or limit has passed.
+inline bool waitFor(const std::function<bool()>& condition,
+                    std::chrono::milliseconds limit = std::chrono::seconds(5))
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 class FakeLink : public HostLink {
 public:
     // Scripted answers.

@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -100,6 +102,13 @@ TEST(LogWindowLines, SetLimitDropsOldestAndIgnoresNonPositive)
     EXPECT_EQ(lines.size(), 5u);
     EXPECT_TRUE(lines.addLine("12"));
     EXPECT_EQ(lines.lines().front(), "8");
+    // Setting the limit it already has shortens nothing: the window keeps
+    // its limit + 1 lines.
+    lines.setLimit(4);
+    EXPECT_EQ(lines.size(), 5u);
+    lines.setLimit(9);
+    EXPECT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines.limit(), 9);
 }
 
 TEST(LogWindowLines, WindowAdvancesOneLinePerAddedLine)
@@ -148,4 +157,24 @@ TEST(LogFile, FailuresGiveTheWindowLineWithTheReason)
     ASSERT_TRUE(held);
     EXPECT_EQ(held->rfind("Couldn't open log file: ", 0), 0u);
     EXPECT_EQ(readAll(file), "");
+}
+
+TEST(LogFile, APipeWithoutReaderIsRefusedNotWaitedFor)
+{
+    // A named pipe chosen as the log file would block the window thread in
+    // the open until some other program read from it.
+    TempDir dir;
+    const fs::path pipe = dir.path / "pipe.log";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    auto result = std::async(std::launch::async, [&] { return appendLogFileLine(pipe.string(), "line"); });
+    if (result.wait_for(std::chrono::seconds(2)) != std::future_status::ready) {
+        // Let the blocked open go before failing.
+        const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+        result.wait();
+        if (reader >= 0) ::close(reader);
+        FAIL() << "the log file open waited for a reader";
+    }
+    const auto failure = result.get();
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->rfind("Couldn't open log file: ", 0), 0u) << *failure;
 }

@@ -12,6 +12,7 @@ using namespace hostapp;
 using hostapp::testing::FakeLink;
 using hostapp::testing::ReportLog;
 using hostapp::testing::sampleConfig;
+using hostapp::testing::waitFor;
 using namespace std::chrono_literals;
 
 namespace {
@@ -19,16 +20,6 @@ namespace {
 std::vector<std::uint8_t> bytes(std::string_view s)
 {
     return {s.begin(), s.end()};
-}
-
-bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit = 5s)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
 }
 
 }  // namespace

@@ -164,6 +164,8 @@ CHostDlg::CHostDlg(hostapp::HostLink& link, QWidget* parent)
     logStatus_->setObjectName("static1013");
     hostdlg::setControlId(logStatus_, IDC_LOG_STATUS);
     logStatus_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    // A file name is shown as it is, never read as markup.
+    logStatus_->setTextFormat(Qt::PlainText);
     logStatus_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     auto* left = new QVBoxLayout;

@@ -4,6 +4,8 @@
 
 #include <QComboBox>
 #include <QFileInfo>
+#include <functional>
+#include <QImage>
 #include <QLabel>
 #include <QPrinter>
 #include <QPushButton>
@@ -31,6 +33,53 @@ std::uint32_t field(const Program& p, F f) { return p.program.model().fields.val
 std::uint32_t captionWord(const Program& p, int reg)
 {
     return static_cast<std::uint32_t>(std::stoul(p.caption(reg).substr(2), nullptr, 16));
+}
+
+// ---------------------------------------------------------------- opening
+
+struct OpenCase {
+    const char* opener;
+    std::function<void(kxr8857ui::Main&)> open;
+    const char* window;
+    const char* title;
+    Qt::WindowModality modality;
+    const char* defaultButton;  // the button Enter presses; nullptr: none named
+};
+
+TEST(Dialogs, EachOpenerShowsItsWindowModalOrModeless)
+{
+    using M = kxr8857ui::Main;
+    const OpenCase cases[] = {
+        {"LblMuxOut", [](M& m) { m.LblMuxOut->clicked(); }, "muxform", "Muxout Options", Qt::ApplicationModal,
+         "Command1"},
+        {"muxmenu", [](M& m) { m.muxmenu->trigger(); }, "muxform", "Muxout Options", Qt::ApplicationModal,
+         "Command1"},
+        {"LblClockout", [](M& m) { m.LblClockout->clicked(); }, "frmClockOut", "Set Clock Out Frequency",
+         Qt::ApplicationModal, nullptr},
+        {"mnuClockOut", [](M& m) { m.mnuClockOut->trigger(); }, "frmClockOut", "Set Clock Out Frequency",
+         Qt::ApplicationModal, nullptr},
+        {"cmdAdvanced", [](M& m) { m.cmdAdvanced->click(); }, "frmPowerdown", "Bias Settings", Qt::NonModal,
+         "Command1"},
+        {"cmdPARamp", [](M& m) { m.cmdPARamp->click(); }, "frmPARamp", "PA Ramp Settings and Testing",
+         Qt::ApplicationModal, "Command2"},
+    };
+    for (const OpenCase& c : cases) {
+        SCOPED_TRACE(c.opener);
+        Program p;
+        c.open(p.main());
+        const QString name = QString::fromLatin1(c.window);
+        ASSERT_TRUE(p.forms.windowLoaded(name));
+        kx::forms::Form& w = p.forms.window(name, {});
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(w.windowTitle(), c.title);
+        EXPECT_EQ(w.windowModality(), c.modality);
+        if (!c.defaultButton)
+            continue;
+        const auto* button = w.findChild<QPushButton*>(QString::fromLatin1(c.defaultButton));
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->isDefault());
+        EXPECT_EQ(button->text(), "Return to Front Panel");
+    }
 }
 
 // ---------------------------------------------------------------- MUXOUT
@@ -403,6 +452,34 @@ TEST(PrintThisForm, PrintsThePanelOnThePrinterChosen)
     const QFileInfo file(pdf);
     ASSERT_TRUE(file.exists());
     EXPECT_GT(file.size(), 1000) << "a page with the panel's picture";
+}
+
+struct PrintedRectCase {
+    const char* name;
+    double pixelRatio;  // screen pixels per window unit (2 on a high-density screen)
+    int printableWidth;
+    QSize expected;
+};
+
+TEST(PrintThisForm, PanelKeepsItsScreenSizeOnPaperWhateverThePixelDensity)
+{
+    // A 192 x 96 window on a 96 dpi screen is 2 x 1 inches: 1200 x 600 dots at 600 dpi.
+    const PrintedRectCase cases[] = {
+        {"fits, plain screen", 1.0, 4800, {1200, 600}},
+        {"fits, double-density screen", 2.0, 4800, {1200, 600}},
+        {"wider than the page, plain screen", 1.0, 900, {900, 450}},
+        {"wider than the page, double-density screen", 2.0, 900, {900, 450}},
+    };
+    for (const PrintedRectCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage picture(int(192 * c.pixelRatio), int(96 * c.pixelRatio), QImage::Format_RGB32);
+        picture.setDevicePixelRatio(c.pixelRatio);
+        picture.fill(Qt::white);
+        const QRect r = kxr8857ui::printedRect(picture, 96, 96, 600, c.printableWidth);
+        EXPECT_EQ(r.topLeft(), QPoint(0, 0));
+        EXPECT_EQ(r.size(), c.expected);
+    }
+    EXPECT_TRUE(kxr8857ui::printedRect(QImage(), 96, 96, 600, 4800).isEmpty());
 }
 
 TEST(PrintThisForm, CancelledDialogPrintsNothing)

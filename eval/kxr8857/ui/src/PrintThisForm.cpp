@@ -7,6 +7,8 @@
 #include <QPrinterInfo>
 #include <QWidget>
 
+#include <climits>
+
 #include "kx/forms/screenshot.h"
 #include "kxr8857/dialogs.h"
 #include "kxr8857ui/EvalForms.h"
@@ -41,22 +43,33 @@ bool choosePrinter(QPrinter& printer, QWidget* parent)
 
 void setPrintHooks(PrintHooks h) { hooks() = std::move(h); }
 
+QRect printedRect(const QImage& image, int screenDpiX, int screenDpiY, int printerDpi, int printableWidth)
+{
+    if (image.isNull() || screenDpiX <= 0 || screenDpiY <= 0 || printerDpi <= 0)
+        return {};
+    // The window's size on paper in the printer's dots, as it measures on screen.
+    // A picture taken on a high-density screen has more pixels than the window
+    // has units: its device-independent size is the window's.
+    const QSizeF onScreen = image.deviceIndependentSize();
+    const double formWidth = onScreen.width() * printerDpi / screenDpiX;
+    const double formHeight = onScreen.height() * printerDpi / screenDpiY;
+    const kxr8857::PrintSize size = kxr8857::printSize(formWidth, formHeight, printableWidth);
+    if (size.width <= 0 || size.height <= 0 || size.width > INT_MAX || size.height > INT_MAX)
+        return {};
+    return QRect(0, 0, int(size.width), int(size.height));
+}
+
 bool printImage(const QImage& image, int screenDpiX, int screenDpiY, QPrinter& printer)
 {
-    if (image.isNull() || screenDpiX <= 0 || screenDpiY <= 0)
-        return false;
-    // The window's size on paper in the printer's dots, as it measures on screen.
-    const double formWidth = double(image.width()) * printer.resolution() / screenDpiX;
-    const double formHeight = double(image.height()) * printer.resolution() / screenDpiY;
     const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
-    const kxr8857::PrintSize size = kxr8857::printSize(formWidth, formHeight, page.width());
-    if (size.width <= 0 || size.height <= 0)
+    const QRect target = printedRect(image, screenDpiX, screenDpiY, printer.resolution(), page.width());
+    if (target.isEmpty())
         return false;
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRect(0, 0, int(size.width), int(size.height)), image);
+    painter.drawImage(target, image);
     return painter.end();
 }
 

@@ -46,8 +46,8 @@ public:
 
     // Returns whether the oldest line was dropped to make room.
     bool addLine(std::string line);
-    // n <= 0 changes nothing; a smaller limit drops oldest lines while the
-    // window holds more than n.
+    // n <= 0 changes nothing; a limit below the current one drops oldest
+    // lines while the window holds more than n.
     void setLimit(int n);
 
     int limit() const noexcept { return limit_; }

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+#include <QRect>
+
 class QImage;
 class QPrinter;
 class QWidget;
@@ -12,6 +14,11 @@ class QWidget;
 namespace kxr8857ui {
 
 class EvalForms;
+
+// Where printImage draws image on the page, in printer dots from the top left
+// of the printable area: the window's size as it measures on screen, or scaled
+// down to printableWidth when wider. Empty when there is nothing to draw.
+QRect printedRect(const QImage& image, int screenDpiX, int screenDpiY, int printerDpi, int printableWidth);
 
 // Draws image, a picture of a window at the resolution of `screen`, on one
 // page of printer. False when nothing could be drawn (no page or empty image).
