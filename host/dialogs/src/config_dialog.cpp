@@ -356,9 +356,9 @@ void CConfigDlg::OnSave()
 
 void CConfigDlg::OnDownload()
 {
-    const ConfigEditor::Download d = editor_.download(readBoxes(), AskHost);
+    const ConfigEditor::Download d =
+        editor_.download(readBoxes(), AskHost, [this] { commands_.stopTargetTasks(); });
     if (!apply(d.outcome) || !d.choice.proceed) return;
-    if (d.choice.stop_tasks) commands_.stopTargetTasks();
     if (d.choice.erase_first) commands_.eraseEepromAll();
     try {
         commands_.downloadConfig(replyTo(), record());

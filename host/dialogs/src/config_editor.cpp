@@ -359,13 +359,20 @@ Outcome ConfigEditor::save(const std::optional<std::string>& path)
     return out;
 }
 
-ConfigEditor::Download ConfigEditor::download(const BoxTexts& boxes, const host::AskFunction& ask)
+ConfigEditor::Download ConfigEditor::download(const BoxTexts& boxes, const host::AskFunction& ask,
+                                              const std::function<void()>& stopTasks)
 {
     Download d;
     d.outcome = takeBoxes(boxes);
     // A record the take could not complete is never sent.
     if (!d.outcome.ok) return d;
-    d.choice = host::AskDownload(ask);
+    // The questions come in the order of the choice: go on, stop the tasks, erase.
+    int question = 0;
+    d.choice = host::AskDownload([&](const host::Message& m) {
+        const bool yes = ask(m);
+        if (++question == 2 && yes && stopTasks) stopTasks();
+        return yes;
+    });
     return d;
 }
 

@@ -419,14 +419,20 @@ TEST_F(ConfigDialog, DownloadAsksItsQuestionsInOrder)
         {{Answer::Ok, Answer::No, Answer::Yes}, {"eraseall", "download"}},
         {{Answer::Ok, Answer::Yes, Answer::Yes}, {"stop", "eraseall", "download"}},
     };
+    // The tasks stop as soon as the user says so, before the erase question.
+    qsizetype shownAtStop = -1;
+    fake.onStop = [&] { shownAtStop = test::Texts(boxes).size(); };
     for (const Case& c : cases) {
         fake.sent.clear();
         boxes.clear();
+        shownAtStop = -1;
         auto dlg = open(ValidRecord());
         dlg->box(cfg::kMaxPayload)->setText("100");
         boxes.script(c.answers);
         dlg->button(cfg::kDownload)->click();
         EXPECT_EQ(fake.names(), c.sent);
+        const bool stopped = !c.sent.empty() && c.sent.front() == "stop";
+        EXPECT_EQ(shownAtStop, stopped ? 2 : -1);
         ASSERT_FALSE(test::Texts(boxes).empty());
         EXPECT_EQ(test::Texts(boxes).front(),
                   "This will destroy all existing EEprom values.\n        Do you wish to proceed ?");
