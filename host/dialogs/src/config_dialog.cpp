@@ -77,6 +77,9 @@ void CConfigDlg::build()
     demoList_ = new QComboBox(this);
     demoList_->setEditable(true);
     demoList_->setInsertPolicy(QComboBox::NoInsert);
+    // A word of the user's own is read as typed: Qt would otherwise complete
+    // it to the first item that begins with it.
+    demoList_->setCompleter(nullptr);
     setControlId(demoList_, cfg::kDemoSelect);
     {
         QStringList items;
@@ -353,9 +356,9 @@ void CConfigDlg::OnSave()
 
 void CConfigDlg::OnDownload()
 {
-    const ConfigEditor::Download d = editor_.download(readBoxes(), AskHost);
+    const ConfigEditor::Download d =
+        editor_.download(readBoxes(), AskHost, [this] { commands_.stopTargetTasks(); });
     if (!apply(d.outcome) || !d.choice.proceed) return;
-    if (d.choice.stop_tasks) commands_.stopTargetTasks();
     if (d.choice.erase_first) commands_.eraseEepromAll();
     try {
         commands_.downloadConfig(replyTo(), record());

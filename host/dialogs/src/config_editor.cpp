@@ -255,7 +255,7 @@ Outcome ConfigEditor::leavePaLevel(const BoxTexts& boxes)
     Outcome out = takeBoxes(boxes);
     if (!out.ok) return out;
     host::ApplyPaLevel(m_.record);
-    if (KxR8857Rules(m_.record.chip_type) || KxR8853Rules(m_.record.chip_type)) showRegister(2);
+    showRegister(2);  // also for a chip type whose R2 stays as it was
     out.show = true;
     return out;
 }
@@ -359,13 +359,20 @@ Outcome ConfigEditor::save(const std::optional<std::string>& path)
     return out;
 }
 
-ConfigEditor::Download ConfigEditor::download(const BoxTexts& boxes, const host::AskFunction& ask)
+ConfigEditor::Download ConfigEditor::download(const BoxTexts& boxes, const host::AskFunction& ask,
+                                              const std::function<void()>& stopTasks)
 {
     Download d;
     d.outcome = takeBoxes(boxes);
     // A record the take could not complete is never sent.
     if (!d.outcome.ok) return d;
-    d.choice = host::AskDownload(ask);
+    // The questions come in the order of the choice: go on, stop the tasks, erase.
+    int question = 0;
+    d.choice = host::AskDownload([&](const host::Message& m) {
+        const bool yes = ask(m);
+        if (++question == 2 && yes && stopTasks) stopTasks();
+        return yes;
+    });
     return d;
 }
 

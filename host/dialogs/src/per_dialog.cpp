@@ -12,9 +12,10 @@ namespace hostdlg {
 
 namespace {
 
-QLabel* Sunken(QWidget* parent, int id)
+// The caption stays until a test length is known.
+QLabel* Sunken(QWidget* parent, int id, const char* caption = "")
 {
-    auto* l = new QLabel(parent);
+    auto* l = new QLabel(QString::fromLatin1(caption), parent);
     l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setControlId(l, id);
     return l;
@@ -47,9 +48,9 @@ CPerDlg::CPerDlg(const host::PerCounters& counters, ForceFinal forceFinal, QWidg
     top->addWidget(rateGroup);
 
     auto* numbers = new QFormLayout;
-    lost_ = Sunken(this, 1461);
-    last_ = Sunken(this, 1464);
-    length_ = Sunken(this, 1462);
+    lost_ = Sunken(this, 1461, "Lost");
+    last_ = Sunken(this, 1464, "Last");
+    length_ = Sunken(this, 1462, "Length");
     numbers->addRow(QStringLiteral("Packets Lost"), lost_);
     numbers->addRow(QStringLiteral("Last Received"), last_);
     numbers->addRow(QStringLiteral("Length Of Test"), length_);

@@ -16,6 +16,9 @@ namespace hostdlg {
 
 namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
+// The data text is bytes, one a character, as typed on an 8-bit code page.
+QString FromBytes(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
+std::string Bytes(const QString& s) { return s.toLatin1().toStdString(); }
 }  // namespace
 
 void MoveOnScreen(QWidget* dialog, int x, int y)
@@ -92,7 +95,7 @@ CSendDataDlg::CSendDataDlg(const SendDataState& state, HostCommands& commands, Q
     MoveOnScreen(this, 50, 0);
     enableToolTips();
     destination_->setText(Q(state_.destination));
-    data_->setText(Q(state_.data));
+    data_->setText(FromBytes(state_.data));
     OnDataChange();
     (state_.mode == host::kHexMode ? hex_ : text_)->setChecked(true);
     ack_->setChecked(state_.acknowledge);
@@ -100,15 +103,15 @@ CSendDataDlg::CSendDataDlg(const SendDataState& state, HostCommands& commands, Q
 
 void CSendDataDlg::OnDataChange()
 {
-    state_.data = data_->text().toStdString();
+    state_.data = Bytes(data_->text());
     count_->setText(Q(host::ByteCountText(state_.mode, state_.data)));
 }
 
 void CSendDataDlg::OnMode(int mode)
 {
-    const std::string converted = host::ConvertTestData(data_->text().toStdString(), state_.mode, mode);
+    const std::string converted = host::ConvertTestData(Bytes(data_->text()), state_.mode, mode);
     state_.mode = mode;
-    data_->setText(Q(converted));
+    data_->setText(FromBytes(converted));
     OnDataChange();  // also when the text came out the same: the count follows the mode
 }
 
@@ -117,7 +120,7 @@ void CSendDataDlg::OnTransmit()
     try {
         const std::uint8_t destination = host::DestinationAddress(destination_->text().toStdString());
         const std::vector<std::uint8_t> bytes =
-            host::ParseTestData(state_.mode, data_->text().toStdString(), host::kMaxTestData);
+            host::ParseTestData(state_.mode, Bytes(data_->text()), host::kMaxTestData);
         commands_.sendTestData(replyTo(), destination, ack_->isChecked(), bytes);
     } catch (const std::bad_alloc&) {
         ShowNoMemory("Couldn't allocate memory for transmit data buffer");

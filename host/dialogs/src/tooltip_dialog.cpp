@@ -1,6 +1,5 @@
 #include "hostdlg/tooltip_dialog.h"
 
-#include <QAbstractButton>
 #include <QFontMetrics>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -109,6 +108,7 @@ void CToolTipDlg::enableToolTips()
             // A dialog would otherwise make its first button the one Enter presses.
             button->setAutoDefault(false);
             button->setDefault(false);
+            button->installEventFilter(this);
         }
     }
     hostdlg::enableToolTips(this);
@@ -159,6 +159,20 @@ void CToolTipDlg::returnFocus(QWidget* box)
 
 bool CToolTipDlg::eventFilter(QObject* watched, QEvent* event)
 {
+    if (auto* button = qobject_cast<QPushButton*>(watched)) {
+        // The window's activation puts the focus on its first control (the
+        // PER dialog's only button); that is not the user choosing it. A later
+        // activation gives back the focus without undoing the user's choice.
+        const bool activation = event->type() == QEvent::FocusIn &&
+                                static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason;
+        if (activation && !chosenButtons_.count(button)) {
+            unchosenButton_ = button;
+        } else if (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonPress) {
+            chosenButtons_.insert(button);
+            if (unchosenButton_ == button)
+                unchosenButton_ = nullptr;
+        }
+    }
     if (event->type() == QEvent::FocusOut && leaveHandlers_.count(watched)) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         // A message box, a menu or another window taking the focus is not the
@@ -181,8 +195,8 @@ void CToolTipDlg::keyPressEvent(QKeyEvent* event)
     const bool plain = event->modifiers() == Qt::NoModifier ||
                        (event->modifiers() == Qt::KeypadModifier && event->key() == Qt::Key_Enter);
     if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
-        if (auto* button = qobject_cast<QAbstractButton*>(focusWidget());
-            button && qobject_cast<QPushButton*>(button)) {
+        auto* button = qobject_cast<QPushButton*>(focusWidget());
+        if (button && button != unchosenButton_) {
             if (button->isEnabled())
                 button->click();
         } else {

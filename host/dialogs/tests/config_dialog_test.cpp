@@ -419,14 +419,20 @@ TEST_F(ConfigDialog, DownloadAsksItsQuestionsInOrder)
         {{Answer::Ok, Answer::No, Answer::Yes}, {"eraseall", "download"}},
         {{Answer::Ok, Answer::Yes, Answer::Yes}, {"stop", "eraseall", "download"}},
     };
+    // The tasks stop as soon as the user says so, before the erase question.
+    qsizetype shownAtStop = -1;
+    fake.onStop = [&] { shownAtStop = test::Texts(boxes).size(); };
     for (const Case& c : cases) {
         fake.sent.clear();
         boxes.clear();
+        shownAtStop = -1;
         auto dlg = open(ValidRecord());
         dlg->box(cfg::kMaxPayload)->setText("100");
         boxes.script(c.answers);
         dlg->button(cfg::kDownload)->click();
         EXPECT_EQ(fake.names(), c.sent);
+        const bool stopped = !c.sent.empty() && c.sent.front() == "stop";
+        EXPECT_EQ(shownAtStop, stopped ? 2 : -1);
         ASSERT_FALSE(test::Texts(boxes).empty());
         EXPECT_EQ(test::Texts(boxes).front(),
                   "This will destroy all existing EEprom values.\n        Do you wish to proceed ?");
@@ -549,6 +555,54 @@ TEST_F(ConfigDialog, HoppingModeIsTheConfirmedItem)
         if (b->text() == "OK") b->click();
     EXPECT_EQ(dlg->result(), QDialog::Accepted);
     EXPECT_EQ(dlg->record().hopping_mode, 5u);
+}
+
+}  // namespace
+}  // namespace hostdlg
+
+namespace hostdlg {
+namespace {
+
+// A chip type without rules changes no register word, but the PA level box
+// still shows R2 as the record holds it.
+TEST_F(ConfigDialog, PaLevelShowsR2ForAChipTypeWithoutRules)
+{
+    auto dlg = open(ValidRecord(0));
+    leave(dlg->box(1102), "0x12");
+    EXPECT_EQ(dlg->box(1102)->text(), "0x12");
+    leave(dlg->box(cfg::kPaLevel), "63");
+    EXPECT_EQ(dlg->box(1102)->text(), "0x00000012");
+    EXPECT_EQ(dlg->record().rx_regs[2], 0x12u);
+    EXPECT_EQ(dlg->record().pa_ramp, (std::array<std::uint8_t, 7>{62, 60, 57, 53, 46, 35, 1}));
+}
+
+// A word typed into the demo select list is read as typed, not completed to
+// the first item that begins with it.
+TEST_F(ConfigDialog, ATypedDemoSelectWordIsReadAsTyped)
+{
+    auto dlg = open(ValidRecord());
+    dlg->show();
+    dlg->activateWindow();
+    if (!QTest::qWaitForWindowActive(dlg.get())) GTEST_SKIP() << "no window activation on this platform";
+    QComboBox* list = dlg->demoSelectList();
+    list->setFocus();
+    list->lineEdit()->clear();
+    QTest::keyClicks(list->lineEdit(), "0x00B");
+    EXPECT_EQ(list->currentText().toStdString(), "0x00B");
+    leave(list);
+    EXPECT_EQ(dlg->record().DemoSelect, 0xBu);
+
+    // Enter takes the word as leaving does, once.
+    list->setFocus();
+    list->lineEdit()->clear();
+    QTest::keyClicks(list->lineEdit(), "0x1F0505");
+    QTest::keyClick(list->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(dlg->record().DemoSelect, 0x1F0505u);
+    list->lineEdit()->clear();
+    QTest::keyClicks(list->lineEdit(), "none");
+    QTest::keyClick(list->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(test::Texts(boxes), QStringList{"Failed to find a 32bit Demo Select value"});
+    EXPECT_TRUE(dlg->isVisible());
 }
 
 }  // namespace

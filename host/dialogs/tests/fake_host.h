@@ -42,7 +42,11 @@ struct Sent {
 
 class FakeHost : public HostCommands {
 public:
-    void stopTargetTasks() override { note("stop"); }
+    void stopTargetTasks() override
+    {
+        note("stop");
+        if (onStop) onStop();
+    }
     bool downloadConfig(ReplyTo owner, const host::LinkConfig& record) override
     {
         note("download", owner);
@@ -120,6 +124,7 @@ public:
     bool posted = true;
     CConfigDlg* configDlg = nullptr;
     CEepromEditorDlg* editorDlg = nullptr;
+    std::function<void()> onStop;  // runs when the board's tasks are stopped
 
 private:
     void note(std::string what, ReplyTo owner = 0, std::uint32_t address = 0, std::uint32_t value = 0,

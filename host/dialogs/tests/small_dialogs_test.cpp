@@ -46,6 +46,7 @@ TEST_F(SmallDialogs, SendDataCountsTheBytesOfItsEntryMode)
         {host::kTextMode, "AB\\n", "(3 bytes)"},
         {host::kTextMode, "\\f\\v", "(2 bytes)"},
         {host::kTextMode, "", "(0 bytes)"},
+        {host::kTextMode, "caf\xE9", "(4 bytes)"},  // one byte a character, as the 8-bit code page
     };
     for (const Case& c : cases) {
         SendDataState state;
@@ -173,7 +174,11 @@ TEST_F(SmallDialogs, PerDialogFollowsARunAndForcesTheFinalCount)
         logged = line;
     });
     EXPECT_EQ(dlg.windowTitle(), "Received Packet Error Rate");
-    EXPECT_EQ(dlg.rate()->text(), "");  // a test length of 0 shows nothing
+    // A test length of 0 shows nothing: the boxes keep their captions.
+    EXPECT_EQ(dlg.rate()->text(), "");
+    EXPECT_EQ(dlg.lost()->text(), "Lost");
+    EXPECT_EQ(dlg.last()->text(), "Last");
+    EXPECT_EQ(dlg.length()->text(), "Length");
     EXPECT_EQ(dlg.rate()->font().pointSize(), 70);
 
     struct Step {
@@ -327,6 +332,37 @@ TEST_F(SmallDialogs, FocusMovedByTheUserComesBackToABadAddress)
     dlg.dataBox()->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(QApplication::focusWidget(), dlg.dataBox());
     EXPECT_EQ(dlg.addressBox()->text(), "0x001C");
+}
+
+}  // namespace
+}  // namespace hostdlg
+
+namespace hostdlg {
+namespace {
+
+// The PER dialog's only button has the focus when it opens; Enter there
+// closes the dialog and leaves the counters alone.
+TEST_F(SmallDialogs, EnterOnOpeningThePerDialogForcesNothing)
+{
+    host::PerCounters main{6, 2, 10};
+    bool forced = false;
+    CPerDlg dlg(main, [&](const host::PerCounters&, const std::string&) { forced = true; });
+    dlg.show();
+    dlg.activateWindow();
+    if (!QTest::qWaitForWindowActive(&dlg)) GTEST_SKIP() << "no window activation on this platform";
+    ASSERT_EQ(dlg.focusWidget(), dlg.forceFinalButton());
+    QTest::keyClick(dlg.forceFinalButton(), Qt::Key_Return);
+    EXPECT_FALSE(forced);
+    EXPECT_EQ(dlg.counters(), main);
+    EXPECT_FALSE(dlg.isVisible());
+
+    // Chosen by the user, the button is pressed.
+    CPerDlg again(main, [&](const host::PerCounters&, const std::string&) { forced = true; });
+    again.show();
+    QTest::mouseClick(again.forceFinalButton(), Qt::LeftButton);
+    forced = false;
+    QTest::keyClick(again.forceFinalButton(), Qt::Key_Return);
+    EXPECT_TRUE(forced);
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include "kx/forms/form.h"
 
+#include <QPushButton>
+
+#include <algorithm>
+
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QAbstractButton>
@@ -99,6 +103,20 @@ void Form::unload()
         deleteLater();
     else
         unloaded_ = false;  // a window without a holder can be shown again as it is
+}
+
+void Form::setVisible(bool visible)
+{
+    // On showing, QDialog makes its first push button the default when none is,
+    // so Enter in any box would press a button the window never named.
+    const QList<QPushButton *> buttons = findChildren<QPushButton *>();
+    const bool named = std::any_of(buttons.begin(), buttons.end(),
+                                   [](const QPushButton *b) { return b->isDefault(); });
+    QDialog::setVisible(visible);
+    if (visible && !named)
+        for (QPushButton *b : buttons)
+            if (b->isDefault() && !b->hasFocus())
+                b->setDefault(false);
 }
 
 void Form::closeEvent(QCloseEvent *event)

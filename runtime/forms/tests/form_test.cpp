@@ -215,6 +215,27 @@ TEST_F(FormTest, EnterPressesTheDefaultButtonAndEscapeOnlyTheCancelButton)
     EXPECT_EQ(Counting::unloads, 1);
 }
 
+TEST_F(FormTest, EnterInABoxPressesNothingWhenNoButtonIsTheDefault)
+{
+    FormHolder<Counting> frm;
+    auto *box = new QLineEdit(&frm());
+    frm->layout()->addWidget(box);
+    int pressed = 0;
+    auto *cmdOpen = new QPushButton("Open", &frm());
+    frm->layout()->addWidget(cmdOpen);
+    QObject::connect(cmdOpen, &QPushButton::clicked, [&] { ++pressed; });
+    frm->showModeless();
+    box->setFocus();
+
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(pressed, 0);
+    EXPECT_TRUE(frm->isVisible());
+
+    cmdOpen->setFocus();  // a focused button is pressed by Enter
+    QTest::keyClick(cmdOpen, Qt::Key_Return);
+    EXPECT_EQ(pressed, 1);
+}
+
 TEST_F(FormTest, WindowWithoutHolderOnlyHidesWhenUnloaded)
 {
     Counting main;

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -159,7 +160,10 @@ public:
         Outcome outcome;
         host::DownloadChoice choice;
     };
-    Download download(const BoxTexts& boxes, const host::AskFunction& ask);
+    // stopTasks runs as soon as the stop question is answered Yes, before the
+    // erase question.
+    Download download(const BoxTexts& boxes, const host::AskFunction& ask,
+                      const std::function<void()>& stopTasks = {});
     struct DemoWrite {
         Outcome outcome;
         bool proceed = false;

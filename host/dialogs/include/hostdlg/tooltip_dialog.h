@@ -5,10 +5,12 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 
 namespace hostdlg {
 
@@ -46,8 +48,9 @@ public:
     QWidget* control(int id) const;
 
 protected:
-    // Enter or Return: a focused button is pressed (the user chose it);
-    // elsewhere enterPressed() decides. Escape rejects.
+    // Enter or Return: a focused button is pressed (the user chose it), but
+    // not one that only got the focus because the window opened on it; there
+    // and elsewhere enterPressed() decides. Escape rejects.
     void keyPressEvent(QKeyEvent* event) override;
     // What Enter does away from a button; the base does nothing.
     virtual void enterPressed() {}
@@ -69,6 +72,9 @@ private:
     void leave(QObject* widget);
 
     ReplyTo replyTo_;
+    // The button the window's activation focused before the user chose any.
+    QPointer<QWidget> unchosenButton_;
+    std::set<const QObject*> chosenButtons_;
     std::map<QObject*, std::function<void()>> leaveHandlers_;
     bool leaving_ = false;
 };

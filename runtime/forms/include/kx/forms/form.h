@@ -3,7 +3,8 @@
 // Form is the base of every window: Form_Load() is its load step, Form_Unload()
 // runs when it is unloaded (Return button or close box), showModal() blocks the
 // caller until the window is hidden or unloaded, showModeless() does not.
-// Enter presses the default button (QPushButton::setDefault); Escape presses the
+// Enter presses the default button (QPushButton::setDefault), or a button that has
+// the focus; in a window with no default button it presses nothing. Escape presses the
 // cancel button when one is set and does nothing otherwise. Close a Form with
 // unload() or hide(), not with QDialog's accept()/reject()/exec().
 //
@@ -54,6 +55,9 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+
+public:
+    void setVisible(bool visible) override;
 
 private:
     template <class> friend class FormHolder;
