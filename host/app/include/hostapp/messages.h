@@ -7,6 +7,7 @@
 #include <variant>
 #include <vector>
 
+#include "NvrMacDll.h"  // the board's MAC_TX_* results
 #include "host/link_config.h"
 #include "hostapp/events.h"
 
@@ -16,16 +17,6 @@ namespace hostapp {
 // side routes replies by it and drops those whose window has gone.
 using ReplyTo = std::uint32_t;
 inline constexpr ReplyTo kNoReply = 0;
-
-// Results of mac_tx_packet.
-enum MacTxResult : int {
-    MAC_TX_ERROR = 1,
-    MAC_TX_ACCEPTED = 2,
-    MAC_TX_BUSY = 3,
-    MAC_TX_ILLEGAL_ADDRESS = 4,
-    MAC_TX_PAYLOAD_TOO_BIG = 5,
-    MAC_TX_UNSYNCHRONISED = 6,
-};
 
 // Send Test Data's Transmit (command 1008).
 struct TxPacketParams {
