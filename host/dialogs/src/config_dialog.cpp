@@ -19,6 +19,14 @@ namespace hostdlg {
 
 namespace {
 
+// The control with this id, or null when the dialog has none.
+template <class Map>
+typename Map::mapped_type controlById(const Map& controls, int id)
+{
+    const auto it = controls.find(id);
+    return it == controls.end() ? nullptr : it->second;
+}
+
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
@@ -236,26 +244,22 @@ void CConfigDlg::build()
 
 QLineEdit* CConfigDlg::box(int id) const
 {
-    const auto it = boxes_.find(id);
-    return it == boxes_.end() ? nullptr : it->second;
+    return controlById(boxes_, id);
 }
 
 QCheckBox* CConfigDlg::checkBox(int id) const
 {
-    const auto it = checks_.find(id);
-    return it == checks_.end() ? nullptr : it->second;
+    return controlById(checks_, id);
 }
 
 QRadioButton* CConfigDlg::chipButton(int id) const
 {
-    const auto it = chips_.find(id);
-    return it == chips_.end() ? nullptr : it->second;
+    return controlById(chips_, id);
 }
 
 QPushButton* CConfigDlg::button(int id) const
 {
-    const auto it = buttons_.find(id);
-    return it == buttons_.end() ? nullptr : it->second;
+    return controlById(buttons_, id);
 }
 
 BoxTexts CConfigDlg::readBoxes() const
