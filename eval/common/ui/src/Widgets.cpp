@@ -1,11 +1,11 @@
-#include "kxr8857ui/Widgets.h"
+#include "kxevalui/Widgets.h"
 
 #include <QRadioButton>
 #include <QStringList>
 
 #include "kx/forms/controls.h"
 
-namespace kxr8857ui {
+namespace kxeval {
 
 QComboBox* makeList(QWidget* parent, const char* name, const std::vector<std::string>& items)
 {
@@ -48,4 +48,4 @@ void onReleasedValue(QScrollBar* bar, std::function<void(int)> handler)
     kx::forms::onChange(bar, [bar, h = std::move(handler)] { h(bar->value()); });
 }
 
-}  // namespace kxr8857ui
+}  // namespace kxeval

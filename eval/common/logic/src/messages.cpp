@@ -1,12 +1,12 @@
-#include "kxr8857/messages.h"
+#include "kxeval/messages.h"
 
 #include <algorithm>
 
-namespace kxr8857 {
+namespace kxeval {
 
 bool anyRefusal(const Messages& messages) {
     return std::any_of(messages.begin(), messages.end(),
                        [](const Message& m) { return m.kind == MessageKind::Refusal; });
 }
 
-}  // namespace kxr8857
+}  // namespace kxeval

@@ -1,8 +1,8 @@
-#include "kxr8857ui/Controls.h"
+#include "kxevalui/Controls.h"
 
 #include <QMouseEvent>
 
-namespace kxr8857ui {
+namespace kxeval {
 
 ClickLabel::ClickLabel(const QString& text, QWidget* parent) : QLabel(text, parent)
 {
@@ -16,4 +16,4 @@ void ClickLabel::mouseReleaseEvent(QMouseEvent* event)
     QLabel::mouseReleaseEvent(event);
 }
 
-}  // namespace kxr8857ui
+}  // namespace kxeval

@@ -1,8 +1,8 @@
-#include "kxr8857/fields.h"
+#include "kxeval/fields.h"
 
 #include <cmath>
 
-namespace kxr8857 {
+namespace kxeval {
 
 std::uint32_t FieldSpec::maxValue() const {
     return width >= 32 ? 0xFFFFFFFFu : static_cast<std::uint32_t>((std::uint64_t{1} << width) - 1);
@@ -17,12 +17,23 @@ std::uint64_t fieldMask(const FieldSpec& f) {
 }  // namespace
 
 std::optional<std::string> RegisterLayout::check() const {
-    std::array<std::uint64_t, 16> used{};
-    for (std::size_t r = 0; r < used.size(); ++r) used[r] = 0xFu | constants[r];
+    if ((shape.wordBits != 24 && shape.wordBits != 32) || shape.addressBits < 1 ||
+        shape.addressBits > 4 || shape.registerCount < 1 ||
+        shape.registerCount > (1 << shape.addressBits))
+        return std::string("word shape not supported");
+    const std::uint64_t addressMask = (std::uint64_t{1} << shape.addressBits) - 1;
+    const std::uint64_t outside = ~std::uint64_t{shape.wordMask()};
+    std::array<std::uint64_t, kMaxRegisters> used{};
+    for (std::size_t r = 0; r < used.size(); ++r) {
+        if (constants[r] != 0 && (static_cast<int>(r) >= shape.registerCount ||
+                                  (constants[r] & (addressMask | outside))))
+            return "R" + std::to_string(r) + " constant: bits out of range";
+        used[r] = addressMask | constants[r];
+    }
     for (const auto& f : fields) {
         const std::string name(f.name);
-        if (f.reg < 0 || f.reg > 15) return name + ": register out of range";
-        if (f.width < 1 || f.firstBit < 4 || f.firstBit + f.width > 32)
+        if (!shape.validRegister(f.reg)) return name + ": register out of range";
+        if (f.width < 1 || f.firstBit < shape.addressBits || f.firstBit + f.width > shape.wordBits)
             return name + ": bits out of range";
         if (f.powerOn > f.maxValue()) return name + ": power-on value does not fit";
         const std::uint64_t mask = fieldMask(f);
@@ -90,13 +101,13 @@ std::optional<FieldWrite> FieldSet::setAll(const std::vector<FieldWrite>& writes
 }
 
 std::uint32_t FieldSet::word(int reg) const {
-    if (reg < 0 || reg > 15) return 0;
+    if (!layout_->shape.validRegister(reg) || reg >= static_cast<int>(kMaxRegisters)) return 0;
     // Fields never overlap and never exceed their width, so the sum is the
-    // bitwise union and stays within 32 bits.
+    // bitwise union; the mask only matters for a layout that failed its check.
     std::uint64_t sum = static_cast<std::uint64_t>(reg) + layout_->constants[static_cast<std::size_t>(reg)];
     for (std::size_t i = 0; i < shifted_.size(); ++i)
         if (layout_->fields[i].reg == reg) sum += shifted_[i];
-    return static_cast<std::uint32_t>(sum);
+    return static_cast<std::uint32_t>(sum) & layout_->shape.wordMask();
 }
 
 std::string fieldRefusalText(const FieldSpec& spec, std::int64_t value) {
@@ -104,4 +115,4 @@ std::string fieldRefusalText(const FieldSpec& spec, std::int64_t value) {
            " (0 to " + std::to_string(spec.maxValue()) + "); the field keeps its value.";
 }
 
-}  // namespace kxr8857
+}  // namespace kxeval

@@ -1,4 +1,4 @@
-#include "kxr8857ui/PrintThisForm.h"
+#include "kxevalui/PrintThisForm.h"
 
 #include <QImage>
 #include <QPainter>
@@ -10,10 +10,10 @@
 #include <climits>
 
 #include "kx/forms/screenshot.h"
-#include "kxr8857/dialogs.h"
-#include "kxr8857ui/EvalForms.h"
+#include "kxeval/print_size.h"
+#include "kxevalui/EvalForms.h"
 
-namespace kxr8857ui {
+namespace kxeval {
 
 namespace {
 
@@ -53,7 +53,7 @@ QRect printedRect(const QImage& image, int screenDpiX, int screenDpiY, int print
     const QSizeF onScreen = image.deviceIndependentSize();
     const double formWidth = onScreen.width() * printerDpi / screenDpiX;
     const double formHeight = onScreen.height() * printerDpi / screenDpiY;
-    const kxr8857::PrintSize size = kxr8857::printSize(formWidth, formHeight, printableWidth);
+    const kxeval::PrintSize size = kxeval::printSize(formWidth, formHeight, printableWidth);
     if (size.width <= 0 || size.height <= 0 || size.width > INT_MAX || size.height > INT_MAX)
         return {};
     return QRect(0, 0, int(size.width), int(size.height));
@@ -93,4 +93,4 @@ void printThisForm(QWidget& form, EvalForms& forms)
                       kx::forms::Icon::Exclamation);
 }
 
-}  // namespace kxr8857ui
+}  // namespace kxeval

@@ -1,12 +1,12 @@
-#include "kxr8857ui/Pause.h"
+#include "kxevalui/Pause.h"
 
 #include <thread>
 
-namespace kxr8857ui {
+namespace kxeval {
 
 void SleepPause::wait(std::chrono::milliseconds ms)
 {
     std::this_thread::sleep_for(ms);
 }
 
-}  // namespace kxr8857ui
+}  // namespace kxeval
