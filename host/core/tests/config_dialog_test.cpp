@@ -5,7 +5,7 @@
 
 #include <deque>
 
-#include "sample_config.h"
+#include "kx/linkconfig/sample_records.h"
 
 namespace host {
 namespace {
@@ -411,7 +411,7 @@ TEST(EepromQuestions, DownloadAsksThreeQuestionsInOrder) {
 
 // The create-mode record with some boxes at the ends of their ranges.
 LinkConfig InRangeRecord() {
-    LinkConfig r = testing::CreateModeRecord();
+    LinkConfig r = kx::linkconfig::samples::CreateModeRecord();
     r.use_pa_ramp = 1;
     r.max_cpu_sleep = 30720;
     r.associated_bs_short_address = 64;
@@ -499,7 +499,7 @@ TEST(TakeBoxes, AddressesFollowTheMaximumJustTakenAndNumbersTakeBlanks) {
 }
 
 TEST(ShowLinkConfig, FillsTheBoxesFromTheRecord) {
-    LinkConfig r = testing::CreateModeRecord();
+    LinkConfig r = kx::linkconfig::samples::CreateModeRecord();
     r.hopping_mode = 7;
     r.chip_type = kChipUnnamed;
     const LinkConfigView v = ShowLinkConfig(r);
@@ -514,7 +514,7 @@ TEST(ShowLinkConfig, FillsTheBoxesFromTheRecord) {
     EXPECT_EQ(v.boxes.rssi_threshold, "-70");
     EXPECT_EQ(v.boxes.pa_level, "63");
     EXPECT_EQ(v.boxes.hopping_code, "85");
-    EXPECT_EQ(ShowLinkConfig(testing::CreateModeRecord()).chip_button, 1403);
+    EXPECT_EQ(ShowLinkConfig(kx::linkconfig::samples::CreateModeRecord()).chip_button, 1403);
 }
 
 }  // namespace

@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <set>
 
-#include "sample_config.h"
+#include "kx/linkconfig/sample_records.h"
 
 namespace host {
 namespace {
 
-using testing::DistinctRecord;
+using kx::linkconfig::samples::DistinctRecord;
 
 std::size_t CountKind(const std::vector<EepromCall>& calls, EepromCall::Kind kind) {
     return static_cast<std::size_t>(

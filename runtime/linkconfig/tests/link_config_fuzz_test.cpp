@@ -1,7 +1,7 @@
 // Link configuration files as users and other programs leave them: any record
 // saved reads back as it was, and a damaged file is either refused whole or
 // read into a record the dialog can show.
-#include "host/link_config.h"
+#include "kx/linkconfig/link_config.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@
 #include <random>
 #include <sstream>
 
-#include "sample_config.h"
+#include "kx/linkconfig/sample_records.h"
 
-namespace host {
+namespace kx::linkconfig {
 namespace {
 
 class Random {
@@ -159,7 +159,7 @@ TEST_F(LinkConfigFuzz, ADamagedFileIsRefusedWholeOrReadsIntoASoundRecord)
 {
     const std::uint32_t seed = seedFromEnvironment(8859);
     Random r(seed);
-    ASSERT_TRUE(WriteLinkConfigFile(path_, testing::DistinctRecord(), "Sample").ok);
+    ASSERT_TRUE(WriteLinkConfigFile(path_, samples::DistinctRecord(), "Sample").ok);
     const std::string sound = bytes();
     const int rounds = roundsFromEnvironment(150);
     for (int round = 0; round < rounds; ++round) {
@@ -202,4 +202,4 @@ TEST_F(LinkConfigFuzz, ADamagedFileIsRefusedWholeOrReadsIntoASoundRecord)
 }
 
 }  // namespace
-}  // namespace host
+}  // namespace kx::linkconfig

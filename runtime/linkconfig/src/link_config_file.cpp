@@ -1,14 +1,13 @@
-#include "host/link_config.h"
+#include "kx/linkconfig/link_config.h"
 
-#include <cmath>
 #include <cstdio>
 #include <optional>
 #include <string_view>
 
-#include "host/hex_text.h"
+#include "kx/linkconfig/scan.h"
 #include "kx/profile.h"
 
-namespace host {
+namespace kx::linkconfig {
 
 namespace {
 
@@ -180,39 +179,4 @@ LinkConfigWriteResult WriteLinkConfigFile(const std::string& path, const LinkCon
     return {};
 }
 
-ConfigFileResult LoadConfigFile(const std::string& path) {
-    ConfigFileResult out;
-    LinkConfigReadResult read = ReadLinkConfigFile(path);
-    if (!read.accepted()) {
-        char text[256];
-        std::snprintf(text, sizeof text,
-                      "Load config failed.\n(Ensure the config file is the correct version "
-                      "(ConfigVersion=%d) and that it contains ALL the required fields.)",
-                      static_cast<int>(kConfigVersion));
-        out.messages.push_back(ErrorMessage(text));
-        out.status = "Load config file failed";
-        return out;
-    }
-    out.done = true;
-    out.record = read.record;
-    out.name = std::move(read.name);
-    out.status = "Config loaded from " + path;
-    return out;
-}
-
-ConfigFileResult SaveConfigFile(const std::string& path, const LinkConfig& record,
-                                const std::string& name) {
-    ConfigFileResult out;
-    const LinkConfigWriteResult written = WriteLinkConfigFile(path, record, name);
-    if (!written.ok) {
-        out.messages.push_back(ErrorMessage("Save config failed.\n(Could not write " +
-                                            written.failed_key + " to " + path + ".)"));
-        out.status = "Save config file failed";
-        return out;
-    }
-    out.done = true;
-    out.status = "Config saved to " + path;
-    return out;
-}
-
-}  // namespace host
+}  // namespace kx::linkconfig

@@ -1,8 +1,8 @@
-#include "host/link_config.h"
+#include "kx/linkconfig/link_config.h"
 
 #include <cmath>
 
-namespace host {
+namespace kx::linkconfig {
 
 std::array<std::uint8_t, 7> ComputePaRamp(std::uint8_t pa_level) {
     // A raised-cosine ramp. This truncated pi is part of its definition: a
@@ -21,4 +21,4 @@ std::array<std::uint8_t, 7> ComputePaRamp(std::uint8_t pa_level) {
     return steps;
 }
 
-}  // namespace host
+}  // namespace kx::linkconfig

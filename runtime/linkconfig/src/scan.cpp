@@ -1,13 +1,9 @@
-#include "host/hex_text.h"
-#include "host/message.h"
+#include "kx/linkconfig/scan.h"
 
+#include <algorithm>
 #include <cstdio>
 
-namespace host {
-
-Message ErrorMessage(std::string text) {
-    return Message{std::move(text), "Error", MessageIcon::Stop, MessageButtons::Ok};
-}
+namespace kx::linkconfig {
 
 std::string HexText(std::uint32_t value, int digits) {
     char buf[16];
@@ -78,4 +74,4 @@ std::optional<std::uint32_t> ScanValue(std::string_view text, ScanForm form) {
     return std::nullopt;
 }
 
-}  // namespace host
+}  // namespace kx::linkconfig

@@ -1,10 +1,10 @@
-#include "host/hex_text.h"
+#include "kx/linkconfig/scan.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 
-namespace host {
+namespace kx::linkconfig {
 namespace {
 
 struct ScanCase {
@@ -61,4 +61,4 @@ TEST(HexText, PadsToTheDigitsAndShowsWiderValuesWhole) {
 }
 
 }  // namespace
-}  // namespace host
+}  // namespace kx::linkconfig
