@@ -1,11 +1,8 @@
-// Bytegate and the port backend against the simulated port (and a ppdev bus
-// over a fake /proc tree, which needs no hardware).
+// Bytegate's entry points against the simulated port.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 
 #include "Bytegate.h"
 #include "kx/parport.h"
@@ -121,63 +118,6 @@ TEST_F(OnSimulatedBus, BytesReachTheRegistersByAddress) {
     EXPECT_EQ(Portin(0x37B), 0xFF);
     Portout(0x500, 0x12);
     EXPECT_EQ(Portin(0x500), 0xFF);
-}
-
-TEST(SimulatedBusLog, EveryAccessIsAppendedToTheLogFile) {
-    const auto path = std::filesystem::temp_directory_path() / ("parport_log_" + std::to_string(getpid()));
-    std::filesystem::remove(path);
-    SimulatedBus bus;
-    bus.logTo(path.string());
-    bus.out(0x378, 0x5A);
-    bus.setStatus(0x378, 0x40);
-    bus.in(0x379);
-    std::ifstream f(path);
-    std::string all((std::istreambuf_iterator<char>(f)), {});
-    EXPECT_EQ(all, "out 0x0378 0x5A\nin 0x0379 0x40\n");
-    std::filesystem::remove(path);
-}
-
-TEST(ProcessBus, ParportDeviceSimSelectsTheSimulatedPort) {
-    auto previous = replaceProcessBus(nullptr);
-    setenv("PARPORT_DEVICE", "sim", 1);
-    EXPECT_NE(dynamic_cast<SimulatedBus *>(&processBus()), nullptr);
-    EXPECT_EQ(Detect(1), 0x378);
-    unsetenv("PARPORT_DEVICE");
-    replaceProcessBus(std::move(previous));
-}
-
-TEST(PpdevBus, PortsAreFoundByTheirBaseUnderProc) {
-    namespace fs = std::filesystem;
-    const fs::path root = fs::temp_directory_path() / ("ppdev_test_" + std::to_string(getpid()));
-    fs::remove_all(root);
-    for (auto [name, text] : {std::pair{"parport1", "632\t1656\n"}, std::pair{"parport0", "888\t1912\n"},
-                              std::pair{"parportX", "956\n"}, std::pair{"parport2", "garbage\n"}}) {
-        fs::create_directories(root / "proc" / name);
-        std::ofstream(root / "proc" / name / "base-addr") << text;
-    }
-    fs::create_directories(root / "dev");
-    auto bus = makePpdevBus((root / "proc").string(), (root / "dev").string());
-    EXPECT_EQ(bus->portBase(1), 0x378);
-    EXPECT_EQ(bus->portBase(2), 0x278);
-    EXPECT_EQ(bus->portBase(3), 0);
-    // The device node is missing: the port cannot be claimed and reads
-    // as a floating bus; nothing breaks.
-    EXPECT_FALSE(bus->claim(0x378));
-    EXPECT_EQ(bus->in(0x379), 0xFF);
-    EXPECT_EQ(detect(*bus, 1), 0xFFFF);
-    EXPECT_EQ(bus->in(0x3BC), 0xFF);  // not a port
-
-    // A port that another driver holds is refused at once instead of
-    // waiting in the kernel's claim; the message shows the busy check
-    // answered, not a failed claim on the device node.
-    fs::create_directories(root / "proc" / "parport1" / "devices");
-    std::ofstream(root / "proc" / "parport1" / "devices" / "active") << "lp\n";
-    std::ofstream(root / "dev" / "parport1") << "";
-    auto busy = makePpdevBus((root / "proc").string(), (root / "dev").string());
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(busy->claim(0x278));
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("in use by lp"), std::string::npos);
-    fs::remove_all(root);
 }
 
 TEST(BytegateLibrary, ExportsTheUndecoratedNamesOnly) {

@@ -59,6 +59,21 @@ private:
     bool mine_;
 };
 
+// Something wired to a simulated port: the chip on a board at the far end of
+// the cable. The port calls it with its own lock held, so a device must not
+// call back into the bus.
+class PortDevice {
+public:
+    virtual ~PortDevice() = default;
+    // A byte written to the data register.
+    virtual void dataWritten(uint8_t value) = 0;
+    // A byte written to the control register.
+    virtual void controlWritten(uint8_t /*value*/) {}
+    // The status register is being read: `lines` is what the port shows
+    // without the device; the result adds the bits the device drives.
+    virtual uint8_t statusRead(uint8_t lines) { return lines; }
+};
+
 // One access as the simulated port saw it.
 struct Access {
     enum Kind : uint8_t { In, Out, Claim, Release } kind;
@@ -91,6 +106,8 @@ public:
     // What the outside world drives on the data lines in reverse mode.
     void setExternalData(uint16_t base, uint8_t value);
     void refuseClaims(bool refuse);
+    // Wires `device` to the port at `base` (nullptr unwires it).
+    void attach(uint16_t base, std::shared_ptr<PortDevice> device);
     // The latched registers, without recording an access.
     uint8_t dataLatch(uint16_t base) const;
     uint8_t controlRegister(uint16_t base) const;
@@ -110,6 +127,7 @@ private:
         uint8_t stuckValue = 0;
         uint8_t external = kFloatingBus;
         bool claimed = false;
+        std::shared_ptr<PortDevice> device;
     };
     Port *find(uint16_t address);
     const Port *find(uint16_t address) const;

@@ -40,7 +40,7 @@ uint8_t SimulatedBus::in(uint16_t address) {
             v = p->stuck ? p->stuckValue : (p->control & kControlReverse) ? p->external : p->data;
             break;
         case kStatusOffset:
-            v = p->status;
+            v = p->device ? p->device->statusRead(p->status) : p->status;
             break;
         default:
             v = p->control;
@@ -53,7 +53,8 @@ uint8_t SimulatedBus::in(uint16_t address) {
 
 void SimulatedBus::out(uint16_t address, uint8_t value) {
     std::lock_guard lock(m_);
-    if (Port *p = find(address)) {
+    Port *p = find(address);
+    if (p) {
         switch (address - p->base) {
         case kDataOffset:
             p->data = value;
@@ -66,6 +67,12 @@ void SimulatedBus::out(uint16_t address, uint8_t value) {
         }
     }
     note(Access::Out, address, value);
+    if (p && p->device) {
+        if (address == p->base)
+            p->device->dataWritten(value);
+        else if (address == p->base + kControlOffset)
+            p->device->controlWritten(value);
+    }
 }
 
 bool SimulatedBus::claim(uint16_t address) {
@@ -125,6 +132,12 @@ void SimulatedBus::setExternalData(uint16_t base, uint8_t value) {
     std::lock_guard lock(m_);
     if (Port *p = find(base))
         p->external = value;
+}
+
+void SimulatedBus::attach(uint16_t base, std::shared_ptr<PortDevice> device) {
+    std::lock_guard lock(m_);
+    if (Port *p = find(base))
+        p->device = std::move(device);
 }
 
 void SimulatedBus::refuseClaims(bool refuse) {
