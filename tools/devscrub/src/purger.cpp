@@ -301,7 +301,7 @@ void Purger::PurgeRegistry() {
         // without that list the description does not hold the removal back.
         const std::string id = Folded(target.hardwareId);
         for (DeviceInstance& instance : hive.instances()) {
-            if (instance.removed ||
+            if (instance.removed || instance.failed ||
                 std::find(instance.hardwareIds.begin(), instance.hardwareIds.end(), id) == instance.hardwareIds.end())
                 continue;
             Report(step_, "Found instance in registry", kFinding);
@@ -309,12 +309,15 @@ void Purger::PurgeRegistry() {
             if (options_.dryRun) {
                 instance.removed = true;  // later targets would find it gone
             } else if (const int e = hive.Delete(instance)) {
+                instance.failed = true;
                 errno = e;
                 ReportLastError();
             }
         }
     }
-    if (hive.changed()) {
+    if (hive.spoiled()) {
+        ReportError("SYSTEM hive left unchanged after a failed deletion");
+    } else if (hive.changed()) {
         if (const int e = hive.Commit()) {
             errno = e;
             ReportLastError();

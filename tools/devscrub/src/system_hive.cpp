@@ -149,7 +149,10 @@ bool SystemHive::ReadInstances(hive_node_h enumKey, std::string& why) {
 }
 
 int SystemHive::Delete(DeviceInstance& instance) {
-    if (hivex_node_delete_child(hive_, instance.node) != 0) return errno ? errno : EIO;
+    if (hivex_node_delete_child(hive_, instance.node) != 0) {
+        spoiled_ = true;
+        return errno ? errno : EIO;
+    }
     instance.removed = true;
     changed_ = true;
     return 0;

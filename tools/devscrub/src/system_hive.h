@@ -18,6 +18,7 @@ struct DeviceInstance {
     // string with other characters holds '\x01' there so it matches no id.
     std::vector<std::string> hardwareIds;
     bool removed = false;
+    bool failed = false;  // its deletion failed: trying again cannot help
 };
 
 class SystemHive {
@@ -35,6 +36,9 @@ public:
     // Deletes the instance key with everything below it (in memory): 0 or errno.
     int Delete(DeviceInstance& instance);
     bool changed() const { return changed_; }
+    // A deletion failed part way: what is in memory may no longer be a
+    // consistent hive, so it must not be written.
+    bool spoiled() const { return spoiled_; }
     // Copies the hive as it was to "<file>.%04x" (created exclusively,
     // synced), writes the edited hive to a temporary file beside it, syncs it
     // and renames it over the hive, then syncs the folder: 0 or errno.
@@ -51,6 +55,7 @@ private:
     hive_h* hive_ = nullptr;
     std::vector<DeviceInstance> instances_;
     bool changed_ = false;
+    bool spoiled_ = false;
 };
 
 // True when the hive's two header sequence numbers are equal (or the file is

@@ -477,6 +477,42 @@ TEST(Purge, RefusesHivesItCannotEditSafely) {
     }
 }
 
+TEST(Purge, AFailedDeletionLeavesTheHiveUnwritten) {
+    TempDir tmp;
+    const fs::path windows = tmp.path() / "Windows";
+    fs::create_directories(windows / "INF");
+    WriteBytes(windows / "INF" / "machine.inf", "[Version]\r\n");
+    const fs::path hive = SampleHive(windows);
+    fs::create_directories(hive.parent_path());
+    testing::WriteEmptyHive(hive);
+    {
+        testing::HiveWriter w(hive);
+        w.SetDword(w.Key("Select"), "Current", 1);
+        testing::AddUsbInstance(w, 1, "VID_4E56&PID_B400", "broken");
+        testing::AddUsbInstance(w, 1, "VID_4E56&PID_B401", "fine");
+        w.Commit();
+    }
+    // Point the first instance's subkey list outside the file: hivex opens
+    // the hive and reads the instance, but cannot delete what lies below it.
+    std::string bytes = ReadBytes(hive);
+    std::size_t name = bytes.find("broken");
+    while (name != std::string::npos && bytes.compare(name - 0x4C, 2, "nk") != 0) name = bytes.find("broken", name + 1);
+    ASSERT_NE(name, std::string::npos);
+    bytes.replace(name - 0x4C + 0x1C, 4, std::string("\xf0\xff\xff\x7f", 4));
+    WriteBytes(hive, bytes);
+
+    const RunResult r = Scrub(Args(windows));
+    EXPECT_EQ(r.out, ConsoleLine("00% Scanning file machine.inf", '\r') + ConsoleLine("00% purging registry", '\r') +
+                         ConsoleLine("00% Found instance in registry", '\n') +
+                         ConsoleLine("99% Error encountered: Bad address\n", '\n') +
+                         ConsoleLine("00% Found instance in registry", '\n') +
+                         ConsoleLine("99% Error encountered: SYSTEM hive left unchanged after a failed deletion\n", '\n') +
+                         ConsoleLine("99% Finished purging.", '\n'));
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(ReadBytes(hive), bytes);
+    EXPECT_FALSE(fs::exists(hive.parent_path() / "SYSTEM.0001"));
+}
+
 TEST(Purge, EmptyOtherFolderEndsTheRunBeforeTheRegistry) {
     TempDir tmp;
     const fs::path windows = BuildSampleTree(tmp.path());
