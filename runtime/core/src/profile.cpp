@@ -394,7 +394,10 @@ public:
             if (fd < 0 && errno == ENOENT) {
                 fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
                 if (fd < 0 && errno == EEXIST) continue;  // made by another writer meanwhile
-                created_ = fd >= 0;
+                if (fd < 0)
+                    return refuse("No file can be made in the folder " + folderOf(path) + " (" +
+                                  std::strerror(errno) + "); nothing was changed.");
+                created_ = true;
             }
             if (fd < 0) return refuse(path + " cannot be opened (" + std::strerror(errno) + ").");
             if (::fstat(fd, &held_) != 0 || !S_ISREG(held_.st_mode)) {

@@ -304,7 +304,8 @@ TEST_F(ProfileTest, AFolderClosedToNewFilesRefusesTheWriteAndNamesTheFolder) {
         const bool refused = !kx::WriteProfileString(path, "A", "x", "2") &&
                              kx::ProfileWriteError().find("folder " + dir) != std::string::npos &&
                              !kx::WriteProfileStrings(path, batch).ok &&
-                             !kx::WriteProfileString(dir + "/new.txt", "A", "x", "2");
+                             !kx::WriteProfileString(dir + "/new.txt", "A", "x", "2") &&
+                             kx::ProfileWriteError().find("folder " + dir) != std::string::npos;
         if (!refused) std::fprintf(stderr, "error text: %s\n", kx::ProfileWriteError().c_str());
         return refused;
     })) << "a write was not refused, or its message names no folder";
