@@ -506,6 +506,9 @@ TEST_F(ProfileTest, ABatchIsWrittenWholeOrNotAtAll) {
 
     EXPECT_FALSE(kx::WriteProfileStrings(dir_ + "/missing/f.txt", {{"A", "x", "1"}}).ok);
     EXPECT_TRUE(kx::WriteProfileStrings(dir_ + "/empty.txt", {}).ok);
+    // A refused batch for a file that did not exist leaves no file behind
+    // (the writer makes one to lock it).
+    EXPECT_FALSE(kx::WriteProfileStrings(dir_ + "/new.txt", {{"A", "x", "1"}, {"A", "y=", "2"}}).ok);
     EXPECT_EQ(folderEntries(), std::set<std::string>{"settings.txt"}) << "nothing created";
 
     // A batch that grows the file past what may be rewritten stops where a
