@@ -504,6 +504,11 @@ void SimBoard::disconnect() {
     state_->cv.notify_all();
 }
 void SimBoard::reconnect() { LOCKED; state_->connected = true; }
+void SimBoard::forgetReports() {
+    LOCKED;
+    state_->reports.clear();
+    state_->current.reset();
+}
 
 std::vector<CallRecord> SimBoard::calls() const { LOCKED; return state_->calls; }
 void SimBoard::clearCalls() { LOCKED; state_->calls.clear(); }
