@@ -25,23 +25,25 @@ struct PortRead {
 class PortLayer {
 public:
     explicit PortLayer(PortBus &bus) : bus_(&bus) {}
-    PortLayer() : PortLayer(processBus()) {}
+    // On the process's bus, looked up at each call, so a bus replaced later
+    // (tests) is the one used.
+    PortLayer() = default;
 
     // Exclusive use of the port holding `address`; false when refused or
     // there is no port there.
-    bool ClaimPort(uint16_t address) { return bus_->claim(address); }
+    bool ClaimPort(uint16_t address) { return bus().claim(address); }
     // Gives the port holding `address` up; harmless when nothing is claimed.
-    void ReleaseParallelPort(uint16_t address) { bus_->release(address); }
+    void ReleaseParallelPort(uint16_t address) { bus().release(address); }
     PortRead ReadPort(uint16_t address) {
-        const auto v = bus_->read(address);
+        const auto v = bus().read(address);
         return {v.value_or(kFloatingBus), v.has_value()};
     }
-    bool WritePort(uint16_t address, uint8_t value) { return bus_->write(address, value); }
+    bool WritePort(uint16_t address, uint8_t value) { return bus().write(address, value); }
 
-    PortBus &bus() const { return *bus_; }
+    PortBus &bus() const { return bus_ ? *bus_ : processBus(); }
 
 private:
-    PortBus *bus_;
+    PortBus *bus_ = nullptr;
 };
 
 // Operating-system codes: the Windows 95 family (95, 98), the NT family
