@@ -2,10 +2,15 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "Bytegate.h"
 #include "kx/parport.h"
+#include "kx/serial_board.h"
 
 using namespace kx::parport;
 
@@ -132,6 +137,56 @@ TEST(BytegateLibrary, ExportsTheUndecoratedNamesOnly) {
     EXPECT_EQ(detectFn(1), 0x378);
     dlclose(lib);
     unsetenv("PARPORT_DEVICE");
+}
+
+// The board protocols driven through Bytegate's own exports: the library's
+// simulated port carries the simulated chip.
+struct ExportsBus : PortBus {
+    std::optional<uint8_t> read(uint16_t a) override { return portin(a); }
+    bool write(uint16_t a, uint8_t v) override {
+        portout(a, v);
+        return true;
+    }
+    bool claim(uint16_t) override { return true; }
+    void release(uint16_t) override {}
+    bool claimed(uint16_t) const override { return false; }
+    uint16_t portBase(int n) const override { return n == 1 ? 0x378 : 0; }
+    uint8_t (*portin)(uint16_t);
+    void (*portout)(uint16_t, uint8_t);
+};
+
+TEST(BytegateLibrary, SimulatedPortDecodesTheBoardProtocols) {
+    const auto log = std::filesystem::temp_directory_path() / ("bytegate_chip_" + std::to_string(getpid()));
+    std::filesystem::remove(log);
+    setenv("PARPORT_DEVICE", "sim", 1);
+    setenv("PARPORT_SIM_LOG", log.c_str(), 1);
+    void *lib = dlopen(BYTEGATE_SO, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(lib, nullptr) << dlerror();
+    ExportsBus bus;
+    bus.portin = reinterpret_cast<uint8_t (*)(uint16_t)>(dlsym(lib, "Portin"));
+    bus.portout = reinterpret_cast<void (*)(uint16_t, uint8_t)>(dlsym(lib, "Portout"));
+    ASSERT_TRUE(bus.portin && bus.portout);
+    PortLayer port(bus);
+    SerialBoard kxr8859(port, 0x378, kKxr8859Board);
+    SerialBoard transmitter(port, 0x378, kTransmitterBoard);
+
+    EXPECT_TRUE(kxr8859.writeWord(0x7273F740));
+    EXPECT_EQ(kxr8859.readback(0x01C7).word, 0x2506);
+    EXPECT_EQ(bus.portin(0x378), 0x08);
+    EXPECT_TRUE(transmitter.writeWord(0x0020CF));
+
+    std::ifstream f(log);
+    std::string text((std::istreambuf_iterator<char>(f)), {});
+    const auto at = [&](const char *line) { return text.find(std::string("\n") + line + "\n"); };
+    EXPECT_NE(at("word 32 0x7273F740"), std::string::npos) << text.substr(0, 200);
+    EXPECT_LT(at("word 32 0x7273F740"), at("readback 0x2506"));
+    EXPECT_LT(at("readback 0x2506"), at("word 24 0x0020CF"));
+    EXPECT_NE(at("word 24 0x0020CF"), std::string::npos);
+    EXPECT_EQ(text.find("error"), std::string::npos);
+    dlclose(lib);
+    unsetenv("PARPORT_DEVICE");
+    unsetenv("PARPORT_SIM_LOG");
+    std::filesystem::remove(log);
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "kx/parport.h"
 
+#include "kx/sim_chip.h"
+
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -64,8 +67,9 @@ std::unique_ptr<PortBus> busFromEnvironment() {
     const char *device = std::getenv("PARPORT_DEVICE");
     if (device && std::strcmp(device, "sim") == 0) {
         auto sim = std::make_unique<SimulatedBus>();
-        if (const char *log = std::getenv("PARPORT_SIM_LOG"); log && *log)
-            sim->logTo(log);
+        if (const char *log = std::getenv("PARPORT_SIM_LOG"); log && *log && !sim->logTo(log))
+            std::fprintf(stderr, "PARPORT_SIM_LOG: cannot open %s\n", log);
+        sim->attach(sim->portBase(1), std::make_shared<SimulatedChip>());
         return sim;
     }
     return makePpdevBus();

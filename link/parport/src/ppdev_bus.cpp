@@ -32,43 +32,42 @@ public:
         }
     }
 
-    uint8_t in(uint16_t address) override {
+    std::optional<uint8_t> read(uint16_t address) override {
         unsigned char v = kFloatingBus;
-        access(address, [&](Dev &d) {
+        const bool ok = access(address, [&](Dev &d) {
             switch (address - d.base) {
             case kDataOffset:
-                ioctl(d.fd, PPRDATA, &v);
-                break;
+                return ioctl(d.fd, PPRDATA, &v) == 0;
             case kStatusOffset:
-                ioctl(d.fd, PPRSTATUS, &v);
-                break;
+                return ioctl(d.fd, PPRSTATUS, &v) == 0;
             default:
                 // ppdev hands out the four output lines; the direction bit is
                 // ours to remember.
-                ioctl(d.fd, PPRCONTROL, &v);
+                if (ioctl(d.fd, PPRCONTROL, &v) != 0)
+                    return false;
                 v = static_cast<unsigned char>((v & 0x0F) | (d.reverse ? kControlReverse : 0));
-                break;
+                return true;
             }
         });
-        return v;
+        return ok ? std::optional<uint8_t>(v) : std::nullopt;
     }
 
-    void out(uint16_t address, uint8_t value) override {
-        access(address, [&](Dev &d) {
+    bool write(uint16_t address, uint8_t value) override {
+        return access(address, [&](Dev &d) {
             unsigned char v = value;
             switch (address - d.base) {
             case kDataOffset:
-                ioctl(d.fd, PPWDATA, &v);
-                break;
+                return ioctl(d.fd, PPWDATA, &v) == 0;
             case kStatusOffset:
-                break;  // read-only
+                return true;  // read-only: the register ignores it
             default: {
                 v = static_cast<unsigned char>(value & 0x0F);
-                ioctl(d.fd, PPWCONTROL, &v);
+                if (ioctl(d.fd, PPWCONTROL, &v) != 0)
+                    return false;
                 int reverse = (value & kControlReverse) ? 1 : 0;
                 if (ioctl(d.fd, PPDATADIR, &reverse) == 0)
                     d.reverse = reverse != 0;
-                break;
+                return true;
             }
             }
         });
@@ -143,19 +142,21 @@ private:
     }
 
     // Runs op on the port of `address`, claiming it for just this access
-    // unless it is claimed already. Nothing happens without a port.
+    // unless it is claimed already. Nothing happens without a port. True
+    // when op reached the port.
     template <class Op>
-    void access(uint16_t address, Op op) {
+    bool access(uint16_t address, Op op) {
         std::lock_guard lock(m_);
         Dev *d = find(address);
         if (!d)
-            return;
+            return false;
         const bool temporary = !d->claimed;
         if (temporary && !claimDev(*d))
-            return;
-        op(*d);
+            return false;
+        const bool ok = op(*d);
         if (temporary)
             releaseDev(*d);
+        return ok;
     }
 
     void report(Dev &d, const char *what) {

@@ -5,8 +5,15 @@
 namespace kx::parport {
 
 SimulatedBus::SimulatedBus(std::vector<uint16_t> bases) {
-    for (uint16_t b : bases)
-        ports_.push_back(Port{b});
+    for (uint16_t b : bases) {
+        ports_.emplace_back();
+        ports_.back().base = b;
+    }
+}
+
+SimulatedBus::~SimulatedBus() {
+    if (notes_.file)
+        std::fclose(notes_.file);
 }
 
 SimulatedBus::Port *SimulatedBus::find(uint16_t address) {
@@ -20,59 +27,77 @@ const SimulatedBus::Port *SimulatedBus::find(uint16_t address) const {
     return const_cast<SimulatedBus *>(this)->find(address);
 }
 
-void SimulatedBus::note(Access::Kind kind, uint16_t address, uint8_t value) {
-    log_.push_back(Access{kind, address, value});
-    if (logPath_.empty())
-        return;
-    if (FILE *f = std::fopen(logPath_.c_str(), "a")) {
-        static const char *const kNames[] = {"in", "out", "claim", "release"};
-        std::fprintf(f, "%s 0x%04X 0x%02X\n", kNames[kind], address, value);
-        std::fclose(f);
-    }
+SimulatedBus::Port *SimulatedBus::reach(uint16_t address) {
+    Port *p = find(address);
+    // Outside a claim the access needs a claim of its own, as on ppdev.
+    return p && (p->claimed || !refuse_) ? p : nullptr;
 }
 
-uint8_t SimulatedBus::in(uint16_t address) {
+void SimulatedBus::Notes::line(std::string_view text) {
+    if (!file)
+        return;
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fputc('\n', file);
+    std::fflush(file);
+}
+
+void SimulatedBus::note(Access::Kind kind, uint16_t address, uint8_t value) {
+    if (limit_ > 0) {
+        if (log_.size() >= limit_)
+            log_.pop_front();
+        log_.push_back(Access{kind, address, value});
+    }
+    if (!notes_.file)
+        return;
+    static const char *const kNames[] = {"in", "out", "claim", "release"};
+    std::fprintf(notes_.file, "%s 0x%04X 0x%02X\n", kNames[kind], address, value);
+    std::fflush(notes_.file);
+}
+
+std::optional<uint8_t> SimulatedBus::read(uint16_t address) {
     std::lock_guard lock(m_);
-    uint8_t v = kFloatingBus;
-    if (const Port *p = find(address)) {
-        switch (address - p->base) {
-        case kDataOffset:
-            v = p->stuck ? p->stuckValue : (p->control & kControlReverse) ? p->external : p->data;
-            break;
-        case kStatusOffset:
-            v = p->device ? p->device->statusRead(p->status) : p->status;
-            break;
-        default:
-            v = p->control;
-            break;
-        }
+    Port *p = reach(address);
+    if (!p)
+        return std::nullopt;
+    uint8_t v;
+    switch (address - p->base) {
+    case kDataOffset:
+        v = p->stuck ? p->stuckValue : (p->control & kControlReverse) ? p->external : p->data;
+        break;
+    case kStatusOffset:
+        v = p->device ? p->device->statusRead(p->status) : p->status;
+        break;
+    default:
+        v = p->control;
+        break;
     }
     note(Access::In, address, v);
     return v;
 }
 
-void SimulatedBus::out(uint16_t address, uint8_t value) {
+bool SimulatedBus::write(uint16_t address, uint8_t value) {
     std::lock_guard lock(m_);
-    Port *p = find(address);
-    if (p) {
-        switch (address - p->base) {
-        case kDataOffset:
-            p->data = value;
-            break;
-        case kStatusOffset:
-            break;  // read-only
-        default:
-            p->control = value;
-            break;
-        }
+    Port *p = reach(address);
+    if (!p)
+        return false;
+    switch (address - p->base) {
+    case kDataOffset:
+        p->data = value;
+        note(Access::Out, address, value);
+        if (p->device)
+            p->device->dataWritten(value, notes_);
+        break;
+    case kStatusOffset:
+        note(Access::Out, address, value);  // read-only: the register ignores it
+        break;
+    default:
+        p->control = value;
+        note(Access::Out, address, value);
+        if (p->device)
+            p->device->controlWritten(value, notes_);
+        break;
     }
-    note(Access::Out, address, value);
-    if (p && p->device) {
-        if (address == p->base)
-            p->device->dataWritten(value);
-        else if (address == p->base + kControlOffset)
-            p->device->controlWritten(value);
-    }
+    return true;
 }
 
 bool SimulatedBus::claim(uint16_t address) {
@@ -134,15 +159,21 @@ void SimulatedBus::setExternalData(uint16_t base, uint8_t value) {
         p->external = value;
 }
 
+void SimulatedBus::refuseClaims(bool refuse) {
+    std::lock_guard lock(m_);
+    refuse_ = refuse;
+}
+
 void SimulatedBus::attach(uint16_t base, std::shared_ptr<PortDevice> device) {
     std::lock_guard lock(m_);
     if (Port *p = find(base))
         p->device = std::move(device);
 }
 
-void SimulatedBus::refuseClaims(bool refuse) {
+std::shared_ptr<PortDevice> SimulatedBus::device(uint16_t base) const {
     std::lock_guard lock(m_);
-    refuse_ = refuse;
+    const Port *p = find(base);
+    return p ? p->device : nullptr;
 }
 
 uint8_t SimulatedBus::dataLatch(uint16_t base) const {
@@ -159,7 +190,7 @@ uint8_t SimulatedBus::controlRegister(uint16_t base) const {
 
 std::vector<Access> SimulatedBus::accesses() const {
     std::lock_guard lock(m_);
-    return log_;
+    return {log_.begin(), log_.end()};
 }
 
 void SimulatedBus::clearAccesses() {
@@ -167,9 +198,28 @@ void SimulatedBus::clearAccesses() {
     log_.clear();
 }
 
-void SimulatedBus::logTo(const std::string &path) {
+void SimulatedBus::setRecordLimit(size_t limit) {
     std::lock_guard lock(m_);
-    logPath_ = path;
+    limit_ = limit;
+    while (log_.size() > limit_)
+        log_.pop_front();
+}
+
+size_t SimulatedBus::recordLimit() const {
+    std::lock_guard lock(m_);
+    return limit_;
+}
+
+bool SimulatedBus::logTo(const std::string &path) {
+    std::lock_guard lock(m_);
+    if (notes_.file) {
+        std::fclose(notes_.file);
+        notes_.file = nullptr;
+    }
+    if (path.empty())
+        return true;
+    notes_.file = std::fopen(path.c_str(), "ae");
+    return notes_.file != nullptr;
 }
 
 }  // namespace kx::parport

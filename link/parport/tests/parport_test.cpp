@@ -16,8 +16,8 @@ namespace {
 // Watches what the port drives and answers on status bit 4 with data bit 1,
 // the way a board echoes a line back.
 struct EchoDevice : PortDevice {
-    void dataWritten(uint8_t value) override { data.push_back(value); }
-    void controlWritten(uint8_t value) override { control.push_back(value); }
+    void dataWritten(uint8_t value, DeviceNotes &) override { data.push_back(value); }
+    void controlWritten(uint8_t value, DeviceNotes &) override { control.push_back(value); }
     uint8_t statusRead(uint8_t lines) override {
         const bool bit = !data.empty() && (data.back() & 0x02);
         return static_cast<uint8_t>((lines & ~0x10) | (bit ? 0x10 : 0));
@@ -91,6 +91,8 @@ TEST(PpdevBus, PortsAreFoundByTheirBaseUnderProc) {
     // as a floating bus; nothing breaks.
     EXPECT_FALSE(bus->claim(0x378));
     EXPECT_EQ(bus->in(0x379), 0xFF);
+    EXPECT_FALSE(bus->read(0x379).has_value());
+    EXPECT_FALSE(bus->write(0x378, 0x08));
     EXPECT_EQ(detect(*bus, 1), 0xFFFF);
     EXPECT_EQ(bus->in(0x3BC), 0xFF);  // not a port
 
