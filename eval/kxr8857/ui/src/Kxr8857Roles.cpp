@@ -156,9 +156,6 @@ void Kxr8857Roles::showFrequencies()
     m.lblcrystal->setText(qs(labels.crystal));
 }
 
-// The advanced demodulator dialog arrives with its own window.
-void Kxr8857Roles::demodLoad() {}
-
 // ---------------------------------------------------------------- synthesizer
 
 void Kxr8857Roles::synthLoad()

@@ -36,6 +36,34 @@ public:
     void demodLoad() override;
     void updateClockout() override;
 
+    // The receiver dialogs (Kxr8857ReceiverRoles.cpp); demodLoad is theirs too.
+    void demodDiscrimChosen(int index) override;
+    void demodKUp() override;
+    void demodKDown() override;
+    void demodKReset() override;
+    void demodBandwidthChanged() override;
+    void demodLockModeChosen(int index) override;
+    void afcLoad() override;
+    void afcToggled(bool on) override;
+    void afcKiChosen(int index) override;
+    void afcKpChosen(int index) override;
+    void afcRangeChanged() override;
+    void afcScalingChanged() override;
+    void afcReturn() override;
+    void agcLoad() override;
+    void agcModeChosen(int index) override;
+    void agcLnaGainChosen(int index) override;
+    void agcFilterGainChosen(int index) override;
+    void agcLowChanged() override;
+    void agcHighChanged() override;
+    void agcReturn() override;
+    void swdLoad() override;
+    void swdModeChosen(int index) override;
+    void swdDplChanged() override;
+    void swdLengthChosen(int index) override;
+    void swdErrorsChanged() override;
+    void swdPatternChanged() override;
+    void swdReturn() override;
 
     void interfaceChosen(int index) override;
     void vcoChosen(int index) override;
