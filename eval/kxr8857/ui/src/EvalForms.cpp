@@ -8,6 +8,9 @@
 #include "kxr8857ui/frmTestModes.h"
 #include "kxr8857ui/muxform.h"
 #include "kxr8857ui/synthform.h"
+#include "kxr8857ui/frmIFCal.h"
+#include "kxr8857ui/frmIRcal.h"
+#include "kxr8857ui/frmReadback.h"
 
 namespace kxr8857ui {
 
@@ -22,6 +25,9 @@ EvalForms::EvalForms(TransceiverProgram& program, FormsServices services)
     provide(QStringLiteral("frmClockOut"), [this] { return std::make_unique<frmClockOut>(program_, *this); });
     provide(QStringLiteral("frmPowerdown"), [this] { return std::make_unique<frmPowerdown>(program_, *this); });
     provide(QStringLiteral("frmPARamp"), [this] { return std::make_unique<frmPARamp>(program_, *this); });
+    provide(QStringLiteral("frmReadback"), [this] { return std::make_unique<frmReadback>(program_, *this); });
+    provide(QStringLiteral("frmIFCal"), [this] { return std::make_unique<frmIFCal>(program_, *this); });
+    provide(QStringLiteral("frmIRcal"), [this] { return std::make_unique<frmIRcal>(program_, *this); });
 }
 
 EvalForms::~EvalForms()

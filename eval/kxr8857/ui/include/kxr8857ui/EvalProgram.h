@@ -130,13 +130,48 @@ public:
     virtual void paRampReturn() = 0;  // before the window unloads
 };
 
+// The readback, IF filter calibration and image-rejection calibration windows.
+class ReadbackHandlers {
+public:
+    virtual ~ReadbackHandlers() = default;
+    virtual void readbackLoad() = 0;
+    virtual void readbackKindChosen(int index) = 0;
+    virtual void readbackRead() = 0;  // "Readback !"
+    virtual void readbackAdcToggled(bool on) = 0;
+};
+
+enum class IfCalBoxId { Dwell, Upper, Lower };
+
+class IfCalHandlers {
+public:
+    virtual ~IfCalHandlers() = default;
+    virtual void ifCalLoad() = 0;
+    virtual void ifCalBoxChanged(IfCalBoxId box) = 0;
+    virtual void ifCalAutoCalculate() = 0;
+    virtual void ifCalCoarse() = 0;
+    virtual void ifCalFine() = 0;
+    virtual void ifCalWorkaround() = 0;
+    virtual void ifCalAdjustChanged(int position) = 0;
+    virtual void ifCalUpdateRegister5() = 0;
+};
+
+class IrCalHandlers {
+public:
+    virtual ~IrCalHandlers() = default;
+    virtual void irCalUpdateRf() = 0;
+    virtual void irCalStart() = 0;
+};
+
 class TransceiverProgram : public kxeval::EvalProgram,
                            public FrontPanelHandlers,
                            public SynthHandlers,
                            public TestModesHandlers,
                            public MuxClockOutHandlers,
                            public BiasHandlers,
-                           public PaRampHandlers {
+                           public PaRampHandlers,
+                           public ReadbackHandlers,
+                           public IfCalHandlers,
+                           public IrCalHandlers {
 public:
     using Forms = kxr8857ui::EvalForms;
     const TransceiverConstants& constants() const override = 0;
