@@ -1,7 +1,5 @@
 #include "boardsim/sim_board.h"
 
-#include "boardsim/chip_model.h"
-
 #include <algorithm>
 #include <condition_variable>
 #include <cstdio>

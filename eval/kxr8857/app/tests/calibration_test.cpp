@@ -113,7 +113,6 @@ TEST_F(Chip, TransmitWithTheAdcOnReadsTheChipsDefaults)
     EXPECT_EQ(read(w, kxr8857::FrequencyError), "IF frequency is -0.002 kHz");
     EXPECT_EQ(read(w, kxr8857::FilterCal), "");
     EXPECT_EQ(w.lblReadbackDisplay->text(), "0") << "no calibration has run";
-    kx::forms::screenshotIfRequested(w, QStringLiteral("frmReadback"));
     EXPECT_EQ(p.messages.count(), 0u) << p.messages.last().text.toStdString();
 }
 
@@ -135,6 +134,7 @@ TEST_F(Chip, ReceiveReadsRssiAndKeepsTheGainLabelsForOtherKinds)
     EXPECT_EQ(w.Label2->text(), "LNA gain = High");
     EXPECT_EQ(w.Label3->text(), "Filter gain = High");
     EXPECT_EQ(w.Label4->text(), "ADC level = 60");
+    kx::forms::screenshotIfRequested(w, QStringLiteral("frmReadback"));
     EXPECT_EQ(read(w, kxr8857::Battery), "Vdd is 0.000 Volts") << "no battery reading while receiving";
     // No temperature reading while receiving either: 0 decodes far off.
     EXPECT_EQ(read(w, kxr8857::Temperature), QString::fromUtf8("Temperature is 597 \u00B0C"));

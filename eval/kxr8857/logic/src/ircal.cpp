@@ -79,6 +79,26 @@ std::optional<double> readIrRssi(RegisterModel& model, const CalibrationPorts& p
     return shownRssi(r);
 }
 
+std::optional<IrProbe> probeIrPoint(int gain, int phase, int mode, RegisterModel& model,
+                                    const CalibrationPorts& ports) {
+    // One point: into R5, R5 to the board (else the chip never sees it), then its RSSI.
+    auto one = [&](int g, int p) -> std::optional<float> {
+        setIrPoint(model.fields, g, p, mode);
+        ports.assemble();
+        if (!ports.write(5)) return std::nullopt;
+        const std::optional<double> rssi = readIrRssi(model, ports);
+        if (!rssi) return std::nullopt;
+        return static_cast<float>(*rssi);
+    };
+    const std::optional<float> c = one(gain, phase);
+    if (!c) return std::nullopt;
+    const std::optional<float> g = one(gain + 1, phase);
+    if (!g) return std::nullopt;
+    const std::optional<float> p = one(gain, phase + 1);
+    if (!p) return std::nullopt;
+    return IrProbe{*c, *g, *p};
+}
+
 IrSearchResult runIrSearch(const IrSearchEntries& e, RegisterModel& model, const CalibrationPorts& ports) {
     IrSearchResult res;
     const std::optional<int> g0 = wholeIn(e.gainInit, kIrGainMin, kIrGainMax);
@@ -99,26 +119,14 @@ IrSearchResult runIrSearch(const IrSearchEntries& e, RegisterModel& model, const
     for (int i = 0; i < 5; ++i) before[i] = f.value(irFields[i]);
     const int mode = e.modeIndex == 1 ? 1 : 0;
 
-    // One probe: the point into R5, R5 to the board, then its RSSI.
-    auto probe = [&](int gain, int phase) -> std::optional<float> {
-        setIrPoint(f, gain, phase, mode);
-        ports.assemble();
-        if (!ports.write(5)) return std::nullopt;
-        const std::optional<double> rssi = readIrRssi(model, ports);
-        if (!rssi) return std::nullopt;
-        return static_cast<float>(*rssi);
-    };
-
     int g = *g0, p = *p0;
     float best = 0;
     int k = 0, s = 0;
     bool done = false;
     while (!done) {
         ++res.passes;
-        const std::optional<float> c = probe(g, p);
-        const std::optional<float> gp = c ? probe(g + 1, p) : std::nullopt;
-        const std::optional<float> pp = gp ? probe(g, p + 1) : std::nullopt;
-        if (!pp) {
+        const std::optional<IrProbe> probe = probeIrPoint(g, p, mode, model, ports);
+        if (!probe) {
             for (int i = 0; i < 5; ++i) f.set(irFields[i], before[i]);
             ports.assemble();
             res.messages.push_back(refusal(
@@ -129,14 +137,15 @@ IrSearchResult runIrSearch(const IrSearchEntries& e, RegisterModel& model, const
             res.iterations = k;
             return res;
         }
-        const float dG = *c - *gp;
-        const float dP = *c - *pp;
+        const float c = probe->centre;
+        const float dG = c - probe->gainStep;
+        const float dP = c - probe->phaseStep;
         const int cg = g, cp = p;
         if (dG + 2.0f >= dP) g = std::clamp(g + (dG > 0 ? 1 : -1), kIrGainMin, kIrGainMax);
         if (dP + 2.0f >= dG) p = std::clamp(p + (dP > 0 ? 1 : -1), kIrPhaseMin, kIrPhaseMax);
-        if (*c < best) {
-            best = *c;
-            res.best = IrPoint{cg, cp, static_cast<double>(*c)};
+        if (c < best) {
+            best = c;
+            res.best = IrPoint{cg, cp, static_cast<double>(c)};
             ++k;
             s = 0;
             if (k >= *iterations) done = true;

@@ -289,6 +289,18 @@ protected:
     }
 };
 
+TEST_F(IrSearch, EachProbePointReachesTheChipBeforeItsReadback) {
+    const std::optional<IrProbe> probe = probeIrPoint(4, -3, 0, m, ports);
+    ASSERT_TRUE(probe);
+    EXPECT_FLOAT_EQ(probe->centre, -72.0f);     // one gain step off: +3 dB
+    EXPECT_FLOAT_EQ(probe->gainStep, -75.0f);   // (5, -3) is the optimum
+    EXPECT_FLOAT_EQ(probe->phaseStep, -70.0f);  // (4, -2): +4.8 dB
+    EXPECT_EQ(board.reads, 3);
+    EXPECT_EQ(m.readbackWord, 34u) << "the ADC count, as the readback window keeps it";
+    board.callsLeft = 3;
+    EXPECT_FALSE(probeIrPoint(4, -3, 0, m, ports)) << "the second readback fails";
+}
+
 TEST_F(IrSearch, FindsTheChipsOptimum) {
     const IrSearchResult r = run();
     ASSERT_TRUE(r.completed);

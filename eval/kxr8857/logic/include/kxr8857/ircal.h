@@ -64,6 +64,13 @@ struct IrSearchResult {
 // One RSSI readback (RSSI kind, R7 fields restored afterwards); nothing when
 // it did not reach the board.
 std::optional<double> readIrRssi(RegisterModel& model, const CalibrationPorts& ports);
+// ProbeIrPoint: the RSSI at (g, p), (g + 1, p) and (g, p + 1), each point
+// written to R5 before its readback; nothing when a write or readback failed.
+struct IrProbe {
+    float centre = 0, gainStep = 0, phaseStep = 0;
+};
+std::optional<IrProbe> probeIrPoint(int gain, int phase, int mode, RegisterModel& model,
+                                    const CalibrationPorts& ports);
 // Runs the search to its end. Each probe writes R5 with its point before the
 // readback. The R5 fields are left at the best point; after a failure they are
 // as they were before the search.
