@@ -213,4 +213,19 @@ TEST_F(ChipBoard, AnswersFromTheWordsTheBoardReceived) {
     EXPECT_EQ(rpc({0x10, 0x08}), 0x108u) << "without the chip: the stored register";
 }
 
+// What a program gets with QVUSB_DEVICE=sim QVUSB_SIM_CHIP=1: the library's own
+// board, answering from the chip.
+using ChipEnvironment = qvtest::SimTransport;
+
+TEST_F(ChipEnvironment, SimChipTurnsTheChipOn) {
+    boardsim::detach();
+    setenv("QVUSB_DEVICE", "sim", 1);
+    setenv("QVUSB_SIM_CHIP", "1", 1);
+    open();
+    std::vector<std::uint8_t> reply;
+    ASSERT_EQ(call({0x10, req(3, 0)}, &reply, 4), QV_USB_NO_ERROR);
+    unsetenv("QVUSB_SIM_CHIP");
+    EXPECT_EQ(reply, (std::vector<std::uint8_t>{0x00, 0x00, 0x20, 0x10}));
+}
+
 } // namespace
