@@ -14,6 +14,9 @@
 #include "kxr8857ui/frmDemod.h"
 #include "kxr8857ui/frmSWD.h"
 #include "kxr8857ui/infoforms.h"
+#include "kxr8857ui/frmIFCal.h"
+#include "kxr8857ui/frmIRcal.h"
+#include "kxr8857ui/frmReadback.h"
 
 namespace kxr8857ui {
 
@@ -38,6 +41,9 @@ EvalForms::EvalForms(TransceiverProgram& program, FormsServices services)
     provide(QStringLiteral("IBMhelpform"), [this] { return std::make_unique<IBMhelpform>(*this); });
     provide(QStringLiteral("portform"), [this] { return std::make_unique<portform>(*this); });
     provide(QStringLiteral("conversionform"), [this] { return std::make_unique<kxeval::conversionform>(*this); });
+    provide(QStringLiteral("frmReadback"), [this] { return std::make_unique<frmReadback>(program_, *this); });
+    provide(QStringLiteral("frmIFCal"), [this] { return std::make_unique<frmIFCal>(program_, *this); });
+    provide(QStringLiteral("frmIRcal"), [this] { return std::make_unique<frmIRcal>(program_, *this); });
 }
 
 EvalForms::~EvalForms()

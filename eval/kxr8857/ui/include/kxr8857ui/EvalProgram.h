@@ -182,6 +182,38 @@ public:
 
 class ReceiverHandlers : public DemodHandlers, public AfcHandlers, public AgcHandlers, public SyncWordHandlers {};
 
+// The readback, IF filter calibration and image-rejection calibration windows.
+class ReadbackHandlers {
+public:
+    virtual ~ReadbackHandlers() = default;
+    virtual void readbackLoad() = 0;
+    virtual void readbackKindChosen(int index) = 0;
+    virtual void readbackRead() = 0;  // "Readback !"
+    virtual void readbackAdcToggled(bool on) = 0;
+};
+
+enum class IfCalBoxId { Dwell, Upper, Lower };
+
+class IfCalHandlers {
+public:
+    virtual ~IfCalHandlers() = default;
+    virtual void ifCalLoad() = 0;
+    virtual void ifCalBoxChanged(IfCalBoxId box) = 0;
+    virtual void ifCalAutoCalculate() = 0;
+    virtual void ifCalCoarse() = 0;
+    virtual void ifCalFine() = 0;
+    virtual void ifCalWorkaround() = 0;
+    virtual void ifCalAdjustChanged(int position) = 0;
+    virtual void ifCalUpdateRegister5() = 0;
+};
+
+class IrCalHandlers {
+public:
+    virtual ~IrCalHandlers() = default;
+    virtual void irCalUpdateRf() = 0;
+    virtual void irCalStart() = 0;
+};
+
 class TransceiverProgram : public kxeval::EvalProgram,
                            public FrontPanelHandlers,
                            public SynthHandlers,
@@ -189,7 +221,10 @@ class TransceiverProgram : public kxeval::EvalProgram,
                            public MuxClockOutHandlers,
                            public BiasHandlers,
                            public PaRampHandlers,
-                           public ReceiverHandlers {
+                           public ReceiverHandlers,
+                           public ReadbackHandlers,
+                           public IfCalHandlers,
+                           public IrCalHandlers {
 public:
     using Forms = kxr8857ui::EvalForms;
     const TransceiverConstants& constants() const override = 0;
