@@ -39,7 +39,11 @@ CConfigDlg::CConfigDlg(const host::LinkConfig& record, const std::string& name,
     setWindowTitle(QStringLiteral("Velmora Configuration"));
     build();
     enableToolTips();
-    applyLists(editor_.initialLists());
+    // The list was filled with the editor's items, which already hold a word
+    // the opening record added.
+    ListShow opening = editor_.initialLists();
+    opening.demo.append = false;
+    applyLists(opening);
     writeBoxes();
 }
 
@@ -288,6 +292,8 @@ void CConfigDlg::applyLists(const ListShow& lists)
         const QSignalBlocker block(demoList_);
         if (lists.demo.append) demoList_->addItem(Q(lists.demo.text));
         demoList_->setCurrentIndex(lists.demo.index);
+        // Also when the index stays: typed text must not outlive the choice.
+        demoList_->setEditText(demoList_->itemText(lists.demo.index));
     }
     {
         const QSignalBlocker block(hoppingList_);

@@ -91,11 +91,16 @@ ListShow ConfigEditor::showLinkConfig()
     m_.sync_text = view.sync_word_text;
     m_.preamble_text = view.preamble_text;
     m_.numbers = view.numbers;
+    return currentLists();
+}
+
+ListShow ConfigEditor::currentLists()
+{
     ListShow lists;
     lists.demo = host::ShowDemoSelect(m_.record.DemoSelect, demoItems_);
     if (lists.demo.append) demoItems_.push_back(lists.demo.text);
-    lists.chip_button = view.chip_button;
-    lists.hopping_index = view.hopping_index;
+    lists.chip_button = host::ChipTypeButton(m_.record.chip_type);
+    lists.hopping_index = host::HoppingModeIndex(m_.record.hopping_mode);
     return lists;
 }
 
@@ -311,6 +316,9 @@ Outcome ConfigEditor::demoSelect(const BoxTexts& boxes)
     host::EntryResult r = host::TakeDemoSelectText(m_.record, boxes.textOf(cfg::kDemoSelect));
     out.messages = std::move(r.messages);
     out.ok = r.taken;
+    // Taken or refused, the list then shows the word the record holds: a
+    // refused word left in the list would not be the one written.
+    out.lists = currentLists();
     return out;
 }
 

@@ -489,7 +489,8 @@ TEST_F(ConfigDialog, ReadBackFillsTheDialogFromTheBoardsEeprom)
     EXPECT_EQ(dlg->statusLine()->text(), "Config read back from EEPROM.");
     EXPECT_EQ(dlg->box(1109)->text(), "0xCAFE0009");
     EXPECT_EQ(dlg->demoSelectList()->currentText(), "0x12345678");
-    EXPECT_EQ(dlg->demoSelectList()->count(), 17);
+    // The 16 predefined words, the opening record's 0 and the word read back.
+    EXPECT_EQ(dlg->demoSelectList()->count(), 18);
     EXPECT_TRUE(dlg->chipButton(1401)->isChecked());
 }
 
@@ -578,6 +579,54 @@ TEST_F(ConfigDialog, PaLevelShowsR2ForAChipTypeWithoutRules)
 
 // A word typed into the demo select list is read as typed, not completed to
 // the first item that begins with it.
+TEST_F(ConfigDialog, TheDemoSelectListShowsTheWordThatWillBeWritten)
+{
+    host::LinkConfig r = ValidRecord();
+    r.DemoSelect = 0x001F0505;
+    auto dlg = open(r);
+    EXPECT_EQ(dlg->demoSelectList()->currentText(), "0x001F0505 PER test source every 5s");
+
+    // A file without DemoSelect loads as word 0, and the list says so.
+    const QString path = dir.filePath("nodemo.ini");
+    ASSERT_TRUE(host::WriteLinkConfigFile(path.toStdString(), ValidRecord(), "No demo").ok);
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QByteArray text = f.readAll();
+        f.close();
+        const qsizetype at = text.indexOf("DemoSelect=");
+        ASSERT_GE(at, 0);
+        text.remove(at, text.indexOf('\n', at) - at + 1);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    }
+    choose(path);
+    dlg->button(cfg::kLoad)->click();
+    ASSERT_EQ(dlg->record().DemoSelect, 0u);
+    EXPECT_EQ(dlg->demoSelectList()->currentText(), "0x00000000");
+
+    // A refused word does not stay in the list: it shows the word kept.
+    dlg->demoSelectList()->setEditText("12345678");
+    leave(dlg->demoSelectList());
+    EXPECT_EQ(test::Texts(boxes), QStringList{"Failed to find a 32bit Demo Select value"});
+    EXPECT_EQ(dlg->demoSelectList()->currentText(), "0x00000000");
+    dlg->demoSelectList()->setEditText("0x0030FFFG");  // read as far as it goes
+    leave(dlg->demoSelectList());
+    EXPECT_EQ(dlg->record().DemoSelect, 0x30FFFu);
+    EXPECT_EQ(dlg->demoSelectList()->currentText(), "0x00030FFF");
+    boxes.clear();
+    dlg->demoSelectList()->setEditText("nothing");
+    leave(dlg->demoSelectList());
+    EXPECT_EQ(dlg->demoSelectList()->currentText(), "0x00030FFF");
+
+    // What "Write Demo Select" sends is what the list shows.
+    boxes.clear();
+    boxes.script({Answer::Ok});
+    dlg->button(cfg::kDemoWrite)->click();
+    ASSERT_EQ(fake.names(), (std::vector<std::string>{"demo"}));
+    EXPECT_EQ(fake.sent[0].value, 0x30FFFu);
+}
+
 TEST_F(ConfigDialog, ATypedDemoSelectWordIsReadAsTyped)
 {
     auto dlg = open(ValidRecord());

@@ -174,6 +174,7 @@ public:
 
 private:
     ListShow showLinkConfig();
+    ListShow currentLists();
     void updateDerived();
     Outcome syncWordAlgorithm(Outcome out);
     void showRegister(int n);
