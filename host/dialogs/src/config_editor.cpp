@@ -4,6 +4,7 @@
 
 #include "host/eeprom.h"
 #include "host/hex_text.h"
+#include "kx/linkconfig/cp1252.h"
 
 namespace hostdlg {
 
@@ -115,7 +116,7 @@ BoxTexts ConfigEditor::boxes() const
 {
     const host::LinkConfig& r = m_.record;
     BoxTexts b;
-    b.text[cfg::kName] = m_.name;
+    b.text[cfg::kName] = kx::linkconfig::Utf8FromCp1252(m_.name);
     for (int n : host::kRegistersWithBox)
         b.text[cfg::kRxRegBase + n] = m_.reg_text[static_cast<std::size_t>(n)];
     b.text[cfg::kTxR0] = m_.tx_r0_text;
@@ -149,7 +150,20 @@ Outcome ConfigEditor::takeBoxes(const BoxTexts& b)
         fail.messages = taken.messages;
         return fail;
     }
-    m.name = b.textOf(cfg::kName);
+    // The name is the file's bytes: shown as Windows-1252, the code page the
+    // files are written in, and taken back byte for byte.
+    const std::string name = b.textOf(cfg::kName);
+    if (name != kx::linkconfig::Utf8FromCp1252(m_.name)) {
+        std::optional<std::string> bytes = kx::linkconfig::Cp1252FromUtf8(name);
+        if (!bytes) {
+            Outcome fail;
+            fail.ok = false;
+            fail.focus = cfg::kName;
+            fail.messages.push_back(host::ErrorMessage(kNameCodePageMessage));
+            return fail;
+        }
+        m.name = std::move(*bytes);
+    }
     m.sync_text = b.textOf(cfg::kSyncWord);
     for (int n : host::kRegistersWithBox)
         m.reg_text[static_cast<std::size_t>(n)] = b.textOf(cfg::kRxRegBase + n);

@@ -406,6 +406,46 @@ TEST_F(ConfigDialog, SavesTheBoxesAndAsksBeforeReplacingAFile)
     EXPECT_EQ(test::Texts(boxes), QStringList{"Please enter an integer between 0 and 240."});
 }
 
+TEST_F(ConfigDialog, ANameIsTheFilesBytesShownAsWindows1252)
+{
+    // Saved by a program on an 8-bit code page: "\xE9\xFC\x80" is "éü€".
+    const QString path = dir.filePath("latin.ini");
+    ASSERT_TRUE(host::WriteLinkConfigFile(path.toStdString(), ValidRecord(), "Caf\xE9 \xE9\xFC\x80").ok);
+    const auto fileBytes = [&] {
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    };
+    const QByteArray before = fileBytes();
+    auto dlg = open(host::LinkConfig{}, "No config loaded");
+    choose(path);
+    dlg->button(cfg::kLoad)->click();
+    EXPECT_EQ(dlg->box(cfg::kName)->text(), QString::fromUtf8("Caf\xC3\xA9 \xC3\xA9\xC3\xBC\xE2\x82\xAC"));
+
+    // Saved again unedited: the file is the same, byte for byte.
+    boxes.script({Answer::Yes});  // replace the file
+    dlg->button(cfg::kSave)->click();
+    ASSERT_EQ(test::Texts(boxes).size(), 1);
+    EXPECT_EQ(dlg->statusLine()->text(), "Config saved to " + path);
+    EXPECT_EQ(fileBytes(), before);
+    EXPECT_EQ(dlg->name(), "Caf\xE9 \xE9\xFC\x80");
+
+    // An edited name is written in the code page; a character it cannot
+    // hold is refused by name and nothing is written.
+    dlg->box(cfg::kName)->setText(QString::fromUtf8("\xC5\xB8 \xE2\x82\xAC"));  // Ÿ €
+    boxes.script({Answer::Yes});
+    dlg->button(cfg::kSave)->click();
+    EXPECT_EQ(host::ReadLinkConfigFile(path.toStdString()).name, "\x9F \x80");
+    const QByteArray edited = fileBytes();
+    boxes.clear();
+    dlg->box(cfg::kName)->setText(QString::fromUtf8("Snow \xE2\x98\x83"));
+    dlg->button(cfg::kSave)->click();
+    EXPECT_EQ(test::Texts(boxes), QStringList{kNameCodePageMessage});
+    EXPECT_EQ(boxes.last().caption, "Error");
+    EXPECT_EQ(fileBytes(), edited);
+    EXPECT_EQ(dlg->name(), "\x9F \x80");
+}
+
 TEST_F(ConfigDialog, DownloadAsksItsQuestionsInOrder)
 {
     struct Case {
