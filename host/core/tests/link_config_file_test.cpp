@@ -7,6 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "kx/linkconfig/file_fixture.h"
 #include "kx/linkconfig/sample_records.h"
@@ -49,7 +53,9 @@ TEST_F(LinkConfigFile, LoadAndSaveReportTheirOutcome) {
     EXPECT_FALSE(refused.done);
     EXPECT_EQ(refused.status, "Save config file failed");
     ASSERT_EQ(refused.messages.size(), 1u);
-    EXPECT_EQ(refused.messages[0].text, "Save config failed.\n(Could not write Config/ConfigName to " + nowhere + ".)");
+    EXPECT_EQ(refused.messages[0].text, "Save config failed.\n(Could not write Config/ConfigName to " + nowhere +
+                                            ": folder " + (dir_ / "missing").string() +
+                                            ": No such file or directory.)");
     EXPECT_FALSE(fs::exists(nowhere));
 
     // A name that would break the file's lines is refused, not written.
@@ -58,6 +64,49 @@ TEST_F(LinkConfigFile, LoadAndSaveReportTheirOutcome) {
     const LinkConfigReadResult still = ReadLinkConfigFile(saved_path);
     EXPECT_EQ(still.record.chip_type, 3u);
     EXPECT_EQ(still.name, "mine");
+}
+
+TEST_F(LinkConfigFile, AFailedSaveSaysWhy)
+{
+    const fs::path readOnly = dir_ / "readonly.ini";
+    std::ofstream(readOnly) << "[Config]\r\n";
+    fs::permissions(readOnly, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const fs::path fifo = dir_ / "fifo.ini";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path folder = dir_ / "folder.ini";
+    fs::create_directory(folder);
+    const fs::path notAFolder = dir_ / "file" / "x.ini";
+    std::ofstream(dir_ / "file") << "x";
+    struct Case {
+        std::string path;
+        std::string name;
+        std::string cause;
+    };
+    const Case cases[] = {
+        {readOnly.string(), "n", "the file is read-only: Permission denied"},
+        {fifo.string(), "n", "not a regular file (a FIFO)"},
+        {"/dev/null", "n", "not a regular file (a device)"},
+        {folder.string(), "n", "Is a directory"},
+        {notAFolder.string(), "n", "folder " + (dir_ / "file").string() + ": Not a directory"},
+        {(dir_ / "fine.ini").string(), "two\nlines", "the name holds a line break"},
+    };
+    for (const Case& c : cases) {
+        const ConfigFileResult saved = SaveConfigFile(c.path, samples::CreateModeRecord(), c.name);
+        EXPECT_FALSE(saved.done) << c.path;
+        ASSERT_EQ(saved.messages.size(), 1u) << c.path;
+        EXPECT_EQ(saved.messages[0].text,
+                  "Save config failed.\n(Could not write Config/ConfigName to " + c.path + ": " + c.cause + ".)");
+    }
+    // A folder closed to new files (not for root, who may write anyway).
+    if (::geteuid() != 0) {
+        const fs::path closed = dir_ / "closed";
+        fs::create_directory(closed);
+        fs::permissions(closed, fs::perms::owner_read | fs::perms::owner_exec);
+        EXPECT_EQ(SaveFailureCause((closed / "x.ini").string(), "n"),
+                  "folder " + closed.string() + ": Permission denied");
+        fs::permissions(closed, fs::perms::owner_all);
+    }
+    EXPECT_EQ(SaveFailureCause((dir_ / "fine.ini").string(), "n"), "");
 }
 
 // The map written out by hand: address, then the bytes from there on.

@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QPalette>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -57,6 +58,13 @@ void CConfigDlg::build()
         auto* e = new QLineEdit(this);
         setControlId(e, id);
         e->setReadOnly(read_only);
+        if (read_only) {
+            // A box that only shows a value looks like one, as the platform
+            // draws a read-only edit control: on the dialog's own background.
+            QPalette look = e->palette();
+            look.setColor(QPalette::Base, look.color(QPalette::Window));
+            e->setPalette(look);
+        }
         // Wide enough for a register word or a 10-digit frequency.
         e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("0x00000000")) + 16);
         boxes_[id] = e;

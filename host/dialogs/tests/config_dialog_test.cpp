@@ -69,7 +69,16 @@ TEST_F(ConfigDialog, ShowsTheRecordInItsBoxes)
     EXPECT_EQ(dlg->box(cfg::kPreambleByte)->text(), "0x55");
     EXPECT_EQ(dlg->box(cfg::kRssi)->text(), "-70");
     EXPECT_EQ(dlg->box(cfg::kXtal)->text(), "196800");
-    EXPECT_TRUE(dlg->box(cfg::kXtal)->isReadOnly());
+    // The boxes that only show a value are read-only and look it.
+    const QLineEdit* editable = dlg->box(cfg::kPaLevel);
+    ASSERT_NE(editable->palette().color(QPalette::Base), editable->palette().color(QPalette::Window));
+    for (int id : {cfg::kXtal, cfg::kRdiv, cfg::kModulation, cfg::kBaudRate, cfg::kDeviation, cfg::kDemodulator,
+                   cfg::kIfBandwidth}) {
+        const QLineEdit* shown = dlg->box(id);
+        EXPECT_TRUE(shown->isReadOnly()) << id;
+        EXPECT_EQ(shown->palette().color(QPalette::Base), shown->palette().color(QPalette::Window)) << id;
+    }
+    EXPECT_FALSE(editable->isReadOnly());
     EXPECT_EQ(dlg->hoppingList()->currentText(), "ETSI");
     EXPECT_EQ(dlg->demoSelectList()->currentText(), "0x001FFFFF Proto enabled, no demo");
     EXPECT_TRUE(dlg->chipButton(1403)->isChecked());
