@@ -69,7 +69,7 @@ double oneRun(const std::string& self, const std::string& dir)
     if (pid == 0) {
         ::close(fds[0]);
         ::setenv("QVUSB_DEVICE", "sim", 1);
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);  // another platform may be asked for
         ::setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
         const std::string fd = std::to_string(fds[1]);
         ::execl(self.c_str(), self.c_str(), "--run-host", fd.c_str(), static_cast<char*>(nullptr));
