@@ -1,5 +1,6 @@
 #include "Kxr8857Program.h"
 
+#include "kxr8857/captions.h"
 #include "kxr8857/kxr8857_layout.h"
 
 namespace kxr8857app {
@@ -14,6 +15,13 @@ const kxr8857ui::ProgramConstants& Kxr8857Program::constants() const
         k.deviceName = "KXR8857";
         k.revisionMenu = "&About this Rev (Rev 3.1)";
         k.boardList = {"EVAL-KXR88XXMB2"};
+        k.registers = kxr8857ui::transceiverRegisterRows();
+        k.assemblyOrder.assign(kxr8857::kAssemblyOrder.begin(), kxr8857::kAssemblyOrder.end());
+        k.quietRegisters = 1u << 15;
+        // The chip wants the oscillator and clocks set before the divider words.
+        k.updateAllOrder = {1, 3, 0, 4, 2};
+        k.updateAllCaption = "Program Register 0 to 4 ";
+        k.updateAllTip = "Click here to Update Registers 0 to 4, in the order 1, 3, 0, 4, 2";
         k.interfaceItems = {"Standard", "SPI", "UART"};
         k.vcoItems = {"Internal L VCO", "External L VCO"};
         k.icpItems = {"Icp = 0.30mA", "Icp = 0.90mA", "Icp = 1.50mA", "Icp = 2.10mA"};

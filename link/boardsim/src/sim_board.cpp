@@ -1,4 +1,5 @@
 #include "boardsim/sim_board.h"
+#include "kx/sim_chip.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -9,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <string_view>
 
 namespace boardsim {
 
@@ -418,6 +420,16 @@ private:
 
 SimBoard::SimBoard() : state_(std::make_shared<detail::BoardState>()) {
     if (const char *p = std::getenv("QVUSB_SIM_LOG")) state_->logPath = p;
+    // The same readback answers as the chip on the simulated parallel port,
+    // so a readback can be tried on both roads.
+    if (const char *chip = std::getenv("QVUSB_SIM_CHIP"); chip && *chip) {
+        if (std::string_view(chip) == "kxr8859") {
+            auto model = std::make_shared<kx::parport::ReadbackModel>();
+            state_->readback = [model](std::uint8_t request) -> std::uint32_t { return model->answer(request); };
+        } else {
+            std::fprintf(stderr, "QVUSB_SIM_CHIP: no simulated chip named %s\n", chip);
+        }
+    }
 }
 
 SimBoard::~SimBoard() = default;
@@ -504,6 +516,11 @@ void SimBoard::disconnect() {
     state_->cv.notify_all();
 }
 void SimBoard::reconnect() { LOCKED; state_->connected = true; }
+void SimBoard::forgetReports() {
+    LOCKED;
+    state_->reports.clear();
+    state_->current.reset();
+}
 
 std::vector<CallRecord> SimBoard::calls() const { LOCKED; return state_->calls; }
 void SimBoard::clearCalls() { LOCKED; state_->calls.clear(); }

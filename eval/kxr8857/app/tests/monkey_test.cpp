@@ -126,7 +126,7 @@ TEST_F(Monkey, RandomUserAndFailingBoardLeaveEveryCaptionSound)
         const std::string fields = fieldFault(model.fields);
         ASSERT_EQ(fields, "") << "after step " << step << " (seed " << seed << ")\n" << watchdog.history();
         for (int reg = 0; reg < 16; ++reg) {
-            if (!kxr8857::RegisterDisplay::hasCaption(reg)) continue;
+            if (!kxr8857::hasCaption(reg)) continue;
             // R15's caption is the test modes window's, while that window is loaded.
             const QString shown = reg != 15 ? p.main().registerCaption(reg)->text()
                                   : p.forms.testModesLoaded()

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "boardsim/sim_board.h"
+#include "kxevalui/sim_fixture.h"
 #include "harness.h"
 #include "kxr8857ui/NvrMacBoard.h"
 #include "kxr8857ui/frmPARamp.h"
@@ -21,42 +22,7 @@ using kxtest::Program;
 
 std::uint32_t captionWord(const QString& caption) { return caption.mid(2).toUInt(nullptr, 16); }
 
-class SimulatedBoard : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        logPath_ = ::testing::TempDir() + "kxr8857_sim_" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".log";
-        std::remove(logPath_.c_str());
-        sim_->setLogFile(logPath_);
-        boardsim::attach(sim_);
-        // Failed transfers give up after a few milliseconds, not seconds.
-        saved_ = qvusb::timing();
-        qvusb::Timing fast = saved_;
-        fast.sendStep = std::chrono::milliseconds(2);
-        fast.pollInterval = std::chrono::milliseconds(2);
-        fast.endpointTimeout = std::chrono::milliseconds(20);
-        qvusb::setTiming(fast);
-    }
-    void TearDown() override
-    {
-        boardsim::detach();
-        qvusb::setTiming(saved_);
-        std::remove(logPath_.c_str());
-    }
-    std::string simLog() const
-    {
-        std::ifstream in(logPath_);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-
-    std::shared_ptr<boardsim::SimBoard> sim_ = std::make_shared<boardsim::SimBoard>();
-    std::unique_ptr<kxr8857::IBoard> board_ = kxr8857ui::makeNvrMacBoard();
-    std::string logPath_;
-    qvusb::Timing saved_;
-};
+using SimulatedBoard = kxeval::testing::SimulatedBoard;
 
 TEST_F(SimulatedBoard, SynthesizerChangeReachesTheChipThroughTheUpdateButtons)
 {

@@ -1,6 +1,7 @@
 #include "kxr8857/datarate.h"
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "kx/conv.h"
@@ -23,6 +24,8 @@ const char* const kTooHigh =
 const char* const kJitter =
     "Clock Recovery Frequency and (32 x Desired Datarate) have more than 3% difference.. Less than 2% "
     "difference is reccomended";
+const char* const kAboveMaximum = "Desired datarate is too high. Maximum datarate is 75 kbps. Please re-adjust.";
+const char* const kCannotCalculate = "The data rate cannot be calculated for these settings. Nothing was changed.";
 const char* const kDeviationTooLarge = "Deviation frequency too large";
 
 constexpr int kMaxDemodDivide = 15;
@@ -35,16 +38,18 @@ Message jitterWarning() {
                    std::string("Excessive Jitter Warning"), false};
 }
 
-// The deviation box as a usable number: nothing when it is not a number or
-// below zero (both stop the calculations like an empty box).
-std::optional<float> readDeviation(const std::string& text) {
+// A plain box with the program's title and an OK button.
+Message refusal(std::string text) {
+    return Message{MessageKind::Refusal, std::move(text), MessageIcon::None, std::nullopt, false};
+}
+
+// The deviation box while it is being typed: nothing when it is not a number
+// yet or reads 0 ("0", "0." on the way to "0.5"). Both leave everything as it
+// was, without a message, and stop the data rate as well.
+std::optional<double> readDeviation(const std::string& text) {
     const auto v = readBox(text);
-    if (!v || *v < 0) return std::nullopt;
-    try {
-        return single(*v);
-    } catch (const kx::VbError&) {
-        return std::nullopt;
-    }
+    if (!v || *v == 0) return std::nullopt;
+    return v;
 }
 
 void kParity(std::int32_t k, std::vector<FieldWrite>& w) {
@@ -70,20 +75,33 @@ DataRateResult dataRateChange(const ModulationEntries& entries, FieldSet& fields
     DataRateResult res;
     const std::string& rateText = entries.dataRate;
     if (rateText.empty() || rateText.size() > 6 || !kx::IsNumeric(rateText)) return res;
-    const auto dev = readDeviation(entries.deviation);
-    if (!dev || *dev == 0) return res;
+    // A deviation the deviation method refused leaves the actual deviation in
+    // force, which the calculation below uses; only a box still being typed stops it.
+    if (!readDeviation(entries.deviation)) return res;
     const auto rate = readBox(rateText);
-    if (!rate) return res;
+    if (!rate || *rate == 0) return res;
+    if (*rate < 0) {
+        res.messages.push_back(refusal(kTooLow));
+        return res;
+    }
+    if (*rate > 75) {
+        // Up to what a number can hold this is quietly ignored like any rate
+        // above 75; beyond it the box would otherwise look accepted.
+        if (*rate > static_cast<double>(std::numeric_limits<float>::max()))
+            res.messages.push_back(refusal(kAboveMaximum));
+        return res;
+    }
 
     try {
         const float r = single(*rate);
-        // A negative rate, like 0, has no clock to recover.
-        if (r <= 0 || r > 75) return res;
         const float x = values.crystalMHz;
         const float a = values.actualDeviationKHz;
-        // An actual deviation of 0 (a box below half a deviation step) gives
-        // the divide searches nothing to work with.
-        if (!(x > 0) || !(a > 0)) return res;
+        // The deviation method never leaves an actual deviation of 0, and the
+        // synthesizer never a crystal of 0; should either arrive, refuse.
+        if (!(x > 0) || !(a > 0)) {
+            res.messages.push_back(refusal(kCannotCalculate));
+            return res;
+        }
         const auto demod = static_cast<std::int32_t>(fields.value(F::R4Demodulator));
 
         std::vector<FieldWrite> w;
@@ -96,13 +114,13 @@ DataRateResult dataRateChange(const ModulationEntries& entries, FieldSet& fields
         while (d <= kMaxDemodDivide && single(static_cast<double>(x) / d) * 1000.0 / (a * fdev) > 600) ++d;
         while (d <= kMaxDemodDivide && single(x * 1000.0 / (d * 255.0 * 32)) > r) ++d;
         if (d > kMaxDemodDivide) {
-            res.messages.push_back(Message{MessageKind::Refusal, kTooLow, MessageIcon::None, std::nullopt, false});
+            res.messages.push_back(refusal(kTooLow));
             return res;
         }
         float demodClock = single(static_cast<double>(x) / d);
         std::int32_t c = kx::CInt(kx::Round(single(demodClock * 1e6 / (r * 32.0 * 1000))));
         if (c <= 0) {
-            res.messages.push_back(Message{MessageKind::Refusal, kTooHigh, MessageIcon::None, std::nullopt, false});
+            res.messages.push_back(refusal(kTooHigh));
             return res;
         }
         float cdrClock = single(x * 1000.0 / (c * d));
@@ -210,9 +228,8 @@ DataRateResult dataRateChange(const ModulationEntries& entries, FieldSet& fields
         res.calculated = true;
     } catch (const kx::VbError&) {
         // An overflow anywhere above: nothing was stored.
-        res.messages.push_back(Message{MessageKind::Refusal,
-                                       "The data rate cannot be calculated for these settings. Nothing was changed.",
-                                       MessageIcon::Exclamation, std::nullopt, false});
+        res.messages.push_back(Message{MessageKind::Refusal, kCannotCalculate, MessageIcon::Exclamation,
+                                       std::nullopt, false});
         res.lblRxClk.reset();
         res.lblDemodBw.reset();
         res.calculated = false;
@@ -227,28 +244,38 @@ DeviationResult deviationChange(const ModulationEntries& entries, FieldSet& fiel
     const auto dev = readDeviation(text);
     if (!dev) return res;
 
-    auto tooLarge = [&] {
-        res.messages.push_back(
-            Message{MessageKind::Refusal, kDeviationTooLarge, MessageIcon::None, std::nullopt, false});
-    };
-    if (*dev > 100) {
-        tooLarge();
-    } else {
-        try {
-            const float step = single(1e6 * values.pfdMHz / 65536);
+    // Each refusal keeps the deviation code and the actual deviation in force;
+    // the data rate still runs on them.
+    try {
+        const float step = single(1e6 * values.pfdMHz / 65536);
+        const auto tooSmall = [&] {
+            // Code 1 is the smallest deviation the PFD frequency allows.
+            res.messages.push_back(refusal("Deviation frequency too small. The smallest deviation at this PFD "
+                                           "frequency is " +
+                                           fmtSingle(single(step / 1000.0), "#0.0000") + " kHz."));
+        };
+        if (*dev < 0) {
+            tooSmall();
+        } else if (*dev > 100) {
+            res.messages.push_back(refusal(kDeviationTooLarge));
+        } else {
             const std::int16_t code = kx::CInt(kx::Divide(*dev * 1000.0, step));
             const float actual = single(code * static_cast<double>(step) / 1000);
             const std::int32_t fieldCode = fields.value(F::R1RfDivideBy2) != 0 ? 2 * code : code;
-            // A code that does not fit the deviation field is a deviation too large for this PFD.
-            if (fields.set(F::R2Deviation, fieldCode)) {
+            if (code == 0) {
+                // Below half a step: a code of 0 would leave no deviation to
+                // work with, for this entry and every later rate.
+                tooSmall();
+            } else if (fields.set(F::R2Deviation, fieldCode)) {
                 values.actualDeviationKHz = actual;
                 res.lblFskDev = fmtSingle(actual, "#0.0000");
             } else {
-                tooLarge();
+                // A code that does not fit the deviation field is a deviation too large for this PFD.
+                res.messages.push_back(refusal(kDeviationTooLarge));
             }
-        } catch (const kx::VbError&) {
-            tooLarge();
         }
+    } catch (const kx::VbError&) {
+        res.messages.push_back(refusal(kDeviationTooLarge));
     }
     res.dataRate = dataRateChange(entries, fields, values);
     res.messages.insert(res.messages.end(), res.dataRate.messages.begin(), res.dataRate.messages.end());

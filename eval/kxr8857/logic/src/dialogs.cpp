@@ -93,14 +93,5 @@ std::vector<PaStep> paTestSteps(PaTest test)
     return {};
 }
 
-PrintSize printSize(double formWidth, double formHeight, double printableWidth)
-{
-    if (!(formWidth > 0 && formHeight > 0 && printableWidth > 0))
-        return {};
-    if (printableWidth >= formWidth)
-        return {std::lround(kx::Round(formWidth)), std::lround(kx::Round(formHeight))};
-    return {std::lround(kx::Round(printableWidth)),
-            std::lround(kx::Round(formHeight * printableWidth / formWidth))};
-}
 
 }  // namespace kxr8857

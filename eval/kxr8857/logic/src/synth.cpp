@@ -199,10 +199,27 @@ ToneAndAfc toneAndAfc(float crystalMHz) {
     return t;
 }
 
-SynthResult calculateSynth(const SynthEntries& entries, FieldSet& fields, SharedValues& values) {
+namespace {
+
+// The tones and AFC scaling of one crystal, all three or none; the first that
+// does not fit when none.
+std::optional<FieldWrite> storeTones(float crystalMHz, FieldSet& fields) {
+    const ToneAndAfc t = toneAndAfc(crystalMHz);
+    return fields.setAll({write(F::R6UpperTone, t.upperTone), write(F::R6LowerTone, t.lowerTone),
+                          write(F::R10AfcScaling, t.afcScaling)});
+}
+
+}  // namespace
+
+SynthResult calculateSynth(const SynthEntries& entries, FieldSet& input, SharedValues& stored) {
     SynthResult res;
     const auto e = checkEntries(entries, res);
     if (!e) return res;
+    // Worked out on copies and kept only when no part of it is refused, so
+    // raw R, the R field, N, FRAC, the shared frequencies and the tones always
+    // come from one calculation.
+    FieldSet fields = input;
+    SharedValues values = stored;
     const double rf = e->rf;
     double pfd = e->pfd;
     float crystal = e->crystal;
@@ -252,17 +269,23 @@ SynthResult calculateSynth(const SynthEntries& entries, FieldSet& fields, Shared
     }
     if (dividersOk) updateSynthRf(rf, pfd, crystal, fields, values, res);
 
-    // Calibration tones and AFC scaling follow the crystal in every case.
-    const ToneAndAfc t = toneAndAfc(values.crystalMHz);
-    const auto& specs = fields.layout().fields;
-    const auto tone = [&](F f, std::int64_t v) {
-        if (!fields.set(f, v))
-            res.messages.push_back(refusal(fieldRefusalText(specs[static_cast<std::size_t>(f)], v),
-                                           MessageIcon::Exclamation));
-    };
-    tone(F::R6UpperTone, t.upperTone);
-    tone(F::R6LowerTone, t.lowerTone);
-    tone(F::R10AfcScaling, t.afcScaling);
+    if (!anyRefusal(res.messages)) {
+        // Calibration tones and AFC scaling follow the crystal in every case.
+        const auto bad = storeTones(values.crystalMHz, fields);
+        if (!bad) {
+            input = fields;
+            stored = values;
+            return res;
+        }
+        res.messages.push_back(refusal(fieldRefusalText(fields.layout().fields[bad->field], bad->value) +
+                                           " The synthesizer settings were not changed.",
+                                       MessageIcon::Exclamation));
+    }
+    // Refused: nothing of this calculation is kept. The tones are worked out
+    // again from the crystal frequency in force, which gives what they hold.
+    res.dividersStored = false;
+    res.display = SynthDisplay{};
+    (void)storeTones(stored.crystalMHz, input);
     return res;
 }
 
@@ -307,11 +330,8 @@ SynthResult stepFrac(bool up, const FracStepEntries& entries, FieldSet& fields, 
     const auto e = checkEntries(entries.boxes, res);
     if (!e) return res;
 
-    values.rawN = static_cast<std::int16_t>(n);
-    values.rawFrac = frac;
-    res.display.lblN = std::to_string(n);
-    res.display.lblF = std::to_string(frac);
-
+    // Outside the band the step is refused whole: N, FRAC, their labels and
+    // the raw values stay as they were.
     const auto div2 = bandDivideBy2(e->rf, fields, res);
     if (!div2) return res;
     if (fields.value(F::R1ExternalInductor) == 0) {

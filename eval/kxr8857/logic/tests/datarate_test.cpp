@@ -3,6 +3,7 @@
 #include "kx/conv.h"
 #include "kxr8857/datarate.h"
 #include "kxr8857/kxr8857_layout.h"
+#include "snapshot.h"
 
 namespace kxr8857 {
 namespace {
@@ -171,9 +172,8 @@ TEST_F(DataRate, GatesChangeNothingAndSayNothing) {
         const char* rate;
     };
     const Case cases[] = {
-        {"2", "80"}, {"2", "0"}, {"2", "1234567"}, {"2", ""}, {"2", "abc"}, {"2", "-4"},
-        {"0", "4"}, {"-", "4"}, {".", "4"}, {"-2", "4"},
-        {"0.1", "4"},  // below half a deviation step: the actual deviation is 0
+        {"2", "80"}, {"2", "0"}, {"2", "-0"}, {"2", "1234567"}, {"2", ""}, {"2", "abc"}, {"2", "-"},
+        {"0", "4"}, {"0.0", "4"}, {"-", "4"}, {".", "4"},
     };
     for (const auto& c : cases) {
         FieldSet f(kxr8857Layout());
@@ -186,6 +186,75 @@ TEST_F(DataRate, GatesChangeNothingAndSayNothing) {
         EXPECT_EQ(f.value(F::R5IfFilterDivider), 394u);
         EXPECT_EQ(v.demodClockMHz, static_cast<float>(19.68 / 3));
     }
+}
+
+TEST_F(DataRate, RefusedEntriesSayWhyAndChangeNothing) {
+    // From a calculated state. A refused deviation keeps the deviation in
+    // force and the data rate runs again on it, which gives the same words.
+    const std::string tooSmall =
+        "Deviation frequency too small. The smallest deviation at this PFD frequency is 0.3003 kHz.";
+    const std::string tooLarge = "Deviation frequency too large";
+    const std::string aboveMaximum = "Desired datarate is too high. Maximum datarate is 75 kbps. Please re-adjust.";
+    struct Case {
+        const char* dev;
+        const char* rate;
+        bool rateBox;  // typed into the data-rate box, else into the deviation box
+        std::string text;
+        double pfd = 19.68;
+    };
+    const Case cases[] = {
+        {"0.1", "4", false, tooSmall},  // below half a deviation step: code 0
+        {"0.15", "4", false, tooSmall},
+        {"-4", "4", false, tooSmall},
+        {"-1e40", "4", false, tooSmall},
+        {"1e-30", "4", false, tooSmall},
+        {"0.3", "4", false,
+         "Deviation frequency too small. The smallest deviation at this PFD frequency is 0.6104 kHz.", 40},
+        {"1e40", "4", false, tooLarge},
+        {"2", "-4", true, kTooLow},
+        {"2", "-0.5", true, kTooLow},
+        {"2", "-1e40", true, kTooLow},
+        {"2", "1e-50", true, kTooLow},
+        {"2", "1e40", true, aboveMaximum},
+        {"2", "3.5e38", true, aboveMaximum},
+    };
+    for (const auto& c : cases) {
+        FieldSet f(kxr8857Layout());
+        SharedValues v;
+        v.pfdMHz = c.pfd;
+        ASSERT_TRUE(f.set(F::R4Demodulator, 1));
+        ASSERT_TRUE(deviationChange(ModulationEntries{"2", "4", true, -1}, f, v).dataRate.calculated);
+        const auto before = test::snapshot(f, v);
+        const ModulationEntries e{c.dev, c.rate, true, -1};
+        SCOPED_TRACE(std::string(c.dev) + " / " + c.rate);
+        Messages messages;
+        if (c.rateBox) {
+            const auto r = dataRateChange(e, f, v);
+            EXPECT_FALSE(r.calculated);
+            EXPECT_FALSE(r.lblRxClk.has_value());
+            messages = r.messages;
+        } else {
+            const auto r = deviationChange(e, f, v);
+            EXPECT_FALSE(r.lblFskDev.has_value());
+            messages = r.messages;
+        }
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text, c.text);
+        EXPECT_EQ(messages[0].kind, MessageKind::Refusal);
+        EXPECT_EQ(messages[0].icon, MessageIcon::None);
+        EXPECT_FALSE(messages[0].caption.has_value());
+        EXPECT_EQ(test::snapshot(f, v), before);
+    }
+}
+
+TEST_F(DataRate, RateEntriesStillCountAfterARefusedDeviation) {
+    run("2", "4");
+    run("0.1", "4");
+    const auto r = dataRateChange(ModulationEntries{"0.1", "9.6", true, 2}, fields, values);
+    EXPECT_TRUE(r.calculated);
+    EXPECT_EQ(fields.value(F::R3CdrDivide), 16u);
+    EXPECT_EQ(fields.value(F::R2Deviation), 7u);
+    EXPECT_EQ(r.lblRxClk, "9.6094");
 }
 
 TEST_F(DataRate, DeviationTooLargeKeepsTheDeviationAndStillRunsTheDataRate) {

@@ -22,10 +22,10 @@ protected:
 
 TEST_F(Dispatcher, CaptionedRegistersSendTheirCaption) {
     for (std::uint8_t reg : std::initializer_list<std::uint8_t>{0, 1, 2, 3, 4, 5, 6, 9, 10, 11, 12, 13}) {
-        board.words.clear();
+        board.reached.clear();
         const auto r = select(reg);
-        ASSERT_EQ(board.words.size(), 1u) << int(reg);
-        EXPECT_EQ(captionText(board.words[0]), m.display.captions[reg].text);
+        ASSERT_EQ(board.reached.size(), 1u) << int(reg);
+        EXPECT_EQ(captionText(board.reached[0]), m.display.captions[reg].text);
         EXPECT_FALSE(m.display.captions[reg].pending);
         EXPECT_TRUE(r.reached);
         EXPECT_EQ(m.selector, reg);
@@ -36,10 +36,10 @@ TEST_F(Dispatcher, SendsTheCaptionNotTheFields) {
     m.display.captions[4].text = "0x80556214";
     ASSERT_TRUE(m.fields.set(F::R4PostDemod, 7));  // not assembled yet
     select(4);
-    EXPECT_EQ(board.words.back(), 0x80556214u);
+    EXPECT_EQ(board.reached.back(), 0x80556214u);
     m.display.captions[2].text = std::string(kDesignCaption);
     select(2);
-    EXPECT_EQ(board.words.back(), 0u);
+    EXPECT_EQ(board.reached.back(), 0u);
 }
 
 TEST_F(Dispatcher, AWriteThatDoesNotReachTheBoardStaysPending) {
@@ -52,10 +52,10 @@ TEST_F(Dispatcher, AWriteThatDoesNotReachTheBoardStaysPending) {
 
 TEST_F(Dispatcher, ProgramRegisters0To4WritesInItsOrder) {
     const auto results = programRegisters0To4(m, board);
-    ASSERT_EQ(board.words.size(), 5u);
+    ASSERT_EQ(board.reached.size(), 5u);
     const int order[] = {1, 3, 0, 4, 2};
     for (std::size_t i = 0; i < 5; ++i) {
-        EXPECT_EQ(captionText(board.words[i]), m.display.captions[static_cast<std::size_t>(order[i])].text);
+        EXPECT_EQ(captionText(board.reached[i]), m.display.captions[static_cast<std::size_t>(order[i])].text);
         EXPECT_FALSE(m.display.captions[static_cast<std::size_t>(order[i])].pending);
     }
     EXPECT_EQ(results.size(), 5u);
@@ -66,18 +66,18 @@ TEST_F(Dispatcher, PowerDownWordFollowsReceiveAndTransmit) {
     ASSERT_TRUE(m.fields.set(F::R8TxRxSwitch, 1));
     ASSERT_TRUE(m.fields.set(F::R8Bits13To14, 3));
     select(kSelectPowerDown);
-    EXPECT_EQ(board.words.back(), 0x000007D8u);
+    EXPECT_EQ(board.reached.back(), 0x000007D8u);
     EXPECT_EQ(m.fields.value(F::R8TxRxSwitch), 0u);  // the rule changes the fields themselves
     ASSERT_TRUE(m.fields.set(F::R0Rx, 0));
     select(kSelectPowerDown);
-    EXPECT_EQ(board.words.back(), 0x00000118u);  // the ADC bit stays from the receive write
+    EXPECT_EQ(board.reached.back(), 0x00000118u);  // the ADC bit stays from the receive write
 
     RegisterModel fresh{kxr8857Layout()};
     ASSERT_TRUE(fresh.fields.set(F::R8SynthEnable, 1));
     ASSERT_TRUE(fresh.fields.set(F::R0Rx, 0));
     fresh.selector = kSelectPowerDown;
     writeRegister(fresh, board);
-    EXPECT_EQ(board.words.back(), 0x00000018u);
+    EXPECT_EQ(board.reached.back(), 0x00000018u);
 }
 
 TEST_F(Dispatcher, ReadbackRequestsAndKeepsTheAnswer) {
@@ -89,7 +89,7 @@ TEST_F(Dispatcher, ReadbackRequestsAndKeepsTheAnswer) {
     EXPECT_EQ(r.readRequest, std::optional<std::uint8_t>(22));
     EXPECT_EQ(board.calls.back(), "read 22");
     EXPECT_EQ(m.readbackWord, 0xBEEFu);
-    EXPECT_TRUE(board.words.empty());
+    EXPECT_TRUE(board.reached.empty());
 }
 
 TEST_F(Dispatcher, TestRegisterIsBuiltFromItsFields) {
@@ -97,7 +97,7 @@ TEST_F(Dispatcher, TestRegisterIsBuiltFromItsFields) {
     ASSERT_TRUE(m.fields.set(F::R15SpiTest, 7));
     m.display.captions[15].pending = true;
     select(kSelectTest);
-    EXPECT_EQ(board.words.back(), (6u << 4) + (7u << 17) + 15u);
+    EXPECT_EQ(board.reached.back(), (6u << 4) + (7u << 17) + 15u);
     EXPECT_FALSE(m.display.captions[15].pending);
 }
 
@@ -148,9 +148,9 @@ TEST(Connection, ConnectDisconnectAndFailure) {
     r = toggleConnection(r.caption, board, pause);
     EXPECT_EQ(r.caption, kConnectCaption);
     r = toggleConnection(r.caption, board, pause);  // the whole sequence again
-    EXPECT_EQ(board.calls, (std::vector<std::string>{"open", "init", "chip 1", "close", "open", "init", "chip 1"}));
+    EXPECT_EQ(board.calls, (std::vector<std::string>{"open", "target", "chipsel 1", "close", "open", "target", "chipsel 1"}));
     EXPECT_EQ(pauses, (std::vector<int>{500, 200, 500, 200}));
-    EXPECT_TRUE(board.words.empty());
+    EXPECT_TRUE(board.reached.empty());
 
     RecordingBoard failing;
     failing.openSucceeds = false;

@@ -6,6 +6,7 @@
 #include "kxr8857/datarate.h"
 #include "kxr8857/kxr8857_layout.h"
 #include "kxr8857/synth.h"
+#include "snapshot.h"
 
 namespace kxr8857 {
 namespace {
@@ -18,21 +19,51 @@ void expectFieldsInside(const FieldSet& f) {
     for (std::size_t i = 0; i < specs.size(); ++i) ASSERT_LE(f.value(i), specs[i].maxValue()) << specs[i].name;
 }
 
+// The raw dividers are what R0 and R1 hold, and the calibration tones and AFC
+// scaling are those of the crystal frequency in force.
+void expectOneCalculation(const FieldSet& f, const SharedValues& v, bool tones) {
+    EXPECT_EQ(f.value(F::R1R), static_cast<std::uint32_t>(v.rawR));
+    EXPECT_EQ(f.value(F::R0N), static_cast<std::uint32_t>(v.rawN));
+    EXPECT_EQ(f.value(F::R0Frac), static_cast<std::uint32_t>(v.rawFrac));
+    if (!tones) return;
+    const ToneAndAfc t = toneAndAfc(v.crystalMHz);
+    EXPECT_EQ(f.value(F::R6UpperTone), t.upperTone);
+    EXPECT_EQ(f.value(F::R6LowerTone), t.lowerTone);
+    EXPECT_EQ(f.value(F::R10AfcScaling), t.afcScaling);
+}
+
 TEST(Robustness, SynthesizerEntries) {
     kx::SetDecimalSeparator('.');
-    for (const char* rf : kTexts)
-        for (const char* pfd : kTexts)
-            for (const char* crystal : kTexts)
-                for (bool external : {false, true}) {
-                    FieldSet f(kxr8857Layout());
-                    SharedValues v;
-                    ASSERT_TRUE(f.set(F::R1ExternalInductor, external ? 1 : 0));
+    for (bool external : {false, true}) {
+        // Start from a calculated state, as the program does after start-up.
+        FieldSet base(kxr8857Layout());
+        SharedValues baseValues;
+        ASSERT_TRUE(base.set(F::R1ExternalInductor, external ? 1 : 0));
+        ASSERT_TRUE(calculateSynth(SynthEntries{external ? "300" : "869.5", "19.68", "19.68"}, base, baseValues)
+                        .dividersStored);
+        const auto before = test::snapshot(base, baseValues);
+        for (const char* rf : kTexts)
+            for (const char* pfd : kTexts)
+                for (const char* crystal : kTexts) {
+                    FieldSet f = base;
+                    SharedValues v = baseValues;
                     SCOPED_TRACE(std::string(rf) + " / " + pfd + " / " + crystal);
-                    ASSERT_NO_THROW(calculateSynth(SynthEntries{rf, pfd, crystal}, f, v));
+                    SynthResult r;
+                    ASSERT_NO_THROW(r = calculateSynth(SynthEntries{rf, pfd, crystal}, f, v));
+                    expectOneCalculation(f, v, true);
+                    if (anyRefusal(r.messages)) {
+                        EXPECT_EQ(test::snapshot(f, v), before);
+                    }
                     ASSERT_NO_THROW(stepFrac(true, FracStepEntries{{rf, pfd, crystal}, "44", "32767"}, f, v));
                     ASSERT_NO_THROW(stepFrac(false, FracStepEntries{{rf, pfd, crystal}, "0", "0"}, f, v));
+                    expectOneCalculation(f, v, false);
                     expectFieldsInside(f);
+                    if (::testing::Test::HasFailure()) {
+                        kx::SetDecimalSeparator(0);
+                        return;
+                    }
                 }
+    }
     kx::SetDecimalSeparator(0);
 }
 
@@ -55,6 +86,8 @@ TEST(Robustness, DeviationAndDataRateEntries) {
                         SCOPED_TRACE(std::to_string(pfd) + " / " + std::to_string(crystal) + " / " + dev + " / " + rate);
                         ASSERT_NO_THROW(deviationChange(ModulationEntries{dev, rate, true, 3}, f, v));
                         expectFieldsInside(f);
+                        // Later rates must have a deviation to work with.
+                        ASSERT_GT(v.actualDeviationKHz, 0.0f);
                     }
     kx::SetDecimalSeparator(0);
 }

@@ -3,6 +3,7 @@
 #include "kx/conv.h"
 #include "kxr8857/kxr8857_layout.h"
 #include "kxr8857/synth.h"
+#include "snapshot.h"
 
 namespace kxr8857 {
 namespace {
@@ -193,15 +194,43 @@ TEST_F(Synth, FracThatRoundsToAWholeStepBecomesTheNextN) {
     EXPECT_EQ(r.display.lblF, "0");
 }
 
-TEST_F(Synth, CalibrationTonesOutsideTheirFieldsAreRefusedAlone) {
-    const auto r = calc("869.5", "12", "36");
-    EXPECT_TRUE(r.dividersStored);
-    EXPECT_EQ(fields.value(F::R1R), 3u);
-    EXPECT_EQ(fields.value(F::R6UpperTone), 137u);
-    EXPECT_EQ(fields.value(F::R6LowerTone), 123u);  // 274 does not fit
-    EXPECT_EQ(fields.value(F::R10AfcScaling), 233u);
-    ASSERT_EQ(r.messages.size(), 1u);
-    EXPECT_NE(r.messages[0].text.find("R6 lower tone divide field"), std::string::npos);
+TEST_F(Synth, ARefusedCalculationChangesNothing) {
+    // Each entry is refused in one part: the band, a divider, a calibration
+    // tone or the AFC scaling. Nothing the calculation worked out may stay:
+    // no raw R that R1 does not hold, no tones from two crystals.
+    struct Case {
+        const char* rf;
+        const char* pfd;
+        const char* crystal;
+        bool external;
+        const char* refusal;  // part of the last message
+    };
+    const Case cases[] = {
+        {"600", "6.56", "19.68", false, kInternalBand},     // R would be 3
+        {"869.5", "3.28", "19.68", false, "265"},          // N 265, R would be 6
+        {"100", "6.56", "19.68", true, "Cannot acheive"},  // R would be 3
+        {"869.5", "12", "36", false, "R6 lower tone divide field"},     // 274
+        {"869.5", "45", "19.68", false, "R6 lower tone divide field"},  // the PFD becomes the crystal: 342
+        {"869.5", "45", "45", false, "R6 lower tone divide field"},
+        {"200", "1.9", "1.9", true, "R10 AFC scaling field"},  // 4415
+    };
+    for (const auto& c : cases) {
+        FieldSet f(kxr8857Layout());
+        SharedValues v;
+        ASSERT_TRUE(f.set(F::R1ExternalInductor, c.external ? 1 : 0));
+        ASSERT_TRUE(calculateSynth(SynthEntries{c.external ? "300" : "869.5", "19.68", "19.68"}, f, v).dividersStored);
+        const auto before = test::snapshot(f, v);
+        SCOPED_TRACE(std::string(c.rf) + " / " + c.pfd + " / " + c.crystal);
+        const auto r = calculateSynth(SynthEntries{c.rf, c.pfd, c.crystal}, f, v);
+        ASSERT_FALSE(r.messages.empty());
+        EXPECT_EQ(r.messages.back().kind, MessageKind::Refusal);
+        EXPECT_NE(r.messages.back().text.find(c.refusal), std::string::npos) << r.messages.back().text;
+        EXPECT_FALSE(r.dividersStored);
+        EXPECT_FALSE(r.refused);  // the boxes themselves were numbers
+        EXPECT_FALSE(r.display.lblR || r.display.lblN || r.display.lblF || r.display.actualChannel ||
+                     r.display.mainCrystal || r.display.crystalBox || r.display.divideBy2Toggle);
+        EXPECT_EQ(test::snapshot(f, v), before);
+    }
 }
 
 TEST_F(Synth, ExternalInductor) {
@@ -286,12 +315,12 @@ TEST_F(Synth, FracStepsThatCannotRun) {
     r = stepFrac(true, FracStepEntries{{"869.5", "abc", "19.68"}, "44", "1"}, fields, values);
     EXPECT_TRUE(r.refused);
     EXPECT_EQ(fields.value(F::R0Frac), 5795u);
-    // Outside the band the new N and FRAC stay only in the labels and raw values.
+    // Outside the band nothing of the step stays: labels, raw values and fields are as before.
+    const auto before = test::snapshot(fields, values);
     r = stepFrac(true, FracStepEntries{{"600", "19.68", "19.68"}, "44", "1"}, fields, values);
     EXPECT_EQ(texts(r.messages), std::vector<std::string>{kInternalBand});
-    EXPECT_EQ(r.display.lblF, "2");
-    EXPECT_EQ(values.rawFrac, 2);
-    EXPECT_EQ(fields.value(F::R0Frac), 5795u);
+    EXPECT_FALSE(r.display.lblN || r.display.lblF);
+    EXPECT_EQ(test::snapshot(fields, values), before);
 }
 
 TEST_F(Synth, BoxesOnLoadAndFrontPanelLabels) {

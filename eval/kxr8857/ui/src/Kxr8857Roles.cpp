@@ -25,17 +25,6 @@ namespace {
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 std::string ss(const QString& s) { return s.toStdString(); }
 
-kx::forms::Icon iconOf(kxr8857::MessageIcon icon)
-{
-    switch (icon) {
-    case kxr8857::MessageIcon::Exclamation: return kx::forms::Icon::Exclamation;
-    case kxr8857::MessageIcon::Stop: return kx::forms::Icon::Stop;
-    case kxr8857::MessageIcon::Information: return kx::forms::Icon::Information;
-    case kxr8857::MessageIcon::None: break;
-    }
-    return kx::forms::Icon::None;
-}
-
 void setIf(QLabel* label, const std::optional<std::string>& text)
 {
     if (text)
@@ -58,14 +47,6 @@ constexpr std::int64_t kDacGainStep = 2097152;  // 2^21
 
 Kxr8857Roles::Kxr8857Roles(const kxr8857::RegisterLayout& layout) : model_(layout) {}
 
-void Kxr8857Roles::attach(EvalForms& forms) { forms_ = &forms; }
-
-void Kxr8857Roles::show(const kxr8857::Messages& messages)
-{
-    for (const kxr8857::Message& m : messages)
-        forms().message(m.text, iconOf(m.icon), m.caption.value_or(std::string()), m.beep);
-}
-
 void Kxr8857Roles::setField(F field, std::int64_t value)
 {
     if (!model_.fields.set(field, value))
@@ -73,11 +54,6 @@ void Kxr8857Roles::setField(F field, std::int64_t value)
                                kxr8857::fieldRefusalText(
                                    model_.fields.layout().fields[static_cast<std::size_t>(field)], value),
                                kxr8857::MessageIcon::Exclamation, std::nullopt, false}});
-}
-
-void Kxr8857Roles::setSelector(int selector)
-{
-    model_.selector = static_cast<std::uint8_t>(selector & 0xFF);
 }
 
 // ---------------------------------------------------------------- captions
@@ -92,19 +68,7 @@ void Kxr8857Roles::refreshCaption(int reg)
             label->setWritten();
         return;
     }
-    if (CaptionLabel* label = forms().main().registerCaption(reg)) {
-        label->setText(qs(cap.text));
-        if (cap.pending)
-            label->setPending();
-        else
-            label->setWritten();
-    }
-}
-
-void Kxr8857Roles::refreshCaptions()
-{
-    for (int reg : kxr8857::kAssemblyOrder)
-        refreshCaption(reg);
+    TransceiverProgram::refreshCaption(reg);
 }
 
 void Kxr8857Roles::assembleRegisters()
@@ -118,7 +82,7 @@ void Kxr8857Roles::writeRegister()
     const int sel = model_.selector;
     const kxr8857::WriteResult r = kxr8857::writeRegister(model_, forms().board());
     show(r.messages);
-    if (kxr8857::RegisterDisplay::hasCaption(sel))
+    if (kxr8857::hasCaption(sel))
         refreshCaption(sel);
 }
 
@@ -192,30 +156,7 @@ void Kxr8857Roles::showFrequencies()
     m.lblcrystal->setText(qs(labels.crystal));
 }
 
-// The settings files, the link configuration writer, the advanced demodulator
-// and clock-out dialogs arrive with their own windows; until then the program
-// says so instead of pretending.
-void Kxr8857Roles::importSettings(const std::string& path)
-{
-    forms().message("Importing a settings file is not available in this version; \"" + path +
-                        "\" was not read.",
-                    kx::forms::Icon::Information);
-}
-
-void Kxr8857Roles::exportSettings(const std::string& path)
-{
-    forms().message("Saving a settings file is not available in this version; \"" + path +
-                        "\" was not written.",
-                    kx::forms::Icon::Information);
-}
-
-void Kxr8857Roles::writeHostIni(const std::string& path, bool /*withMacDefaults*/)
-{
-    forms().message("Writing a Velmora link configuration file is not available in this version; \"" +
-                        path + "\" was not written.",
-                    kx::forms::Icon::Information);
-}
-
+// The advanced demodulator dialog arrives with its own window.
 void Kxr8857Roles::demodLoad() {}
 
 // ---------------------------------------------------------------- synthesizer
@@ -504,41 +445,6 @@ void Kxr8857Roles::paLevelChanged(int position)
 }
 
 // ---------------------------------------------------------------- board connection
-
-void Kxr8857Roles::connectClicked()
-{
-    Main& m = forms().main();
-    Pause& pause = forms().pause();
-    const kxr8857::ConnectResult r = kxr8857::toggleConnection(
-        ss(m.ConnectUSB->text()), forms().board(),
-        [&pause](int ms) { pause.wait(std::chrono::milliseconds(ms)); });
-    show(r.messages);
-    // A link that does not open leaves the program running and disconnected:
-    // ending here would throw away every entry the user made.
-    m.ConnectUSB->setText(qs(r.caption));
-}
-
-void Kxr8857Roles::boardChosen(int /*index*/)
-{
-    Main& m = forms().main();
-    m.ConnectUSB->setVisible(true);
-    m.ConnectUSB->setEnabled(true);
-    m.Label50->setVisible(true);
-    m.Toggle4->setVisible(true);
-    forms().board().chipSelect(true);
-}
-
-void Kxr8857Roles::chipEnableToggled(bool on) { forms().board().chipSelect(on); }
-
-void Kxr8857Roles::exitProgram()
-{
-    if (exited_)
-        return;
-    exited_ = true;
-    forms().board().chipSelect(false);
-    forms().board().closeLink();
-    forms().endProgram();
-}
 
 // ---------------------------------------------------------------- test modes
 

@@ -16,7 +16,6 @@
 
 #include "kxr8857ui/EvalForms.h"
 #include "kxr8857ui/EvalProgram.h"
-#include "kxr8857ui/PrintThisForm.h"
 #include "kxr8857ui/frmTestModes.h"
 #include "kxr8857ui/synthform.h"
 #include "kxr8857ui/Widgets.h"
@@ -39,23 +38,12 @@ void addRow(QGridLayout* g, int row, const char* caption, QWidget* control)
     g->addWidget(control, row, 1);
 }
 
-QPushButton* updateBtn(const char* name, const QString& tip, QWidget* parent)
-{
-    auto* b = named(new QPushButton(QStringLiteral("Update"), parent), name);
-    b->setToolTip(tip);
-    return b;
-}
-
 }  // namespace
 
-Main::Main(EvalProgram& program, EvalForms& forms) : program_(program), forms_(forms)
+Main::Main(TransceiverProgram& program, EvalForms& forms)
+    : kxeval::EvalMain(program, forms), program_(program), forms_(forms)
 {
-    setObjectName(QStringLiteral("Main"));
-    const ProgramConstants& c = program_.constants();
-    setWindowTitle(QString::fromStdString(c.title));
-
-    auto* central = new QWidget(this);
-    auto* grid = new QGridLayout(central);
+    QGridLayout* grid = frames();
     grid->addWidget(buildModeFrame(), 0, 0);
     grid->addWidget(buildPllFrame(), 1, 0);
     grid->addWidget(buildFeaturesFrame(), 2, 0);
@@ -63,15 +51,18 @@ Main::Main(EvalProgram& program, EvalForms& forms) : program_(program), forms_(f
     grid->addWidget(buildModulationFrame(), 0, 1, 3, 1);
     grid->addWidget(buildPaFrame(), 3, 1);
     grid->addWidget(buildAdvancedFrame(), 4, 0, 1, 2, Qt::AlignTop);
-    grid->addWidget(buildRegistersFrame(), 0, 2, 4, 1);
-    grid->addWidget(buildBoardFrame(), 4, 2);
+    takeRegisterRows();
+
+    cmdReadback = named(new QPushButton(QStringLiteral("Readback "), this), "cmdReadback");
+    Command1 = named(new QPushButton(QStringLiteral("Manual Register Edit"), this), "Command1");
+    boardButtons()->addWidget(cmdReadback);
+    boardButtons()->addWidget(Command1);
 
     // Controls outside the frames, without handlers.
-    HScrollOOKFine = named(new QScrollBar(Qt::Horizontal, central), "HScrollOOKFine");
-    HScrollASKPA = named(new QScrollBar(Qt::Horizontal, central), "HScrollASKPA");
+    HScrollOOKFine = named(new QScrollBar(Qt::Horizontal, centralWidget()), "HScrollOOKFine");
+    HScrollASKPA = named(new QScrollBar(Qt::Horizontal, centralWidget()), "HScrollASKPA");
     HScrollOOKFine->hide();
     HScrollASKPA->hide();
-    setCentralWidget(central);
 
     buildMenus();
     connectHandlers();
@@ -128,15 +119,15 @@ QWidget* Main::buildFeaturesFrame()
 
 QWidget* Main::buildPowerFrame()
 {
+    const ProgramConstants& c = program_.constants();
     auto* box = frame(QStringLiteral(" PowerDown/Bias Currents"), "FrPowerDown", this);
     auto* g = new QGridLayout(box);
     Toggle1 = named(new Toggle(box), "Toggle1");
     Toggle2 = named(new Toggle(box), "Toggle2");
     Toggle3 = named(new Toggle(box), "Toggle3");
-    cmdAdvanced = named(new QPushButton(QStringLiteral("  Bias Currents     VCO, LNA, Mixer"), box),
-                        "cmdAdvanced");
+    cmdAdvanced = named(new QPushButton(QString::fromStdString(c.biasButtonCaption), box), "cmdAdvanced");
     g->addWidget(new QLabel(QStringLiteral("Synth"), box), 0, 0);
-    g->addWidget(new QLabel(QStringLiteral("VCO"), box), 0, 1);
+    g->addWidget(named(new QLabel(QString::fromStdString(c.vcoToggleLabel), box), "Label41"), 0, 1);
     g->addWidget(new QLabel(QStringLiteral("PA"), box), 0, 2);
     g->addWidget(Toggle1, 1, 0);
     g->addWidget(Toggle2, 1, 1);
@@ -243,108 +234,43 @@ QWidget* Main::buildAdvancedFrame()
     return box;
 }
 
-QWidget* Main::buildRegistersFrame()
+void Main::takeRegisterRows()
 {
-    auto* box = frame(QStringLiteral("Update Registers!"), "FrUpdate", this);
-    auto* g = new QGridLayout(box);
-    struct Row {
-        CaptionLabel** label;
-        const char* labelName;
-        QPushButton** button;
-        const char* buttonName;
-        const char* heading;
-        const char* tip;
-        const char* buttonTip;
-    };
-    const Row rows[] = {
-        {&lblNhex, "lblNhex", &cmdN, "cmdN", "R0", "N Register", "N Register"},
-        {&lblOSChex, "lblOSChex", &cmdOsc, "cmdOsc", "R1", "VCO/Oscillator Register",
-         "VCO/Oscillator Register"},
-        {&lblMODhex, "lblMODhex", &cmdTransmit, "cmdTransmit", "R2", "Transmit Modulation Register",
-         "Transmit Modulation Register"},
-        {&lblRxCLKhex, "lblRxCLKhex", &cmdRxClk, "cmdRxClk", "R3", "Tx/Rx Clock Register",
-         "Tx/Rx Clock Register"},
-        {&lblDEMODhex, "lblDEMODhex", &cmdDemod, "cmdDemod", "R4", "Demodulator Setup Register",
-         "Demodulator Setup Register"},
-        {&lblSyncHex, "lblSyncHex", &cmdSync, "cmdSync", "R5", "IF Filter Setup Regsiter",
-         "IF Filter Setup Regsiter"},
-        {&lblT4hex, "lblT4hex", &cmdT4, "cmdT4", "R6", "IF Fine Cal Setup Register",
-         "IF Fine Cal Setup Register"},
-        {&lblAGC9hex, "lblAGC9hex", &cmdReg9, "cmdReg9", "R9", "AGC Register", "AGC Register"},
-        {&lbltest10hex, "lbltest10hex", &cmdReg10, "cmdReg10", "R10", "AFC Register", "AFC Register"},
-        {&lbltest11hex, "lbltest11hex", &cmdReg11, "cmdReg11", "R11", "Sync Word Detect Register",
-         "Sync Word Detect Register"},
-        {&lbltest12hex, "lbltest12hex", &Command4, "Command4", "R12", "SWD/Threshold Register",
-         "SWD/Threshold Register"},
-        {&lblTFSK13hex, "lblTFSK13hex", &cmdReg13, "cmdReg13", "R13", "3SK Demod", "3FSK Demod"},
-    };
-    int r = 0;
-    for (const Row& row : rows) {
-        *row.label = makeCaption(box, row.labelName);
-        (*row.label)->setToolTip(QString::fromLatin1(row.tip));
-        *row.button = updateBtn(row.buttonName, QString::fromLatin1(row.buttonTip), box);
-        g->addWidget(new QLabel(QString::fromLatin1(row.heading), box), r, 0);
-        g->addWidget(*row.label, r, 1);
-        g->addWidget(*row.button, r, 2);
-        ++r;
+    // The skeleton built the rows from the program's list; the handlers and
+    // roles know them by their own names.
+    CaptionLabel** labels[] = {&lblNhex, &lblOSChex, &lblMODhex, &lblRxCLKhex, &lblDEMODhex, &lblSyncHex,
+                               &lblT4hex, &lblAGC9hex, &lbltest10hex, &lbltest11hex, &lbltest12hex,
+                               &lblTFSK13hex};
+    QPushButton** buttons[] = {&cmdN, &cmdOsc, &cmdTransmit, &cmdRxClk, &cmdDemod, &cmdSync,
+                               &cmdT4, &cmdReg9, &cmdReg10, &cmdReg11, &Command4, &cmdReg13};
+    const int regs[] = {0, 1, 2, 3, 4, 5, 6, 9, 10, 11, 12, 13};
+    for (int i = 0; i < 12; ++i) {
+        *labels[i] = registerCaption(regs[i]);
+        *buttons[i] = updateButton(regs[i]);
     }
-    ConnectUSB = named(new QPushButton(QStringLiteral("Connect USB"), box), "ConnectUSB");
-    ConnectUSB->setToolTip(QStringLiteral("Click to connect to USB interface"));
-    ConnectUSB->hide();
-    g->addWidget(ConnectUSB, r, 0, 1, 3);
-    return box;
-}
-
-QWidget* Main::buildBoardFrame()
-{
-    const ProgramConstants& c = program_.constants();
-    auto* w = new QWidget(this);
-    auto* v = new QVBoxLayout(w);
-    auto* dev = frame(QStringLiteral("Device In Use"), "FrDevice", w);
-    device = named(new QLabel(QString::fromStdString(c.deviceName), dev), "device");
-    (new QVBoxLayout(dev))->addWidget(device);
-    auto* eb = frame(QStringLiteral("Eval Board"), "FrEvalBoard", w);
-    cmbMB = makeList(eb, "cmbMB", c.boardList);
-    (new QVBoxLayout(eb))->addWidget(cmbMB);
-    auto* top = new QHBoxLayout;
-    top->addWidget(dev);
-    top->addWidget(eb);
-    v->addLayout(top);
-    Label50 = named(new QLabel(QStringLiteral("CHIP ENABLE"), w), "Label50");
-    Toggle4 = named(new Toggle(w), "Toggle4");
-    Label50->hide();
-    Toggle4->hide();
-    auto* ce = new QHBoxLayout;
-    ce->addWidget(Label50);
-    ce->addWidget(Toggle4);
-    v->addLayout(ce);
-    cmdReadback = named(new QPushButton(QStringLiteral("Readback "), w), "cmdReadback");
-    Command1 = named(new QPushButton(QStringLiteral("Manual Register Edit"), w), "Command1");
-    cmdUpdateAll = named(new QPushButton(QStringLiteral("Program Register 0 to 4 "), w), "cmdUpdateAll");
-    cmdUpdateAll->setToolTip(QStringLiteral(
-        "Click here to Update Registers 0 to 4, in the order 1, 3, 0, 4, 2"));
-    v->addWidget(cmdReadback);
-    v->addWidget(Command1);
-    v->addWidget(cmdUpdateAll);
-    return w;
 }
 
 void Main::buildMenus()
 {
     auto act = [this](QMenu* menu, const char* text, const char* name) {
-        QAction* a = menu->addAction(QString::fromLatin1(text));
+        QAction* a = new QAction(QString::fromLatin1(text), this);
         a->setObjectName(QString::fromLatin1(name));
+        menu->addAction(a);
         return a;
     };
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    mnuOpen = act(file, "&Get Settings (.txt)", "mnuOpen");
-    mnuSaveSettings = act(file, "&Save settings (.txt)", "mnuSaveSettings");
-    mnuSave = act(file, "&Modify existing Velmora (.ini) file", "mnuSave");
-    mnuCreatenewini = act(file, "&Create new Velmora .ini file with MAC defaults", "mnuCreatenewini");
-    mnuPrint = act(file, "&Print This Form", "mnuPrint");
-    file->addSeparator();
-    Exitmenu = act(file, "E&xit", "Exitmenu");
-    QMenu* settings = menuBar()->addMenu(QStringLiteral("&Settings"));
+    // File: the settings and link-file entries go above the skeleton's Print.
+    auto fileAct = [this](const char* text, const char* name) {
+        QAction* a = new QAction(QString::fromLatin1(text), this);
+        a->setObjectName(QString::fromLatin1(name));
+        fileMenu->insertAction(mnuPrint, a);
+        return a;
+    };
+    mnuOpen = fileAct("&Get Settings (.txt)", "mnuOpen");
+    mnuSaveSettings = fileAct("&Save settings (.txt)", "mnuSaveSettings");
+    mnuSave = fileAct("&Modify existing Velmora (.ini) file", "mnuSave");
+    mnuCreatenewini = fileAct("&Create new Velmora .ini file with MAC defaults", "mnuCreatenewini");
+    QMenu* settings = new QMenu(QStringLiteral("&Settings"), this);
+    menuBar()->insertMenu(helpMenu->menuAction(), settings);
     crystalmenu = act(settings, "&Synthesizer Settings", "crystalmenu");
     muxmenu = act(settings, "&Muxout", "muxmenu");
     mnuClockOut = act(settings, "&Clock Out Divide", "mnuClockOut");
@@ -353,55 +279,20 @@ void Main::buildMenus()
     mnuSync = act(settings, "&Sync Word Detect", "mnuSync");
     testmenu = act(settings, "&Test Modes", "testmenu");
     testmenu->setEnabled(false);
-    QMenu* options = menuBar()->addMenu(QStringLiteral("&Options"));
-    portmenu = act(options, "&Port", "portmenu");
-    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    mnuRevHistory = act(help, "&Revision History", "mnuRevHistory");
-    mnuRev = act(help, program_.constants().revisionMenu.c_str(), "mnuRev");
-    mnuIBM = act(help, "&IBM Thinkpad Help", "mnuIBM");
-}
-
-CaptionLabel* Main::registerCaption(int n) const
-{
-    switch (n) {
-    case 0: return lblNhex;
-    case 1: return lblOSChex;
-    case 2: return lblMODhex;
-    case 3: return lblRxCLKhex;
-    case 4: return lblDEMODhex;
-    case 5: return lblSyncHex;
-    case 6: return lblT4hex;
-    case 9: return lblAGC9hex;
-    case 10: return lbltest10hex;
-    case 11: return lbltest11hex;
-    case 12: return lbltest12hex;
-    case 13: return lblTFSK13hex;
-    default: return nullptr;
+    portmenu = nullptr;
+    if (program_.constants().portMenu) {
+        QMenu* options = new QMenu(QStringLiteral("&Options"), this);
+        menuBar()->insertMenu(helpMenu->menuAction(), options);
+        portmenu = act(options, "&Port", "portmenu");
     }
-}
-
-QPushButton* Main::updateButton(int n) const
-{
-    switch (n) {
-    case 0: return cmdN;
-    case 1: return cmdOsc;
-    case 2: return cmdTransmit;
-    case 3: return cmdRxClk;
-    case 4: return cmdDemod;
-    case 5: return cmdSync;
-    case 6: return cmdT4;
-    case 9: return cmdReg9;
-    case 10: return cmdReg10;
-    case 11: return cmdReg11;
-    case 12: return Command4;
-    case 13: return cmdReg13;
-    default: return nullptr;
-    }
+    mnuRevHistory = act(helpMenu, "&Revision History", "mnuRevHistory");
+    mnuRev = act(helpMenu, program_.constants().revisionMenu.c_str(), "mnuRev");
+    mnuIBM = act(helpMenu, "&IBM Thinkpad Help", "mnuIBM");
 }
 
 void Main::connectHandlers()
 {
-    EvalProgram& p = program_;
+    TransceiverProgram& p = program_;
     onChosen(cmbInterface, [&p](int i) { p.interfaceChosen(i); });
     onChosen(cmbVCO, [&p](int i) { p.vcoChosen(i); });
     onSelected(optRx, [this, &p] { p.rxChosen(optRx->isChecked()); });
@@ -421,15 +312,6 @@ void Main::connectHandlers()
     onReleasedValue(HScroll2, [&p](int v) { p.paLevelChanged(v); });
     connect(TxtFSKdev, &QLineEdit::textChanged, this, [&p] { p.fskDevChange(); });
     connect(txtDatarate, &QLineEdit::textChanged, this, [&p] { p.datarateChange(); });
-
-    // Update buttons.
-    for (int n : {0, 1, 2, 3, 4, 5, 6, 9, 10, 11, 12, 13})
-        connect(updateButton(n), &QPushButton::clicked, this, [this, n] { writeSelected(n); });
-    connect(cmdUpdateAll, &QPushButton::clicked, this, [this] { cmdUpdateAll_Click(); });
-    connect(ConnectUSB, &QPushButton::clicked, this, [&p] { p.connectClicked(); });
-    onChosen(cmbMB, [&p](int i) { p.boardChosen(i); });
-    connect(Toggle4, &Toggle::Toggled, this, [&p](bool on) { p.chipEnableToggled(on); });
-    connect(Exitmenu, &QAction::triggered, this, [&p] { p.exitProgram(); });
 
     // Windows.
     EvalForms& f = forms_;
@@ -474,13 +356,6 @@ void Main::connectHandlers()
     later(mnuSaveSettings, "ExportSettings", "Save Settings", true);
     later(mnuSave, "WriteHostIni", "Modify Velmora .ini file", true);
     later(mnuCreatenewini, "WriteHostIni", "Create Velmora .ini file", true);
-    connect(mnuPrint, &QAction::triggered, this, [this] { printThisForm(*this, forms_); });
-}
-
-void Main::writeSelected(int selector)
-{
-    program_.setSelector(selector);
-    program_.writeRegister();
 }
 
 void Main::cmdN_Click() { writeSelected(0); }
@@ -495,34 +370,5 @@ void Main::cmdReg10_Click() { writeSelected(10); }
 void Main::cmdReg11_Click() { writeSelected(11); }
 void Main::Command4_Click() { writeSelected(12); }
 void Main::cmdReg13_Click() { writeSelected(13); }
-
-void Main::cmdUpdateAll_Click()
-{
-    // The chip wants the oscillator and clocks set before the divider words.
-    cmdOsc_Click();
-    cmdRxClk_Click();
-    cmdN_Click();
-    cmdDemod_Click();
-    cmdTransmit_Click();
-}
-
-void Main::Form_Load(const std::string& commandLine)
-{
-    program_.initialiseBoard();
-    std::string path = commandLine;
-    if (path.size() >= 2 && path.front() == '"' && path.back() == '"')
-        path = path.substr(1, path.size() - 2);
-    if (!path.empty())
-        program_.importSettings(path);
-}
-
-void Main::closeEvent(QCloseEvent* event)
-{
-    if (!exiting_) {
-        exiting_ = true;
-        program_.exitProgram();
-    }
-    event->accept();
-}
 
 }  // namespace kxr8857ui

@@ -15,7 +15,7 @@
 
 namespace kxr8857ui {
 
-frmClockOut::frmClockOut(EvalProgram& program, EvalForms& forms)
+frmClockOut::frmClockOut(TransceiverProgram& program, EvalForms& forms)
     : kx::forms::Form(&forms.main()), program_(program)
 {
     setObjectName(QStringLiteral("frmClockOut"));

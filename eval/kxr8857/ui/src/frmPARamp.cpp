@@ -17,7 +17,7 @@ namespace kxr8857ui {
 
 using kxr8857::PaTest;
 
-frmPARamp::frmPARamp(EvalProgram& program, EvalForms& forms)
+frmPARamp::frmPARamp(TransceiverProgram& program, EvalForms& forms)
     : kx::forms::Form(&forms.main()), program_(program)
 {
     setObjectName(QStringLiteral("frmPARamp"));
@@ -52,7 +52,7 @@ frmPARamp::frmPARamp(EvalProgram& program, EvalForms& forms)
     Command2->setDefault(true);
     outer->addWidget(Command2);
 
-    EvalProgram& p = program_;
+    TransceiverProgram& p = program_;
     onChosen(cmbPARamp, [&p](int i) { p.paRampChosen(i); });
     connect(cmdRampUp, &QPushButton::clicked, this, [&p] { p.paRampTest(PaTest::On); });
     connect(cmdRampDown, &QPushButton::clicked, this, [&p] { p.paRampTest(PaTest::Off); });

@@ -30,7 +30,7 @@ void addSlider(QGridLayout* g, int row, const QString& caption, QScrollBar* bar,
 
 }  // namespace
 
-frmPowerdown::frmPowerdown(EvalProgram& program, EvalForms& forms)
+frmPowerdown::frmPowerdown(TransceiverProgram& program, EvalForms& forms)
     : kx::forms::Form(&forms.main()), program_(program)
 {
     setObjectName(QStringLiteral("frmPowerdown"));
@@ -78,7 +78,7 @@ frmPowerdown::frmPowerdown(EvalProgram& program, EvalForms& forms)
     Command1->setDefault(true);
     outer->addWidget(Command1);
 
-    EvalProgram& p = program_;
+    TransceiverProgram& p = program_;
     onReleasedValue(HScrVCOAdjust, [&p](int v) { p.vcoAdjustChanged(v); });
     onReleasedValue(HScrVCObias, [&p](int v) { p.vcoBiasChanged(v); });
     onReleasedValue(HScrXtalBias, [&p](int v) { p.xtalBiasChanged(v); });

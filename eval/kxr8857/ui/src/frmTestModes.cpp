@@ -19,7 +19,7 @@
 
 namespace kxr8857ui {
 
-frmTestModes::frmTestModes(EvalProgram& program, EvalForms& forms)
+frmTestModes::frmTestModes(TransceiverProgram& program, EvalForms& forms)
     : kx::forms::Form(&forms.main()), program_(program), forms_(forms)
 {
     setObjectName(QStringLiteral("frmTestModes"));

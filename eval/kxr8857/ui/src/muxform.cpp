@@ -13,7 +13,7 @@
 
 namespace kxr8857ui {
 
-muxform::muxform(EvalProgram& program, EvalForms& forms)
+muxform::muxform(TransceiverProgram& program, EvalForms& forms)
     : kx::forms::Form(&forms.main()), program_(program)
 {
     setObjectName(QStringLiteral("muxform"));

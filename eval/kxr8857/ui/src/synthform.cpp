@@ -16,7 +16,7 @@
 
 namespace kxr8857ui {
 
-synthform::synthform(EvalProgram& program, EvalForms& forms)
+synthform::synthform(TransceiverProgram& program, EvalForms& forms)
     : kx::forms::Form(&forms.main()), program_(program), forms_(forms)
 {
     setObjectName(QStringLiteral("synthform"));

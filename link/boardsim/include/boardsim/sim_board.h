@@ -130,6 +130,7 @@ public:
     void releaseReplies();
     void delayReplies(std::chrono::milliseconds delay);       // replies become ready this late
     void disconnect();                                        // every transfer fails; no board to enumerate
+    void forgetReports();                                     // drops all it had to say, held replies too (a reset)
     void reconnect();
 
     // --- what reached the board ---

@@ -35,11 +35,18 @@ struct DeviationResult {
 };
 
 // Main.txtDatarate_Change. Reads the crystal frequency, the actual deviation
-// and the R4 demodulator field.
+// and the R4 demodulator field. A negative rate is refused as too low and a
+// rate beyond what a number holds as too high; 0 and other rates above 75 are
+// ignored without a message.
 DataRateResult dataRateChange(const ModulationEntries& entries, FieldSet& fields,
                               SharedValues& values);
 
 // Main.TxtFSKdev_Change: the deviation code and actual deviation, then the data rate.
+// A deviation below zero or below half a deviation step ("Deviation frequency
+// too small"), or above 100 kHz or the deviation field ("Deviation frequency
+// too large"), is refused: the code and actual deviation stay, and the data
+// rate runs on them. A box still being typed (not a number yet, or 0) changes
+// nothing and stops the data rate too.
 DeviationResult deviationChange(const ModulationEntries& entries, FieldSet& fields,
                                 SharedValues& values);
 

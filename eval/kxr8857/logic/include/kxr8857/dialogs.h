@@ -2,6 +2,8 @@
 // bias currents and PA ramp, and the page size of a printed front panel.
 #pragma once
 
+#include "kxeval/print_size.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -56,14 +58,7 @@ struct PaStep {
 };
 std::vector<PaStep> paTestSteps(PaTest test);
 
-// ---- printing the front panel: its size on the page, in the page's units.
-// Scaled down to the printable width when wider, never up; a zero or negative
-// size gives 0 x 0 (nothing to draw).
-struct PrintSize {
-    long width = 0;
-    long height = 0;
-    friend bool operator==(const PrintSize&, const PrintSize&) = default;
-};
-PrintSize printSize(double formWidth, double formHeight, double printableWidth);
+using kxeval::PrintSize;
+using kxeval::printSize;
 
 }  // namespace kxr8857

@@ -1,34 +1,12 @@
-// Messages that a calculation asks its window to show, in order.
+// Messages a calculation asks its window to show: the shared engine's type.
 #pragma once
 
-#include <optional>
-#include <string>
-#include <vector>
+#include "kxeval/messages.h"
 
 namespace kxr8857 {
-
-// A refusal means the entry (or the part of the calculation the message names)
-// was not stored; after a warning the values were stored or the work went on.
-enum class MessageKind { Refusal, Warning };
-
-// None is a plain box with an OK button only.
-enum class MessageIcon { None, Exclamation, Stop, Information };
-
-struct Message {
-    MessageKind kind = MessageKind::Warning;
-    std::string text;
-    MessageIcon icon = MessageIcon::None;
-    // The box's caption; empty means the program's title.
-    std::optional<std::string> caption;
-    // Beep before the box is shown.
-    bool beep = false;
-
-    friend bool operator==(const Message&, const Message&) = default;
-};
-
-using Messages = std::vector<Message>;
-
-// True when any message of the list is a refusal.
-bool anyRefusal(const Messages& messages);
-
+using kxeval::anyRefusal;
+using kxeval::Message;
+using kxeval::MessageIcon;
+using kxeval::MessageKind;
+using kxeval::Messages;
 }  // namespace kxr8857

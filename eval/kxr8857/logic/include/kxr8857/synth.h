@@ -50,12 +50,17 @@ SynthEntries synthBoxesOnLoad(const SharedValues& values);
 
 // Calculate: reads the R0 Rx bit, the R1 external inductor and divide-by-2 bits;
 // writes the R0 N and FRAC, R1 R and divide-by-2, R6 tone divide and R10 AFC
-// scaling fields and the shared synthesizer values. Unless `refused`, the
+// scaling fields and the shared synthesizer values. All or nothing: when any
+// part is refused (band, a divider or a tone that does not fit) no field, no
+// shared value and no label changes; the tones and AFC scaling are only
+// worked out again from the crystal frequency in force. Unless `refused`, the
 // caller then assembles the register words.
 SynthResult calculateSynth(const SynthEntries& entries, FieldSet& fields, SharedValues& values);
 
 // F up / F down from the N and F labels (empty labels: nothing happens, the
-// result is `refused` with no message). The caller does not assemble.
+// result is `refused` with no message). An RF box outside the VCO range
+// refuses the step whole: N, FRAC, their labels and raw values stay. The
+// caller does not assemble.
 struct FracStepEntries {
     SynthEntries boxes;
     std::string lblN;

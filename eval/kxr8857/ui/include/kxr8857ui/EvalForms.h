@@ -1,27 +1,13 @@
-// The windows of one evaluation program and the services they share. A dialog
-// is created hidden, with its load step run, the first time anything touches
-// it, stays loaded while hidden and loses its state when unloaded.
+// The windows of a transceiver program: the shared forms of every program plus
+// the transceiver windows, reached by their types.
 #pragma once
 
-#include <QString>
-
-#include <functional>
-#include <map>
-#include <memory>
-#include <string>
-
-#include "kx/forms/form.h"
-#include "kx/forms/messages.h"
-
-namespace kxr8857 {
-class IBoard;
-}
+#include "kxevalui/EvalForms.h"
 
 namespace kxr8857ui {
 
-class EvalProgram;
+class TransceiverProgram;
 class Main;
-class Pause;
 class frmTestModes;
 class muxform;
 class frmClockOut;
@@ -29,23 +15,14 @@ class frmPowerdown;
 class frmPARamp;
 class synthform;
 
-struct FormsServices {
-    kxr8857::IBoard* board = nullptr;
-    Pause* pause = nullptr;
-    // Ends the program (the exit path has already deselected the chip).
-    std::function<void()> endProgram;
-};
+using kxeval::FormsServices;
 
-class EvalForms {
+class EvalForms : public kxeval::EvalForms {
 public:
-    EvalForms(EvalProgram& program, FormsServices services);
-    ~EvalForms();
-    EvalForms(const EvalForms&) = delete;
-    EvalForms& operator=(const EvalForms&) = delete;
+    EvalForms(TransceiverProgram& program, FormsServices services);
+    ~EvalForms() override;
 
-    EvalProgram& program() { return program_; }
-    kxr8857::IBoard& board() { return *services_.board; }
-    Pause& pause() { return *services_.pause; }
+    TransceiverProgram& program() { return program_; }
 
     // The front panel, created on first use (its Form_Load is the caller's).
     Main& main();
@@ -58,15 +35,9 @@ public:
     bool testModesLoaded() const;
     void unloadTestModes();
 
-    // The other windows the front panel opens, by name ("muxform", "frmDemod",
-    // ...). A window that no one has provided yet is a plain window saying so.
-    using FormFactory = std::function<std::unique_ptr<kx::forms::Form>()>;
-    void provide(const QString& name, FormFactory make);
-    kx::forms::Form& window(const QString& name, const QString& caption);
-    void showWindow(const QString& name, const QString& caption, bool modal);
-    bool windowLoaded(const QString& name) const;
-
-    // The provided windows the roles fill in, by their types.
+    // The windows the roles fill in, by their types. When a program provided
+    // a window of its own under the same name, these give a hidden window of
+    // the shared type instead of failing; the program's window is the one shown.
     muxform& mux();
     frmClockOut& clockOut();
     frmPowerdown& bias();
@@ -76,20 +47,21 @@ public:
     bool biasLoaded() const { return windowLoaded(QStringLiteral("frmPowerdown")); }
     bool paRampLoaded() const { return windowLoaded(QStringLiteral("frmPARamp")); }
 
-    // A message box; an empty caption shows the program's title.
-    void message(const std::string& text, kx::forms::Icon icon = kx::forms::Icon::None,
-                 const std::string& caption = {}, bool beep = false);
-
-    void endProgram();
+protected:
+    std::unique_ptr<kxeval::EvalMain> makeMain() override;
 
 private:
-    EvalProgram& program_;
-    FormsServices services_;
-    std::unique_ptr<Main> main_;
+    template <class W>
+    W& typed(const QString& name, std::unique_ptr<kx::forms::FormHolder<W>>& fallback);
+
+    TransceiverProgram& program_;
+    Main* panel_ = nullptr;
     std::unique_ptr<kx::forms::FormHolder<synthform>> synth_;
     std::unique_ptr<kx::forms::FormHolder<frmTestModes>> testModes_;
-    std::map<QString, FormFactory> provided_;
-    std::map<QString, std::unique_ptr<kx::forms::FormHolder<kx::forms::Form>>> windows_;
+    std::unique_ptr<kx::forms::FormHolder<muxform>> muxFallback_;
+    std::unique_ptr<kx::forms::FormHolder<frmClockOut>> clockOutFallback_;
+    std::unique_ptr<kx::forms::FormHolder<frmPowerdown>> biasFallback_;
+    std::unique_ptr<kx::forms::FormHolder<frmPARamp>> paRampFallback_;
 };
 
 }  // namespace kxr8857ui

@@ -1,25 +1,26 @@
-// The role interface of the transceiver evaluation programs. The shared windows
-// (front panel, synthesizer, test modes, ...) never name a chip: every handler
-// that depends on the chip's register model calls the program it is built into
-// through this interface. A program variant overrides the roles it changes and
-// keeps the others.
+// The role interface of the transceiver evaluation programs (the KXR8857 and
+// its variants, the KXR8853 and KXR8859). The shared windows of this folder
+// (front panel, synthesizer, test modes, MUXOUT, clock out, bias, PA ramp)
+// never name a chip: every handler that depends on the chip's register model
+// calls the program it is built into. The roles of every program live in
+// kxeval::EvalProgram; what the transceiver windows add is grouped by window,
+// so a program implements the windows it has.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "kxevalui/EvalProgram.h"
 #include "kxr8857/dialogs.h"
 
 namespace kxr8857ui {
 
 class EvalForms;
+class Main;
 
-// Per-program constants the shared windows show.
-struct ProgramConstants {
-    std::string title;       // window caption and message box caption
-    std::string deviceName;  // the "Device In Use" label
-    std::string revisionMenu;  // the Help menu's about entry
-    std::vector<std::string> boardList;
+// Per-program constants the transceiver windows show.
+struct TransceiverConstants : kxeval::ProgramConstants {
     std::vector<std::string> interfaceItems;
     std::vector<std::string> vcoItems;
     std::vector<std::string> icpItems;
@@ -35,7 +36,15 @@ struct ProgramConstants {
     int paLevelDesign = 48;
     std::string paLowEnd;   // label at the PA slider's left end
     std::string paHighEnd;  // and at its right end
+    // Front-panel texts a variant changes.
+    std::string vcoToggleLabel = "VCO";  // beside Toggle2
+    std::string biasButtonCaption = "  Bias Currents     VCO, LNA, Mixer";
+    bool portMenu = true;  // the Options menu with its Port entry
 };
+using ProgramConstants = TransceiverConstants;
+
+// The register rows of the transceiver front panel (R0-R6, R9-R13).
+std::vector<kxeval::RegisterRow> transceiverRegisterRows();
 
 // What the modulation list does to the front panel for one list entry.
 struct ModulationView {
@@ -48,44 +57,11 @@ struct ModulationView {
     bool show3fsk = false;
 };
 
-class EvalProgram {
+// ---- per-window handler interfaces
+
+class FrontPanelHandlers {
 public:
-    virtual ~EvalProgram() = default;
-
-    virtual const ProgramConstants& constants() const = 0;
-    // The windows the roles act on; called once before the front panel loads.
-    virtual void attach(EvalForms& forms) = 0;
-
-    // ---- role procedures: each program supplies its own or keeps the KXR8857 one
-    virtual void assembleRegisters() = 0;              // AssembleRegisters
-    virtual void writeRegister() = 0;                  // WriteRegister
-    virtual void initialiseBoard() = 0;                // Main.InitialiseBoard
-    virtual void initialiseFrontPanel() = 0;           // Main.InitialiseFrontPanel
-    virtual void synthCalculate() = 0;                 // synthform.CmdCalculate_Click
-    // The F buttons: FRAC one step up (+1) or down (-1), then synthform.UpdatesynthF.
-    virtual void synthUpdateF(int direction) = 0;
-    virtual void datarateChange() = 0;                 // Main.txtDatarate_Change
-    virtual void fskDevChange() = 0;                   // Main.TxtFSKdev_Change
-    virtual void demodLoad() = 0;                      // frmDemod.Form_Load
-    virtual void updateClockout() = 0;                 // UpdateClockout
-    // ImportSettings: the caller has already removed surrounding quotes.
-    virtual void importSettings(const std::string& path) = 0;
-    virtual void exportSettings(const std::string& path) = 0;  // ExportSettings
-    // WriteHostIni: into an existing link configuration file, or a new one
-    // with the MAC defaults.
-    virtual void writeHostIni(const std::string& path, bool withMacDefaults) = 0;
-
-    // ---- shared procedures a variant may still replace
-    virtual void showFrequencies() = 0;
-    virtual void synthLoad() = 0;    // the synthesizer window's load step
-    virtual void synthReturn() = 0;  // synthform.Command1_Click
-    virtual void synthDivideBy2Toggled(bool on) = 0;
-
-    // ---- current-register selector
-    virtual void setSelector(int selector) = 0;
-    virtual int selector() const = 0;
-
-    // ---- front panel handlers that set register fields
+    virtual ~FrontPanelHandlers() = default;
     virtual void interfaceChosen(int index) = 0;
     virtual void vcoChosen(int index) = 0;
     virtual void rxChosen(bool rxSelected) = 0;
@@ -103,39 +79,84 @@ public:
     virtual void alphaChosen(int index) = 0;
     virtual void testDataChosen(int index) = 0;
     virtual void paLevelChanged(int position) = 0;
+};
 
-    // ---- board connection
-    virtual void connectClicked() = 0;
-    virtual void boardChosen(int index) = 0;
-    virtual void chipEnableToggled(bool on) = 0;
-    virtual void exitProgram() = 0;
+class SynthHandlers {
+public:
+    virtual ~SynthHandlers() = default;
+    virtual void synthLoad() = 0;    // the synthesizer window's load step
+    virtual void synthReturn() = 0;  // synthform.Command1_Click
+    // The F buttons: FRAC one step up (+1) or down (-1), then synthform.UpdatesynthF.
+    virtual void synthUpdateF(int direction) = 0;
+    virtual void synthDivideBy2Toggled(bool on) = 0;
+};
 
-    // ---- test modes window
+class TestModesHandlers {
+public:
+    virtual ~TestModesHandlers() = default;
     virtual void testModesLoad() = 0;
     virtual void testRssiChecked(bool on) = 0;
     virtual void testSlicerChosen(int index) = 0;
     virtual void testDacChecked(bool on) = 0;
     virtual void testDacGainChanged(int gain) = 0;
     virtual void testModesReturn() = 0;
+};
 
-    // ---- MUXOUT and clock-out windows (UpdateClockout is with the roles above)
+class MuxClockOutHandlers {
+public:
+    virtual ~MuxClockOutHandlers() = default;
     virtual void muxLoad() = 0;
-    virtual void updateMux() = 0;       // muxform.UpdateMux
+    virtual void updateMux() = 0;  // muxform.UpdateMux
     virtual void clockOutLoad() = 0;
+};
 
-    // ---- bias window (slider settings and list index)
+class BiasHandlers {
+public:
+    virtual ~BiasHandlers() = default;
     virtual void biasLoad() = 0;
     virtual void vcoAdjustChanged(int v) = 0;
     virtual void vcoBiasChanged(int v) = 0;
     virtual void xtalBiasChanged(int v) = 0;
     virtual void paBiasChanged(int v) = 0;
     virtual void mixerLinearityChosen(int index) = 0;
+};
 
-    // ---- PA ramp window
+class PaRampHandlers {
+public:
+    virtual ~PaRampHandlers() = default;
     virtual void paRampLoad() = 0;
     virtual void paRampChosen(int index) = 0;
     virtual void paRampTest(kxr8857::PaTest test) = 0;
     virtual void paRampReturn() = 0;  // before the window unloads
 };
+
+class TransceiverProgram : public kxeval::EvalProgram,
+                           public FrontPanelHandlers,
+                           public SynthHandlers,
+                           public TestModesHandlers,
+                           public MuxClockOutHandlers,
+                           public BiasHandlers,
+                           public PaRampHandlers {
+public:
+    using Forms = kxr8857ui::EvalForms;
+    const TransceiverConstants& constants() const override = 0;
+
+    // The transceiver front panel; a program with extra controls returns its
+    // own panel derived from Main.
+    virtual std::unique_ptr<Main> createPanel(EvalForms& forms);
+    // The skeleton alone is never this family's front panel.
+    std::unique_ptr<kxeval::EvalMain> createMain(kxeval::EvalForms& forms) override;
+    void attach(kxeval::EvalForms& forms) override;
+
+protected:
+    // The transceiver forms this program was attached to.
+    EvalForms& forms() { return *forms_; }
+
+private:
+    EvalForms* forms_ = nullptr;
+};
+
+// Older name of the transceiver role interface.
+using EvalProgram = TransceiverProgram;
 
 }  // namespace kxr8857ui

@@ -10,15 +10,16 @@
 #include "kxr8857/messages.h"
 #include "kxr8857/shared_values.h"
 #include "kxr8857/synth.h"
+#include "kxr8857ui/EvalForms.h"
 #include "kxr8857ui/EvalProgram.h"
 
 namespace kxr8857ui {
 
-class Kxr8857Roles : public EvalProgram {
+class Kxr8857Roles : public TransceiverProgram {
 public:
     explicit Kxr8857Roles(const kxr8857::RegisterLayout& layout);
 
-    void attach(EvalForms& forms) override;
+    kxeval::RegisterModelBase& registerModel() override { return model_; }
 
     void assembleRegisters() override;
     void writeRegister() override;
@@ -32,14 +33,9 @@ public:
     void synthDivideBy2Toggled(bool on) override;
     void fskDevChange() override;
     void datarateChange() override;
-    void importSettings(const std::string& path) override;
-    void exportSettings(const std::string& path) override;
-    void writeHostIni(const std::string& path, bool withMacDefaults) override;
     void demodLoad() override;
     void updateClockout() override;
 
-    void setSelector(int selector) override;
-    int selector() const override { return model_.selector; }
 
     void interfaceChosen(int index) override;
     void vcoChosen(int index) override;
@@ -58,11 +54,6 @@ public:
     void alphaChosen(int index) override;
     void testDataChosen(int index) override;
     void paLevelChanged(int position) override;
-
-    void connectClicked() override;
-    void boardChosen(int index) override;
-    void chipEnableToggled(bool on) override;
-    void exitProgram() override;
 
     void testModesLoad() override;
     void testRssiChecked(bool on) override;
@@ -98,12 +89,9 @@ protected:
     // The shared values' power-on state.
     virtual kxr8857::SharedValues powerOnValues() const;
 
-    EvalForms& forms() { return *forms_; }
-    void show(const kxr8857::Messages& messages);
-    // Mirrors the model's captions onto the windows; touching the test modes
-    // window's R15 label loads that window the first time.
-    void refreshCaptions();
-    void refreshCaption(int reg);
+    // Mirrors a caption onto its window; touching the test modes window's R15
+    // label loads that window the first time.
+    void refreshCaption(int reg) override;
     void select(int selector) { setSelector(selector); }
     void setField(kxr8857::F field, std::int64_t value);
     // A list index or toggle state into a field, then assembly.
@@ -120,8 +108,6 @@ private:
     void applySynthDisplay(const kxr8857::SynthDisplay& display);
     bool synthOutcome(const kxr8857::SynthResult& result);
 
-    EvalForms* forms_ = nullptr;
-    bool exited_ = false;
 };
 
 }  // namespace kxr8857ui

@@ -3,8 +3,7 @@
 // beyond the captions, which are the record of what the next write sends.
 #pragma once
 
-#include <QMainWindow>
-
+#include "kxevalui/EvalMain.h"
 #include "kxr8857ui/Controls.h"
 
 class QAction;
@@ -19,20 +18,14 @@ class QScrollBar;
 namespace kxr8857ui {
 
 class EvalForms;
-class EvalProgram;
+class TransceiverProgram;
 
-class Main : public QMainWindow {
+// The transceiver front panel: the shared skeleton (menus, register rows,
+// board frame) with the transceiver frames added.
+class Main : public kxeval::EvalMain {
     Q_OBJECT
 public:
-    Main(EvalProgram& program, EvalForms& forms);
-
-    // Main.Form_Load: power-on defaults, then the optional settings file.
-    void Form_Load(const std::string& commandLine);
-
-    // The register caption label of register n (0-6, 9-13); nullptr otherwise.
-    CaptionLabel* registerCaption(int n) const;
-    // Update button of register n (0-6, 9-13); nullptr otherwise.
-    QPushButton* updateButton(int n) const;
+    Main(TransceiverProgram& program, EvalForms& forms);
 
     // ---- "Mode"
     QComboBox* cmbInterface;
@@ -110,15 +103,9 @@ public:
     QPushButton* cmdReg11;
     QPushButton* Command4;
     QPushButton* cmdReg13;
-    QPushButton* ConnectUSB;
-    // ---- "Device In Use", "Eval Board", chip enable, bottom buttons
-    QLabel* device;
-    QComboBox* cmbMB;
-    QLabel* Label50;
-    Toggle* Toggle4;
+    // ---- under the board frame
     QPushButton* cmdReadback;
     QPushButton* Command1;
-    QPushButton* cmdUpdateAll;
     // Controls without handlers.
     QScrollBar* HScrollOOKFine;
     QScrollBar* HScrollASKPA;
@@ -127,8 +114,6 @@ public:
     QAction* mnuSaveSettings;
     QAction* mnuSave;
     QAction* mnuCreatenewini;
-    QAction* mnuPrint;
-    QAction* Exitmenu;
     QAction* crystalmenu;
     QAction* muxmenu;
     QAction* mnuClockOut;
@@ -154,10 +139,6 @@ public:
     void cmdReg11_Click();
     void Command4_Click();
     void cmdReg13_Click();
-    void cmdUpdateAll_Click();
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildMenus();
@@ -168,14 +149,11 @@ private:
     QWidget* buildModulationFrame();
     QWidget* buildPaFrame();
     QWidget* buildAdvancedFrame();
-    QWidget* buildRegistersFrame();
-    QWidget* buildBoardFrame();
+    void takeRegisterRows();
     void connectHandlers();
-    void writeSelected(int selector);
 
-    EvalProgram& program_;
+    TransceiverProgram& program_;
     EvalForms& forms_;
-    bool exiting_ = false;
 };
 
 }  // namespace kxr8857ui

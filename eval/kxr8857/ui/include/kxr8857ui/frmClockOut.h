@@ -14,12 +14,12 @@ class Selector;
 namespace kxr8857ui {
 
 class EvalForms;
-class EvalProgram;
+class TransceiverProgram;
 
 class frmClockOut : public kx::forms::Form {
     Q_OBJECT
 public:
-    frmClockOut(EvalProgram& program, EvalForms& forms);
+    frmClockOut(TransceiverProgram& program, EvalForms& forms);
 
     void Form_Load() override;
     // The role procedure: the knob's position into the CLKOUT divide field.
@@ -32,7 +32,7 @@ public:
     QPushButton* cmdokclock = nullptr;
 
 private:
-    EvalProgram& program_;
+    TransceiverProgram& program_;
 };
 
 }  // namespace kxr8857ui

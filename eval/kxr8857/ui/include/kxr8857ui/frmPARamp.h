@@ -10,12 +10,12 @@ class QPushButton;
 namespace kxr8857ui {
 
 class EvalForms;
-class EvalProgram;
+class TransceiverProgram;
 
 class frmPARamp : public kx::forms::Form {
     Q_OBJECT
 public:
-    frmPARamp(EvalProgram& program, EvalForms& forms);
+    frmPARamp(TransceiverProgram& program, EvalForms& forms);
 
     void Form_Load() override;
     void Command2_Click();
@@ -28,7 +28,7 @@ public:
     QPushButton* Command2 = nullptr;
 
 private:
-    EvalProgram& program_;
+    TransceiverProgram& program_;
 };
 
 }  // namespace kxr8857ui

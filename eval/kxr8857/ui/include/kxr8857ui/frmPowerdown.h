@@ -13,12 +13,12 @@ class QScrollBar;
 namespace kxr8857ui {
 
 class EvalForms;
-class EvalProgram;
+class TransceiverProgram;
 
 class frmPowerdown : public kx::forms::Form {
     Q_OBJECT
 public:
-    frmPowerdown(EvalProgram& program, EvalForms& forms);
+    frmPowerdown(TransceiverProgram& program, EvalForms& forms);
 
     void Form_Load() override;
     void Command1_Click();
@@ -36,7 +36,7 @@ public:
     QPushButton* Command1 = nullptr;
 
 private:
-    EvalProgram& program_;
+    TransceiverProgram& program_;
 };
 
 }  // namespace kxr8857ui

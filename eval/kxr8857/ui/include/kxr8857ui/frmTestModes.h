@@ -16,12 +16,12 @@ class QScrollBar;
 namespace kxr8857ui {
 
 class EvalForms;
-class EvalProgram;
+class TransceiverProgram;
 
 class frmTestModes : public kx::forms::Form {
     Q_OBJECT
 public:
-    frmTestModes(EvalProgram& program, EvalForms& forms);
+    frmTestModes(TransceiverProgram& program, EvalForms& forms);
 
     void Form_Load() override;
     void Command2_Click();
@@ -39,7 +39,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    EvalProgram& program_;
+    TransceiverProgram& program_;
     EvalForms& forms_;
 };
 

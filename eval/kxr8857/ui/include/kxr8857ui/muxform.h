@@ -15,12 +15,12 @@ class QRadioButton;
 namespace kxr8857ui {
 
 class EvalForms;
-class EvalProgram;
+class TransceiverProgram;
 
 class muxform : public kx::forms::Form {
     Q_OBJECT
 public:
-    muxform(EvalProgram& program, EvalForms& forms);
+    muxform(TransceiverProgram& program, EvalForms& forms);
 
     void Form_Load() override;
     // The role procedure: the selected option into the MUXOUT field.
@@ -34,7 +34,7 @@ public:
     QPushButton* Command1 = nullptr;
 
 private:
-    EvalProgram& program_;
+    TransceiverProgram& program_;
 };
 
 }  // namespace kxr8857ui

@@ -16,12 +16,12 @@ class QToolButton;
 namespace kxr8857ui {
 
 class EvalForms;
-class EvalProgram;
+class TransceiverProgram;
 
 class synthform : public kx::forms::Form {
     Q_OBJECT
 public:
-    synthform(EvalProgram& program, EvalForms& forms);
+    synthform(TransceiverProgram& program, EvalForms& forms);
 
     void Form_Load() override;
     void CmdCalculate_Click();
@@ -55,7 +55,7 @@ public:
     QLabel* Label4;
 
 private:
-    EvalProgram& program_;
+    TransceiverProgram& program_;
     EvalForms& forms_;
 };
 

@@ -1,0 +1,34 @@
+// Messages that a calculation asks its window to show, in order.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kxeval {
+
+// A refusal means the entry (or the part of the calculation the message names)
+// was not stored; after a warning the values were stored or the work went on.
+enum class MessageKind { Refusal, Warning };
+
+// None is a plain box with an OK button only.
+enum class MessageIcon { None, Exclamation, Stop, Information };
+
+struct Message {
+    MessageKind kind = MessageKind::Warning;
+    std::string text;
+    MessageIcon icon = MessageIcon::None;
+    // The box's caption; empty means the program's title.
+    std::optional<std::string> caption;
+    // Beep before the box is shown.
+    bool beep = false;
+
+    friend bool operator==(const Message&, const Message&) = default;
+};
+
+using Messages = std::vector<Message>;
+
+// True when any message of the list is a refusal.
+bool anyRefusal(const Messages& messages);
+
+}  // namespace kxeval

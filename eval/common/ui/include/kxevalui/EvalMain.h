@@ -1,0 +1,91 @@
+// The front-panel skeleton every evaluation program shares: the File and Help
+// menus, the register captions with their Update buttons (one row per register
+// the program lists), the Connect USB button, the device and board frames, the
+// chip-enable toggle and the "update all" button. It is built in two steps: the
+// skeleton, then the program's own frames (a family's front panel derives from
+// this class and adds its frames in its constructor; a single program can add
+// frames through EvalProgram::addFrontPanelFrames).
+#pragma once
+
+#include <QMainWindow>
+
+#include <array>
+#include <string>
+
+#include "kxevalui/Controls.h"
+
+class QAction;
+class QComboBox;
+class QGridLayout;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QVBoxLayout;
+
+namespace kxeval {
+
+class EvalForms;
+class EvalProgram;
+
+class EvalMain : public QMainWindow {
+    Q_OBJECT
+public:
+    EvalMain(EvalProgram& program, EvalForms& forms);
+
+    // Main.Form_Load: power-on defaults, then the optional settings file named
+    // by the command line (its surrounding quotes removed).
+    void Form_Load(const std::string& commandLine);
+
+    // The register caption label and Update button of register n; nullptr for
+    // a register without a row.
+    CaptionLabel* registerCaption(int n) const;
+    QPushButton* updateButton(int n) const;
+
+    // Where a program puts its frames: a grid left of the register column.
+    QGridLayout* frames() const { return frames_; }
+    // Where a program adds buttons under the board frame, above "update all".
+    QVBoxLayout* boardButtons() const { return boardButtons_; }
+    // A group box with the given caption and object name, parented to the panel.
+    QGroupBox* addFrame(const QString& caption, const char* name);
+
+    // ---- skeleton controls
+    QPushButton* ConnectUSB;
+    QLabel* device;
+    QComboBox* cmbMB;
+    QLabel* Label50;
+    Toggle* Toggle4;
+    QPushButton* cmdUpdateAll;
+    QMenu* fileMenu;
+    QMenu* helpMenu;
+    QAction* mnuPrint;
+    QAction* Exitmenu;
+
+    // Writes register n as its Update button does.
+    void writeSelected(int selector);
+    void cmdUpdateAll_Click();
+
+    // Second build step, run once by EvalForms after construction: the
+    // program's frames, then the skeleton's handlers.
+    void finishBuild();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+    EvalProgram& program_;
+    EvalForms& forms_;
+
+private:
+    QWidget* buildRegistersFrame();
+    QWidget* buildBoardFrame();
+    void connectSkeleton();
+
+    QGridLayout* frames_ = nullptr;
+    QVBoxLayout* boardButtons_ = nullptr;
+    std::array<CaptionLabel*, 16> captions_{};
+    std::array<QPushButton*, 16> updates_{};
+    bool built_ = false;
+    bool exiting_ = false;
+};
+
+}  // namespace kxeval

@@ -1,0 +1,153 @@
+// The role base of every evaluation program.
+//
+// Adding a program:
+//   1. Qt-free model in eval/<chip>/logic: a field enumeration ending in Count,
+//      a kxeval::RegisterLayout (word shape, fields, power-on values) and the
+//      chip's calculations returning results with their ordered messages.
+//   2. A program class deriving from EvalProgram (or from a family's roles
+//      class, e.g. the KXR8857 transceiver roles) that holds a
+//      kxeval::RegisterModelOf<its enum>, returns it from registerModel(), and
+//      overrides only the roles its chip changes (the table below).
+//   3. constants(): title, device name, board list, the register rows of the
+//      front panel and the "update all" order and caption.
+//   4. Own frames on the front panel: override addFrontPanelFrames(), or supply
+//      a whole front panel of a family by overriding createMain().
+//   5. Own windows: forms.provide("frmName", factory) in attach().
+//   6. In the chip folder's CMakeLists.txt: kx_add_eval_program(...) builds the
+//      executable and registers it with the every-program suite.
+//
+// Role contracts (every role has a default here; a program overrides its own):
+//   assembleRegisters()   rebuild every captioned word from the fields and show
+//                         the captions (changed ones pending).
+//   writeRegister()       write what the current selector names; a caption
+//                         turns written only when the board took the word.
+//   initialiseBoard()     start-up: power-on fields, front panel, first
+//                         calculations, board selection. Runs in Form_Load.
+//   initialiseFrontPanel() the front panel's power-on entries.
+//   synthCalculate(), datarateChange(), fskDevChange(), demodLoad(),
+//   updateClockout()      the chip's calculations behind those controls.
+//   importSettings(path), exportSettings(path), writeHostIni(path, macDefaults)
+//                         the files; the default says the program has none.
+//   connectClicked(), boardChosen(i), chipEnableToggled(on), exitProgram()
+//                         the board connection; defaults for one USB board.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kxeval/messages.h"
+#include "kxeval/register_model.h"
+
+namespace kxeval {
+
+class EvalForms;
+class EvalMain;
+
+// One register row of the front panel's "Update Registers!" frame.
+struct RegisterRow {
+    int reg = 0;
+    std::string heading;     // "R0"
+    std::string labelName;   // the caption label's name, e.g. "lblNhex"
+    std::string buttonName;  // its Update button's name, e.g. "cmdN"
+    std::string tip;         // the caption's tool tip
+    std::string buttonTip;   // the button's tool tip
+};
+
+// What stands behind an entry of the board list.
+enum class BoardKind { Usb, ParallelPort };
+
+// Per-program constants the shared windows show.
+struct ProgramConstants {
+    std::string title;         // window caption and message box caption
+    std::string deviceName;    // the "Device In Use" label
+    std::string revisionMenu;  // the Help menu's about entry
+    std::vector<std::string> boardList;
+    // One kind per board list entry; missing entries are USB boards.
+    std::vector<BoardKind> boardKinds;
+    std::vector<RegisterRow> registers;
+    // The "update all" button: its caption, tool tip and the registers it
+    // writes, in order.
+    std::string updateAllCaption = "Update All";
+    std::string updateAllTip;
+    std::vector<int> updateAllOrder;
+    // The order in which assembly rebuilds the captioned words.
+    std::vector<int> assemblyOrder;
+    // Registers whose caption takes a new word without turning pending.
+    std::uint32_t quietRegisters = 0;
+    // The connect sequence stops the board's radio MAC first.
+    bool macCloseBeforeInitialise = false;
+};
+
+// The chooser a program's board list drives: its USB entries reach `usb`, its
+// parallel-port entries `port` (a board that reaches nothing when null).
+BoardChooser boardsFor(const ProgramConstants& constants, IBoard& usb, IBoard* port = nullptr);
+
+class EvalProgram {
+public:
+    // The forms type of this program's family (the start-up makes one).
+    using Forms = EvalForms;
+
+    EvalProgram() = default;
+    virtual ~EvalProgram() = default;
+    EvalProgram(const EvalProgram&) = delete;
+    EvalProgram& operator=(const EvalProgram&) = delete;
+
+    virtual const ProgramConstants& constants() const = 0;
+    virtual RegisterModelBase& registerModel() = 0;
+    const RegisterModelBase& registerModel() const { return const_cast<EvalProgram*>(this)->registerModel(); }
+
+    // The windows the roles act on; called once before the front panel loads.
+    // A program that provides windows of its own does so here.
+    virtual void attach(EvalForms& forms) { forms_ = &forms; }
+    bool attached() const { return forms_ != nullptr; }
+
+    // ---- the front panel
+    // The front panel window; the default is the skeleton alone.
+    virtual std::unique_ptr<EvalMain> createMain(EvalForms& forms);
+    // The program's own frames and controls, added after the skeleton is built.
+    virtual void addFrontPanelFrames(EvalMain& /*main*/) {}
+
+    // ---- role procedures
+    virtual void assembleRegisters();
+    virtual void writeRegister();
+    virtual void initialiseBoard();
+    virtual void initialiseFrontPanel() {}
+    virtual void showFrequencies() {}
+    virtual void synthCalculate() {}
+    virtual void datarateChange() {}
+    virtual void fskDevChange() {}
+    virtual void demodLoad() {}
+    virtual void updateClockout() {}
+    virtual void importSettings(const std::string& path);
+    virtual void exportSettings(const std::string& path);
+    virtual void writeHostIni(const std::string& path, bool withMacDefaults);
+    // The "update all" button: the constants' registers, in their order.
+    virtual void updateAll();
+
+    // ---- current-register selector
+    virtual void setSelector(int selector);
+    virtual int selector() const { return registerModel().selector; }
+
+    // ---- board connection
+    virtual void connectClicked();
+    virtual void boardChosen(int index);
+    virtual void chipEnableToggled(bool on);
+    virtual void exitProgram();
+
+    // ---- plumbing the roles share
+    void show(const Messages& messages);
+    // Mirrors the model's captions onto the windows.
+    virtual void refreshCaption(int reg);
+    void refreshCaptions();
+    bool exited() const { return exited_; }
+
+protected:
+    EvalForms& forms() { return *forms_; }
+
+private:
+    EvalForms* forms_ = nullptr;
+    bool exited_ = false;
+};
+
+}  // namespace kxeval

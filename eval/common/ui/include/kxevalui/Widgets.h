@@ -1,0 +1,38 @@
+// Small helpers that give Qt controls the event rules the windows rely on:
+// a list filled with no selection and no event, option buttons that fire when
+// selected, scroll bars that fire when released.
+#pragma once
+
+#include <QComboBox>
+#include <QScrollBar>
+#include <QString>
+
+#include "kxevalui/Controls.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class QRadioButton;
+
+namespace kxeval {
+
+template <class W>
+W* named(W* widget, const char* name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+QComboBox* makeList(QWidget* parent, const char* name, const std::vector<std::string>& items);
+CaptionLabel* makeCaption(QWidget* parent, const char* name);
+QScrollBar* makeScroll(QWidget* parent, const char* name, Qt::Orientation orientation, int min,
+                       int max, int value);
+// Click of a list: runs when the selected index changes (also from code).
+void onChosen(QComboBox* list, std::function<void(int)> handler);
+// Click of an option button: runs when it becomes selected.
+void onSelected(QRadioButton* option, std::function<void()> handler);
+// Change of a scroll bar: runs when its value changes, not while dragged.
+void onReleasedValue(QScrollBar* bar, std::function<void(int)> handler);
+
+}  // namespace kxeval

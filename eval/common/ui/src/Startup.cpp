@@ -1,0 +1,44 @@
+#include "kxevalui/Startup.h"
+
+#include <QApplication>
+
+#include "kxeval/board.h"
+#include "kxeval/nvrmac_board.h"
+#include "kxevalui/EvalMain.h"
+#include "kxevalui/Pause.h"
+
+namespace kxeval {
+
+std::string commandLineText(int argc, char** argv)
+{
+    std::string commandLine;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1)
+            commandLine += ' ';
+        commandLine += argv[i];
+    }
+    return commandLine;
+}
+
+int runEvalProgram(int argc, char** argv, const ProgramFactory& makeProgram, const FormsFactory& makeForms)
+{
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    const std::string commandLine = commandLineText(argc, argv);
+
+    routeLinkMessages();
+    const std::unique_ptr<IBoard> usb = makeNvrMacBoard();
+    const std::unique_ptr<EvalProgram> program = makeProgram();
+    BoardChooser chooser = boardsFor(program->constants(), *usb);
+    SleepPause pause;
+    FormsServices services{&chooser, &pause, [] { QCoreApplication::exit(0); }, &chooser};
+    const std::unique_ptr<EvalForms> forms = makeForms(*program, std::move(services));
+    program->attach(*forms);
+
+    EvalMain& panel = forms->main();
+    panel.Form_Load(commandLine);
+    panel.show();
+    return QApplication::exec();
+}
+
+}  // namespace kxeval

@@ -1,0 +1,51 @@
+#include "kxevalui/Widgets.h"
+
+#include <QRadioButton>
+#include <QStringList>
+
+#include "kx/forms/controls.h"
+
+namespace kxeval {
+
+QComboBox* makeList(QWidget* parent, const char* name, const std::vector<std::string>& items)
+{
+    auto* list = named(new QComboBox(parent), name);
+    QStringList texts;
+    for (const std::string& item : items)
+        texts << QString::fromStdString(item);
+    kx::forms::fillList(list, texts);
+    return list;
+}
+
+CaptionLabel* makeCaption(QWidget* parent, const char* name)
+{
+    auto* label = named(new CaptionLabel(parent), name);
+    label->setText(QStringLiteral("ZZZZZZh"));  // until the first assembly
+    return label;
+}
+
+QScrollBar* makeScroll(QWidget* parent, const char* name, Qt::Orientation orientation, int min,
+                       int max, int value)
+{
+    auto* bar = named(new QScrollBar(orientation, parent), name);
+    bar->setRange(min, max);
+    bar->setValue(value);
+    return bar;
+}
+
+void onChosen(QComboBox* list, std::function<void(int)> handler)
+{
+    kx::forms::onChange(list, [list, h = std::move(handler)] { h(list->currentIndex()); });
+}
+
+void onSelected(QRadioButton* option, std::function<void()> handler)
+{
+    kx::forms::onChange(option, std::move(handler));
+}
+
+void onReleasedValue(QScrollBar* bar, std::function<void(int)> handler)
+{
+    kx::forms::onChange(bar, [bar, h = std::move(handler)] { h(bar->value()); });
+}
+
+}  // namespace kxeval

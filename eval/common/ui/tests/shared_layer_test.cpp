@@ -1,0 +1,116 @@
+// The shared front panel and forms with a program that is not a KXR8857: a
+// 24-bit, four-register layout, its own frame, and a board list that switches
+// between a parallel-port and a USB board at run time.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+
+#include "kxevalui/EvalMain.h"
+#include "kxevalui/harness.h"
+#include "toy_program.h"
+
+namespace {
+
+using Toy = kxeval::testing::Harness<toyeval::ToyProgram>;
+
+TEST(SharedLayer, TheSkeletonCarriesTheProgramsRegistersAndItsOwnFrame)
+{
+    Toy p;
+    kxeval::EvalMain& m = p.main();
+    EXPECT_EQ(m.windowTitle(), "Toy Evaluation Software");
+    EXPECT_EQ(m.device->text(), "TOY24");
+    for (int r = 0; r < 4; ++r) {
+        ASSERT_NE(m.registerCaption(r), nullptr) << r;
+        EXPECT_EQ(m.registerCaption(r)->objectName(), QString("lblR%1").arg(r));
+        EXPECT_EQ(m.registerCaption(r)->text().toStdString(), p.caption(r));
+        EXPECT_TRUE(p.pending(r));
+    }
+    EXPECT_EQ(m.registerCaption(4), nullptr);
+    EXPECT_EQ(m.updateButton(13), nullptr);
+    // 24-bit words with the address in bits 0-1.
+    EXPECT_EQ(p.caption(0), "0xABC554");
+    EXPECT_EQ(p.caption(1), "0x000A9");
+    EXPECT_EQ(p.caption(2), "0xFFFF02");
+    EXPECT_EQ(p.caption(3), "0x00007");
+    ASSERT_NE(m.findChild<QGroupBox*>("FrLevel"), nullptr);
+    EXPECT_EQ(m.cmdUpdateAll->text(), "Update All");
+
+    // The program's own control drives its own field.
+    p.program.txtLevel->setText("1");
+    EXPECT_EQ(p.caption(0), "0xABC004");
+    p.program.txtLevel->setText("1024");
+    EXPECT_EQ(p.messages.texts().back(), "The level is a number from 0 to 1023.");
+    EXPECT_EQ(p.caption(0), "0xABC004");
+}
+
+TEST(SharedLayer, TheBoardListSwitchesBoardsAtRunTime)
+{
+    std::vector<std::string> portLog, usbLog;
+    kxeval::testing::RecordingBoard port(portLog, true), usb(usbLog, true);
+    toyeval::ToyProgram probe;
+    kxeval::BoardChooser chooser = kxeval::boardsFor(probe.constants(), usb, &port);
+    Toy p({}, &chooser, &chooser);
+    kxeval::EvalMain& m = p.main();
+    // Form_Load chose the first entry: the parallel-port board.
+    EXPECT_EQ(chooser.chosen(), 0);
+    m.updateButton(1)->click();
+    EXPECT_EQ(port.reached, std::vector<std::uint32_t>{0xA9u});
+    EXPECT_FALSE(p.pending(1));
+
+    m.cmbMB->setCurrentIndex(1);
+    EXPECT_EQ(chooser.chosen(), 1);
+    m.cmdUpdateAll->click();
+    EXPECT_EQ(usb.reached, (std::vector<std::uint32_t>{0xABC554u, 0xA9u, 0xFFFF02u, 0x7u}));
+    EXPECT_EQ(port.reached.size(), 1u);
+    for (int r = 0; r < 4; ++r)
+        EXPECT_FALSE(p.pending(r)) << r;
+}
+
+TEST(SharedLayer, AWriteThatDidNotReachTheBoardStaysPending)
+{
+    Toy p;  // the recording board's link is down
+    p.main().updateButton(2)->click();
+    EXPECT_EQ(p.log.back(), "write 00FFFF02");
+    EXPECT_TRUE(p.pending(2));
+    EXPECT_TRUE(p.recorder.reached.empty());
+}
+
+TEST(SharedLayer, WindowsAreProvidedByNameAndReachedTypedWithoutExceptions)
+{
+    Toy p;
+    struct Own : kx::forms::Form {
+        using kx::forms::Form::Form;
+    };
+    kx::forms::Form& placeholder = p.forms.window("frmAbout", "About");
+    EXPECT_NE(placeholder.findChild<QLabel*>("NotBuiltText"), nullptr);
+    EXPECT_EQ(p.forms.windowAs<Own>("frmAbout"), nullptr);
+    p.forms.provide("frmAbout", [] { return std::make_unique<Own>(); });
+    EXPECT_FALSE(p.forms.windowLoaded("frmAbout"));
+    EXPECT_NE(p.forms.windowAs<Own>("frmAbout"), nullptr);
+    EXPECT_TRUE(p.forms.windowLoaded("frmAbout"));
+}
+
+TEST(SharedLayer, ConnectExitAndTheCommandLine)
+{
+    Toy p("\"settings.txt\"");
+    EXPECT_EQ(p.messages.texts().back(),
+              "Importing a settings file is not available in this version; \"settings.txt\" was not read.");
+    kxeval::EvalMain& m = p.main();
+    m.cmbMB->setCurrentIndex(1);
+    p.log.clear();
+    m.ConnectUSB->click();
+    EXPECT_EQ(m.ConnectUSB->text(), "Disconnect USB");
+    EXPECT_EQ(p.log, (std::vector<std::string>{"open", "pause 500", "target", "pause 200", "chipsel 1"}));
+    p.log.clear();
+    m.close();
+    m.Exitmenu->trigger();  // a second exit after the close box does nothing more
+    EXPECT_EQ(p.ended, 1);
+    EXPECT_EQ(p.log, (std::vector<std::string>{"chipsel 0", "close"}));
+}
+
+}  // namespace
