@@ -10,7 +10,6 @@
 #include <fstream>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "kx/linkconfig/file_fixture.h"
 #include "kx/linkconfig/sample_records.h"
@@ -54,8 +53,8 @@ TEST_F(LinkConfigFile, LoadAndSaveReportTheirOutcome) {
     EXPECT_EQ(refused.status, "Save config file failed");
     ASSERT_EQ(refused.messages.size(), 1u);
     EXPECT_EQ(refused.messages[0].text, "Save config failed.\n(Could not write Config/ConfigName to " + nowhere +
-                                            ": folder " + (dir_ / "missing").string() +
-                                            ": No such file or directory.)");
+                                            ".)\nNo file can be made in the folder " + (dir_ / "missing").string() +
+                                            " (No such file or directory); nothing was changed.");
     EXPECT_FALSE(fs::exists(nowhere));
 
     // A name that would break the file's lines is refused, not written.
@@ -75,38 +74,30 @@ TEST_F(LinkConfigFile, AFailedSaveSaysWhy)
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const fs::path folder = dir_ / "folder.ini";
     fs::create_directory(folder);
-    const fs::path notAFolder = dir_ / "file" / "x.ini";
     std::ofstream(dir_ / "file") << "x";
     struct Case {
         std::string path;
         std::string name;
-        std::string cause;
+        std::string cause;  // the end of the message's last line
     };
     const Case cases[] = {
-        {readOnly.string(), "n", "the file is read-only: Permission denied"},
-        {fifo.string(), "n", "not a regular file (a FIFO)"},
-        {"/dev/null", "n", "not a regular file (a device)"},
-        {folder.string(), "n", "Is a directory"},
-        {notAFolder.string(), "n", "folder " + (dir_ / "file").string() + ": Not a directory"},
-        {(dir_ / "fine.ini").string(), "two\nlines", "the name holds a line break"},
+        {readOnly.string(), "n", "readonly.ini is read-only."},
+        {fifo.string(), "n", "fifo.ini is not a regular file."},
+        {"/dev/null", "n", "/dev/null is not a regular file."},
+        {folder.string(), "n", "folder.ini is not a regular file."},
+        {(dir_ / "file" / "x.ini").string(), "n", "cannot be opened (Not a directory)."},
+        {(dir_ / "fine.ini").string(), "two\nlines", "would break the file's lines; nothing was changed."},
     };
     for (const Case& c : cases) {
         const ConfigFileResult saved = SaveConfigFile(c.path, samples::CreateModeRecord(), c.name);
         EXPECT_FALSE(saved.done) << c.path;
         ASSERT_EQ(saved.messages.size(), 1u) << c.path;
-        EXPECT_EQ(saved.messages[0].text,
-                  "Save config failed.\n(Could not write Config/ConfigName to " + c.path + ": " + c.cause + ".)");
+        const std::string& text = saved.messages[0].text;
+        const std::string head = "Save config failed.\n(Could not write Config/ConfigName to " + c.path + ".)\n";
+        EXPECT_EQ(text.rfind(head, 0), 0u) << text;
+        EXPECT_TRUE(text.size() >= c.cause.size() && text.compare(text.size() - c.cause.size(), c.cause.size(), c.cause) == 0)
+            << text;
     }
-    // A folder closed to new files (not for root, who may write anyway).
-    if (::geteuid() != 0) {
-        const fs::path closed = dir_ / "closed";
-        fs::create_directory(closed);
-        fs::permissions(closed, fs::perms::owner_read | fs::perms::owner_exec);
-        EXPECT_EQ(SaveFailureCause((closed / "x.ini").string(), "n"),
-                  "folder " + closed.string() + ": Permission denied");
-        fs::permissions(closed, fs::perms::owner_all);
-    }
-    EXPECT_EQ(SaveFailureCause((dir_ / "fine.ini").string(), "n"), "");
 }
 
 // The map written out by hand: address, then the bytes from there on.

@@ -37,10 +37,7 @@ struct ConfigFileResult {
 };
 
 ConfigFileResult LoadConfigFile(const std::string& path);
-// Why a save to path failed, in the system's words where it has them (empty
-// when no cause shows): a name with a line break, a path that is no regular
-// file, a read-only file, a missing or closed folder.
-std::string SaveFailureCause(const std::string& path, const std::string& name);
+
 ConfigFileResult SaveConfigFile(const std::string& path, const LinkConfig& record,
                                 const std::string& name);
 // Status lines when the file dialog was cancelled.
