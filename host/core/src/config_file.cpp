@@ -33,8 +33,11 @@ ConfigFileResult SaveConfigFile(const std::string& path, const LinkConfig& recor
     ConfigFileResult out;
     const LinkConfigWriteResult written = WriteLinkConfigFile(path, record, name);
     if (!written.ok) {
-        out.messages.push_back(ErrorMessage("Save config failed.\n(Could not write " +
-                                            written.failed_key + " to " + path + ".)"));
+        // The cause on a line of its own: a read-only file, a missing
+        // folder, a FIFO or a device each say so.
+        out.messages.push_back(ErrorMessage("Save config failed.\n(Could not write " + written.failed_key +
+                                            " to " + path + ".)" +
+                                            (written.error.empty() ? "" : "\n" + written.error)));
         out.status = "Save config file failed";
         return out;
     }

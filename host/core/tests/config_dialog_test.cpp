@@ -340,8 +340,12 @@ TEST(DemoSelect, ListFindsOrAppendsTheWord) {
     EXPECT_EQ(added.index, 16);
     EXPECT_EQ(added.text, "0x12345678");
     EXPECT_EQ(ShowDemoSelect(0xABCDEF01, {"0xabcdef01 typed before"}).index, 0);
-    EXPECT_EQ(ShowDemoSelect(0, items).index, -1);
-    EXPECT_FALSE(ShowDemoSelect(0, items).append);
+    // Word 0 (a file without DemoSelect) shows too: the list never keeps a
+    // word other than the one a download writes.
+    const DemoSelectShow zero = ShowDemoSelect(0, items);
+    EXPECT_EQ(zero.index, 16);
+    EXPECT_TRUE(zero.append);
+    EXPECT_EQ(zero.text, "0x00000000");
 }
 
 TEST(DemoSelect, TextIsReadAsHex) {
@@ -427,7 +431,7 @@ LinkConfig InRangeRecord() {
 
 TEST(TakeBoxes, WhatIsShownIsTakenBack) {
     const LinkConfig shown = InRangeRecord();
-    const ConfigDialogNumbers numbers{-120, 70000};
+    const ConfigDialogNumbers numbers{-120, 65535};
     // Every box first taken as 0, then as shown: each lands in its own field.
     LinkConfig r = shown;
     ConfigDialogNumbers n;

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+
+#include <sys/stat.h>
 
 #include "kx/linkconfig/file_fixture.h"
 #include "kx/linkconfig/sample_records.h"
@@ -49,7 +52,9 @@ TEST_F(LinkConfigFile, LoadAndSaveReportTheirOutcome) {
     EXPECT_FALSE(refused.done);
     EXPECT_EQ(refused.status, "Save config file failed");
     ASSERT_EQ(refused.messages.size(), 1u);
-    EXPECT_EQ(refused.messages[0].text, "Save config failed.\n(Could not write Config/ConfigName to " + nowhere + ".)");
+    EXPECT_EQ(refused.messages[0].text, "Save config failed.\n(Could not write Config/ConfigName to " + nowhere +
+                                            ".)\nNo file can be made in the folder " + (dir_ / "missing").string() +
+                                            " (No such file or directory); nothing was changed.");
     EXPECT_FALSE(fs::exists(nowhere));
 
     // A name that would break the file's lines is refused, not written.
@@ -58,6 +63,41 @@ TEST_F(LinkConfigFile, LoadAndSaveReportTheirOutcome) {
     const LinkConfigReadResult still = ReadLinkConfigFile(saved_path);
     EXPECT_EQ(still.record.chip_type, 3u);
     EXPECT_EQ(still.name, "mine");
+}
+
+TEST_F(LinkConfigFile, AFailedSaveSaysWhy)
+{
+    const fs::path readOnly = dir_ / "readonly.ini";
+    std::ofstream(readOnly) << "[Config]\r\n";
+    fs::permissions(readOnly, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const fs::path fifo = dir_ / "fifo.ini";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path folder = dir_ / "folder.ini";
+    fs::create_directory(folder);
+    std::ofstream(dir_ / "file") << "x";
+    struct Case {
+        std::string path;
+        std::string name;
+        std::string cause;  // the end of the message's last line
+    };
+    const Case cases[] = {
+        {readOnly.string(), "n", "readonly.ini is read-only."},
+        {fifo.string(), "n", "fifo.ini is not a regular file."},
+        {"/dev/null", "n", "/dev/null is not a regular file."},
+        {folder.string(), "n", "folder.ini is not a regular file."},
+        {(dir_ / "file" / "x.ini").string(), "n", "cannot be opened (Not a directory)."},
+        {(dir_ / "fine.ini").string(), "two\nlines", "would break the file's lines; nothing was changed."},
+    };
+    for (const Case& c : cases) {
+        const ConfigFileResult saved = SaveConfigFile(c.path, samples::CreateModeRecord(), c.name);
+        EXPECT_FALSE(saved.done) << c.path;
+        ASSERT_EQ(saved.messages.size(), 1u) << c.path;
+        const std::string& text = saved.messages[0].text;
+        const std::string head = "Save config failed.\n(Could not write Config/ConfigName to " + c.path + ".)\n";
+        EXPECT_EQ(text.rfind(head, 0), 0u) << text;
+        EXPECT_TRUE(text.size() >= c.cause.size() && text.compare(text.size() - c.cause.size(), c.cause.size(), c.cause) == 0)
+            << text;
+    }
 }
 
 // The map written out by hand: address, then the bytes from there on.

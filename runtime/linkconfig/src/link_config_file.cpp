@@ -174,7 +174,7 @@ LinkConfigWriteResult WriteLinkConfigFile(const std::string& path, const LinkCon
     const kx::ProfileWritesResult written = kx::WriteProfileStrings(path, keys);
     if (!written.ok) {
         const Key& k = keys[written.failed];
-        return {false, k.section + "/" + k.key};
+        return {false, k.section + "/" + k.key, kx::ProfileWriteError()};
     }
     return {};
 }

@@ -184,5 +184,17 @@ TEST_F(LinkConfigFile, SavingOverAFileKeepsWhatTheFormatDoesNotName) {
     EXPECT_TRUE(ReadLinkConfigFile(path_).accepted());
 }
 
+TEST_F(LinkConfigFile, AWriteThatFailsNamesTheKeyAndSaysWhy)
+{
+    const std::string nowhere = (dir_ / "missing" / "x.ini").string();
+    const LinkConfigWriteResult failed = WriteLinkConfigFile(nowhere, samples::CreateModeRecord(), "n");
+    EXPECT_FALSE(failed.ok);
+    EXPECT_EQ(failed.failed_key, "Config/ConfigName");
+    EXPECT_NE(failed.error.find((dir_ / "missing").string()), std::string::npos) << failed.error;
+    const LinkConfigWriteResult written = WriteLinkConfigFile(path_, samples::CreateModeRecord(), "n");
+    EXPECT_TRUE(written.ok);
+    EXPECT_TRUE(written.error.empty());
+}
+
 }  // namespace
 }  // namespace kx::linkconfig

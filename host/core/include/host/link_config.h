@@ -37,6 +37,7 @@ struct ConfigFileResult {
 };
 
 ConfigFileResult LoadConfigFile(const std::string& path);
+
 ConfigFileResult SaveConfigFile(const std::string& path, const LinkConfig& record,
                                 const std::string& name);
 // Status lines when the file dialog was cancelled.

@@ -88,6 +88,7 @@ LinkConfigReadResult ReadLinkConfigFile(const std::string& path);
 struct LinkConfigWriteResult {
     bool ok = true;
     std::string failed_key;  // "Section/key" of the first write that failed
+    std::string error;       // why, in the profile layer's words (names the file or folder)
 };
 
 // Writes every key of the file, in the file's key order, as one profile write
