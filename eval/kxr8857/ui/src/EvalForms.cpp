@@ -5,6 +5,8 @@
 #include "kxr8857ui/frmClockOut.h"
 #include "kxr8857ui/frmPARamp.h"
 #include "kxr8857ui/frmPowerdown.h"
+#include "kxr8857ui/frmRegisters.h"
+#include "kxr8857ui/frmSaveReg.h"
 #include "kxr8857ui/frmTestModes.h"
 #include "kxr8857ui/muxform.h"
 #include "kxr8857ui/synthform.h"
@@ -22,6 +24,8 @@ EvalForms::EvalForms(TransceiverProgram& program, FormsServices services)
     provide(QStringLiteral("frmClockOut"), [this] { return std::make_unique<frmClockOut>(program_, *this); });
     provide(QStringLiteral("frmPowerdown"), [this] { return std::make_unique<frmPowerdown>(program_, *this); });
     provide(QStringLiteral("frmPARamp"), [this] { return std::make_unique<frmPARamp>(program_, *this); });
+    provide(QStringLiteral("frmRegisters"), [this] { return std::make_unique<frmRegisters>(program_, *this); });
+    provide(QStringLiteral("frmSaveReg"), [this] { return std::make_unique<frmSaveReg>(program_, *this); });
 }
 
 EvalForms::~EvalForms()

@@ -77,6 +77,9 @@ public:
     void paRampTest(kxr8857::PaTest test) override;
     void paRampReturn() override;
 
+    // The files (Kxr8857FileRoles.cpp).
+    void writeHostIni(const std::string& path, bool withMacDefaults) override;
+
     // State the windows and tests read.
     const kxr8857::RegisterModel& model() const { return model_; }
     kxr8857::RegisterModel& model() { return model_; }

@@ -139,6 +139,11 @@ public:
     void cmdReg11_Click();
     void Command4_Click();
     void cmdReg13_Click();
+    // The File menu's settings and link file commands (MainFileCommands.cpp).
+    void mnuOpen_Click();
+    void mnuSaveSettings_Click();
+    void mnuSave_Click();
+    void mnuCreatenewini_Click();
 
 private:
     void buildMenus();
