@@ -10,12 +10,10 @@
 #include <QScrollBar>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <unistd.h>
 
 #include "boardsim/sim_board.h"
-#include "harness.h"
+#include "file_folder.h"
+#include "kx/forms/screenshot.h"
 #include "kx/linkconfig/link_config.h"
 #include "kx/profile.h"
 #include "kxevalui/sim_fixture.h"
@@ -29,49 +27,8 @@ namespace {
 namespace fs = std::filesystem;
 using kxr8857::F;
 using kxtest::Program;
-using Request = kx::forms::CommonDialog::Request;
 
-std::string readAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// A folder of the test's own and a user who picks the given names in turn.
-class Files : public kxeval::testing::SimulatedBoard {
-protected:
-    void SetUp() override
-    {
-        SimulatedBoard::SetUp();
-        dir_ = fs::temp_directory_path() /
-               ("kxr8857_files_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-    }
-    void TearDown() override
-    {
-        fs::remove_all(dir_);
-        SimulatedBoard::TearDown();
-    }
-    std::string file(const char* name) const { return (dir_ / name).string(); }
-    void answer(Program& p, std::vector<QString> names)
-    {
-        p.forms.fileDialog().setChooser(
-            [this, names, i = std::size_t{0}](const Request& r) mutable -> std::optional<kx::forms::CommonDialog::Choice> {
-                requests_.push_back(r);
-                if (i >= names.size() || names[i].isEmpty()) {
-                    ++i;
-                    return std::nullopt;
-                }
-                return kx::forms::CommonDialog::Choice{names[i++], 1};
-            });
-    }
-
-    fs::path dir_;
-    std::vector<Request> requests_;
-};
+using Files = kxtest::FileFolder;
 
 TEST_F(Files, CreateModeAtPowerOnGivesTheHostAFileItLoads)
 {
@@ -79,7 +36,7 @@ TEST_F(Files, CreateModeAtPowerOnGivesTheHostAFileItLoads)
     const auto rxBit = p.program.model().fields.value(F::R0Rx);
     const bool r0Pending = p.pending(0);
     const std::string r0 = p.caption(0);
-    answer(p, {QString::fromStdString(file("link.ini"))});
+    answer(p, {file("link.ini")});
     p.main().mnuCreatenewini->trigger();
     ASSERT_EQ(p.messages.count(), 0u) << p.messages.last().text.toStdString();
 
@@ -121,7 +78,7 @@ TEST_F(Files, InReceiveModeTheTransmitWordIsTheFlippedOne)
     Program p({}, board_.get());
     p.main().optRx->setChecked(true);
     const std::string rxWord = p.caption(0);
-    answer(p, {QString::fromStdString(file("rx.ini"))});
+    answer(p, {file("rx.ini")});
     p.main().mnuCreatenewini->trigger();
     const auto r = kx::linkconfig::ReadLinkConfigFile(file("rx.ini"));
     ASSERT_TRUE(r.accepted());
@@ -138,7 +95,7 @@ TEST_F(Files, ModifyModeKeepsVersionR11AndTheMacKeys)
 {
     Program p({}, board_.get());
     const std::string path = file("link.ini");
-    answer(p, {QString::fromStdString(path), QString::fromStdString(path), QString()});
+    answer(p, {path, path, ""});
     p.main().mnuCreatenewini->trigger();
     ASSERT_TRUE(kx::WriteProfileString(path, "Mac", "max_payload", "32"));
     ASSERT_TRUE(kx::WriteProfileString(path, "RxRegs", "r11", "0x12345678"));
@@ -156,7 +113,7 @@ TEST_F(Files, ModifyModeKeepsVersionR11AndTheMacKeys)
 
     // The dialog offers the name chosen last; cancel writes nothing.
     ASSERT_EQ(requests_.size(), 2u);
-    EXPECT_EQ(requests_[1].fileName, QString::fromStdString(path));
+    EXPECT_EQ(requests_[1].fileName.toStdString(), path);
     const std::string before = readAll(path);
     p.main().txtDatarate->setText("1");
     p.main().mnuSave->trigger();
@@ -187,7 +144,7 @@ TEST_F(Files, WhatCannotConvertStopsTheExportBeforeAnythingChanges)
         const kxr8857::FieldSet fields = p.program.model().fields;
         const std::string r0 = p.caption(0);
         const std::string path = file("refused.ini");
-        answer(p, {QString::fromStdString(path)});
+        answer(p, {path});
         (c.create ? p.main().mnuCreatenewini : p.main().mnuSave)->trigger();
         EXPECT_FALSE(fs::exists(path));
         ASSERT_GE(p.messages.count(), 1u);
@@ -214,6 +171,7 @@ TEST_F(Files, DirectRegisterWindowWritesTheBoxWordAndLeavesThePanelAlone)
         EXPECT_EQ(w->Text[static_cast<std::size_t>(reg)]->text().toStdString(), p.caption(reg)) << reg;
     EXPECT_EQ(w->Text[7]->text(), "0x007");
     EXPECT_EQ(w->Text[14]->text(), "0x0000000E");
+    kx::forms::screenshotIfRequested(*w, QStringLiteral("frmRegisters"));
 
     std::array<kxr8857::Caption, 16> captions{};
     for (std::size_t i = 0; i < 16; ++i)
@@ -305,6 +263,7 @@ TEST_F(Files, RegisterSaveWindowWritesTheBoxesOfTheDirectRegisterWindow)
     EXPECT_EQ(text.find("R0e"), std::string::npos);
     ASSERT_EQ(save->File1->count(), 1);
     EXPECT_EQ(save->File1->item(0)->text(), "KXR8853Settings.ini");
+    kx::forms::screenshotIfRequested(*save, QStringLiteral("frmSaveReg"));
 
     // Clicking a file takes its name; an empty name says so.
     save->Text1->clear();

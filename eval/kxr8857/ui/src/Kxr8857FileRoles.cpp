@@ -1,12 +1,18 @@
-// The KXR8857 program's files: the Velmora link configuration file.
+// The KXR8857 program's files: the settings file and the Velmora link
+// configuration file.
 #include "kxr8857ui/Kxr8857Roles.h"
 
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QScrollBar>
 
 #include "kxr8857/link_file.h"
+#include "kxr8857/settings_file.h"
 #include "kxr8857ui/EvalForms.h"
 #include "kxr8857ui/Main.h"
+#include "kxr8857ui/frmPowerdown.h"
 #include "kxr8857ui/synthform.h"
 
 namespace kxr8857ui {
@@ -86,6 +92,99 @@ void Kxr8857Roles::writeHostIni(const std::string& path, bool withMacDefaults)
     in.rawR = values_.rawR;
     in.numbers = *numbers.numbers;
     show(kxr8857::writeLinkFile(path, kxr8857::linkFileWrites(in, withMacDefaults)));
+}
+
+// The sync-word, AFC, IF filter calibration and AGC dialogs come with the
+// receiver and calibration windows; until then their sections are neither
+// saved nor applied.
+void Kxr8857Roles::exportSettings(const std::string& path)
+{
+    Main& m = forms().main();
+    // Dialogs that are not open are loaded hidden, and stay so.
+    synthform& s = forms().synth();
+    frmPowerdown& b = forms().bias();
+    auto text = [](const QString& t) { return t.toStdString(); };
+    kxr8857::SettingsExport v;
+    v.path = path;
+    v.modulationText = text(m.cmbModulation->currentText());
+    v.modulationIndex = m.cmbModulation->currentIndex();
+    v.dataRateBox = text(m.txtDatarate->text());
+    v.rx = m.optRx->isChecked();
+    v.deviationLabel = text(m.Lblfskdev->text());
+    v.paBias = b.HScrPABias->value();
+    v.alphaIndex = m.Combo1->currentIndex();
+    v.vcoIndex = m.cmbVCO->currentIndex();
+    v.vcoBand = b.HScrVCOAdjust->value();
+    v.divideBy2 = s.lblVCOdiv2->value();
+    v.vcoBias = b.HScrVCObias->value();
+    v.frequencyBox = text(s.txtVCOout1->text());
+    v.rawN = values_.rawN;
+    v.rawFrac = values_.rawFrac;
+    v.paLevel = m.HScroll2->value();
+    v.ifbwIndex = m.cmbIFBW->currentIndex();
+    v.mixerLinearityIndex = b.cmbMixerLinearity->currentIndex();
+    v.demodIndex = m.cmbDemod->currentIndex();
+    v.crystalBox = text(s.TxtCrystal1->text());
+    v.icpIndex = m.cmbIcp->currentIndex();
+    v.rawR = values_.rawR;
+    const kxr8857::SettingsWrites w = kxr8857::settingsWrites(v);
+    if (!w.messages.empty()) {
+        show(w.messages);
+        return;
+    }
+    show(kxr8857::writeSettingsFile(path, w.writes));
+}
+
+void Kxr8857Roles::importSettings(const std::string& path)
+{
+    Main& m = forms().main();
+    const TransceiverConstants& c = constants();
+    kxr8857::SettingsLimits limits;
+    limits.vcoItems = static_cast<int>(c.vcoItems.size());
+    limits.icpItems = static_cast<int>(c.icpItems.size());
+    limits.ifbwItems = static_cast<int>(c.ifbwItems.size());
+    limits.demodItems = static_cast<int>(c.demodItems.size());
+    limits.paLevelMax = c.paLevelMax;
+    // Every value is read and checked before a control changes.
+    const kxr8857::SettingsImport in = kxr8857::readSettingsFile(path, m.cmbModulation->currentIndex(), limits);
+    if (!in.ok) {
+        show(in.messages);
+        return;
+    }
+    // Each control is set from code, so that its own handler runs.
+    synthform& s = forms().synth();
+    frmPowerdown& b = forms().bias();
+    auto qs = [](const std::string& t) { return QString::fromStdString(t); };
+    m.cmbVCO->setCurrentIndex(in.vcoIndex);
+    s.lblVCOdiv2->setValue(in.divideBy2);
+    setField(F::R1RfDivideBy2, s.lblVCOdiv2->value() ? 1 : 0);
+    s.txtVCOout1->setText(qs(in.frequency));
+    s.TxtCrystal1->setText(qs(in.crystal));
+    s.txtpfd1->setText(qs(in.pfd));
+    m.cmbIcp->setCurrentIndex(in.icpIndex);
+    b.HScrVCOAdjust->setValue(in.vcoBand);
+    if (in.vcoBias)
+        b.HScrVCObias->setValue(*in.vcoBias);
+    if (in.rx)
+        (*in.rx ? m.optRx : m.optTx)->setChecked(true);
+    s.CmdCalculate_Click();
+    if (in.modulation) {
+        m.TxtFSKdev->setText(qs(in.modulation->deviation));
+        m.HScroll2->setValue(in.modulation->paLevel);
+        m.cmbModulation->setCurrentIndex(in.modulation->index);
+    }
+    m.txtDatarate->setText(qs(in.dataRate));
+    if (in.alphaIndex)
+        m.Combo1->setCurrentIndex(*in.alphaIndex);
+    b.HScrPABias->setValue(in.paBias);
+    m.cmbIFBW->setCurrentIndex(in.ifbwIndex);
+    // The mixer list reacts to edits only, so the field is set here.
+    setField(F::R9MixerLinearity, in.mixerLinearity);
+    b.cmbMixerLinearity->setCurrentIndex(in.mixerLinearity);
+    m.cmbDemod->setCurrentIndex(in.demodIndex);
+    fskDevChange();
+    datarateChange();
+    assembleRegisters();
 }
 
 }  // namespace kxr8857ui

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,6 +52,7 @@ frmRegisters::frmRegisters(TransceiverProgram& program, EvalForms& forms)
         auto* box = new QLineEdit(n <= 6 ? QStringLiteral("0xZZZZZZZZ") : QStringLiteral(" "), this);
         box->setObjectName(QStringLiteral("Text%1").arg(n));
         box->setFont(fixed);
+        box->setMinimumWidth(QFontMetrics(fixed).horizontalAdvance(QStringLiteral("0x00000000")) + 16);
         box->setAlignment(Qt::AlignRight);
         const int limit = typingLimit(n);
         box->setMaxLength(limit);

@@ -79,6 +79,8 @@ public:
 
     // The files (Kxr8857FileRoles.cpp).
     void writeHostIni(const std::string& path, bool withMacDefaults) override;
+    void exportSettings(const std::string& path) override;
+    void importSettings(const std::string& path) override;
 
     // State the windows and tests read.
     const kxr8857::RegisterModel& model() const { return model_; }
