@@ -88,6 +88,9 @@ TEST_F(Settings, AHandWrittenFileOnTheCommandLineSetsTheFieldsAndTheUpdatesWrite
     EXPECT_EQ(f.value(F::R2PaBias), 2u);
     EXPECT_EQ(f.value(F::R4IfBandwidth), 1u);
     EXPECT_EQ(f.value(F::R9MixerLinearity), 1u);
+    // 10.811 kHz in steps of the 9.840625 MHz PFD / 2^16: longer than the box's
+    // five characters, it still reaches R2.
+    EXPECT_EQ(f.value(F::R2Deviation), 72u);
     EXPECT_EQ(m.TxtFSKdev->text(), "10.811");
     EXPECT_EQ(m.txtDatarate->text(), "9.6");
     EXPECT_EQ(p.synth().TxtCrystal1->text().left(8), "19.68125") << "read whole";
@@ -144,7 +147,9 @@ TEST_F(Settings, SaveChangeLoadRestoresTheSameWords)
              p.main().optRx->setChecked(true);
              p.main().cmbModulation->setCurrentIndex(3);
              p.forms.bias().HScrVCOAdjust->setValue(2);
-             p.main().TxtFSKdev->setText("10.811");
+             // The label then shows more than five characters, which only the
+             // import's own deviation step brings back to R2.
+             p.main().TxtFSKdev->setText("10.81");
              p.main().HScroll2->setValue(12);
              p.main().cmbIcp->setCurrentIndex(2);
              p.forms.bias().HScrPABias->setValue(3);

@@ -182,7 +182,8 @@ void Kxr8857Roles::importSettings(const std::string& path)
     setField(F::R9MixerLinearity, in.mixerLinearity);
     b.cmbMixerLinearity->setCurrentIndex(in.mixerLinearity);
     m.cmbDemod->setCurrentIndex(in.demodIndex);
-    fskDevChange();
+    // The box itself reacts to 1-5 characters; the file's deviation reaches R2 whole.
+    applyDeviationBox(std::string::npos);
     datarateChange();
     assembleRegisters();
 }

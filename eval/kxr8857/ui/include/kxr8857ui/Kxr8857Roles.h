@@ -103,6 +103,9 @@ protected:
     void listThenAssemble(kxr8857::F field, int value);
     // Assembly, then R2 to the board.
     void writeR2();
+    // The deviation box's change with its character rule given (an import
+    // lifts it so that a longer deviation reaches R2).
+    void applyDeviationBox(std::size_t maxChars);
 
     kxr8857::RegisterModel model_;
     kxr8857::SharedValues values_;
