@@ -155,7 +155,7 @@ namespace {
 // Reads the file's keys, stopping at the first value that cannot be used.
 class Reader {
 public:
-    Reader(const std::string& path, const SettingsLimits& limits) : path_(path), limits_(limits) {}
+    explicit Reader(const std::string& path) : path_(path) {}
 
     bool failed() const { return failed_; }
     Messages take() { return std::move(messages_); }
@@ -218,7 +218,6 @@ public:
 
 private:
     const std::string& path_;
-    const SettingsLimits& limits_;
     bool failed_ = false;
     Messages messages_;
 };
@@ -230,7 +229,7 @@ std::string rounded3(double x)
 
 }  // namespace
 
-SettingsImport readSettingsFile(const std::string& path, int modulationIndexNow, const SettingsLimits& limits)
+SettingsImport readSettingsFile(const std::string& path, int modulationIndexNow, const SettingsReadOptions& limits)
 {
     SettingsImport in;
     if (kx::GetProfileInt(path, "File", "Version", 0) != 1) {
@@ -243,7 +242,7 @@ SettingsImport readSettingsFile(const std::string& path, int modulationIndexNow,
         in.messages.push_back(refusal("Error: Import file is not for KXR8857 chip", MessageIcon::None));
         return in;
     }
-    Reader r(path, limits);
+    Reader r(path);
     try {
         in.vcoIndex = r.index("VCO", "Lext", limits.vcoItems);
         const double divider = r.number("VCO", "VCODivider", r.text("VCO", "VCODivider"));
@@ -270,11 +269,15 @@ SettingsImport readSettingsFile(const std::string& path, int modulationIndexNow,
             im.index = m;
             const double dev = r.number("Phy", "Deviation_kHz", r.text("Phy", "Deviation_kHz"));
             if (!r.failed()) {
-                if (modulation == "RCFSK" || modulation == "RC2FSK") {
-                    const float single = kx::ToSingle(dev);
-                    im.deviation = kx::NumTextSingle(kx::ToSingle(kx::Round(static_cast<double>(single), 3)));
-                } else {
-                    im.deviation = rounded3(dev);
+                try {
+                    if (modulation == "RCFSK" || modulation == "RC2FSK") {
+                        const float single = kx::ToSingle(dev);
+                        im.deviation = kx::NumTextSingle(kx::ToSingle(kx::Round(static_cast<double>(single), 3)));
+                    } else {
+                        im.deviation = rounded3(dev);
+                    }
+                } catch (const kx::VbError&) {
+                    r.refuse("Phy", "Deviation_kHz", "is beyond single precision");
                 }
             }
             im.paLevel = r.position("Tx", "PALevel", limits.paLevelMax);
@@ -326,7 +329,7 @@ SettingsImport readSettingsFile(const std::string& path, int modulationIndexNow,
             if (!r.failed() && v < 0)
                 r.refuse("AFC", "Range", "is negative (\"" + range + "\")");
             if (!r.failed()) {
-                a.rangeCount = static_cast<int>(std::min(255.0, kx::Round(2 * v)));
+                a.rangeCount = v >= 127.5 ? 255 : static_cast<int>(kx::Round(2 * v));
                 a.range = range.empty() ? "0" : range;
             }
             in.afc = a;
@@ -348,7 +351,8 @@ SettingsImport readSettingsFile(const std::string& path, int modulationIndexNow,
             in.agc = g;
         }
     } catch (const kx::VbError&) {
-        r.refuse("Phy", "Deviation_kHz", "is beyond single precision");
+        // Every number was checked finite on reading; this only guards the arithmetic.
+        r.refuse("File", "Version", "is followed by a number beyond range");
     }
     in.messages = r.take();
     in.ok = !r.failed();

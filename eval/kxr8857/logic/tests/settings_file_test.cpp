@@ -109,6 +109,12 @@ TEST_F(SettingsFile, ADataRateThatIsNotANumberWritesNothing)
     EXPECT_NE(w.messages[0].text.find("Phy/BaudRate"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(path_));
 
+    // A file that cannot be written is named and nothing is left behind.
+    const std::string missing = (dir_ / "no folder" / "s.txt").string();
+    const kxr8857::Messages failed = kxr8857::writeSettingsFile(missing, kxr8857::settingsWrites(rc3fsk(missing)).writes);
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_NE(failed[0].text.find(missing), std::string::npos);
+
     // No Alpha outside the raised-cosine schemes, no section of a missing dialog.
     v = rc3fsk(path_);
     v.modulationText = "GFSK";
@@ -230,6 +236,7 @@ TEST_F(SettingsFile, AValueThatCannotBeUsedStopsTheImportBeforeAnythingChanges)
         {with({{"PLL", "CrystalFreq", "abc"}, {"PLL", "RefDivider", "2"}}), "PLL/CrystalFreq"},
         {with({{"Phy", "Modulation", "2FSK"}}), "Phy/Deviation_kHz"},
         {with({{"Phy", "Modulation", "GFSK"}, {"Phy", "Deviation_kHz", "x"}}), "Phy/Deviation_kHz"},
+        {with({{"Phy", "Modulation", "RC2FSK"}, {"Phy", "Deviation_kHz", "1E39"}}), "Phy/Deviation_kHz"},
         {with({{"VCO", "VCODivider", "1"}}, false), "Phy/BaudRate"},
         {with({{"Phy", "Modulation", "RC2FSK"}, {"Phy", "Deviation_kHz", "2"}, {"Phy", "Alpha", "half"}}), "Phy/Alpha"},
         {with({{"Sync", "SyncDetect", "1"}, {"Sync", "SyncWord", "A"}}), "Sync/SyncWord"},
@@ -298,7 +305,7 @@ TEST_F(SettingsFile, NumbersComeBackAsSaved)
     const struct {
         const char* range;
         int count;
-    } ranges[] = {{"2.5", 5}, {"25.5", 51}, {"0", 0}, {"127.5", 255}, {"200", 255}, {"1.25", 2}};
+    } ranges[] = {{"2.5", 5}, {"25.5", 51}, {"0", 0}, {"127.5", 255}, {"127.2", 254}, {"200", 255}, {"1E308", 255}, {"1.25", 2}};
     for (const auto& r : ranges) {
         Put(head + "[AFC]\r\nStatus=1\r\nRange=" + r.range + "\r\n");
         const auto in = kxr8857::readSettingsFile(path_, 0);

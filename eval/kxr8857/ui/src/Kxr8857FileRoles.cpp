@@ -139,7 +139,7 @@ void Kxr8857Roles::importSettings(const std::string& path)
 {
     Main& m = forms().main();
     const TransceiverConstants& c = constants();
-    kxr8857::SettingsLimits limits;
+    kxr8857::SettingsReadOptions limits;
     limits.vcoItems = static_cast<int>(c.vcoItems.size());
     limits.icpItems = static_cast<int>(c.icpItems.size());
     limits.ifbwItems = static_cast<int>(c.ifbwItems.size());

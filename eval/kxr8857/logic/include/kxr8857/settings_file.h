@@ -156,7 +156,7 @@ Messages writeSettingsFile(const std::string& path, const std::vector<kx::Profil
 // -1 for any other name.
 int modulationIndexOf(std::string_view name);
 
-struct SettingsLimits {
+struct SettingsReadOptions {
     int vcoItems = 2;
     int icpItems = 4;
     int ifbwItems = 3;
@@ -212,6 +212,6 @@ struct SettingsImport {
 // list's index before the import (it decides Alpha when the file names no
 // modulation of the table).
 SettingsImport readSettingsFile(const std::string& path, int modulationIndexNow,
-                                const SettingsLimits& limits = {});
+                                const SettingsReadOptions& limits = {});
 
 }  // namespace kxr8857
