@@ -120,6 +120,20 @@ TEST_F(Files, ModifyModeKeepsVersionR11AndTheMacKeys)
     EXPECT_EQ(readAll(path), before);
 }
 
+TEST_F(Files, AFileThatCannotBeWrittenIsNamedAndChangesNothing)
+{
+    Program q({}, board_.get());
+    const std::string r12 = q.caption(12);
+    const std::string missing = file("no folder/link.ini");
+    answer(q, {missing});
+    q.main().mnuCreatenewini->trigger();
+    ASSERT_EQ(q.messages.count(), 1u);
+    EXPECT_TRUE(q.messages.last().text.contains(QString::fromStdString(missing)));
+    EXPECT_EQ(q.program.model().fields.value(F::R12SwdMode), 0u);
+    EXPECT_EQ(q.caption(12), r12);
+    EXPECT_FALSE(fs::exists(missing));
+}
+
 TEST_F(Files, WhatCannotConvertStopsTheExportBeforeAnythingChanges)
 {
     struct Case {

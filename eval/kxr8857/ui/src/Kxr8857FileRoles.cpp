@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 
+#include "kxr8857/captions.h"
 #include "kxr8857/link_file.h"
 #include "kxr8857/settings_file.h"
 #include "kxr8857ui/EvalForms.h"
@@ -81,17 +82,23 @@ void Kxr8857Roles::writeHostIni(const std::string& path, bool withMacDefaults)
     kxr8857::LinkFileInputs in;
     in.rxR0 = rx ? r0() : flipped;
     in.txR0 = rx ? flipped : r0();
-    for (int reg : {1, 2, 3})
+    for (int reg : {1, 2, 3, 4, 5, 6, 9, 10, 13})
         in.captions[static_cast<std::size_t>(reg)] = model_.display.captions[static_cast<std::size_t>(reg)].text;
-    // The host's link runs with SWD mode 2; the field keeps it afterwards.
-    setField(F::R12SwdMode, 2);
-    assembleRegisters();
-    for (int reg : {4, 5, 6, 9, 10, 12, 13})
-        in.captions[static_cast<std::size_t>(reg)] = model_.display.captions[static_cast<std::size_t>(reg)].text;
+    // The host's link runs with SWD mode 2: the file's R12 has it, and the
+    // field keeps it once the file is written.
+    kxr8857::FieldSet withSwd2 = model_.fields;
+    withSwd2.set(F::R12SwdMode, 2);
+    in.captions[12] = kxr8857::captionText(withSwd2.word(12));
     in.paLevel = m.HScroll2->value();
     in.rawR = values_.rawR;
     in.numbers = *numbers.numbers;
-    show(kxr8857::writeLinkFile(path, kxr8857::linkFileWrites(in, withMacDefaults)));
+    const kxr8857::Messages failed = kxr8857::writeLinkFile(path, kxr8857::linkFileWrites(in, withMacDefaults));
+    if (!failed.empty()) {
+        show(failed);
+        return;
+    }
+    setField(F::R12SwdMode, 2);
+    assembleRegisters();
 }
 
 // The sync-word, AFC, IF filter calibration and AGC dialogs come with the
