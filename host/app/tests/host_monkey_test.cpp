@@ -75,12 +75,7 @@ QString injectBoardReport(boardsim::SimBoard& board, mk::Random& r)
 // one, the folder itself or a folder that does not exist.
 kx::forms::CommonDialog::Chooser randomChooser(mk::Random& r, const fs::path& dir)
 {
-    return [&r, dir](const kx::forms::CommonDialog::Request&) -> std::optional<kx::forms::CommonDialog::Choice> {
-        const std::string names[] = {"a.ini", "b.ini", "log.txt", "damaged.ini", "", "missing/x.ini"};
-        const int pick = r.below(7);
-        if (pick == 6) return std::nullopt;
-        return kx::forms::CommonDialog::Choice{QString::fromStdString((dir / names[pick]).string()), 1};
-    };
+    return mk::randomFileChooser(r, dir.string(), {"a.ini", "b.ini", "log.txt", "damaged.ini", "", "missing/x.ini"});
 }
 
 // What a record the configuration dialog accepted holds outside the ranges

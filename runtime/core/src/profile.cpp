@@ -517,6 +517,21 @@ ProfileWritesResult WriteProfileStrings(const std::string& path,
     return {};
 }
 
+bool ReplaceFileText(const std::string& path, std::string_view text) {
+    if (path.empty()) return false;
+    std::string target = path;
+    if (char* real = ::realpath(path.c_str(), nullptr)) {
+        target = real;
+        std::free(real);
+    }
+    struct stat st {};
+    if (::stat(target.c_str(), &st) != 0)
+        return errno == ENOENT && replaceFile(target, text, nullptr);
+    if (!S_ISREG(st.st_mode) || ::access(target.c_str(), W_OK) != 0 || (st.st_mode & 0222) == 0)
+        return false;
+    return replaceFile(target, text, &st);
+}
+
 std::string GetProfileString(const std::string& path, std::string_view section,
                              std::string_view key, std::string_view def, std::size_t size) {
     if (size == 0) return {};

@@ -523,4 +523,27 @@ TEST_F(ProfileTest, ABatchIsWrittenWholeOrNotAtAll) {
     EXPECT_EQ(bytes(), filler);
 }
 
+TEST_F(ProfileTest, AWholeFileReplacementIsAtomicAndRefusesWhatItCannotReplace) {
+    ASSERT_TRUE(kx::ReplaceFileText(path_, "[Registers]\r\nR00=0x1\r\n"));
+    EXPECT_EQ(bytes(), "[Registers]\r\nR00=0x1\r\n");
+    ASSERT_EQ(::chmod(path_.c_str(), 0604), 0);
+    const std::string link = dir_ + "/link.txt";
+    ASSERT_EQ(::symlink("settings.txt", link.c_str()), 0);
+    ASSERT_TRUE(kx::ReplaceFileText(link, "new"));
+    EXPECT_EQ(bytes(), "new");
+    struct stat st {};
+    ASSERT_EQ(::stat(path_.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0604u);
+    EXPECT_EQ(folderEntries(), (std::set<std::string>{"link.txt", "settings.txt"}));
+
+    // Refused, and nothing changed: a missing folder, a folder, a read-only file.
+    EXPECT_FALSE(kx::ReplaceFileText(dir_ + "/missing/r.ini", "x"));
+    EXPECT_FALSE(kx::ReplaceFileText(dir_, "x"));
+    EXPECT_FALSE(kx::ReplaceFileText("", "x"));
+    ASSERT_EQ(::chmod(path_.c_str(), 0444), 0);
+    EXPECT_FALSE(kx::ReplaceFileText(path_, "x"));
+    EXPECT_EQ(bytes(), "new");
+    EXPECT_EQ(folderEntries(), (std::set<std::string>{"link.txt", "settings.txt"}));
+}
+
 }  // namespace

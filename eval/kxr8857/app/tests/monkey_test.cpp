@@ -90,6 +90,9 @@ TEST_F(Monkey, RandomUserAndFailingBoardLeaveEveryCaptionSound)
     const int steps = mk::stepsToRun(2000);
     mk::Random r(seed);
     Program p({}, board_.get());
+    // The File commands save and load files of the run's folder.
+    p.forms.fileDialog().setChooser(mk::randomFileChooser(
+        r, dir_.string(), {"a.txt", "b.txt", "a.ini", "b.ini", "", "missing/x.txt"}));
     mk::RandomAnswers answers(seed + 1);
     kxr8857ui::routeLinkMessages();
     p.main().show();

@@ -10,6 +10,10 @@
 #include <QRadioButton>
 #include <QScrollBar>
 
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
 #include "harness.h"
 
 namespace {
@@ -89,31 +93,50 @@ TEST(StartUp, FrontPanelStateAfterLoad)
 }
 
 struct CommandLineCase {
-    std::string commandLine;
-    std::string importedPath;  // empty: no import
+    std::string commandLine;  // "<dir>" stands for the test's own folder
+    std::string dataRate;     // the data-rate box after start-up ("4": nothing imported)
+    bool versionMessage;      // a path that names no settings file
 };
 
-class CommandLine : public ::testing::TestWithParam<CommandLineCase> {};
+class CommandLine : public ::testing::TestWithParam<CommandLineCase> {
+protected:
+    void SetUp() override
+    {
+        dir_ = std::filesystem::temp_directory_path() / ("kxr8857_command_line_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir_);
+        for (const auto& [name, rate] : {std::pair{"my settings.txt", "9600"}, std::pair{"plain.txt", "1200"}}) {
+            std::ofstream(dir_ / name, std::ios::binary)
+                << "[File]\r\nVersion=1\r\n[Phy]\r\nChip=KXR8857\r\nBaudRate=" << rate
+                << "\r\n[VCO]\r\nVCODivider=1\r\n[Tx]\r\nFrequency=869.5\r\n[PLL]\r\nCrystalFreq=19.68\r\n";
+        }
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+    std::filesystem::path dir_;
+};
 
 TEST_P(CommandLine, QuotesAreDroppedOnlyWhenPresent)
 {
     const CommandLineCase& c = GetParam();
-    Program p(c.commandLine);
-    if (c.importedPath.empty()) {
-        EXPECT_EQ(p.messages.count(), 0u);
+    std::string line = c.commandLine;
+    if (const auto at = line.find("<dir>"); at != std::string::npos)
+        line.replace(at, 5, dir_.string());
+    Program p(line);
+    EXPECT_EQ(p.main().txtDatarate->text().toStdString(), c.dataRate);
+    if (!c.versionMessage) {
+        EXPECT_EQ(p.messages.count(), 0u) << p.messages.last().text.toStdString();
         return;
     }
     ASSERT_EQ(p.messages.count(), 1u);
-    EXPECT_NE(p.messages.last().text.toStdString().find("\"" + c.importedPath + "\""),
-              std::string::npos)
+    EXPECT_TRUE(p.messages.last().text.startsWith("Error: Import file incompatible with this version of software."))
         << p.messages.last().text.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, CommandLine,
-    ::testing::Values(CommandLineCase{"", ""},
-                      CommandLineCase{"\"/home/eng/my settings.txt\"", "/home/eng/my settings.txt"},
-                      CommandLineCase{"/home/eng/plain.txt", "/home/eng/plain.txt"},
-                      CommandLineCase{"\"\"", ""}));
+    ::testing::Values(CommandLineCase{"", "4", false},
+                      CommandLineCase{"\"<dir>/my settings.txt\"", "9.6", false},
+                      CommandLineCase{"<dir>/plain.txt", "1.2", false},
+                      CommandLineCase{"\"\"", "4", false},
+                      CommandLineCase{"\"<dir>/missing.txt\"", "4", true}));
 
 }  // namespace

@@ -231,7 +231,7 @@ DataRateResult dataRateChange(const ModulationEntries& entries, FieldSet& fields
 DeviationResult deviationChange(const ModulationEntries& entries, FieldSet& fields, SharedValues& values) {
     DeviationResult res;
     const std::string& text = entries.deviation;
-    if (text.empty() || text.size() > 5) return res;
+    if (text.empty() || text.size() > entries.deviationChars) return res;
     const auto dev = readDeviation(text);
     if (!dev) return res;
 

@@ -5,6 +5,8 @@
 #include "kxr8857ui/frmClockOut.h"
 #include "kxr8857ui/frmPARamp.h"
 #include "kxr8857ui/frmPowerdown.h"
+#include "kxr8857ui/frmRegisters.h"
+#include "kxr8857ui/frmSaveReg.h"
 #include "kxr8857ui/frmTestModes.h"
 #include "kxr8857ui/muxform.h"
 #include "kxr8857ui/synthform.h"
@@ -44,6 +46,8 @@ EvalForms::EvalForms(TransceiverProgram& program, FormsServices services)
     provide(QStringLiteral("frmReadback"), [this] { return std::make_unique<frmReadback>(program_, *this); });
     provide(QStringLiteral("frmIFCal"), [this] { return std::make_unique<frmIFCal>(program_, *this); });
     provide(QStringLiteral("frmIRcal"), [this] { return std::make_unique<frmIRcal>(program_, *this); });
+    provide(QStringLiteral("frmRegisters"), [this] { return std::make_unique<frmRegisters>(program_, *this); });
+    provide(QStringLiteral("frmSaveReg"), [this] { return std::make_unique<frmSaveReg>(program_, *this); });
 }
 
 EvalForms::~EvalForms()

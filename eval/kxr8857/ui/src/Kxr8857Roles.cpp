@@ -274,11 +274,14 @@ void showDataRate(Main& m, const kxr8857::DataRateResult& r)
 
 }  // namespace
 
-void Kxr8857Roles::fskDevChange()
+void Kxr8857Roles::fskDevChange() { applyDeviationBox(kxr8857::ModulationEntries{}.deviationChars); }
+
+void Kxr8857Roles::applyDeviationBox(std::size_t maxChars)
 {
     Main& m = forms().main();
-    const kxr8857::DeviationResult r =
-        kxr8857::deviationChange(modulationEntries(m), model_.fields, values_);
+    kxr8857::ModulationEntries entries = modulationEntries(m);
+    entries.deviationChars = maxChars;
+    const kxr8857::DeviationResult r = kxr8857::deviationChange(entries, model_.fields, values_);
     show(r.messages);
     setIf(m.Lblfskdev, r.lblFskDev);
     showDataRate(m, r.dataRate);

@@ -352,10 +352,10 @@ void Main::connectHandlers()
     later(mnuRevHistory, "revform", "Help / Information", true);
     later(mnuRev, "aboutform", "Who's behind this software ?", true);
     later(mnuIBM, "IBMhelpform", "IBM Thinkpad Help", true);
-    later(mnuOpen, "ImportSettings", "Get Settings", true);
-    later(mnuSaveSettings, "ExportSettings", "Save Settings", true);
-    later(mnuSave, "WriteHostIni", "Modify Velmora .ini file", true);
-    later(mnuCreatenewini, "WriteHostIni", "Create Velmora .ini file", true);
+    connect(mnuOpen, &QAction::triggered, this, [this] { mnuOpen_Click(); });
+    connect(mnuSaveSettings, &QAction::triggered, this, [this] { mnuSaveSettings_Click(); });
+    connect(mnuSave, &QAction::triggered, this, [this] { mnuSave_Click(); });
+    connect(mnuCreatenewini, &QAction::triggered, this, [this] { mnuCreatenewini_Click(); });
 }
 
 void Main::cmdN_Click() { writeSelected(0); }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "kx/forms/filedialog.h"
 #include "kx/forms/form.h"
 #include "kx/forms/messages.h"
 
@@ -70,6 +71,10 @@ public:
 
     void endProgram();
 
+    // The program's one file dialog: the File commands share it, so the name
+    // chosen in one is offered by the next. Tests replace its user.
+    kx::forms::CommonDialog& fileDialog() { return fileDialog_; }
+
 protected:
     // Unloads the named windows before the front panel goes (they are its children).
     void closeWindows();
@@ -82,6 +87,7 @@ private:
     std::unique_ptr<EvalMain> main_;
     std::map<QString, FormFactory> provided_;
     std::map<QString, std::unique_ptr<kx::forms::FormHolder<kx::forms::Form>>> windows_;
+    kx::forms::CommonDialog fileDialog_;
 };
 
 }  // namespace kxeval

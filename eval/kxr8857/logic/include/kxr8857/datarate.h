@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <cstddef>
 #include <string>
 
 #include "kxr8857/fields.h"
@@ -16,6 +17,9 @@ struct ModulationEntries {
     std::string dataRate;   // txtDatarate, kbps
     bool viterbi = true;    // cmb3FSKDetect shows "Viterbi"
     int pathMemory = -1;    // cmbVPathMem index 0-3, -1 when none is selected
+    // The deviation box reacts to texts of 1 to this many characters; a
+    // settings import passes the file's whole text.
+    std::size_t deviationChars = 5;
 };
 
 struct DataRateResult {

@@ -126,6 +126,10 @@ public:
     // reach the board.
     std::optional<double> readIrRssi();
     int readbackType() const { return readbackType_; }
+    // The files (Kxr8857FileRoles.cpp).
+    void writeHostIni(const std::string& path, bool withMacDefaults) override;
+    void exportSettings(const std::string& path) override;
+    void importSettings(const std::string& path) override;
 
     // State the windows and tests read.
     const kxr8857::RegisterModel& model() const { return model_; }
@@ -148,6 +152,9 @@ protected:
     void listThenAssemble(kxr8857::F field, int value);
     // Assembly, then R2 to the board.
     void writeR2();
+    // The deviation box's change with its character rule given (an import
+    // lifts it so that a longer deviation reaches R2).
+    void applyDeviationBox(std::size_t maxChars);
 
     kxr8857::RegisterModel model_;
     kxr8857::SharedValues values_;

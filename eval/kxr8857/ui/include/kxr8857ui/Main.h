@@ -141,6 +141,11 @@ public:
     void cmdReg13_Click();
     // Shows the image-rejection calibration window (frmIRcal.cpp).
     void ShowIRcal();
+    // The File menu's settings and link file commands (MainFileCommands.cpp).
+    void mnuOpen_Click();
+    void mnuSaveSettings_Click();
+    void mnuSave_Click();
+    void mnuCreatenewini_Click();
 
 private:
     void buildMenus();

@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QTest>
 
+#include "kx/forms/filedialog.h"
 #include "kx/forms/messages.h"
 
 #include <atomic>
@@ -46,6 +47,19 @@ public:
 private:
     std::mt19937 engine_;
 };
+
+// The user of a program's file dialog: cancels, or picks one of `names` in
+// `folder` (an empty name picks the folder itself; a name in a folder that
+// does not exist tries the commands' failure paths).
+inline CommonDialog::Chooser randomFileChooser(Random& r, std::string folder, std::vector<std::string> names)
+{
+    return [&r, folder, names](const CommonDialog::Request&) -> std::optional<CommonDialog::Choice> {
+        const int pick = r.below(static_cast<int>(names.size()) + 1);
+        if (pick == static_cast<int>(names.size()))
+            return std::nullopt;
+        return CommonDialog::Choice{QString::fromStdString(folder + "/" + names[static_cast<std::size_t>(pick)]), 1};
+    };
+}
 
 // Texts a user could type into any box: numbers of every shape, garbage,
 // huge and negative values, a decimal comma, nothing, and very long lines.

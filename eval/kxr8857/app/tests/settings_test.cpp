@@ -1,0 +1,218 @@
+// Settings files through the File menu and the command line, on the simulated
+// board: what a save holds, what a load sets, and that a save loads back to
+// the same register words.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+
+#include <fstream>
+
+#include "boardsim/sim_board.h"
+#include "file_folder.h"
+#include "kx/conv.h"
+#include "kx/profile.h"
+#include "kxevalui/sim_fixture.h"
+#include "kxr8857/kxr8857_layout.h"
+#include "kxr8857ui/NvrMacBoard.h"
+#include "kxr8857ui/frmPowerdown.h"
+#include "kxr8857ui/synthform.h"
+
+namespace {
+
+using kxr8857::F;
+using kxtest::Program;
+
+constexpr int kCaptioned[] = {0, 1, 2, 3, 4, 5, 6, 9, 10, 11, 12, 13};
+
+class Settings : public kxtest::FileFolder {
+protected:
+    void SetUp() override
+    {
+        FileFolder::SetUp();
+        kx::SetDecimalSeparator('.');
+    }
+};
+
+TEST_F(Settings, ASaveAtPowerOnHasTheFileLayout)
+{
+    Program p({}, board_.get());
+    const std::string path = file("power-on.txt");
+    answerAlways(p, path);
+    p.main().mnuSaveSettings->trigger();
+    ASSERT_EQ(p.messages.count(), 0u) << p.messages.last().text.toStdString();
+    const std::string text = readAll(path);
+    EXPECT_EQ(text.rfind("[File]\r\nVersion=1\r\npath=" + path + "\r\n[Phy]\r\nChip=KXR8857\r\nModulation=2FSK\r\n"
+                         "BaudRate=4000\r\nMode=Tx\r\n",
+                         0),
+              0u)
+        << text;
+    EXPECT_NE(text.find("\r\n[VCO]\r\nLext=0\r\n"), std::string::npos);
+    EXPECT_NE(text.find("\r\n[PLL]\r\nCrystalFreq=19.680000\r\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Alpha"), std::string::npos);
+    ASSERT_EQ(requests_.size(), 1u);
+    EXPECT_EQ(requests_[0].mode, kx::forms::CommonDialog::Mode::Save);
+    EXPECT_EQ(requests_[0].nameFilters, QStringList{"Test Files (*.txt)"});
+    EXPECT_EQ(requests_[0].filterIndex, 1);
+    // The dialogs read were loaded hidden and stay loaded.
+    EXPECT_TRUE(p.forms.synthLoaded());
+    EXPECT_TRUE(p.forms.biasLoaded());
+    EXPECT_FALSE(p.forms.synth().isVisible());
+    EXPECT_TRUE(sim_->calls().empty());
+}
+
+TEST_F(Settings, AHandWrittenFileOnTheCommandLineSetsTheFieldsAndTheUpdatesWriteThem)
+{
+    const std::string path = file("by hand.txt");
+    std::ofstream(path, std::ios::binary)
+        << "[File]\r\nVersion=1\r\n[Phy]\r\nChip=KXR8857\r\nModulation=RC3FSK\r\nBaudRate=9600\r\nMode=Rx\r\n"
+           "Deviation_kHz=10.811\r\nPABias=2\r\nAlpha=0.7\r\n[VCO]\r\nLext=1\r\nVCOBand=2\r\nVCODivider=1\r\n"
+           "VCOBias=5\r\n[Tx]\r\nFrequency=433.92\r\nPALevel=20\r\n[Rx]\r\nIF_BW=1\r\nMIXER_LINEARITY=1\r\n"
+           "Demod=2\r\n[PLL]\r\nCrystalFreq=19.68125\r\nIcpIndex=3\r\nRefDivider=2\r\n";
+    Program p("\"" + path + "\"", board_.get());
+    kxr8857ui::Main& m = p.main();
+    ASSERT_EQ(p.messages.count(), 0u) << p.messages.last().text.toStdString();
+    const auto& f = p.program.model().fields;
+    EXPECT_EQ(f.value(F::R1ExternalInductor), 1u);
+    EXPECT_EQ(f.value(F::R1ChargePump), 3u);
+    EXPECT_EQ(f.value(F::R1VcoAdjust), 2u);
+    EXPECT_EQ(f.value(F::R1VcoBias), 5u);
+    EXPECT_EQ(f.value(F::R0Rx), 1u);
+    EXPECT_EQ(f.value(F::R2Modulation), 6u);
+    EXPECT_EQ(f.value(F::R2RcAlpha), 1u);
+    EXPECT_EQ(f.value(F::R2PaLevel), 20u);
+    EXPECT_EQ(f.value(F::R2PaBias), 2u);
+    EXPECT_EQ(f.value(F::R4IfBandwidth), 1u);
+    EXPECT_EQ(f.value(F::R9MixerLinearity), 1u);
+    // 10.811 kHz in steps of the 9.840625 MHz PFD / 2^16: longer than the box's
+    // five characters, it still reaches R2.
+    EXPECT_EQ(f.value(F::R2Deviation), 72u);
+    EXPECT_EQ(m.TxtFSKdev->text(), "10.811");
+    EXPECT_EQ(m.txtDatarate->text(), "9.6");
+    EXPECT_EQ(p.synth().TxtCrystal1->text().left(8), "19.68125") << "read whole";
+    EXPECT_EQ(p.program.values().crystalMHz, 19.68125f);
+    EXPECT_TRUE(m.optRx->isChecked());
+    for (int reg : {0, 1, 2, 4, 9})
+        EXPECT_TRUE(p.pending(reg)) << reg;
+    EXPECT_TRUE(sim_->calls().empty()) << "nothing goes to the board";
+
+    m.ConnectUSB->click();
+    ASSERT_EQ(m.ConnectUSB->text(), "Disconnect USB");
+    for (int reg : kCaptioned)
+        m.updateButton(reg)->click();
+    for (int reg : kCaptioned) {
+        const std::uint32_t word = kxeval::captionWord(p.caption(reg));
+        EXPECT_EQ(sim_->chipRegister(static_cast<unsigned>(reg)), word) << reg;
+        EXPECT_FALSE(p.pending(reg)) << reg;
+        char bytes[40];
+        std::snprintf(bytes, sizeof bytes, "0x11 args=[%02X %02X %02X %02X]", word >> 24, (word >> 16) & 0xFF,
+                      (word >> 8) & 0xFF, word & 0xFF);
+        EXPECT_NE(simLog().find(bytes), std::string::npos) << bytes;
+    }
+    EXPECT_EQ(p.messages.count(), 0u) << p.messages.last().text.toStdString();
+    m.Exitmenu->trigger();
+}
+
+struct Setting {
+    const char* name;
+    std::function<void(Program&)> apply;
+};
+
+TEST_F(Settings, SaveChangeLoadRestoresTheSameWords)
+{
+    const Setting settings[] = {
+        {"RC3FSK alpha 0.7, receive",
+         [](Program& p) {
+             p.main().optRx->setChecked(true);
+             p.main().cmbModulation->setCurrentIndex(6);
+             p.main().Combo1->setCurrentIndex(1);
+             p.main().TxtFSKdev->setText("3.5");
+             p.main().txtDatarate->setText("9.6");
+         }},
+        {"six-decimal crystal, transmit",
+         [](Program& p) {
+             p.main().optTx->setChecked(true);
+             p.main().cmdSynthform->click();
+             p.synth().TxtCrystal1->setText("19.681254");
+             p.synth().txtpfd1->setText("19.681254");
+             p.synth().CmdCalculate->click();
+             p.synth().Command1->click();
+         }},
+        {"deviation above 10 kHz, 4FSK, PA and bias",
+         [](Program& p) {
+             p.main().optRx->setChecked(true);
+             p.main().cmbModulation->setCurrentIndex(3);
+             p.forms.bias().HScrVCOAdjust->setValue(2);
+             // The label then shows more than five characters, which only the
+             // import's own deviation step brings back to R2.
+             p.main().TxtFSKdev->setText("10.81");
+             p.main().HScroll2->setValue(12);
+             p.main().cmbIcp->setCurrentIndex(2);
+             p.forms.bias().HScrPABias->setValue(3);
+             p.forms.bias().Command1->click();
+         }},
+    };
+    for (const Setting& s : settings) {
+        SCOPED_TRACE(s.name);
+        const std::string path = file("round trip.txt");
+        std::vector<std::string> saved;
+        {
+            Program p({}, board_.get());
+            s.apply(p);
+            p.messages.clear();
+            answerAlways(p, path);
+            p.main().mnuSaveSettings->trigger();
+            ASSERT_EQ(p.messages.count(), 0u) << p.messages.last().text.toStdString();
+            for (int reg : kCaptioned)
+                saved.push_back(p.caption(reg));
+        }
+        Program q({}, board_.get());
+        q.main().ConnectUSB->click();
+        sim_->clearCalls();
+        answerAlways(q, path);
+        q.main().mnuOpen->trigger();
+        EXPECT_EQ(q.messages.count(), 0u) << q.messages.last().text.toStdString();
+        for (std::size_t i = 0; i < saved.size(); ++i)
+            EXPECT_EQ(q.caption(kCaptioned[i]), saved[i]) << "R" << kCaptioned[i];
+        EXPECT_TRUE(sim_->calls().empty()) << "an import sends nothing, even connected";
+        q.main().Exitmenu->trigger();
+    }
+}
+
+TEST_F(Settings, ALoadThatCannotBeUsedChangesNothingAndNamesTheKey)
+{
+    const struct {
+        const char* file;
+        const char* text;
+    } cases[] = {
+        {"[File]\r\nVersion=1\r\n[Phy]\r\nChip=KXR8853\r\n", "Error: Import file is not for KXR8857 chip"},
+        {"[File]\r\nVersion=1\r\n[Phy]\r\nChip=KXR8857\r\nBaudRate=9600\r\n[VCO]\r\nLext=1\r\nVCODivider=1\r\n"
+         "[Rx]\r\nIF_BW=3\r\n",
+         "Rx/IF_BW"},
+        {"[File]\r\nVersion=1\r\n[Phy]\r\nChip=KXR8857\r\nBaudRate=9600\r\nModulation=2FSK\r\nDeviation_kHz=3\r\n"
+         "[VCO]\r\nVCODivider=1\r\n[Tx]\r\nPALevel=64\r\n",
+         "Tx/PALevel"},
+    };
+    for (const auto& c : cases) {
+        Program p;
+        const std::string path = file("bad.txt");
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.file;
+        std::vector<std::string> before;
+        for (int reg : kCaptioned)
+            before.push_back(p.caption(reg));
+        answerAlways(p, path);
+        p.main().mnuOpen->trigger();
+        ASSERT_EQ(p.messages.count(), 1u);
+        EXPECT_TRUE(p.messages.last().text.contains(QString::fromLatin1(c.text))) << p.messages.last().text.toStdString();
+        for (std::size_t i = 0; i < before.size(); ++i)
+            EXPECT_EQ(p.caption(kCaptioned[i]), before[i]);
+        EXPECT_EQ(p.main().cmbVCO->currentIndex(), 0);
+        EXPECT_EQ(p.main().txtDatarate->text(), "4");
+    }
+}
+
+}  // namespace

@@ -1,0 +1,198 @@
+// The KXR8857 program's files: the settings file and the Velmora link
+// configuration file.
+#include "kxr8857ui/Kxr8857Roles.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QScrollBar>
+
+#include "kxr8857/captions.h"
+#include "kxr8857/link_file.h"
+#include "kxr8857/settings_file.h"
+#include "kxr8857ui/EvalForms.h"
+#include "kxr8857ui/Main.h"
+#include "kxr8857ui/frmPowerdown.h"
+#include "kxr8857ui/synthform.h"
+
+namespace kxr8857ui {
+
+using kxr8857::F;
+
+void Kxr8857Roles::writeHostIni(const std::string& path, bool withMacDefaults)
+{
+    Main& m = forms().main();
+    synthform& s = forms().synth();  // loaded hidden when it is not open
+
+    // Everything that must convert is checked before anything changes.
+    const kxr8857::LinkFileNumbersResult numbers = kxr8857::linkFileNumbers(
+        s.TxtCrystal1->text().toStdString(), m.txtDatarate->text().toStdString(),
+        s.txtVCOout1->text().toStdString(), withMacDefaults);
+    if (!numbers.numbers) {
+        show(numbers.messages);
+        return;
+    }
+
+    // The host needs R0 as the receive and as the transmit word; the one the
+    // front panel does not hold comes from flipping the Rx bit through the
+    // synthesizer calculation (the receive offset moves N and FRAC) and back.
+    const kxr8857::FieldSet savedFields = model_.fields;
+    const kxr8857::SharedValues savedValues = values_;
+    const kxr8857::RegisterDisplay savedDisplay = model_.display;
+    const std::uint8_t savedSelector = model_.selector;
+    auto calculate = [this, &s] {
+        const kxr8857::SynthEntries entries{s.txtVCOout1->text().toStdString(), s.txtpfd1->text().toStdString(),
+                                            s.TxtCrystal1->text().toStdString()};
+        if (!synthOutcome(kxr8857::calculateSynth(entries, model_.fields, values_)))
+            return false;
+        assembleRegisters();
+        return true;
+    };
+    const bool rx = model_.fields.value(F::R0Rx) != 0;
+    auto r0 = [this] { return model_.display.captions[0].text; };
+    std::string flipped;
+    setField(F::R0Rx, rx ? 0 : 1);
+    const bool flipOk = calculate();
+    if (flipOk)
+        flipped = r0();
+    setField(F::R0Rx, rx ? 1 : 0);
+    if (!flipOk || !calculate()) {
+        model_.fields = savedFields;
+        values_ = savedValues;
+        model_.display = savedDisplay;
+        model_.selector = savedSelector;
+        refreshCaptions();
+        show({kxr8857::Message{kxr8857::MessageKind::Refusal,
+                               "The link configuration file was not written: the synthesizer calculation "
+                               "refused the " + std::string(rx ? "transmit" : "receive") +
+                                   " word for " + std::string(rx ? "TxRegs/r00" : "RxRegs/r00") + ".",
+                               kxr8857::MessageIcon::Exclamation, std::nullopt, false}});
+        return;
+    }
+    // A caption that ends with the text it had gets back its state: a pending
+    // word stays pending, a written one is not shown as changed.
+    for (std::size_t reg = 0; reg < model_.display.captions.size(); ++reg) {
+        kxr8857::Caption& cap = model_.display.captions[reg];
+        if (cap.text == savedDisplay.captions[reg].text)
+            cap.pending = savedDisplay.captions[reg].pending;
+    }
+    refreshCaptions();
+
+    kxr8857::LinkFileInputs in;
+    in.rxR0 = rx ? r0() : flipped;
+    in.txR0 = rx ? flipped : r0();
+    for (int reg : {1, 2, 3, 4, 5, 6, 9, 10, 13})
+        in.captions[static_cast<std::size_t>(reg)] = model_.display.captions[static_cast<std::size_t>(reg)].text;
+    // The host's link runs with SWD mode 2: the file's R12 has it, and the
+    // field keeps it once the file is written.
+    kxr8857::FieldSet withSwd2 = model_.fields;
+    withSwd2.set(F::R12SwdMode, 2);
+    in.captions[12] = kxr8857::captionText(withSwd2.word(12));
+    in.paLevel = m.HScroll2->value();
+    in.rawR = values_.rawR;
+    in.numbers = *numbers.numbers;
+    const kxr8857::Messages failed = kxr8857::writeLinkFile(path, kxr8857::linkFileWrites(in, withMacDefaults));
+    if (!failed.empty()) {
+        show(failed);
+        return;
+    }
+    setField(F::R12SwdMode, 2);
+    assembleRegisters();
+}
+
+// The sync-word, AFC, IF filter calibration and AGC dialogs come with the
+// receiver and calibration windows; until then their sections are neither
+// saved nor applied.
+void Kxr8857Roles::exportSettings(const std::string& path)
+{
+    Main& m = forms().main();
+    // Dialogs that are not open are loaded hidden, and stay so.
+    synthform& s = forms().synth();
+    frmPowerdown& b = forms().bias();
+    auto text = [](const QString& t) { return t.toStdString(); };
+    kxr8857::SettingsExport v;
+    v.path = path;
+    v.modulationText = text(m.cmbModulation->currentText());
+    v.modulationIndex = m.cmbModulation->currentIndex();
+    v.dataRateBox = text(m.txtDatarate->text());
+    v.rx = m.optRx->isChecked();
+    v.deviationLabel = text(m.Lblfskdev->text());
+    v.paBias = b.HScrPABias->value();
+    v.alphaIndex = m.Combo1->currentIndex();
+    v.vcoIndex = m.cmbVCO->currentIndex();
+    v.vcoBand = b.HScrVCOAdjust->value();
+    v.divideBy2 = s.lblVCOdiv2->value();
+    v.vcoBias = b.HScrVCObias->value();
+    v.frequencyBox = text(s.txtVCOout1->text());
+    v.rawN = values_.rawN;
+    v.rawFrac = values_.rawFrac;
+    v.paLevel = m.HScroll2->value();
+    v.ifbwIndex = m.cmbIFBW->currentIndex();
+    v.mixerLinearityIndex = b.cmbMixerLinearity->currentIndex();
+    v.demodIndex = m.cmbDemod->currentIndex();
+    v.crystalBox = text(s.TxtCrystal1->text());
+    v.icpIndex = m.cmbIcp->currentIndex();
+    v.rawR = values_.rawR;
+    const kxr8857::SettingsWrites w = kxr8857::settingsWrites(v);
+    if (!w.messages.empty()) {
+        show(w.messages);
+        return;
+    }
+    show(kxr8857::writeSettingsFile(path, w.writes));
+}
+
+void Kxr8857Roles::importSettings(const std::string& path)
+{
+    Main& m = forms().main();
+    const TransceiverConstants& c = constants();
+    kxr8857::SettingsReadOptions limits;
+    limits.vcoItems = static_cast<int>(c.vcoItems.size());
+    limits.icpItems = static_cast<int>(c.icpItems.size());
+    limits.ifbwItems = static_cast<int>(c.ifbwItems.size());
+    limits.demodItems = static_cast<int>(c.demodItems.size());
+    limits.paLevelMax = c.paLevelMax;
+    // Every value is read and checked before a control changes.
+    const kxr8857::SettingsImport in = kxr8857::readSettingsFile(path, m.cmbModulation->currentIndex(), limits);
+    if (!in.ok) {
+        show(in.messages);
+        return;
+    }
+    // Each control is set from code, so that its own handler runs.
+    synthform& s = forms().synth();
+    frmPowerdown& b = forms().bias();
+    auto qs = [](const std::string& t) { return QString::fromStdString(t); };
+    m.cmbVCO->setCurrentIndex(in.vcoIndex);
+    s.lblVCOdiv2->setValue(in.divideBy2);
+    setField(F::R1RfDivideBy2, s.lblVCOdiv2->value() ? 1 : 0);
+    s.txtVCOout1->setText(qs(in.frequency));
+    s.TxtCrystal1->setText(qs(in.crystal));
+    s.txtpfd1->setText(qs(in.pfd));
+    m.cmbIcp->setCurrentIndex(in.icpIndex);
+    b.HScrVCOAdjust->setValue(in.vcoBand);
+    if (in.vcoBias)
+        b.HScrVCObias->setValue(*in.vcoBias);
+    if (in.rx)
+        (*in.rx ? m.optRx : m.optTx)->setChecked(true);
+    s.CmdCalculate_Click();
+    if (in.modulation) {
+        m.TxtFSKdev->setText(qs(in.modulation->deviation));
+        m.HScroll2->setValue(in.modulation->paLevel);
+        m.cmbModulation->setCurrentIndex(in.modulation->index);
+    }
+    m.txtDatarate->setText(qs(in.dataRate));
+    if (in.alphaIndex)
+        m.Combo1->setCurrentIndex(*in.alphaIndex);
+    b.HScrPABias->setValue(in.paBias);
+    m.cmbIFBW->setCurrentIndex(in.ifbwIndex);
+    // The mixer list reacts to edits only, so the field is set here.
+    setField(F::R9MixerLinearity, in.mixerLinearity);
+    b.cmbMixerLinearity->setCurrentIndex(in.mixerLinearity);
+    m.cmbDemod->setCurrentIndex(in.demodIndex);
+    // The box itself reacts to 1-5 characters; the file's deviation reaches R2 whole.
+    applyDeviationBox(std::string::npos);
+    datarateChange();
+    assembleRegisters();
+}
+
+}  // namespace kxr8857ui

@@ -1,0 +1,126 @@
+#include "kxr8857ui/frmRegisters.h"
+
+#include <algorithm>
+
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "kxr8857/captions.h"
+#include "kxr8857/register_file.h"
+#include "kxr8857ui/EvalForms.h"
+#include "kxr8857ui/EvalProgram.h"
+#include "kxr8857ui/Main.h"
+#include "kxr8857ui/Widgets.h"
+
+namespace kxr8857ui {
+
+namespace {
+
+// The boxes' typing limits. Qt's maximum length also cuts text set from code,
+// so a box's maximum is raised to hold a longer caption set at opening; typing
+// never makes a box longer than its limit or than the text it already holds.
+int typingLimit(int box) { return box == 13 ? 8 : 10; }
+
+void setBoxText(QLineEdit* box, int limit, const QString& text)
+{
+    box->setMaxLength(std::max(limit, static_cast<int>(text.size())));
+    box->setText(text);
+}
+
+const char* const kLabels[16] = {
+    "Register 00 (Hex)", "Register 01(Hex)",   "Register 02 (Hex)",  "Register 03 (Hex)",
+    "Register 04 (Hex)", "Register 05 (Hex )", "Register 06 (Hex )", "Register 07 (Hex)",
+    "Register 08 (Hex)", "Register 09 (Hex)",  "Register 10 (Hex)",  "Register 11 (Hex)",
+    "Register 12 (Hex)", "Register 13 (Hex)",  "Register 14 (Hex)",  "Register 15 (Hex)"};
+
+}  // namespace
+
+frmRegisters::frmRegisters(TransceiverProgram& program, EvalForms& forms)
+    : kx::forms::Form(&forms.main()), program_(program), forms_(forms)
+{
+    setObjectName(QStringLiteral("frmRegisters"));
+    setWindowTitle(QStringLiteral("Directly Program Registers"));
+    auto* outer = new QVBoxLayout(this);
+    auto* g = new QGridLayout;
+    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    for (int n = 0; n < 16; ++n) {
+        auto* box = new QLineEdit(n <= 6 ? QStringLiteral("0xZZZZZZZZ") : QStringLiteral(" "), this);
+        box->setObjectName(QStringLiteral("Text%1").arg(n));
+        box->setFont(fixed);
+        box->setMinimumWidth(QFontMetrics(fixed).horizontalAdvance(QStringLiteral("0x00000000")) + 16);
+        box->setAlignment(Qt::AlignRight);
+        const int limit = typingLimit(n);
+        box->setMaxLength(limit);
+        connect(box, &QLineEdit::textEdited, box, [box, limit](const QString& text) {
+            box->setMaxLength(std::max(limit, static_cast<int>(text.size())));
+        });
+        auto* button = new QPushButton(QStringLiteral("Update %1").arg(n), this);
+        button->setObjectName(QStringLiteral("cmd%1").arg(n));
+        Text[static_cast<std::size_t>(n)] = box;
+        cmd[static_cast<std::size_t>(n)] = button;
+        const int col = n < 8 ? 0 : 3;
+        const int row = n % 8;
+        g->addWidget(new QLabel(QString::fromLatin1(kLabels[n]), this), row, col);
+        g->addWidget(box, row, col + 1);
+        g->addWidget(button, row, col + 2);
+        connect(button, &QPushButton::clicked, this, [this, n] { cmd_Click(n); });
+    }
+    outer->addLayout(g);
+    cmdReturn = named(new QPushButton(QStringLiteral("Return to Front Panel"), this), "cmdReturn");
+    cmdReturn->setDefault(true);
+    Label17 = named(new QLabel(QStringLiteral(
+                        "WARNING : Direct Programming of the registers will not update the Graphical "
+                        "interface. Programming of Registers 9 to 13 is not advised. The part should be "
+                        "reset to assume default values for these registers  "),
+                                  this),
+                    "Label17");
+    Label17->setWordWrap(true);
+    outer->addWidget(cmdReturn, 0, Qt::AlignHCenter);
+    outer->addWidget(Label17);
+    connect(cmdReturn, &QPushButton::clicked, this, [this] { cmdReturn_Click(); });
+}
+
+void frmRegisters::Form_Load()
+{
+    const auto& captions = program_.registerModel().display.captions;
+    auto put = [this](int n, const QString& text) { setBoxText(Text[static_cast<std::size_t>(n)], typingLimit(n), text); };
+    for (int n : {0, 1, 2, 3, 4, 5, 6, 9, 10, 11, 12, 13}) {
+        const std::string& text = captions[static_cast<std::size_t>(n)].text;
+        if (text != kxr8857::kDesignCaption)
+            put(n, QString::fromStdString(text));
+    }
+    put(7, QStringLiteral("0x007"));
+    put(8, QStringLiteral("0x0008"));
+    put(14, QStringLiteral("0x0000000E"));
+    put(15, QStringLiteral("0x0000000F"));
+}
+
+void frmRegisters::cmd_Click(int n)
+{
+    if (n < 0 || n > 15)
+        return;
+    const std::string text = Text[static_cast<std::size_t>(n)]->text().toStdString();
+    const std::optional<std::uint32_t> word = kxr8857::directWord(text);
+    if (!word) {
+        program_.show({kxr8857::noDirectWord(n, text)});
+        return;
+    }
+    forms_.board().writeRegister(*word);
+}
+
+void frmRegisters::cmdReturn_Click() { unload(); }
+
+void frmRegisters::updateAllBoxes()
+{
+    for (int n = 0; n < 16; ++n)
+        cmd_Click(n);
+}
+
+void frmRegisters::saveRegValues() { forms_.showWindow(QStringLiteral("frmSaveReg"), QStringLiteral("Save Reg Values"), true); }
+
+}  // namespace kxr8857ui
