@@ -371,10 +371,11 @@ TEST(FieldControls, ExternalInductorEnablesTheDivideBy2Toggle)
 
 TEST(Windows, LaterWindowsOpenAPlainWindowSayingSo)
 {
+    // Every window the front panel opens is built now; a name nobody provided
+    // still opens the placeholder rather than nothing.
     Program p;
-    kxr8857ui::Main& m = p.main();
-    m.Command1->click();
-    kx::forms::Form& w = p.forms.window("frmRegisters", "Manual Register Edit");
+    p.forms.showWindow("frmNotProvided", "Not Provided", true);
+    kx::forms::Form& w = p.forms.window("frmNotProvided", "Not Provided");
     EXPECT_TRUE(w.isVisible());
     auto* text = w.findChild<QLabel*>("NotBuiltText");
     ASSERT_NE(text, nullptr);
