@@ -38,6 +38,10 @@ std::optional<float> boxValue(std::string_view text, double scale)
 
 float f32(double x) { return static_cast<float>(x); }
 
+// A single-precision value as the programs show it: its 7-digit decimal text
+// is what gets formatted (915.3, not 915.2999878).
+double shown(float x) { return kx::Val(kx::NumTextSingle(x)); }
+
 }  // namespace
 
 // ---------------------------------------------------------------- synthesizer
@@ -146,8 +150,9 @@ kxeval::Messages storeSynth(TxFields& fields, int rawR, int rawN, int rawF, std:
     return {};
 }
 
-std::string mhzText(float mhz) { return kx::Format(mhz, "#0.00000"); }
-std::string boxText(float mhz) { return kx::Format(mhz, ".000000"); }
+std::string mhzText(float mhz) { return kx::Format(shown(mhz), "#0.00000"); }
+std::string boxText(float mhz) { return kx::Format(shown(mhz), ".000000"); }
+std::string singleText(float x, std::string_view mask) { return kx::Format(shown(x), mask); }
 
 // ---------------------------------------------------------------- PA and deviation
 
@@ -186,7 +191,7 @@ DeviationResult deviationFor(std::string_view desired, float pfdMHz)
         }
         r.stored = true;
         r.code = code;
-        r.shown = kx::Format(f32(f32(static_cast<float>(code) * step) / 1000.0f), "#0.000");
+        r.shown = singleText(f32(f32(static_cast<float>(code) * step) / 1000.0f), "#0.000");
     } catch (const kx::VbError&) {
         r.messages.push_back(
             refusal("The deviation cannot be set from this entry and PFD frequency; nothing was changed."));
@@ -227,7 +232,7 @@ int clockOutPosition(std::uint32_t divideIndex)
 std::string clockOutText(float crystalMHz, std::uint32_t divideIndex, std::string_view unit)
 {
     const float ratio = divideIndex == 0 ? 1.0f : 2.0f * static_cast<float>(divideIndex);
-    return kx::Format(f32(crystalMHz / ratio), "#0.00") + std::string(unit);
+    return singleText(f32(crystalMHz / ratio), "#0.00") + std::string(unit);
 }
 
 std::string clockOutCaption(int position) { return std::to_string(2 * position); }

@@ -65,6 +65,8 @@ struct ProgramConstants {
     std::vector<std::string> boardList;
     // One kind per board list entry; missing entries are USB boards.
     std::vector<BoardKind> boardKinds;
+    // What the parallel-port entries drive.
+    PortBoard portBoard = PortBoard::Kxr8859;
     std::vector<RegisterRow> registers;
     // The "update all" button: its caption, tool tip and the registers it
     // writes, in order.

@@ -65,6 +65,8 @@ kxeval::Messages storeSynth(TxFields& fields, int rawR, int rawN, int rawF, std:
 std::string mhzText(float mhz);
 // ".000000" (the synthesizer's boxes when it opens)
 std::string boxText(float mhz);
+// A single-precision value formatted as shown: from its 7-digit text.
+std::string singleText(float x, std::string_view mask);
 
 // ---------------------------------------------------------------- PA and deviation
 
