@@ -118,13 +118,10 @@ int main(int argc, char** argv)
     std::vector<double> updates;
     std::shared_ptr<kx::parport::SimulatedChip> chip;
     kxeval::testing::visitProgram(kxeval::testing::RegisteredPrograms{}, index, [&]<class P>() {
-        std::unique_ptr<kxeval::ParallelPortBoard> port;
-        {
+        const std::unique_ptr<kxeval::ParallelPortBoard> port = [] {
             const P probe;
-            for (kxeval::BoardKind kind : probe.constants().boardKinds)
-                if (kind == kxeval::BoardKind::ParallelPort && !port)
-                    port = kxeval::makeParallelPortBoard(probe.constants().portBoard);
-        }
+            return kxeval::portBoardFor(probe.constants());
+        }();
         if (port) {
             auto bus = std::make_unique<kx::parport::SimulatedBus>();
             chip = std::make_shared<kx::parport::SimulatedChip>();

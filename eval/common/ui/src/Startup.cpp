@@ -31,10 +31,7 @@ int runEvalProgram(int argc, char** argv, const ProgramFactory& makeProgram, con
     const std::unique_ptr<IBoard> usb = makeNvrMacBoard();
     const std::unique_ptr<EvalProgram> program = makeProgram();
     // A program whose board list names the parallel port gets the board there.
-    std::unique_ptr<ParallelPortBoard> port;
-    for (BoardKind kind : program->constants().boardKinds)
-        if (kind == BoardKind::ParallelPort && !port)
-            port = makeParallelPortBoard(program->constants().portBoard);
+    const std::unique_ptr<ParallelPortBoard> port = portBoardFor(program->constants());
     BoardChooser chooser = boardsFor(program->constants(), *usb, port.get());
     SleepPause pause;
     FormsServices services{&chooser, &pause, [] { QCoreApplication::exit(0); }, &chooser};

@@ -52,7 +52,8 @@ void EveryProgram<R>::runOnTheParallelPort()
 {
     const P probe;
     const kxeval::ProgramConstants& c = probe.constants();
-    const std::unique_ptr<kxeval::ParallelPortBoard> port = kxeval::makeParallelPortBoard(c.portBoard);
+    const std::unique_ptr<kxeval::ParallelPortBoard> port = kxeval::portBoardFor(c);
+    ASSERT_TRUE(port) << "the program lists no board";
     kxeval::BoardChooser chooser = kxeval::boardsFor(c, *this->board_, port.get());
     kx::parport::SimulatedChip& chip = this->port_->chip();
     kxeval::testing::Harness<P> h({}, &chooser, &chooser);
