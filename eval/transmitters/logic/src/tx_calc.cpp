@@ -211,7 +211,8 @@ RSetResult readRSet(std::string_view text)
     if (kx::IsNumeric(text)) {
         try {
             const double v = kx::ToDouble(text);
-            if (v > 0 && std::isfinite(v)) {
+            // The largest current must stay a number the captions can show.
+            if (v > 0 && std::isfinite(chargePumpMilliamps(kChargePumpPositions - 1, v))) {
                 r.ohms = v;
                 return r;
             }

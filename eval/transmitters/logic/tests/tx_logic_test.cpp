@@ -261,7 +261,7 @@ TEST(TxDialogs, ChargePumpCaptionsAndRSet)
     EXPECT_EQ(at4700, (std::vector<std::string>{"0.505", "1.011", "1.516", "2.021"}));
     EXPECT_EQ(at2375, (std::vector<std::string>{"1.000", "2.000", "3.000", "4.000"}));
     EXPECT_EQ(readRSet("2375").ohms, 2375.0);
-    for (const char* bad : {"0", "-10", "", "ohms"}) {
+    for (const char* bad : {"0", "-10", "", "ohms", "1e-310"}) {
         const RSetResult r = readRSet(bad);
         EXPECT_FALSE(r.ohms) << bad;
         ASSERT_EQ(r.messages.size(), 1u);

@@ -520,6 +520,40 @@ TEST(TxDialogs, MenusOpenTheirWindows)
     EXPECT_TRUE(r.chip().words().empty());
 }
 
+// Whatever is typed into a box, the program goes on and sends whole words.
+TEST(TxRobustness, OddEntriesInEveryBox)
+{
+    TxRun<Tx> r;
+    const char* entries[] = {"", "-", " ", "1e400", "-1e400", "1e38", "1e-310", "nan", "inf", "&H10", "0x10",
+                             "99999999999", "-0", "1,5", "3e30"};
+    r.m().crystalmenu->trigger();
+    auto& s = r.template window<kxtxui::synthform>("synthform");
+    emit r.m().lblchargepump->clicked();
+    auto& cp = r.template window<kxtxui::frmChargePump>("frmChargePump");
+    for (const char* e : entries) {
+        const QString text = QString::fromLatin1(e);
+        r.m().TxtFSKdev->setText(text);
+        emit r.m().TxtFSKdev->editingFinished();
+        for (QLineEdit* box : {s.txtVCOout1, s.txtpfd1, s.TxtCrystal1}) {
+            s.txtVCOout1->setText(QStringLiteral("915.3"));
+            s.txtpfd1->setText(QStringLiteral("19.6608"));
+            s.TxtCrystal1->setText(QStringLiteral("19.6608"));
+            box->setText(text);
+            s.CmdFup->click();
+            s.cmdfdown->click();
+            s.cmdloadnow->click();
+        }
+        cp.Text2->setText(text);
+        emit cp.Text2->editingFinished();
+        cp.Command3->click();
+    }
+    EXPECT_TRUE(r.chip().errors().empty());
+    for (const ChipWord& w : r.chip().words()) {
+        EXPECT_EQ(w.bits, 24);
+        EXPECT_LE(w.value, 0xFFFFFFu);
+    }
+}
+
 // Writes the README's pictures when KX_SCREENSHOT_DIR is set.
 TEST(TxScreens, MainAndSynthform)
 {
