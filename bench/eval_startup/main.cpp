@@ -3,7 +3,10 @@
 // simulated board and the offscreen platform.
 //   bench_eval_startup [program] [runs]   prints <figure> <value> <unit> lines
 // `program` is a name given to kx_add_eval_program (default kxr8857-eval).
+// A program on the parallel port runs on the simulated port (with its chip)
+// and also reports "update all": from the click to the last latch.
 #include <QApplication>
+#include <QPushButton>
 
 #include <algorithm>
 #include <chrono>
@@ -15,31 +18,61 @@
 
 #include "boardsim/sim_board.h"
 #include "every_program_registry.h"
+#include "kx/parport.h"
+#include "kx/sim_chip.h"
 #include "kxeval/nvrmac_board.h"
+#include "kxeval/parport_board.h"
 #include "kxevalui/EvalForms.h"
 #include "kxevalui/EvalMain.h"
 #include "kxevalui/Pause.h"
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
+// A program with its windows, loaded (Form_Load run), not yet shown.
 template <class P>
-double startOnce(kxeval::IBoard& board)
-{
-    using Clock = std::chrono::steady_clock;
-    const auto t0 = Clock::now();
+struct Loaded {
+    Loaded(kxeval::IBoard& board, kxeval::IBoard* port)
+        : chooser(kxeval::boardsFor(program.constants(), board, port)),
+          forms(program, {&chooser, &pause, [] {}, &chooser})
+    {
+        program.attach(forms);
+        panel = &static_cast<kxeval::EvalForms&>(forms).main();
+        panel->Form_Load({});
+    }
     kxeval::SleepPause pause;
     P program;
-    kxeval::BoardChooser chooser = kxeval::boardsFor(program.constants(), board);
-    typename P::Forms forms(program, {&chooser, &pause, [] {}, &chooser});
-    program.attach(forms);
-    kxeval::EvalMain& panel = static_cast<kxeval::EvalForms&>(forms).main();
-    panel.Form_Load({});
-    panel.show();
+    kxeval::BoardChooser chooser;
+    typename P::Forms forms;
+    kxeval::EvalMain* panel = nullptr;
+};
+
+template <class P>
+double startOnce(kxeval::IBoard& board, kxeval::IBoard* port)
+{
+    const auto t0 = Clock::now();
+    Loaded<P> p(board, port);
+    p.panel->show();
     QCoreApplication::processEvents();
     const auto shown = Clock::now();
-    panel.hide();
+    p.panel->hide();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return std::chrono::duration<double, std::milli>(shown - t0).count();
+}
+
+// "update all" clicked `runs` times on a started program: milliseconds each.
+template <class P>
+std::vector<double> updateAllTimes(kxeval::IBoard& board, kxeval::IBoard* port, int runs)
+{
+    Loaded<P> p(board, port);
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        const auto t0 = Clock::now();
+        p.panel->cmdUpdateAll->click();
+        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    }
+    return times;
 }
 
 double percentile(std::vector<double> v, double p)
@@ -82,10 +115,24 @@ int main(int argc, char** argv)
 
     double first = 0;
     std::vector<double> times;
+    std::vector<double> updates;
+    std::shared_ptr<kx::parport::SimulatedChip> chip;
     kxeval::testing::visitProgram(kxeval::testing::RegisteredPrograms{}, index, [&]<class P>() {
-        first = startOnce<P>(*board);
+        const std::unique_ptr<kxeval::ParallelPortBoard> port = [] {
+            const P probe;
+            return kxeval::portBoardFor(probe.constants());
+        }();
+        if (port) {
+            auto bus = std::make_unique<kx::parport::SimulatedBus>();
+            chip = std::make_shared<kx::parport::SimulatedChip>();
+            bus->attach(0x378, chip);
+            kx::parport::replaceProcessBus(std::move(bus));
+        }
+        first = startOnce<P>(*board, port.get());
         for (int i = 0; i < runs; ++i)
-            times.push_back(startOnce<P>(*board));
+            times.push_back(startOnce<P>(*board, port.get()));
+        if (port)
+            updates = updateAllTimes<P>(*board, port.get(), runs);
     });
     boardsim::detach();
 
@@ -95,5 +142,11 @@ int main(int argc, char** argv)
     std::printf("startup_p90 %.2f ms\n", percentile(times, 0.9));
     std::printf("startup_min %.2f ms\n", percentile(times, 0.0));
     std::printf("startup_runs %d count\n", runs);
+    if (!updates.empty()) {
+        std::printf("update_all_median %.3f ms\n", percentile(updates, 0.5));
+        std::printf("update_all_p90 %.3f ms\n", percentile(updates, 0.9));
+        std::printf("update_all_chip_words %zu count\n", chip->words().size());
+        std::printf("update_all_chip_errors %zu count\n", chip->errors().size());
+    }
     return 0;
 }

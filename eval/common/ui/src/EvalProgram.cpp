@@ -6,6 +6,7 @@
 
 #include <chrono>
 
+#include "kxeval/parport_board.h"
 #include "kxevalui/EvalForms.h"
 #include "kxevalui/EvalMain.h"
 #include "kxevalui/Pause.h"
@@ -37,6 +38,14 @@ BoardChooser boardsFor(const ProgramConstants& constants, IBoard& usb, IBoard* p
         chooser.add(constants.boardList[i], kind == BoardKind::Usb ? &usb : port);
     }
     return chooser;
+}
+
+std::unique_ptr<ParallelPortBoard> portBoardFor(const ProgramConstants& constants)
+{
+    for (BoardKind kind : constants.boardKinds)
+        if (kind == BoardKind::ParallelPort)
+            return makeParallelPortBoard(constants.portBoard);
+    return nullptr;
 }
 
 std::unique_ptr<EvalMain> EvalProgram::createMain(EvalForms& forms)

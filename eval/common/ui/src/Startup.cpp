@@ -4,6 +4,7 @@
 
 #include "kxeval/board.h"
 #include "kxeval/nvrmac_board.h"
+#include "kxeval/parport_board.h"
 #include "kxevalui/EvalMain.h"
 #include "kxevalui/Pause.h"
 
@@ -29,7 +30,9 @@ int runEvalProgram(int argc, char** argv, const ProgramFactory& makeProgram, con
     routeLinkMessages();
     const std::unique_ptr<IBoard> usb = makeNvrMacBoard();
     const std::unique_ptr<EvalProgram> program = makeProgram();
-    BoardChooser chooser = boardsFor(program->constants(), *usb);
+    // A program whose board list names the parallel port gets the board there.
+    const std::unique_ptr<ParallelPortBoard> port = portBoardFor(program->constants());
+    BoardChooser chooser = boardsFor(program->constants(), *usb, port.get());
     SleepPause pause;
     FormsServices services{&chooser, &pause, [] { QCoreApplication::exit(0); }, &chooser};
     const std::unique_ptr<EvalForms> forms = makeForms(*program, std::move(services));

@@ -10,6 +10,8 @@
 #include <QMenu>
 #include <QPushButton>
 
+#include "kx/sim_chip.h"
+#include "kxeval/parport_board.h"
 #include "kxevalui/EvalMain.h"
 #include "kxevalui/harness.h"
 #include "toy_program.h"
@@ -69,6 +71,30 @@ TEST(SharedLayer, TheBoardListSwitchesBoardsAtRunTime)
     EXPECT_EQ(port.reached.size(), 1u);
     for (int r = 0; r < 4; ++r)
         EXPECT_FALSE(p.pending(r)) << r;
+}
+
+TEST(SharedLayer, APortEntryGetsTheBoardOnTheParallelPortWithItsProtocol)
+{
+    kxeval::ProgramConstants c;
+    c.boardList = {"USB"};
+    EXPECT_EQ(kxeval::portBoardFor(c), nullptr);
+    c.boardList = {"USB", "Parallel Port"};
+    c.boardKinds = {kxeval::BoardKind::Usb, kxeval::BoardKind::ParallelPort};
+    auto bus = std::make_unique<kx::parport::SimulatedBus>();
+    auto chip = std::make_shared<kx::parport::SimulatedChip>();
+    bus->attach(0x378, chip);
+    std::unique_ptr<kx::parport::PortBus> previous = kx::parport::replaceProcessBus(std::move(bus));
+    const std::pair<kxeval::PortBoard, int> kinds[] = {{kxeval::PortBoard::Kxr8859, 32},
+                                                       {kxeval::PortBoard::Transmitter, 24}};
+    for (const auto& [kind, bits] : kinds) {
+        c.portBoard = kind;
+        const std::unique_ptr<kxeval::ParallelPortBoard> board = kxeval::portBoardFor(c);
+        ASSERT_TRUE(board);
+        EXPECT_TRUE(board->writeRegister(0x0020CF));
+        ASSERT_FALSE(chip->words().empty());
+        EXPECT_EQ(chip->words().back(), (kx::parport::ChipWord{bits, 0x0020CF})) << bits;
+    }
+    kx::parport::replaceProcessBus(std::move(previous));
 }
 
 TEST(SharedLayer, AWriteThatDidNotReachTheBoardStaysPending)

@@ -34,6 +34,36 @@ std::unique_ptr<kxeval::EvalMain> TransceiverProgram::createMain(kxeval::EvalFor
     return kxeval::EvalProgram::createMain(forms);
 }
 
+kxeval::MuxWindowView TransceiverProgram::muxView() const
+{
+    kxeval::MuxWindowView view;
+    view.title = "Muxout Options";
+    int code = 0;
+    for (const kxr8857::MuxOption& o : kxr8857::muxOptions())
+        view.options.push_back({std::string(o.caption), std::string(o.note), code++});
+    return view;
+}
+
+void TransceiverProgram::muxReturn()
+{
+    updateMux();
+    assembleRegisters();
+}
+
+kxeval::ClockOutWindowView TransceiverProgram::clockOutView() const
+{
+    kxeval::ClockOutWindowView view;
+    view.crystalHeading = "Crystal Frequency  :";
+    view.returnTip = "Return to front panel";
+    return view;
+}
+
+void TransceiverProgram::clockOutReturn()
+{
+    updateClockout();
+    assembleRegisters();
+}
+
 void TransceiverProgram::attach(kxeval::EvalForms& forms)
 {
     kxeval::EvalProgram::attach(forms);

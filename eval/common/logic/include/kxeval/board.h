@@ -8,6 +8,10 @@
 
 namespace kxeval {
 
+// The serial protocol of a board on the parallel port: the KXR8859 board's
+// (32-bit words, readback) or the transmitter boards' (24-bit words).
+enum class PortBoard { Kxr8859, Transmitter };
+
 // A readback answer and whether the request reached the board: a word that did
 // not come from the chip is never decoded as a measurement.
 struct ReadResult {

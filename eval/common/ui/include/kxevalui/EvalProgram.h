@@ -43,6 +43,7 @@ namespace kxeval {
 
 class EvalForms;
 class EvalMain;
+class ParallelPortBoard;
 
 // One register row of the front panel's "Update Registers!" frame.
 struct RegisterRow {
@@ -65,6 +66,8 @@ struct ProgramConstants {
     std::vector<std::string> boardList;
     // One kind per board list entry; missing entries are USB boards.
     std::vector<BoardKind> boardKinds;
+    // What the parallel-port entries drive.
+    PortBoard portBoard = PortBoard::Kxr8859;
     std::vector<RegisterRow> registers;
     // The "update all" button: its caption, tool tip and the registers it
     // writes, in order.
@@ -82,6 +85,9 @@ struct ProgramConstants {
 // The chooser a program's board list drives: its USB entries reach `usb`, its
 // parallel-port entries `port` (a board that reaches nothing when null).
 BoardChooser boardsFor(const ProgramConstants& constants, IBoard& usb, IBoard* port = nullptr);
+// The board on the parallel port that a program's board list names (with the
+// protocol its constants give), or null when the list names none.
+std::unique_ptr<ParallelPortBoard> portBoardFor(const ProgramConstants& constants);
 
 class EvalProgram {
 public:

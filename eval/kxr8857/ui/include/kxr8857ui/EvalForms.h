@@ -4,13 +4,18 @@
 
 #include "kxevalui/EvalForms.h"
 
+namespace kxeval {
+class muxform;
+class frmClockOut;
+}  // namespace kxeval
+
 namespace kxr8857ui {
 
 class TransceiverProgram;
 class Main;
 class frmTestModes;
-class muxform;
-class frmClockOut;
+using kxeval::muxform;
+using kxeval::frmClockOut;
 class frmPowerdown;
 class frmPARamp;
 class synthform;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "kxevalui/EvalProgram.h"
+#include "kxevalui/MuxClockOut.h"
 #include "kxr8857/dialogs.h"
 
 namespace kxr8857ui {
@@ -102,13 +103,8 @@ public:
     virtual void testModesReturn() = 0;
 };
 
-class MuxClockOutHandlers {
-public:
-    virtual ~MuxClockOutHandlers() = default;
-    virtual void muxLoad() = 0;
-    virtual void updateMux() = 0;  // muxform.UpdateMux
-    virtual void clockOutLoad() = 0;
-};
+// The MUXOUT and clock-out windows are shared with the transmitter programs.
+using MuxClockOutHandlers = kxeval::MuxClockOutHandlers;
 
 class BiasHandlers {
 public:
@@ -235,6 +231,14 @@ public:
     // The skeleton alone is never this family's front panel.
     std::unique_ptr<kxeval::EvalMain> createMain(kxeval::EvalForms& forms) override;
     void attach(kxeval::EvalForms& forms) override;
+
+    // The transceivers' MUXOUT and clock-out windows: Return stores the choice
+    // and reassembles.
+    kxeval::MuxWindowView muxView() const override;
+    void muxReturn() override;
+    kxeval::ClockOutWindowView clockOutView() const override;
+    void clockOutTurned() override { updateClockout(); }
+    void clockOutReturn() override;
 
 protected:
     // The transceiver forms this program was attached to.

@@ -1,0 +1,50 @@
+#include "kxeval/parport_board.h"
+
+namespace kxeval {
+
+ParallelPortBoard::ParallelPortBoard(kx::parport::SerialProtocol protocol, std::uint16_t dataAddress,
+                                     kx::parport::PortLayer port)
+    : port_(port), serial_(port_, dataAddress, protocol)
+{
+}
+
+bool ParallelPortBoard::writeRegister(std::uint32_t word) { return serial_.writeWord(word); }
+
+ReadResult ParallelPortBoard::readRegister(std::uint32_t) { return {}; }
+
+kx::parport::ClaimOutcome ParallelPortBoard::claim()
+{
+    const kx::parport::ClaimOutcome outcome = kx::parport::claimForBoard(port_, dataAddress());
+    claimed_ = claimed_ || outcome.claimed;
+    return outcome;
+}
+
+void ParallelPortBoard::release()
+{
+    if (!claimed_)
+        return;
+    port_.ReleaseParallelPort(dataAddress());
+    claimed_ = false;
+}
+
+bool ParallelPortBoard::moveTo(std::uint16_t dataAddress)
+{
+    const std::uint16_t old = serial_.dataAddress();
+    if (dataAddress == old)
+        return true;
+    if (claimed_) {
+        if (!port_.ClaimPort(dataAddress))
+            return false;
+        port_.ReleaseParallelPort(old);
+    }
+    serial_.setDataAddress(dataAddress);
+    return true;
+}
+
+std::unique_ptr<ParallelPortBoard> makeParallelPortBoard(PortBoard kind)
+{
+    return std::make_unique<ParallelPortBoard>(kind == PortBoard::Transmitter ? kx::parport::kTransmitterBoard
+                                                                              : kx::parport::kKxr8859Board);
+}
+
+}  // namespace kxeval

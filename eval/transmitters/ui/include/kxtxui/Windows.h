@@ -1,0 +1,108 @@
+// The transmitters' own windows: the synthesizer, the charge-pump setting,
+// the test modes, the port choice and the two information windows. The MUXOUT
+// and clock-out windows are the shared ones (kxevalui).
+#pragma once
+
+#include <array>
+
+#include "kx/forms/form.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace kx::forms {
+class Selector;
+}
+
+namespace kxeval {
+class EvalForms;
+}
+
+namespace kxtxui {
+
+class TransmitterProgram;
+
+class synthform : public kx::forms::Form {
+    Q_OBJECT
+public:
+    synthform(TransmitterProgram& program, kxeval::EvalForms& forms);
+    void Form_Load() override;
+
+    QLineEdit* txtVCOout1 = nullptr;
+    QLineEdit* txtpfd1 = nullptr;
+    QLineEdit* TxtCrystal1 = nullptr;
+    QLabel* LblN = nullptr;
+    QLabel* LblF = nullptr;
+    QLabel* LblR = nullptr;
+    QLabel* Lblprescaler1 = nullptr;
+    QPushButton* CmdCalculate = nullptr;
+    QPushButton* cmdloadnow = nullptr;
+    QPushButton* Command1 = nullptr;
+    QPushButton* CmdFup = nullptr;
+    QPushButton* cmdfdown = nullptr;
+
+private:
+    TransmitterProgram& program_;
+};
+
+class frmChargePump : public kx::forms::Form {
+    Q_OBJECT
+public:
+    frmChargePump(TransmitterProgram& program, kxeval::EvalForms& forms);
+    void Form_Load() override;
+
+    kx::forms::Selector* SelChargepump = nullptr;
+    QLineEdit* Text2 = nullptr;
+    QPushButton* Command3 = nullptr;  // "Load Now"
+    QPushButton* Command1 = nullptr;  // return
+
+private:
+    TransmitterProgram& program_;
+};
+
+class TestModesNEW : public kx::forms::Form {
+    Q_OBJECT
+public:
+    TestModesNEW(TransmitterProgram& program, kxeval::EvalForms& forms);
+    void Form_Load() override;
+
+    QComboBox* cmbRTestmodes = nullptr;
+    QComboBox* cmbSDTestModes = nullptr;
+    QPushButton* cmdLOADtest = nullptr;
+    QPushButton* cmdReturn = nullptr;
+
+private:
+    TransmitterProgram& program_;
+};
+
+class portform : public kx::forms::Form {
+    Q_OBJECT
+public:
+    portform(TransmitterProgram& program, kxeval::EvalForms& forms);
+    void Form_Load() override;
+
+    std::array<QRadioButton*, 3> options() const { return {Option1, Option2, Option3}; }
+    QRadioButton* Option1 = nullptr;
+    QRadioButton* Option2 = nullptr;
+    QRadioButton* Option3 = nullptr;
+    QPushButton* Command1 = nullptr;  // OK
+    QPushButton* Command2 = nullptr;  // Cancel
+    QPushButton* Command3 = nullptr;  // hidden, as OK
+
+private:
+    TransmitterProgram& program_;
+};
+
+// A fixed text with one button that closes the window (registerform, revform).
+class TextWindow : public kx::forms::Form {
+    Q_OBJECT
+public:
+    TextWindow(kxeval::EvalForms& forms, const char* name, const QString& title, const QString& heading,
+               const QString& text, const char* buttonName, const QString& buttonTip);
+    QPushButton* okButton = nullptr;
+};
+
+}  // namespace kxtxui
