@@ -13,6 +13,7 @@
 
 #include "kx/forms/screenshot.h"
 #include "kx/forms/selector.h"
+#include "kxevalui/conversionform.h"
 #include "kxevalui/frmClockOut.h"
 #include "kxevalui/harness.h"
 #include "kxevalui/muxform.h"
@@ -513,6 +514,8 @@ TEST(TxDialogs, MenusOpenTheirWindows)
         e.action->trigger();
         EXPECT_TRUE(r.h.forms.windowLoaded(QString::fromLatin1(e.window))) << e.window;
     }
+    // The conversion calculator is the one every program shares.
+    EXPECT_NE(r.h.forms.template windowAs<kxeval::conversionform>("conversionform"), nullptr);
     // Entries without a handler do nothing.
     for (QAction* a : {r.m().mnuGetSettings, r.m().mnuSaveSettings, r.m().presetsmenu, r.m().hoppingmenu})
         a->trigger();
