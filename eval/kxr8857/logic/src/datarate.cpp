@@ -13,6 +13,7 @@ namespace kxr8857 {
 using detail::fmt;
 using detail::fmtSingle;
 using detail::readBox;
+using kxeval::refusal;
 
 namespace {
 
@@ -36,11 +37,6 @@ std::int32_t nearest(double x) { return kx::CLng(x); }
 Message jitterWarning() {
     return Message{MessageKind::Warning, kJitter, MessageIcon::Information,
                    std::string("Excessive Jitter Warning"), false};
-}
-
-// A plain box with the program's title and an OK button.
-Message refusal(std::string text) {
-    return Message{MessageKind::Refusal, std::move(text), MessageIcon::None, std::nullopt, false};
 }
 
 // The deviation box while it is being typed: nothing when it is not a number

@@ -12,18 +12,13 @@ using detail::fmt;
 using detail::fmtSingle;
 using detail::readBox;
 using detail::readFormatted;
+using kxeval::refusal;
+using kxeval::warning;
 
 namespace {
 
 const char* const kTitleWarning = "Warning";
 
-Message refusal(std::string text, MessageIcon icon, std::optional<std::string> caption = std::nullopt,
-                bool beep = false) {
-    return Message{MessageKind::Refusal, std::move(text), icon, std::move(caption), beep};
-}
-Message warning(std::string text, MessageIcon icon, std::optional<std::string> caption = std::nullopt) {
-    return Message{MessageKind::Warning, std::move(text), icon, std::move(caption), false};
-}
 
 // The three boxes read as numbers. A box that is not a number, not above zero
 // or beyond single precision once scaled (RF in Hz, PFD and crystal in kHz)
