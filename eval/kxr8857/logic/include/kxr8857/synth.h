@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "kxeval/synth_entries.h"
 #include "kxr8857/fields.h"
 #include "kxr8857/messages.h"
 #include "kxr8857/shared_values.h"
@@ -12,13 +13,8 @@
 namespace kxr8857 {
 
 // The dialog's three entry boxes, as typed.
-struct SynthEntries {
-    std::string rf;       // MHz
-    std::string pfd;      // MHz
-    std::string crystal;  // MHz
-};
-
-enum class SynthBox { None, Rf, Pfd, Crystal };
+using kxeval::SynthBox;
+using kxeval::SynthEntries;
 
 // What the dialog shows afterwards. Each label is set only when it has a value.
 struct SynthDisplay {
@@ -71,9 +67,7 @@ SynthResult stepFrac(bool up, const FracStepEntries& entries, FieldSet& fields,
 
 // ShowFrequencies: the front panel's lblvcofreq, lblpfd_freq and lblcrystal,
 // each "#0.00000" followed by "MHz" (869.50000MHz).
-struct FrequencyLabels {
-    std::string rf, pfd, crystal;
-};
+using kxeval::FrequencyLabels;
 FrequencyLabels showFrequencies(const SharedValues& values);
 
 // The tone dividers and AFC scaling from a crystal frequency (MHz).
