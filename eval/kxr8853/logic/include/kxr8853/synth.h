@@ -1,0 +1,59 @@
+// The synthesizer dialog: R, N and FRAC from the RF, PFD and crystal boxes,
+// the RF divide-by-2, the LO texts and the AFC scaling.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "kxeval/synth_entries.h"
+#include "kxr8853/model.h"
+
+namespace kxr8853 {
+
+using kxeval::FrequencyLabels;
+using kxeval::SynthBox;
+using kxeval::SynthEntries;
+
+// What the dialog and the front panel show afterwards; a text is set only
+// when it has a value.
+struct SynthDisplay {
+    std::optional<std::string> rfBox, pfdBox, crystalBox;  // "#0.00000"
+    std::optional<std::string> lblR, lblN, lblF;
+    std::optional<std::string> lblRxLo;  // the LO, "#0.000 MHz"
+    std::optional<std::string> text1;    // the synthesizer frequency
+    std::optional<bool> noteVisible;     // the divide-by-2 note
+    std::optional<FrequencyLabels> main; // lblvcofreq, lblpfd_freq, lblcrystal
+};
+
+struct SynthResult {
+    Messages messages;
+    // Nothing changed (a box, the VCO range or a divider was refused); the
+    // registers were not assembled.
+    bool refused = false;
+    SynthBox clearBox = SynthBox::None;  // the box to empty and focus
+    SynthDisplay display;
+};
+
+// synthform.CmdCalculate_Click. Reads the R0 Rx bit, the inductor check box
+// and the divide-by-2 toggle (panel); sets R0 N and FRAC, R1 R and divide-by-2,
+// the toggle, the frequencies and, when the crystal changed, runs the data
+// rate and sets the R11 AFC scaling. Ends with AssembleRegisters.
+SynthResult calculateSynth(Model& model, const SynthEntries& entries);
+
+// synthform.Form_Load. The toggle follows the divide-by-2 field while the
+// external inductor is ticked; raw N and FRAC are left as they are.
+struct SynthLoad {
+    std::string heading;        // lblHeading
+    bool toggleEnabled = false;
+    bool externalLabel = false; // "Enter RF Frequency (MHz)" shown, the other hidden
+    SynthEntries boxes;         // ".000000"
+};
+SynthLoad synthOnLoad(Model& model);
+
+// synthform.Command1_Click: in FSK the deviation again and AssembleRegisters.
+Messages synthReturn(Model& model);
+
+// The LO text and the front-panel text a synthesizer frequency shows as.
+std::string mhzText(float mhz);
+
+}  // namespace kxr8853
