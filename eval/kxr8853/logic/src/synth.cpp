@@ -198,4 +198,16 @@ Messages synthReturn(Model& m) {
     return deviationChange(m).messages;
 }
 
+Messages inductorClick(Model& m, bool ticked) {
+    m.panel.inductor = ticked;
+    m.fields.set(F::R1VcoInductor, ticked ? 1 : 0);
+    m.fields.set(F::R1VcoBias, ticked ? 3 : 10);
+    const SynthLoad load = synthOnLoad(m);
+    Messages out = calculateSynth(m, load.boxes).messages;
+    const Messages back = synthReturn(m);
+    out.insert(out.end(), back.begin(), back.end());
+    assembleRegisters(m);
+    return out;
+}
+
 }  // namespace kxr8853

@@ -53,6 +53,10 @@ SynthLoad synthOnLoad(Model& model);
 // synthform.Command1_Click: in FSK the deviation again and AssembleRegisters.
 Messages synthReturn(Model& model);
 
+// chkInductor Click: the R1 inductor bit and VCO bias (3 ticked, 10 not), then
+// the synthesizer's Calculate (on a fresh load) and Return.
+Messages inductorClick(Model& model, bool ticked);
+
 // The LO text and the front-panel text a synthesizer frequency shows as.
 std::string mhzText(float mhz);
 
