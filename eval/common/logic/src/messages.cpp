@@ -19,3 +19,15 @@ Message warning(std::string text, MessageIcon icon, std::optional<std::string> c
 }
 
 }  // namespace kxeval
+
+#include "kxeval/rate_messages.h"
+
+namespace kxeval {
+
+Message jitterWarning() {
+    return warning("Clock Recovery Frequency and (32 x Desired Datarate) have more than 3% difference.. Less than "
+                   "2% difference is reccomended",
+                   MessageIcon::Information, std::string("Excessive Jitter Warning"));
+}
+
+}  // namespace kxeval

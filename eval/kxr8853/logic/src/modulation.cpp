@@ -5,6 +5,7 @@
 
 #include "kx/conv.h"
 #include "kxeval/numbers.h"
+#include "kxeval/rate_messages.h"
 
 namespace kxr8853 {
 
@@ -12,16 +13,12 @@ using kxeval::FieldWrite;
 using kxeval::fmtSingle;
 using kxeval::readBox;
 using kxeval::refusal;
-using kxeval::warning;
 using kxeval::write;
 
 namespace {
 
-const char* const kJitter =
-    "Clock Recovery Frequency and (32 x Desired Datarate) have more than 3% difference.. Less than 2% "
-    "difference is reccomended";
 const char* const kCannotCalculate = "The data rate cannot be calculated for these settings. Nothing was changed.";
-const char* const kTooLarge = "Deviation frequency too large";
+const char* const kTooLarge = kxeval::kDeviationTooLarge;
 
 constexpr float kTwoPi = 6.2832f;
 
@@ -156,7 +153,7 @@ DataRateResult dataRateChange(Model& m) {
         m.panel.lblRxClk = rxClk;
         const float target = 32.0f * rate;
         if (*typed != 0 && sameCaption && std::fabs(cdrClock - target) / target > 0.03f)
-            res.messages.push_back(warning(kJitter, MessageIcon::Information, std::string("Excessive Jitter Warning")));
+            res.messages.push_back(kxeval::jitterWarning());
         res.calculated = true;
     } catch (const kx::VbError&) {
         res.messages.push_back(refusal(kCannotCalculate, MessageIcon::Exclamation));
