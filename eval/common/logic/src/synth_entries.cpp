@@ -10,7 +10,8 @@ SynthCheck checkSynthEntries(const SynthEntries& e) {
         const auto v = readBox(text);
         if (!v || *v <= 0) return std::nullopt;
         try {
-            (void)kx::ToSingle(*v * scale);
+            // A value so small that a single holds it as 0 is no frequency either.
+            if (!(kx::ToSingle(*v * scale) > 0) || !(kx::ToSingle(*v) > 0)) return std::nullopt;
         } catch (const kx::VbError&) {
             return std::nullopt;
         }

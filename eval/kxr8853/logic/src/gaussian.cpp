@@ -40,6 +40,9 @@ GaussianResult gaussianCalculate(Model& m, int modCtrlIndex, int indexCountIndex
     if (*typed > 127) {
         divider = 127;
         res.dividerBox = " 127";
+    } else if (*typed < 0) {
+        divider = 1;
+        res.dividerBox = " 1";
     } else {
         divider = kx::CInt(*typed);
         if (divider < 1) {

@@ -101,10 +101,17 @@ SynthResult calculateSynth(Model& m, const SynthEntries& entries) {
         f -= 0.2f;
         if (div2 && external) f -= 0.2f;
     }
-    // N and FRAC in 64 bits: a PFD far below the RF gives an N the field
-    // cannot hold, which is refused below rather than overflowing here.
-    const double nWhole = std::floor(static_cast<double>(f / pfd));
-    std::int64_t n = nWhole > 1e9 ? 1000000000 : static_cast<std::int64_t>(nWhole);
+    // A PFD far below the RF gives an N the field cannot hold even before any
+    // doubling: refused here, before the numbers grow.
+    const float quotient = f / pfd;
+    if (!(quotient < 256.0f)) {
+        const double shown = std::isfinite(quotient) ? std::floor(static_cast<double>(quotient)) : 1e9;
+        return refuse(refusal(kxeval::fieldRefusalText(m.fields.spec(F::R0N),
+                                                       static_cast<std::int64_t>(std::fmin(shown, 1e9))) +
+                                  " Nothing was changed.",
+                              MessageIcon::Exclamation));
+    }
+    std::int64_t n = static_cast<std::int64_t>(std::floor(static_cast<double>(quotient)));
     std::int64_t frac = 0;
     {
         const float rest = static_cast<float>(kx::Round(static_cast<double>(f - static_cast<float>(n) * pfd), 4));
@@ -123,10 +130,8 @@ SynthResult calculateSynth(Model& m, const SynthEntries& entries) {
         frac *= 2;
     }
     // A FRAC of a whole PFD step or more is the next N (a doubled 32768 is two).
-    while (frac >= 32768) {
-        frac -= 32768;
-        n += 1;
-    }
+    n += frac / 32768;
+    frac %= 32768;
     if (n < kMinN)
         res.messages.push_back(warning("Minimum N divide is 31. Please lower the PFD frequency by increasing "
                                        "the R-divide or changing the XTAL frequency ",
