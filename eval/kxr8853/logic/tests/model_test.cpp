@@ -73,8 +73,11 @@ TEST(Kxr8853StartUp, WorkedValuesAndWords) {
     EXPECT_EQ(caption(m, 3), 0x006F2353u);
     EXPECT_EQ(caption(m, 4), 0x00000154u);
     EXPECT_EQ(caption(m, 6), 0x2DD008A6u);
-    EXPECT_EQ(caption(m, 0) & 0xF8000000u, 0x70000000u);  // MUXOUT 3, bit 28, Tx
-    EXPECT_EQ((caption(m, 0) >> 19) & 0xFFu, 78u);
+    // 868.3 - 78 x 11.0592 = 5.6824: FRAC 32768 x 5.6824 / 11.0592 = 16837 in
+    // single precision; MUXOUT 3, bit 28, Tx.
+    EXPECT_EQ(f.value(F::R0Frac), 16837u);
+    EXPECT_EQ(caption(m, 0), 0x72741C50u);
+    EXPECT_EQ(showFrequencies(m.values).rf, "868.30010MHz");  // the channel N and FRAC give
     // Nothing was written: R0-R6 pending; R9-R13 count as written.
     for (int reg : {0, 1, 2, 3, 4, 5, 6}) EXPECT_TRUE(m.display.captions[static_cast<std::size_t>(reg)].pending) << reg;
     for (int reg : {9, 10, 11, 12, 13}) EXPECT_FALSE(m.display.captions[static_cast<std::size_t>(reg)].pending) << reg;
@@ -120,6 +123,16 @@ TEST(Kxr8853Write, CaptionedRegistersSendTheirCaptionAndTurnWrittenOnlyWhenTaken
     r = writeRegister(m, board);
     EXPECT_EQ(board.reached.back(), 0x800F6012u);
     EXPECT_EQ(m.display.captions[2].text, "0x800F6012");
+
+    // A sync word with its top bit set, MUXOUT 7.
+    m.fields.set(F::R5SyncWord, 0xFFFFFF);
+    m.fields.set(F::R0Muxout, 7);
+    assembleRegisters(m);
+    EXPECT_EQ(m.display.captions[5].text, "0xFFFFFF05");
+    m.selector = 5;
+    writeRegister(m, board);
+    EXPECT_EQ(board.reached.back(), 0xFFFFFF05u);
+    EXPECT_EQ(caption(m, 0) >> 28, 0xFu);
 }
 
 TEST(Kxr8853Write, PowerDownWordFollowsRxTx) {

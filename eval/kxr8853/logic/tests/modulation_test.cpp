@@ -107,6 +107,20 @@ TEST(Kxr8853DataRate, CrystalAboveTheIfFilterDividerIsRefusedThere) {
     EXPECT_EQ(m.fields.value(F::R3CdrDivide), r3);
 }
 
+TEST(Kxr8853DataRate, ARateTooHighForTheCrystalIsRefused) {
+    Model m = started();
+    m.panel.inductor = true;
+    ASSERT_FALSE(calculateSynth(m, SynthEntries{"400", "2.05", "2.05"}).refused);
+    const auto before = snapshot(m);
+    const DataRateResult r = rate(m, "201");  // 2.05 MHz / (201 x 32 kHz) rounds to 0
+    EXPECT_FALSE(r.calculated);
+    ASSERT_EQ(r.messages.size(), 1u);
+    EXPECT_EQ(r.messages[0].kind, MessageKind::Refusal);
+    EXPECT_EQ(snapshot(m), before);
+    EXPECT_TRUE(rate(m, "50").calculated);
+    EXPECT_EQ(m.fields.value(F::R3CdrDivide), 1u);
+}
+
 TEST(Kxr8853Deviation, CodesKBitsAndDiscriminator) {
     const struct {
         const char* text;

@@ -202,6 +202,7 @@ TEST(Kxr8853Synth, BadBoxesAreRefusedWithTheirMessage) {
         {{"868.3", "0", "11.0592"}, "Invalid entry in PFD Comparison Frequency. (Fmax = 40MHz)", SynthBox::Pfd},
         {{"868.3", "x", "11.0592"}, "Invalid entry in PFD Comparison Frequency. (Fmax = 40MHz)", SynthBox::Pfd},
         {{"868.3", "11.0592", "-1"}, "Invalid entry in Crystal Frequency.", SynthBox::Crystal},
+        {{"868.3", "1e-46", "11.0592"}, "Invalid entry in PFD Comparison Frequency. (Fmax = 40MHz)", SynthBox::Pfd},
     };
     for (const auto& row : rows) {
         Model m = started();
