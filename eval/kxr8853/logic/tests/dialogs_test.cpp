@@ -126,17 +126,18 @@ TEST(Kxr8853Readback, Decodings) {
         const char* decoded;
         std::uint32_t wordAfter;
         std::size_t messages;
+        const char* request;  // enable, mode and ADC select as the board gets them
     } rows[] = {
-        {0, 0, "RSSI Level is -67.5 dBm", 0, 0},
-        {0, 300, "RSSI Level is -98.0 dBm", 44, 0},
-        {0, 1320, "RSSI Level is -88.0 dBm", 40, 0},
-        {0, 1900, "RSSI Level is -66.0 dBm", 108, 0},
-        {1, 211, "Vdd is 10.000 Volts", 211, 0},
-        {2, 200, "Temperature is -74 \u00B0C", 72, 0},
-        {3, 421, "ADC Value is 10.000 Volts", 421, 0},
-        {4, 1093, "IF frequency error is 0.134 kHz", 1093, 1},
-        {4, 0, "IF frequency error is -200.000 kHz", 0, 1},
-        {5, 77, "", 77, 0},
+        {0, 0, "RSSI Level is -67.5 dBm", 0, 0, "read 20"},
+        {0, 300, "RSSI Level is -98.0 dBm", 44, 0, "read 20"},
+        {0, 1320, "RSSI Level is -88.0 dBm", 40, 0, "read 20"},
+        {0, 1900, "RSSI Level is -66.0 dBm", 108, 0, "read 20"},
+        {1, 211, "Vdd is 10.000 Volts", 211, 0, "read 21"},
+        {2, 200, "Temperature is -74 \u00B0C", 72, 0, "read 22"},
+        {3, 421, "ADC Value is 10.000 Volts", 421, 0, "read 23"},
+        {4, 1093, "IF frequency error is 0.134 kHz", 1093, 1, "read 16"},
+        {4, 0, "IF frequency error is -200.000 kHz", 0, 1, "read 16"},
+        {5, 77, "", 77, 0, "read 24"},
     };
     for (const auto& row : rows) {
         Model m = started();
@@ -150,6 +151,7 @@ TEST(Kxr8853Readback, Decodings) {
         EXPECT_EQ(m.readbackWord, row.wordAfter);
         EXPECT_EQ(r.messages.size(), row.messages);
         EXPECT_EQ(m.fields.value(F::R7ReadbackEnable), 1u);
+        EXPECT_EQ(board.calls.back(), row.request) << row.kind;
     }
 }
 

@@ -50,7 +50,6 @@ struct Panel {
     int demodIndex = 1;            // cmbDemod
     bool inductor = false;         // chkInductor (the KXR8853-1's external inductor)
     bool divideBy2Toggle = false;  // synthform's RF divide-by-2 toggle
-    bool importing = false;        // a settings import is running
     std::string lblRxClk;          // TxRx clock, "#0.00"
     std::string lblDemodBw;        // "#0.0000"
     std::string lblFskDev;         // actual deviation, "#0.000"
