@@ -63,10 +63,12 @@ std::optional<Discriminator> discriminatorFor(float actualDeviationKHz, float de
         d.value = kx::CLng(demodClockMHz * 1e6f * static_cast<float>(d.k) / 800000.0f);
         return d;
     } catch (const kx::VbError&) {
-        // A deviation so small that K is no 16-bit number: the store refuses it.
+        // A deviation so small that K is no 16-bit number: the discriminator it
+        // asks for (capped for the message) is far beyond its field, so the store refuses it.
+        const double k = 200.0 / static_cast<double>(actualDeviationKHz);
         Discriminator d;
         d.k = 0;
-        d.value = -1;
+        d.value = static_cast<std::int32_t>(std::fmin(static_cast<double>(demodClockMHz) * 1e6 * k / 800000, 1e9));
         return d;
     }
 }
