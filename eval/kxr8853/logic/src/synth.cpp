@@ -164,13 +164,17 @@ SynthResult calculateSynth(Model& m, const SynthEntries& entries) {
     m.fields.set(F::R0Frac, frac);
     m.fields.set(F::R1R, r);
 
+    res.dividersStored = true;
     SynthDisplay& d = res.display;
-    d.lblRxLo = mhzText(lo);
+    d.rxLo = mhzText(lo);
     d.text1 = text1;
     d.rfBox = fmtSingle(channel, "#0.00000");
     d.pfdBox = fmtSingle(pfd, "#0.00000");
     d.crystalBox = fmtSingle(crystal, "#0.00000");
-    d.main = FrequencyLabels{*d.rfBox + "MHz", *d.pfdBox + "MHz", *d.crystalBox + "MHz"};
+    d.mainRf = *d.rfBox + "MHz";
+    d.mainPfd = *d.pfdBox + "MHz";
+    d.mainCrystal = *d.crystalBox + "MHz";
+    d.divideBy2Toggle = div2;
     d.noteVisible = div2;
 
     if (crystalChanged) {

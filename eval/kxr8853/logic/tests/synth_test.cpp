@@ -44,6 +44,7 @@ TEST(Kxr8853Synth, VcoRangesAreExclusiveAndRefuseWithoutChange) {
             EXPECT_EQ(r.messages[0].icon, MessageIcon::Stop);
             EXPECT_EQ(r.messages[0].caption, std::optional<std::string>("Warning"));
             EXPECT_TRUE(r.refused);
+            EXPECT_FALSE(r.dividersStored);
             EXPECT_EQ(snapshot(m), before) << row.rf;
         } else {
             EXPECT_FALSE(r.refused) << row.rf;
@@ -66,9 +67,11 @@ TEST(Kxr8853Synth, DivideByTwoDoublesNAndFracForTheInternalInductor) {
     EXPECT_EQ(m.fields.value(F::R0N), 78u);
     EXPECT_EQ(m.fields.value(F::R0Frac), 15474u);
     EXPECT_EQ(r.display.lblN, std::optional<std::string>("78"));
-    EXPECT_EQ(r.display.lblRxLo, std::optional<std::string>("433.920 MHz"));
+    EXPECT_EQ(r.display.rxLo, std::optional<std::string>("433.920 MHz"));
     EXPECT_EQ(r.display.text1, std::optional<std::string>("867.840 MHz"));
     EXPECT_EQ(r.display.noteVisible, std::optional<bool>(true));
+    EXPECT_EQ(r.display.divideBy2Toggle, std::optional<bool>(true));
+    EXPECT_TRUE(r.dividersStored);
     EXPECT_EQ(r.display.rfBox, std::optional<std::string>("433.92000"));
 }
 
@@ -76,7 +79,7 @@ TEST(Kxr8853Synth, ReceiveOffsets) {
     Model m = started();
     m.fields.set(F::R0Rx, 1);
     SynthResult r = calc(m, "868.3");
-    EXPECT_EQ(r.display.lblRxLo, std::optional<std::string>("868.100 MHz"));
+    EXPECT_EQ(r.display.rxLo, std::optional<std::string>("868.100 MHz"));
     EXPECT_EQ(r.display.rfBox, std::optional<std::string>("868.30000"));  // the RF entered, not the LO
 
     // External inductor with the toggle on: the box holds the synthesizer
@@ -87,14 +90,14 @@ TEST(Kxr8853Synth, ReceiveOffsets) {
     EXPECT_FALSE(r.refused);
     EXPECT_EQ(m.fields.value(F::R1RfDivideBy2), 1u);
     EXPECT_EQ(m.fields.value(F::R0N), 54u);  // Int(599.6 / 11.0592), not doubled
-    EXPECT_EQ(r.display.lblRxLo, std::optional<std::string>("299.800 MHz"));
+    EXPECT_EQ(r.display.rxLo, std::optional<std::string>("299.800 MHz"));
     EXPECT_EQ(r.display.text1, std::optional<std::string>("599.600 MHz"));
     // The channel the numbers give, raised by the offsets again.
     EXPECT_EQ(r.display.rfBox, std::optional<std::string>("599.99980"));
 
     m.fields.set(F::R0Rx, 0);
     r = calc(m, "600");
-    EXPECT_EQ(r.display.lblRxLo, std::optional<std::string>("300.000 MHz"));
+    EXPECT_EQ(r.display.rxLo, std::optional<std::string>("300.000 MHz"));
     EXPECT_EQ(r.display.text1, std::optional<std::string>("600.000 MHz"));
 }
 
@@ -131,8 +134,8 @@ TEST(Kxr8853Synth, CrystalNotAMultipleOfThePfd) {
     // The crystal changed: the data rate follows it and the AFC scaling too.
     EXPECT_EQ(m.fields.value(F::R6IfFilterDivider), 240u);
     EXPECT_EQ(m.fields.value(F::R11AfcScaling), 699u);
-    EXPECT_EQ(r.display.main->crystal, "12.00000MHz");
-    EXPECT_EQ(r.display.main->pfd, "6.00000MHz");
+    EXPECT_EQ(r.display.mainCrystal, std::optional<std::string>("12.00000MHz"));
+    EXPECT_EQ(r.display.mainPfd, std::optional<std::string>("6.00000MHz"));
 }
 
 TEST(Kxr8853Synth, AWholePfdStepOfFracIsTheNextN) {

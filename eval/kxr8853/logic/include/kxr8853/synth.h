@@ -14,25 +14,10 @@ using kxeval::FrequencyLabels;
 using kxeval::SynthBox;
 using kxeval::SynthEntries;
 
-// What the dialog and the front panel show afterwards; a text is set only
-// when it has a value.
-struct SynthDisplay {
-    std::optional<std::string> rfBox, pfdBox, crystalBox;  // "#0.00000"
-    std::optional<std::string> lblR, lblN, lblF;
-    std::optional<std::string> lblRxLo;  // the LO, "#0.000 MHz"
-    std::optional<std::string> text1;    // the synthesizer frequency
-    std::optional<bool> noteVisible;     // the divide-by-2 note
-    std::optional<FrequencyLabels> main; // lblvcofreq, lblpfd_freq, lblcrystal
-};
-
-struct SynthResult {
-    Messages messages;
-    // Nothing changed (a box, the VCO range or a divider was refused); the
-    // registers were not assembled.
-    bool refused = false;
-    SynthBox clearBox = SynthBox::None;  // the box to empty and focus
-    SynthDisplay display;
-};
+// What the dialog and the front panel show afterwards (this dialog has no
+// Fstep, synthesizer or actual-channel label), and the outcome.
+using kxeval::SynthDisplay;
+using kxeval::SynthResult;
 
 // synthform.CmdCalculate_Click. Reads the R0 Rx bit, the inductor check box
 // and the divide-by-2 toggle (panel); sets R0 N and FRAC, R1 R and divide-by-2,

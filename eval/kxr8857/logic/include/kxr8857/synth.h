@@ -16,30 +16,9 @@ namespace kxr8857 {
 using kxeval::SynthBox;
 using kxeval::SynthEntries;
 
-// What the dialog shows afterwards. Each label is set only when it has a value.
-struct SynthDisplay {
-    std::optional<std::string> rfBox, pfdBox, crystalBox;
-    std::optional<std::string> lblR, lblN, lblF;
-    std::optional<std::string> fstep;          // Label9, "Fstep = 600.59 Hz"
-    std::optional<std::string> synthesizer;    // Label3 (external inductor only)
-    std::optional<std::string> rxLo;           // lblRxLO
-    std::optional<std::string> actualChannel;  // LblActualChnFreq
-    std::optional<bool> divideBy2Toggle;       // the toggle's new value
-    std::optional<bool> noteVisible;
-    // Front panel labels lblvcofreq, lblpfd_freq, lblcrystal.
-    std::optional<std::string> mainRf, mainPfd, mainCrystal;
-};
-
-struct SynthResult {
-    Messages messages;
-    // An entry box was refused: nothing changed and the caller does not assemble.
-    bool refused = false;
-    // The box to empty and focus after a refusal (PFD and crystal).
-    SynthBox clearBox = SynthBox::None;
-    // N, FRAC and R reached the fields.
-    bool dividersStored = false;
-    SynthDisplay display;
-};
+// What the dialog shows afterwards, and the outcome: the shared structs.
+using kxeval::SynthDisplay;
+using kxeval::SynthResult;
 
 // The dialog's boxes when it loads: the shared frequencies formatted ".000000".
 SynthEntries synthBoxesOnLoad(const SharedValues& values);
