@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "host/eeprom.h"
@@ -218,10 +219,19 @@ void HostRuntime::carryOut(HostCommand& command)
             h.postLogLine(LogRequest, "Programming entire configuration into EEprom. Please wait...");
             LinkEeprom bus(link);
             host::DownloadLinkConfig(bus, p.config);
-            if (bus.allReached())
+            // Programming only clears bits: without an erase first the words
+            // may hold neither the old nor the new configuration, so the
+            // download counts as done only when every byte reads back.
+            std::optional<host::EepromMismatch> wrong;
+            if (bus.allReached()) wrong = host::VerifyLinkConfig(bus, p.config);
+            if (bus.allReached() && !wrong) {
                 h.postLogLine(LogSuccess, "Programming EEprom completed.");
-            else
-                h.postLogLine(LogError, "Programming EEprom failed.");
+                return;
+            }
+            if (wrong && bus.allReached())
+                h.postLogLine(LogError, format("EEprom address 0x%04X reads 0x%02X where 0x%02X was written",
+                                               wrong->address, wrong->read, wrong->written));
+            h.postLogLine(LogError, "Programming EEprom failed.");
         }
         void operator()(ReadConfig& p)
         {
@@ -252,6 +262,12 @@ void HostRuntime::carryOut(HostCommand& command)
         {
             h.postLogLine(LogRequest, format("dd_read_ee_word(0x%04X)", p.address));
             const std::uint32_t w = link.ddReadEeWord(p.address);
+            if (!link.lastCallReachedBoard()) {
+                // The call's default is no word of the EEPROM: neither logged
+                // as data nor put in the editor's box.
+                h.postLogLine(LogError, format("EEPROM addr 0x%04X read failed", p.address));
+                return;
+            }
             h.postLogLine(LogResult, format("EEPROM addr 0x%04X value=0x%08X", p.address, w));
             h.post(EepromWordRead{p.owner, w});
         }

@@ -246,6 +246,111 @@ TEST_F(HostOnSimBoard, ReadBackThatFailsOnTheWayDeliversNoRecord)
     });
 }
 
+TEST_F(HostOnSimBoard, DownloadWithoutEraseOverAnotherConfigurationIsNotCompleted)
+{
+    isolated([&] {
+        // Two files: A on the board, then B downloaded over it with "Erase
+        // whole EEprom?" answered No. Programming only clears bits.
+        char folder[] = "/tmp/hostsim-files-XXXXXX";
+        ASSERT_NE(::mkdtemp(folder), nullptr);
+        const std::string fileA = std::string(folder) + "/a.ini", fileB = std::string(folder) + "/b.ini";
+        host::LinkConfig a = acceptedConfig();
+        a.chip_type = host::kChipKxr8853;
+        a.baud_rate = 128;
+        ASSERT_TRUE(host::WriteLinkConfigFile(fileA, a, "A").ok);
+        ASSERT_TRUE(host::WriteLinkConfigFile(fileB, acceptedConfig(), "B").ok);
+
+        kx::forms::MessageRecorder boxes;
+        auto dlg = openDialog();
+        ASSERT_TRUE(dlg->PostCommand(hostapp::EraseEepromAll{}));
+        ASSERT_TRUE(dlg->PostCommand(hostapp::DownloadConfig{hostapp::kNoReply, host::ReadLinkConfigFile(fileA).record}));
+        ASSERT_TRUE(pumpUntil([&] { return shows(*dlg, "    Programming EEprom completed."); }, 10s));
+
+        hostapp::HostState& s = dlg->state();
+        s.config = host::ReadLinkConfigFile(fileB).record;
+        ASSERT_TRUE(pressForModal<hostdlg::CConfigDlg>(dlg->button(CHostDlg::IDC_EDIT_CONFIG),
+                                                       [&](hostdlg::CConfigDlg& writer) {
+            boxes.script({Answer::Ok, Answer::No, Answer::No});  // proceed, tasks run on, no erase
+            writer.button(hostdlg::cfg::kDownload)->click();
+            EXPECT_TRUE(pumpUntil([&] { return shows(*dlg, " !! Programming EEprom failed."); }, 10s));
+        }));
+        // The first byte B needs set that A cleared: the rx registers match,
+        // the baud rate word's third byte (0x25 of 9600) does not.
+        EXPECT_TRUE(shows(*dlg, " !! EEprom address 0x006E reads 0x00 where 0x25 was written"));
+        const auto lines = shownLines(*dlg);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "    Programming EEprom completed."), 1);
+        for (const auto& r : boxes.records()) EXPECT_NE(r.message.caption, "RPC error");
+        close(*dlg);
+        fs::remove_all(folder);
+    });
+}
+
+TEST_F(HostOnSimBoard, OneFailedTransferStopsTheDownloadWithOneBox)
+{
+    isolated([&] {
+        kx::forms::MessageRecorder boxes;
+        auto dlg = openDialog();
+        board->clearCalls();
+        // The call after the 19th (the 20th, or the 21st on a slow machine)
+        // never reaches the board: its request transfer fails.
+        board->delayReplies(50ms);
+        ASSERT_TRUE(dlg->PostCommand(hostapp::DownloadConfig{hostapp::kNoReply, acceptedConfig()}));
+        ASSERT_TRUE(board->waitForCalls(19, 10s));
+        board->failOutTransfers(1);
+        ASSERT_TRUE(pumpUntil([&] { return shows(*dlg, " !! Programming EEprom failed."); }, 20s));
+        board->delayReplies(0ms);
+        ASSERT_TRUE(pumpUntil([&] { return boxes.count() >= 1; }, 5s));
+        const std::size_t reached = board->calls().size();
+        pumpUntil([] { return false; }, 300ms);  // room for any further box or call
+        EXPECT_EQ(boxes.count(), 1u);
+        EXPECT_EQ(boxes.last().caption, "RPC error");
+        EXPECT_TRUE(reached == 19u || reached == 20u) << reached;
+        EXPECT_EQ(board->calls().size(), reached) << "nothing sent after the failed call";
+        EXPECT_FALSE(shows(*dlg, "    Programming EEprom completed."));
+
+        // A later command tries the link again: it may have come back.
+        const std::size_t before = board->calls().size();
+        bool delivered = false;
+        const hostapp::ReplyTo me = dlg->addReplyReceiver([&](const hostapp::HostReport& r) {
+            delivered = delivered || std::holds_alternative<hostapp::ConfigReadBack>(r);
+        });
+        ASSERT_TRUE(dlg->PostCommand(hostapp::ReadConfig{me}));
+        ASSERT_TRUE(pumpUntil([&] {
+            return shows(*dlg, "    Read config from EEprom completed.") || shows(*dlg, " !! Read config from EEprom failed.");
+        }, 20s));
+        QCoreApplication::processEvents();
+        if (shows(*dlg, "    Read config from EEprom completed.")) {
+            EXPECT_TRUE(delivered);
+            EXPECT_EQ(board->calls().size(), before + 60u);
+        } else {
+            EXPECT_EQ(boxes.count(), 2u) << "one box for the read-back's one failed call";
+        }
+        close(*dlg);
+    });
+}
+
+TEST_F(HostOnSimBoard, FailedEepromEditorReadShowsNoValue)
+{
+    isolated([&] {
+        kx::forms::MessageRecorder boxes;
+        auto dlg = openDialog();
+        dlg->state().editorAddress = 0x44;
+        dlg->state().editorWord = 0x12345678;
+        ASSERT_TRUE(pressForModal<hostdlg::CEepromEditorDlg>(dlg->button(CHostDlg::IDC_EEPROM_EDITOR),
+                                                             [&](hostdlg::CEepromEditorDlg& editor) {
+            board->failOutTransfers(1);
+            editor.button(1090)->click();
+            EXPECT_TRUE(pumpUntil([&] { return shows(*dlg, " !! EEPROM addr 0x0044 read failed"); }, 20s));
+            QCoreApplication::processEvents();
+            EXPECT_EQ(editor.dataBox()->text(), "0x12345678");
+        }));
+        EXPECT_EQ(dlg->state().editorWord, 0x12345678u);
+        for (const std::string& line : shownLines(*dlg)) EXPECT_EQ(line.find("<< EEPROM addr"), std::string::npos) << line;
+        EXPECT_EQ(boxes.count(), 1u);
+        close(*dlg);
+    });
+}
+
 TEST_F(HostOnSimBoard, ConfigurationDialogDownloadsAndReadsTheRecordBack)
 {
     isolated([&] {

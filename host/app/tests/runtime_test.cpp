@@ -117,7 +117,7 @@ TEST(CommandTask, DownloadThenReadBackGivesTheSameRecord)
     host::MemoryEeprom expected;
     host::DownloadLinkConfig(expected, sampleConfig());
     EXPECT_EQ(link.eeprom.bytes, expected.bytes);
-    EXPECT_EQ(link.calls().size(), 60u);
+    EXPECT_EQ(link.calls().size(), 120u) << "60 writes, then one read of each to verify it";
 
     HostCommand read = ReadConfig{9};
     host.carryOut(read);
@@ -135,9 +135,12 @@ TEST(CommandTask, DownloadThenReadBackGivesTheSameRecord)
     EXPECT_EQ(back->config, sampleConfig());
 }
 
-TEST(CommandTask, DownloadOrReadBackCutShortIsAFailureWithoutRecord)
+TEST(CommandTask, DownloadOrReadBackStopsAtItsFirstFailedCall)
 {
-    for (int from : {0, 30, 59}) {
+    // A link that failed once usually stays down: each further call would
+    // only raise another error box. The command stops, says it failed, and
+    // the next command tries the link again.
+    for (int from : {0, 19, 59, 60, 119}) {
         FakeLink link;
         ReportLog reports;
         HostRuntime host(link, reports);
@@ -145,14 +148,61 @@ TEST(CommandTask, DownloadOrReadBackCutShortIsAFailureWithoutRecord)
         HostCommand download = DownloadConfig{3, sampleConfig()};
         host.carryOut(download);
         EXPECT_EQ(reports.lines().back(), (LogEntry{LogError, "Programming EEprom failed."})) << from;
-        EXPECT_EQ(link.calls().size(), 60u) << "every write is still made";
+        EXPECT_EQ(link.calls().size(), static_cast<std::size_t>(from) + 1u) << "nothing after the failed call";
 
         reports.clear();
         HostCommand read = ReadConfig{9};
         host.carryOut(read);
         EXPECT_EQ(reports.lines().back(), (LogEntry{LogError, "Read config from EEprom failed."}));
+        EXPECT_EQ(link.calls().size(), static_cast<std::size_t>(from) + 2u) << "one new try, then nothing";
         for (const auto& r : reports.reports()) EXPECT_FALSE(std::holds_alternative<ConfigReadBack>(r));
     }
+}
+
+TEST(CommandTask, DownloadOverAnotherConfigurationIsCheckedByReadingBack)
+{
+    FakeLink link;
+    ReportLog reports;
+    HostRuntime host(link, reports);
+    host::LinkConfig a = sampleConfig();
+    a.chip_type = 1;
+    a.baud_rate = 128;
+    HostCommand first = DownloadConfig{3, a};
+    host.carryOut(first);
+    EXPECT_EQ(reports.lines().back(), (LogEntry{LogSuccess, "Programming EEprom completed."}));
+
+    // The user answered No to the erase: B's bits that A cleared stay clear.
+    reports.clear();
+    host::LinkConfig b = sampleConfig();
+    b.chip_type = host::kChipKxr8857;
+    b.baud_rate = 9600;
+    HostCommand second = DownloadConfig{3, b};
+    host.carryOut(second);
+    EXPECT_EQ(reports.lines(),
+              (std::vector<LogEntry>{
+                  {LogRequest, "Programming entire configuration into EEprom. Please wait..."},
+                  {LogError, "EEprom address 0x006E reads 0x00 where 0x25 was written"},
+                  {LogError, "Programming EEprom failed."}}));
+
+    // Erased first, the same download completes.
+    reports.clear();
+    HostCommand erase = EraseEepromAll{};
+    host.carryOut(erase);
+    host.carryOut(second);
+    EXPECT_EQ(reports.lines().back(), (LogEntry{LogSuccess, "Programming EEprom completed."}));
+}
+
+TEST(CommandTask, FailedWordReadIsLoggedAsAFailureAndNotDelivered)
+{
+    FakeLink link;
+    ReportLog reports;
+    HostRuntime host(link, reports);
+    link.unreachableFrom = 0;
+    HostCommand command = ReadEepromWord{42, 0x0044};
+    host.carryOut(command);
+    EXPECT_EQ(reports.lines(), (std::vector<LogEntry>{{LogRequest, "dd_read_ee_word(0x0044)"},
+                                                      {LogError, "EEPROM addr 0x0044 read failed"}}));
+    for (const auto& r : reports.reports()) EXPECT_FALSE(std::holds_alternative<EepromWordRead>(r));
 }
 
 TEST(ConnectTask, LogsTheVersionFieldsAndInstallsTheInterruptHandler)

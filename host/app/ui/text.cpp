@@ -1,28 +1,14 @@
 #include "text.h"
 
+#include "kx/linkconfig/cp1252.h"
+
 namespace hostui {
-
-namespace {
-
-// 0x80-0x9F of Windows-1252; 0 where the code page leaves a byte undefined.
-constexpr char16_t kHigh[32] = {
-    0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039,
-    0x0152, 0, 0x017D, 0, 0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
-
-}  // namespace
 
 QString fromCp1252(std::string_view bytes)
 {
     QString out;
     out.reserve(static_cast<qsizetype>(bytes.size()));
-    for (char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b >= 0x80 && b <= 0x9F && kHigh[b - 0x80] != 0)
-            out.append(QChar(kHigh[b - 0x80]));
-        else
-            out.append(QChar(static_cast<char16_t>(b)));
-    }
+    for (char c : bytes) out.append(QChar(kx::linkconfig::Cp1252ToUnicode(static_cast<unsigned char>(c))));
     return out;
 }
 
@@ -31,15 +17,8 @@ std::string toCp1252(const QString& text)
     std::string out;
     out.reserve(static_cast<std::size_t>(text.size()));
     for (QChar ch : text) {
-        const char16_t u = ch.unicode();
-        char b = '?';
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-            b = static_cast<char>(u);
-        } else {
-            for (int i = 0; i < 32; ++i)
-                if (kHigh[i] == u && u != 0) b = static_cast<char>(0x80 + i);
-        }
-        out.push_back(b);
+        const auto b = kx::linkconfig::UnicodeToCp1252(ch.unicode());
+        out.push_back(b ? static_cast<char>(*b) : '?');
     }
     return out;
 }

@@ -196,8 +196,9 @@ EntryResult TakeDemoSelectText(LinkConfig& record, std::string_view text) {
 }
 
 DemoSelectShow ShowDemoSelect(std::uint32_t demo_select, const std::vector<std::string>& items) {
+    // Every word shows, 0 included: the list always names what a download
+    // or "Write Demo Select" would write.
     DemoSelectShow show;
-    if (demo_select == 0) return show;
     const std::string prefix = HexText(demo_select, 8);
     for (std::size_t i = 0; i < items.size(); ++i) {
         const std::string& item = items[i];
@@ -344,7 +345,7 @@ auto Into(T& field) {
 }
 
 constexpr std::int64_t kU8 = 255, kS16Min = -32768, kS16Max = 32767;
-constexpr std::int64_t kU32 = 0xFFFFFFFFLL, kIntMin = INT32_MIN, kIntMax = INT32_MAX;
+constexpr std::int64_t kU32 = 0xFFFFFFFFLL;
 
 }  // namespace
 
@@ -352,7 +353,8 @@ TakeBoxesResult TakeBoxes(const ConfigBoxes& b, LinkConfig& r, ConfigDialogNumbe
     TakeBoxesResult result;
     Exchange x(result);
     x.Take(1044, b.rssi_threshold, -120, 0, Into(n.rssi_threshold));
-    x.Take(1465, b.per_test_length, kIntMin, kIntMax, Into(n.per_test_length));
+    // The record keeps 16 bits: a larger count would be stored wrapped.
+    x.Take(1465, b.per_test_length, 0, 65535, Into(n.per_test_length));
     if (!x.ok()) return result;
     r.use_pa_ramp = b.use_pa_ramp;
     r.use_hw_tx_clk = b.use_hw_tx_clk;

@@ -20,14 +20,24 @@ std::uint16_t Read16(EepromBus& bus, std::uint16_t address) {
     return static_cast<std::uint16_t>(hi * 256 + lo);
 }
 
-void Write16(EepromBus& bus, std::uint16_t address, std::uint16_t value) {
+// Collects the download's writes in order.
+struct Writes {
+    std::vector<EepromWrite>& out;
+    void WriteWord(std::uint16_t address, std::uint32_t word) { out.push_back({address, 4, word}); }
+    void WriteByte(std::uint16_t address, std::uint8_t value) { out.push_back({address, 1, value}); }
+};
+
+void Write16(Writes& bus, std::uint16_t address, std::uint16_t value) {
     bus.WriteByte(address, Hi(value));
     bus.WriteByte(static_cast<std::uint16_t>(address + 1), Lo(value));
 }
 
 }  // namespace
 
-void DownloadLinkConfig(EepromBus& bus, const LinkConfig& r) {
+std::vector<EepromWrite> LinkConfigWrites(const LinkConfig& r) {
+    std::vector<EepromWrite> out;
+    out.reserve(60);
+    Writes bus{out};
     for (std::uint16_t n = 0; n < 16; ++n) {
         bus.WriteWord(static_cast<std::uint16_t>(kEeRxRegs + 4 * n), r.rx_regs[n]);
     }
@@ -83,6 +93,29 @@ void DownloadLinkConfig(EepromBus& bus, const LinkConfig& r) {
     bus.WriteWord(kEeDemoSelect, r.DemoSelect);
 
     Write16(bus, 0x9C, r.PerTestLength);
+    return out;
+}
+
+void DownloadLinkConfig(EepromBus& bus, const LinkConfig& record) {
+    for (const EepromWrite& w : LinkConfigWrites(record)) {
+        if (w.size == 4) bus.WriteWord(w.address, w.value);
+        else bus.WriteByte(w.address, static_cast<std::uint8_t>(w.value));
+    }
+}
+
+std::optional<EepromMismatch> VerifyLinkConfig(EepromBus& bus, const LinkConfig& record) {
+    for (const EepromWrite& w : LinkConfigWrites(record)) {
+        const std::uint32_t read = w.size == 4 ? bus.ReadWord(w.address) : bus.ReadByte(w.address);
+        if (read == w.value) continue;
+        // The word's most significant byte sits at its own address.
+        for (unsigned i = 0; i < w.size; ++i) {
+            const unsigned shift = 8u * (w.size - 1u - i);
+            const auto want = static_cast<std::uint8_t>(w.value >> shift);
+            const auto got = static_cast<std::uint8_t>(read >> shift);
+            if (want != got) return EepromMismatch{static_cast<std::uint16_t>(w.address + i), want, got};
+        }
+    }
+    return std::nullopt;
 }
 
 LinkConfig ReadBackLinkConfig(EepromBus& bus) {

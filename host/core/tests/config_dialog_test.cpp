@@ -5,7 +5,7 @@
 
 #include <deque>
 
-#include "sample_config.h"
+#include "kx/linkconfig/sample_records.h"
 
 namespace host {
 namespace {
@@ -340,8 +340,12 @@ TEST(DemoSelect, ListFindsOrAppendsTheWord) {
     EXPECT_EQ(added.index, 16);
     EXPECT_EQ(added.text, "0x12345678");
     EXPECT_EQ(ShowDemoSelect(0xABCDEF01, {"0xabcdef01 typed before"}).index, 0);
-    EXPECT_EQ(ShowDemoSelect(0, items).index, -1);
-    EXPECT_FALSE(ShowDemoSelect(0, items).append);
+    // Word 0 (a file without DemoSelect) shows too: the list never keeps a
+    // word other than the one a download writes.
+    const DemoSelectShow zero = ShowDemoSelect(0, items);
+    EXPECT_EQ(zero.index, 16);
+    EXPECT_TRUE(zero.append);
+    EXPECT_EQ(zero.text, "0x00000000");
 }
 
 TEST(DemoSelect, TextIsReadAsHex) {
@@ -411,7 +415,7 @@ TEST(EepromQuestions, DownloadAsksThreeQuestionsInOrder) {
 
 // The create-mode record with some boxes at the ends of their ranges.
 LinkConfig InRangeRecord() {
-    LinkConfig r = testing::CreateModeRecord();
+    LinkConfig r = kx::linkconfig::samples::CreateModeRecord();
     r.use_pa_ramp = 1;
     r.max_cpu_sleep = 30720;
     r.associated_bs_short_address = 64;
@@ -427,7 +431,7 @@ LinkConfig InRangeRecord() {
 
 TEST(TakeBoxes, WhatIsShownIsTakenBack) {
     const LinkConfig shown = InRangeRecord();
-    const ConfigDialogNumbers numbers{-120, 70000};
+    const ConfigDialogNumbers numbers{-120, 65535};
     // Every box first taken as 0, then as shown: each lands in its own field.
     LinkConfig r = shown;
     ConfigDialogNumbers n;
@@ -499,7 +503,7 @@ TEST(TakeBoxes, AddressesFollowTheMaximumJustTakenAndNumbersTakeBlanks) {
 }
 
 TEST(ShowLinkConfig, FillsTheBoxesFromTheRecord) {
-    LinkConfig r = testing::CreateModeRecord();
+    LinkConfig r = kx::linkconfig::samples::CreateModeRecord();
     r.hopping_mode = 7;
     r.chip_type = kChipUnnamed;
     const LinkConfigView v = ShowLinkConfig(r);
@@ -514,7 +518,7 @@ TEST(ShowLinkConfig, FillsTheBoxesFromTheRecord) {
     EXPECT_EQ(v.boxes.rssi_threshold, "-70");
     EXPECT_EQ(v.boxes.pa_level, "63");
     EXPECT_EQ(v.boxes.hopping_code, "85");
-    EXPECT_EQ(ShowLinkConfig(testing::CreateModeRecord()).chip_button, 1403);
+    EXPECT_EQ(ShowLinkConfig(kx::linkconfig::samples::CreateModeRecord()).chip_button, 1403);
 }
 
 }  // namespace

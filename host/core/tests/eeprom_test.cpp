@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <set>
 
-#include "sample_config.h"
+#include "kx/linkconfig/sample_records.h"
 
 namespace host {
 namespace {
 
-using testing::DistinctRecord;
+using kx::linkconfig::samples::DistinctRecord;
 
 std::size_t CountKind(const std::vector<EepromCall>& calls, EepromCall::Kind kind) {
     return static_cast<std::size_t>(
@@ -179,6 +179,43 @@ TEST(EepromDownload, WithoutEraseLeavesOnlyBitsSetInBoth) {
     EXPECT_EQ(r.rx_regs[3], first.rx_regs[3] & 0x0F0F0F0Fu);
     EXPECT_EQ(r.unit_short_address, 0x06 & 0x0A);
     EXPECT_EQ(r.xtal, first.xtal);
+}
+
+TEST(EepromVerify, FindsTheFirstByteTheDownloadCouldNotProgram) {
+    // Configuration B over A without an erase: the first write in the
+    // download's order whose bits A had cleared is named, at its lowest
+    // differing byte (a word's most significant byte sits at its address).
+    MemoryEeprom ee;
+    LinkConfig a = DistinctRecord();
+    a.rx_regs[2] = 0x11000000;
+    DownloadLinkConfig(ee, a);
+    LinkConfig b = a;
+    b.rx_regs[2] = 0x12000000;  // byte 0x18: 0x11 & 0x12 leaves 0x10
+    b.chip_type = 1;
+    DownloadLinkConfig(ee, b);
+    EXPECT_EQ(VerifyLinkConfig(ee, b), (EepromMismatch{0x18, 0x12, 0x10}));
+
+    // A later byte write that cannot set its bits is found just the same.
+    MemoryEeprom ee2;
+    DownloadLinkConfig(ee2, a);
+    LinkConfig c = a;
+    c.chip_type = 0xFF;
+    DownloadLinkConfig(ee2, c);
+    EXPECT_EQ(VerifyLinkConfig(ee2, c), (EepromMismatch{0x07, 0xFF, 0x03}));
+
+    // After an erase, or over the same configuration, every byte reads back;
+    // the check is one read per write, in the download's order.
+    MemoryEeprom fresh;
+    DownloadLinkConfig(fresh, b);
+    DownloadLinkConfig(fresh, b);
+    fresh.calls.clear();
+    EXPECT_EQ(VerifyLinkConfig(fresh, b), std::nullopt);
+    const std::vector<EepromWrite> writes = LinkConfigWrites(b);
+    ASSERT_EQ(fresh.calls.size(), writes.size());
+    for (std::size_t i = 0; i < writes.size(); ++i) {
+        EXPECT_EQ(fresh.calls[i].address, writes[i].address);
+        EXPECT_EQ(fresh.calls[i].kind, writes[i].size == 4 ? EepromCall::ReadWord : EepromCall::ReadByte);
+    }
 }
 
 TEST(EepromDemoSelect, ErasesWordZeroFirstSoAnyWordCanBeWritten) {

@@ -12,7 +12,7 @@
 #include "NvrMacDll.h"
 #include "boardsim/sim_board.h"
 #include "qvusb/backend.h"
-#include "sample_config.h"
+#include "kx/linkconfig/sample_records.h"
 
 namespace host {
 namespace {
@@ -91,7 +91,7 @@ protected:
 };
 
 TEST_F(EepromOnSimBoard, DownloadReachesTheBoardAsTheMapSaysAndReadsBack) {
-    const LinkConfig record = testing::DistinctRecord();
+    const LinkConfig record = kx::linkconfig::samples::DistinctRecord();
     MemoryEeprom model;
     DownloadLinkConfig(model, record);
     DownloadLinkConfig(bus_, record);
@@ -114,7 +114,7 @@ TEST_F(EepromOnSimBoard, ErasedBoardReadsBackAllOnesAndDemoSelectErasesFirst) {
     EXPECT_EQ(erased.chip_type, 255u);
     EXPECT_EQ(erased.DemoSelect, 0xFFFFFFFFu);
 
-    DownloadLinkConfig(bus_, testing::DistinctRecord());
+    DownloadLinkConfig(bus_, kx::linkconfig::samples::DistinctRecord());
     board_->clearCalls();
     WriteDemoSelect(bus_, 0xFFFFFFFF);  // more ones than the word held
     ExpectSameCalls({{EepromCall::ErasePage, 0, 0}, {EepromCall::WriteWord, 0, 0xFFFFFFFF}});

@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QPalette>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -39,7 +40,11 @@ CConfigDlg::CConfigDlg(const host::LinkConfig& record, const std::string& name,
     setWindowTitle(QStringLiteral("Velmora Configuration"));
     build();
     enableToolTips();
-    applyLists(editor_.initialLists());
+    // The list was filled with the editor's items, which already hold a word
+    // the opening record added.
+    ListShow opening = editor_.initialLists();
+    opening.demo.append = false;
+    applyLists(opening);
     writeBoxes();
 }
 
@@ -53,6 +58,13 @@ void CConfigDlg::build()
         auto* e = new QLineEdit(this);
         setControlId(e, id);
         e->setReadOnly(read_only);
+        if (read_only) {
+            // A box that only shows a value looks like one, as the platform
+            // draws a read-only edit control: on the dialog's own background.
+            QPalette look = e->palette();
+            look.setColor(QPalette::Base, look.color(QPalette::Window));
+            e->setPalette(look);
+        }
         // Wide enough for a register word or a 10-digit frequency.
         e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("0x00000000")) + 16);
         boxes_[id] = e;
@@ -288,6 +300,8 @@ void CConfigDlg::applyLists(const ListShow& lists)
         const QSignalBlocker block(demoList_);
         if (lists.demo.append) demoList_->addItem(Q(lists.demo.text));
         demoList_->setCurrentIndex(lists.demo.index);
+        // Also when the index stays: typed text must not outlive the choice.
+        demoList_->setEditText(demoList_->itemText(lists.demo.index));
     }
     {
         const QSignalBlocker block(hoppingList_);

@@ -4,6 +4,7 @@
 
 #include "host/eeprom.h"
 #include "host/hex_text.h"
+#include "kx/linkconfig/cp1252.h"
 
 namespace hostdlg {
 
@@ -91,11 +92,16 @@ ListShow ConfigEditor::showLinkConfig()
     m_.sync_text = view.sync_word_text;
     m_.preamble_text = view.preamble_text;
     m_.numbers = view.numbers;
+    return currentLists();
+}
+
+ListShow ConfigEditor::currentLists()
+{
     ListShow lists;
     lists.demo = host::ShowDemoSelect(m_.record.DemoSelect, demoItems_);
     if (lists.demo.append) demoItems_.push_back(lists.demo.text);
-    lists.chip_button = view.chip_button;
-    lists.hopping_index = view.hopping_index;
+    lists.chip_button = host::ChipTypeButton(m_.record.chip_type);
+    lists.hopping_index = host::HoppingModeIndex(m_.record.hopping_mode);
     return lists;
 }
 
@@ -110,7 +116,7 @@ BoxTexts ConfigEditor::boxes() const
 {
     const host::LinkConfig& r = m_.record;
     BoxTexts b;
-    b.text[cfg::kName] = m_.name;
+    b.text[cfg::kName] = kx::linkconfig::Utf8FromCp1252(m_.name);
     for (int n : host::kRegistersWithBox)
         b.text[cfg::kRxRegBase + n] = m_.reg_text[static_cast<std::size_t>(n)];
     b.text[cfg::kTxR0] = m_.tx_r0_text;
@@ -144,7 +150,20 @@ Outcome ConfigEditor::takeBoxes(const BoxTexts& b)
         fail.messages = taken.messages;
         return fail;
     }
-    m.name = b.textOf(cfg::kName);
+    // The name is the file's bytes: shown as Windows-1252, the code page the
+    // files are written in, and taken back byte for byte.
+    const std::string name = b.textOf(cfg::kName);
+    if (name != kx::linkconfig::Utf8FromCp1252(m_.name)) {
+        std::optional<std::string> bytes = kx::linkconfig::Cp1252FromUtf8(name);
+        if (!bytes) {
+            Outcome fail;
+            fail.ok = false;
+            fail.focus = cfg::kName;
+            fail.messages.push_back(host::ErrorMessage(kNameCodePageMessage));
+            return fail;
+        }
+        m.name = std::move(*bytes);
+    }
     m.sync_text = b.textOf(cfg::kSyncWord);
     for (int n : host::kRegistersWithBox)
         m.reg_text[static_cast<std::size_t>(n)] = b.textOf(cfg::kRxRegBase + n);
@@ -311,6 +330,9 @@ Outcome ConfigEditor::demoSelect(const BoxTexts& boxes)
     host::EntryResult r = host::TakeDemoSelectText(m_.record, boxes.textOf(cfg::kDemoSelect));
     out.messages = std::move(r.messages);
     out.ok = r.taken;
+    // Taken or refused, the list then shows the word the record holds: a
+    // refused word left in the list would not be the one written.
+    out.lists = currentLists();
     return out;
 }
 

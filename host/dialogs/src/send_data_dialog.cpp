@@ -11,14 +11,15 @@
 
 #include "boxes.h"
 #include "host/config_dialog.h"
+#include "kx/linkconfig/cp1252.h"
 
 namespace hostdlg {
 
 namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
-// The data text is bytes, one a character, as typed on an 8-bit code page.
-QString FromBytes(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
-std::string Bytes(const QString& s) { return s.toLatin1().toStdString(); }
+// The data text is bytes, one a character, on the Windows-1252 code page.
+QString FromBytes(const std::string& s) { return Q(kx::linkconfig::Utf8FromCp1252(s)); }
+std::optional<std::string> Bytes(const QString& s) { return kx::linkconfig::Cp1252FromUtf8(s.toStdString()); }
 }  // namespace
 
 void MoveOnScreen(QWidget* dialog, int x, int y)
@@ -103,13 +104,21 @@ CSendDataDlg::CSendDataDlg(const SendDataState& state, HostCommands& commands, Q
 
 void CSendDataDlg::OnDataChange()
 {
-    state_.data = Bytes(data_->text());
+    std::optional<std::string> bytes = Bytes(data_->text());
+    if (!bytes) {
+        // A character without a byte would go out as some other byte: the
+        // text goes back to what it was.
+        ShowHostMessage(host::ErrorMessage(kDataCodePageMessage));
+        data_->setText(FromBytes(state_.data));
+        return;
+    }
+    state_.data = std::move(*bytes);
     count_->setText(Q(host::ByteCountText(state_.mode, state_.data)));
 }
 
 void CSendDataDlg::OnMode(int mode)
 {
-    const std::string converted = host::ConvertTestData(Bytes(data_->text()), state_.mode, mode);
+    const std::string converted = host::ConvertTestData(state_.data, state_.mode, mode);
     state_.mode = mode;
     data_->setText(FromBytes(converted));
     OnDataChange();  // also when the text came out the same: the count follows the mode
@@ -120,7 +129,7 @@ void CSendDataDlg::OnTransmit()
     try {
         const std::uint8_t destination = host::DestinationAddress(destination_->text().toStdString());
         const std::vector<std::uint8_t> bytes =
-            host::ParseTestData(state_.mode, Bytes(data_->text()), host::kMaxTestData);
+            host::ParseTestData(state_.mode, state_.data, host::kMaxTestData);
         commands_.sendTestData(replyTo(), destination, ack_->isChecked(), bytes);
     } catch (const std::bad_alloc&) {
         ShowNoMemory("Couldn't allocate memory for transmit data buffer");

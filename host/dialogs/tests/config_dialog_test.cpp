@@ -69,7 +69,16 @@ TEST_F(ConfigDialog, ShowsTheRecordInItsBoxes)
     EXPECT_EQ(dlg->box(cfg::kPreambleByte)->text(), "0x55");
     EXPECT_EQ(dlg->box(cfg::kRssi)->text(), "-70");
     EXPECT_EQ(dlg->box(cfg::kXtal)->text(), "196800");
-    EXPECT_TRUE(dlg->box(cfg::kXtal)->isReadOnly());
+    // The boxes that only show a value are read-only and look it.
+    const QLineEdit* editable = dlg->box(cfg::kPaLevel);
+    ASSERT_NE(editable->palette().color(QPalette::Base), editable->palette().color(QPalette::Window));
+    for (int id : {cfg::kXtal, cfg::kRdiv, cfg::kModulation, cfg::kBaudRate, cfg::kDeviation, cfg::kDemodulator,
+                   cfg::kIfBandwidth}) {
+        const QLineEdit* shown = dlg->box(id);
+        EXPECT_TRUE(shown->isReadOnly()) << id;
+        EXPECT_EQ(shown->palette().color(QPalette::Base), shown->palette().color(QPalette::Window)) << id;
+    }
+    EXPECT_FALSE(editable->isReadOnly());
     EXPECT_EQ(dlg->hoppingList()->currentText(), "ETSI");
     EXPECT_EQ(dlg->demoSelectList()->currentText(), "0x001FFFFF Proto enabled, no demo");
     EXPECT_TRUE(dlg->chipButton(1403)->isChecked());
@@ -406,6 +415,46 @@ TEST_F(ConfigDialog, SavesTheBoxesAndAsksBeforeReplacingAFile)
     EXPECT_EQ(test::Texts(boxes), QStringList{"Please enter an integer between 0 and 240."});
 }
 
+TEST_F(ConfigDialog, ANameIsTheFilesBytesShownAsWindows1252)
+{
+    // Saved by a program on an 8-bit code page: "\xE9\xFC\x80" is "éü€".
+    const QString path = dir.filePath("latin.ini");
+    ASSERT_TRUE(host::WriteLinkConfigFile(path.toStdString(), ValidRecord(), "Caf\xE9 \xE9\xFC\x80").ok);
+    const auto fileBytes = [&] {
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    };
+    const QByteArray before = fileBytes();
+    auto dlg = open(host::LinkConfig{}, "No config loaded");
+    choose(path);
+    dlg->button(cfg::kLoad)->click();
+    EXPECT_EQ(dlg->box(cfg::kName)->text(), QString::fromUtf8("Caf\xC3\xA9 \xC3\xA9\xC3\xBC\xE2\x82\xAC"));
+
+    // Saved again unedited: the file is the same, byte for byte.
+    boxes.script({Answer::Yes});  // replace the file
+    dlg->button(cfg::kSave)->click();
+    ASSERT_EQ(test::Texts(boxes).size(), 1);
+    EXPECT_EQ(dlg->statusLine()->text(), "Config saved to " + path);
+    EXPECT_EQ(fileBytes(), before);
+    EXPECT_EQ(dlg->name(), "Caf\xE9 \xE9\xFC\x80");
+
+    // An edited name is written in the code page; a character it cannot
+    // hold is refused by name and nothing is written.
+    dlg->box(cfg::kName)->setText(QString::fromUtf8("\xC5\xB8 \xE2\x82\xAC"));  // Ÿ €
+    boxes.script({Answer::Yes});
+    dlg->button(cfg::kSave)->click();
+    EXPECT_EQ(host::ReadLinkConfigFile(path.toStdString()).name, "\x9F \x80");
+    const QByteArray edited = fileBytes();
+    boxes.clear();
+    dlg->box(cfg::kName)->setText(QString::fromUtf8("Snow \xE2\x98\x83"));
+    dlg->button(cfg::kSave)->click();
+    EXPECT_EQ(test::Texts(boxes), QStringList{kNameCodePageMessage});
+    EXPECT_EQ(boxes.last().caption, "Error");
+    EXPECT_EQ(fileBytes(), edited);
+    EXPECT_EQ(dlg->name(), "\x9F \x80");
+}
+
 TEST_F(ConfigDialog, DownloadAsksItsQuestionsInOrder)
 {
     struct Case {
@@ -489,7 +538,8 @@ TEST_F(ConfigDialog, ReadBackFillsTheDialogFromTheBoardsEeprom)
     EXPECT_EQ(dlg->statusLine()->text(), "Config read back from EEPROM.");
     EXPECT_EQ(dlg->box(1109)->text(), "0xCAFE0009");
     EXPECT_EQ(dlg->demoSelectList()->currentText(), "0x12345678");
-    EXPECT_EQ(dlg->demoSelectList()->count(), 17);
+    // The 16 predefined words, the opening record's 0 and the word read back.
+    EXPECT_EQ(dlg->demoSelectList()->count(), 18);
     EXPECT_TRUE(dlg->chipButton(1401)->isChecked());
 }
 
@@ -578,6 +628,54 @@ TEST_F(ConfigDialog, PaLevelShowsR2ForAChipTypeWithoutRules)
 
 // A word typed into the demo select list is read as typed, not completed to
 // the first item that begins with it.
+TEST_F(ConfigDialog, TheDemoSelectListShowsTheWordThatWillBeWritten)
+{
+    host::LinkConfig r = ValidRecord();
+    r.DemoSelect = 0x001F0505;
+    auto dlg = open(r);
+    EXPECT_EQ(dlg->demoSelectList()->currentText(), "0x001F0505 PER test source every 5s");
+
+    // A file without DemoSelect loads as word 0, and the list says so.
+    const QString path = dir.filePath("nodemo.ini");
+    ASSERT_TRUE(host::WriteLinkConfigFile(path.toStdString(), ValidRecord(), "No demo").ok);
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QByteArray text = f.readAll();
+        f.close();
+        const qsizetype at = text.indexOf("DemoSelect=");
+        ASSERT_GE(at, 0);
+        text.remove(at, text.indexOf('\n', at) - at + 1);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    }
+    choose(path);
+    dlg->button(cfg::kLoad)->click();
+    ASSERT_EQ(dlg->record().DemoSelect, 0u);
+    EXPECT_EQ(dlg->demoSelectList()->currentText(), "0x00000000");
+
+    // A refused word does not stay in the list: it shows the word kept.
+    dlg->demoSelectList()->setEditText("12345678");
+    leave(dlg->demoSelectList());
+    EXPECT_EQ(test::Texts(boxes), QStringList{"Failed to find a 32bit Demo Select value"});
+    EXPECT_EQ(dlg->demoSelectList()->currentText(), "0x00000000");
+    dlg->demoSelectList()->setEditText("0x0030FFFG");  // read as far as it goes
+    leave(dlg->demoSelectList());
+    EXPECT_EQ(dlg->record().DemoSelect, 0x30FFFu);
+    EXPECT_EQ(dlg->demoSelectList()->currentText(), "0x00030FFF");
+    boxes.clear();
+    dlg->demoSelectList()->setEditText("nothing");
+    leave(dlg->demoSelectList());
+    EXPECT_EQ(dlg->demoSelectList()->currentText(), "0x00030FFF");
+
+    // What "Write Demo Select" sends is what the list shows.
+    boxes.clear();
+    boxes.script({Answer::Ok});
+    dlg->button(cfg::kDemoWrite)->click();
+    ASSERT_EQ(fake.names(), (std::vector<std::string>{"demo"}));
+    EXPECT_EQ(fake.sent[0].value, 0x30FFFu);
+}
+
 TEST_F(ConfigDialog, ATypedDemoSelectWordIsReadAsTyped)
 {
     auto dlg = open(ValidRecord());

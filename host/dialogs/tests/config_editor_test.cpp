@@ -47,6 +47,9 @@ INSTANTIATE_TEST_SUITE_P(
         RangeCase{cfg::kRssi, "abc", "Please enter an integer."},
         RangeCase{cfg::kRssi, "", "Please enter an integer."},
         RangeCase{cfg::kPerLength, "12x", "Please enter an integer."},
+        // The record holds 16 bits: 70000 would be stored as 4464.
+        RangeCase{cfg::kPerLength, "70000", "Please enter an integer between 0 and 65535."},
+        RangeCase{cfg::kPerLength, "-1", "Please enter an integer between 0 and 65535."},
         RangeCase{cfg::kPaLevel, "64", "Please enter an integer between 0 and 63."},
         RangeCase{cfg::kPaLevel, "256", "Please enter an integer between 0 and 63."},
         RangeCase{cfg::kPaLevel, "-1", "Please enter an integer between 0 and 63."},
@@ -114,7 +117,7 @@ TEST(ConfigTake, TakesEveryEditableBoxIntoItsField)
     ConfigEditor editor(host::LinkConfig{}, "", "");
     BoxTexts boxes = editor.boxes();
     const std::pair<int, const char*> entries[] = {
-        {cfg::kRssi, " -99 "}, {cfg::kPerLength, "70000"}, {cfg::kPaLevel, "63"},
+        {cfg::kRssi, " -99 "}, {cfg::kPerLength, "65535"}, {cfg::kPaLevel, "63"},
         {cfg::kPreambleLength, "9"}, {cfg::kSyncWordLength, "2"}, {cfg::kTurnaround, "200"},
         {cfg::kCcaNumMeas, "17"}, {cfg::kCcaMeasSpacing, "13"}, {cfg::kMaxCpuSleep, "30720"},
         {cfg::kMaxAddress, "254"}, {cfg::kUnitAddress, "7"}, {cfg::kBsAddress, "2"},
@@ -131,12 +134,12 @@ TEST(ConfigTake, TakesEveryEditableBoxIntoItsField)
     const host::LinkConfig& r = editor.members().record;
     // The RSSI and PER integers reach the record through their own boxes' handlers.
     EXPECT_EQ(editor.members().numbers.rssi_threshold, -99);
-    EXPECT_EQ(editor.members().numbers.per_test_length, 70000);
+    EXPECT_EQ(editor.members().numbers.per_test_length, 65535);
     EXPECT_EQ(r.rssi_threshold, 0);
     ASSERT_TRUE(editor.leaveRssi(boxes).ok);
     ASSERT_TRUE(editor.leavePerLength(boxes).ok);
     EXPECT_EQ(r.rssi_threshold, -99);
-    EXPECT_EQ(r.PerTestLength, 70000 & 0xFFFF);
+    EXPECT_EQ(r.PerTestLength, 65535);
     EXPECT_EQ(r.pa_level, 63);
     EXPECT_EQ(r.preamble_length, 9);
     EXPECT_EQ(r.sync_word_length, 2);

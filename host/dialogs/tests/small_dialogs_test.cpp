@@ -12,6 +12,7 @@
 #include "hostdlg/per_dialog.h"
 #include "hostdlg/send_data_dialog.h"
 #include "kx/forms/messages.h"
+#include "kx/linkconfig/cp1252.h"
 
 namespace hostdlg {
 namespace {
@@ -52,7 +53,7 @@ TEST_F(SmallDialogs, SendDataCountsTheBytesOfItsEntryMode)
         SendDataState state;
         state.mode = c.mode;
         CSendDataDlg dlg(state, fake);
-        dlg.dataBox()->setText(QString::fromLatin1(c.text));
+        dlg.dataBox()->setText(QString::fromUtf8(kx::linkconfig::Utf8FromCp1252(c.text)));
         EXPECT_EQ(dlg.byteCount()->text(), c.count) << c.text;
         EXPECT_EQ(dlg.state().data, c.text);
     }
@@ -64,6 +65,30 @@ TEST_F(SmallDialogs, SendDataCountsTheBytesOfItsEntryMode)
     dlg.transmitButton()->click();
     ASSERT_EQ(fake.sent.size(), 1u);
     EXPECT_EQ(fake.sent[0].data.size(), 250u);
+}
+
+TEST_F(SmallDialogs, SendDataTextIsWindows1252)
+{
+    // The euro sign, typed, is the code page's byte 0x80, not a '?'.
+    SendDataState state;
+    state.data = "\xE9";
+    CSendDataDlg dlg(state, fake);
+    EXPECT_EQ(dlg.dataBox()->text(), QString::fromUtf8("\xC3\xA9"));  // é
+    dlg.dataBox()->setText(QString::fromUtf8("\xC3\xA9\xE2\x82\xAC"));  // é€
+    EXPECT_EQ(dlg.state().data, "\xE9\x80");
+    EXPECT_EQ(dlg.byteCount()->text(), "(2 bytes)");
+    EXPECT_TRUE(boxes.records().empty());
+
+    // A character the code page has no byte for is refused; the text stays.
+    dlg.dataBox()->setText(QString::fromUtf8("\xE2\x98\x83"));  // a snowman
+    ASSERT_EQ(boxes.count(), 1u);
+    EXPECT_EQ(boxes.last().text, kDataCodePageMessage);
+    EXPECT_EQ(boxes.last().caption, "Error");
+    EXPECT_EQ(dlg.dataBox()->text(), QString::fromUtf8("\xC3\xA9\xE2\x82\xAC"));
+    EXPECT_EQ(dlg.state().data, "\xE9\x80");
+    dlg.transmitButton()->click();
+    ASSERT_EQ(fake.sent.size(), 1u);
+    EXPECT_EQ(fake.sent[0].data, (std::vector<std::uint8_t>{0xE9, 0x80}));
 }
 
 TEST_F(SmallDialogs, SendDataSwitchesTheTextBetweenModes)

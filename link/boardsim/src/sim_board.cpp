@@ -1,4 +1,5 @@
 #include "boardsim/sim_board.h"
+#include "kx/sim_chip.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -9,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <string_view>
 
 namespace boardsim {
 
@@ -84,6 +86,8 @@ struct BoardState {
     bool chipSel = false;
     std::function<std::uint32_t(std::uint8_t)> readback;
     std::deque<std::uint32_t> readbackQueue;
+    ChipModel chip;
+    bool chipAnswers = false;
     std::array<std::uint8_t, kEepromSize> eeprom{};
     std::uint32_t version = 0x00060000;
     std::uint16_t duty = 0;
@@ -136,6 +140,7 @@ struct BoardState {
             return w;
         }
         if (readback) return readback(address);
+        if (chipAnswers) return chip.readback(address, regs);
         return regs[address & 15u];
     }
 
@@ -170,6 +175,7 @@ struct BoardState {
         case kWriteReg: {
             std::uint32_t w = be32(args, 0);
             regs[w & 15u] = w;
+            chip.received(w, regs);
             break;
         }
         case kChipSel: chipSel = byteAt(args, 0) != 0; break;
@@ -418,6 +424,20 @@ private:
 
 SimBoard::SimBoard() : state_(std::make_shared<detail::BoardState>()) {
     if (const char *p = std::getenv("QVUSB_SIM_LOG")) state_->logPath = p;
+    // QVUSB_SIM_CHIP=kxr8859: the readback model of the chip on the simulated
+    // parallel port, so a readback can be tried on both roads; kxr8857 (or 1):
+    // the KXR8857 chip model answering from the words the board received.
+    if (const char *chip = std::getenv("QVUSB_SIM_CHIP"); chip && *chip) {
+        const std::string_view name(chip);
+        if (name == "kxr8859") {
+            auto model = std::make_shared<kx::parport::ReadbackModel>();
+            state_->readback = [model](std::uint8_t request) -> std::uint32_t { return model->answer(request); };
+        } else if (name == "kxr8857" || name == "1") {
+            state_->chipAnswers = true;
+        } else if (name != "0") {
+            std::fprintf(stderr, "QVUSB_SIM_CHIP: no simulated chip named %s\n", chip);
+        }
+    }
 }
 
 SimBoard::~SimBoard() = default;
@@ -435,6 +455,10 @@ std::array<std::uint32_t, 16> SimBoard::chipRegisters() const { LOCKED; return s
 void SimBoard::setChipRegister(unsigned index, std::uint32_t word) { LOCKED; state_->regs[index & 15u] = word; }
 bool SimBoard::chipSelected() const { LOCKED; return state_->chipSel; }
 void SimBoard::setReadback(std::function<std::uint32_t(std::uint8_t)> readback) { LOCKED; state_->readback = std::move(readback); }
+void SimBoard::setChipAnswers(bool on) { LOCKED; state_->chipAnswers = on; }
+void SimBoard::setChipQuantities(const ChipQuantities &q) { LOCKED; state_->chip.setQuantities(q); }
+ChipQuantities SimBoard::chipQuantities() const { LOCKED; return state_->chip.quantities(); }
+std::uint32_t SimBoard::filterCalResult() const { LOCKED; return state_->chip.filterCalResult(); }
 void SimBoard::queueReadbackWords(std::vector<std::uint32_t> words) {
     LOCKED;
     state_->readbackQueue.insert(state_->readbackQueue.end(), words.begin(), words.end());
@@ -504,6 +528,11 @@ void SimBoard::disconnect() {
     state_->cv.notify_all();
 }
 void SimBoard::reconnect() { LOCKED; state_->connected = true; }
+void SimBoard::forgetReports() {
+    LOCKED;
+    state_->reports.clear();
+    state_->current.reset();
+}
 
 std::vector<CallRecord> SimBoard::calls() const { LOCKED; return state_->calls; }
 void SimBoard::clearCalls() { LOCKED; state_->calls.clear(); }

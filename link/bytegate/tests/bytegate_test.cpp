@@ -1,7 +1,8 @@
-// Bytegate and the port backend against the simulated port (and a ppdev bus
-// over a fake /proc tree, which needs no hardware).
+// Bytegate's entry points against the simulated port.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +10,7 @@
 
 #include "Bytegate.h"
 #include "kx/parport.h"
+#include "kx/serial_board.h"
 
 using namespace kx::parport;
 
@@ -123,63 +125,6 @@ TEST_F(OnSimulatedBus, BytesReachTheRegistersByAddress) {
     EXPECT_EQ(Portin(0x500), 0xFF);
 }
 
-TEST(SimulatedBusLog, EveryAccessIsAppendedToTheLogFile) {
-    const auto path = std::filesystem::temp_directory_path() / ("parport_log_" + std::to_string(getpid()));
-    std::filesystem::remove(path);
-    SimulatedBus bus;
-    bus.logTo(path.string());
-    bus.out(0x378, 0x5A);
-    bus.setStatus(0x378, 0x40);
-    bus.in(0x379);
-    std::ifstream f(path);
-    std::string all((std::istreambuf_iterator<char>(f)), {});
-    EXPECT_EQ(all, "out 0x0378 0x5A\nin 0x0379 0x40\n");
-    std::filesystem::remove(path);
-}
-
-TEST(ProcessBus, ParportDeviceSimSelectsTheSimulatedPort) {
-    auto previous = replaceProcessBus(nullptr);
-    setenv("PARPORT_DEVICE", "sim", 1);
-    EXPECT_NE(dynamic_cast<SimulatedBus *>(&processBus()), nullptr);
-    EXPECT_EQ(Detect(1), 0x378);
-    unsetenv("PARPORT_DEVICE");
-    replaceProcessBus(std::move(previous));
-}
-
-TEST(PpdevBus, PortsAreFoundByTheirBaseUnderProc) {
-    namespace fs = std::filesystem;
-    const fs::path root = fs::temp_directory_path() / ("ppdev_test_" + std::to_string(getpid()));
-    fs::remove_all(root);
-    for (auto [name, text] : {std::pair{"parport1", "632\t1656\n"}, std::pair{"parport0", "888\t1912\n"},
-                              std::pair{"parportX", "956\n"}, std::pair{"parport2", "garbage\n"}}) {
-        fs::create_directories(root / "proc" / name);
-        std::ofstream(root / "proc" / name / "base-addr") << text;
-    }
-    fs::create_directories(root / "dev");
-    auto bus = makePpdevBus((root / "proc").string(), (root / "dev").string());
-    EXPECT_EQ(bus->portBase(1), 0x378);
-    EXPECT_EQ(bus->portBase(2), 0x278);
-    EXPECT_EQ(bus->portBase(3), 0);
-    // The device node is missing: the port cannot be claimed and reads
-    // as a floating bus; nothing breaks.
-    EXPECT_FALSE(bus->claim(0x378));
-    EXPECT_EQ(bus->in(0x379), 0xFF);
-    EXPECT_EQ(detect(*bus, 1), 0xFFFF);
-    EXPECT_EQ(bus->in(0x3BC), 0xFF);  // not a port
-
-    // A port that another driver holds is refused at once instead of
-    // waiting in the kernel's claim; the message shows the busy check
-    // answered, not a failed claim on the device node.
-    fs::create_directories(root / "proc" / "parport1" / "devices");
-    std::ofstream(root / "proc" / "parport1" / "devices" / "active") << "lp\n";
-    std::ofstream(root / "dev" / "parport1") << "";
-    auto busy = makePpdevBus((root / "proc").string(), (root / "dev").string());
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(busy->claim(0x278));
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("in use by lp"), std::string::npos);
-    fs::remove_all(root);
-}
-
 TEST(BytegateLibrary, ExportsTheUndecoratedNamesOnly) {
     setenv("PARPORT_DEVICE", "sim", 1);
     void *lib = dlopen(BYTEGATE_SO, RTLD_NOW | RTLD_LOCAL);
@@ -192,6 +137,56 @@ TEST(BytegateLibrary, ExportsTheUndecoratedNamesOnly) {
     EXPECT_EQ(detectFn(1), 0x378);
     dlclose(lib);
     unsetenv("PARPORT_DEVICE");
+}
+
+// The board protocols driven through Bytegate's own exports: the library's
+// simulated port carries the simulated chip.
+struct ExportsBus : PortBus {
+    std::optional<uint8_t> read(uint16_t a) override { return portin(a); }
+    bool write(uint16_t a, uint8_t v) override {
+        portout(a, v);
+        return true;
+    }
+    bool claim(uint16_t) override { return true; }
+    void release(uint16_t) override {}
+    bool claimed(uint16_t) const override { return false; }
+    uint16_t portBase(int n) const override { return n == 1 ? 0x378 : 0; }
+    uint8_t (*portin)(uint16_t);
+    void (*portout)(uint16_t, uint8_t);
+};
+
+TEST(BytegateLibrary, SimulatedPortDecodesTheBoardProtocols) {
+    const auto log = std::filesystem::temp_directory_path() / ("bytegate_chip_" + std::to_string(getpid()));
+    std::filesystem::remove(log);
+    setenv("PARPORT_DEVICE", "sim", 1);
+    setenv("PARPORT_SIM_LOG", log.c_str(), 1);
+    void *lib = dlopen(BYTEGATE_SO, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(lib, nullptr) << dlerror();
+    ExportsBus bus;
+    bus.portin = reinterpret_cast<uint8_t (*)(uint16_t)>(dlsym(lib, "Portin"));
+    bus.portout = reinterpret_cast<void (*)(uint16_t, uint8_t)>(dlsym(lib, "Portout"));
+    ASSERT_TRUE(bus.portin && bus.portout);
+    PortLayer port(bus);
+    SerialBoard kxr8859(port, 0x378, kKxr8859Board);
+    SerialBoard transmitter(port, 0x378, kTransmitterBoard);
+
+    EXPECT_TRUE(kxr8859.writeWord(0x7273F740));
+    EXPECT_EQ(kxr8859.readback(0x01C7).word, 0x2506);
+    EXPECT_EQ(bus.portin(0x378), 0x08);
+    EXPECT_TRUE(transmitter.writeWord(0x0020CF));
+
+    std::ifstream f(log);
+    std::string text((std::istreambuf_iterator<char>(f)), {});
+    const auto at = [&](const char *line) { return text.find(std::string("\n") + line + "\n"); };
+    EXPECT_NE(at("word 32 0x7273F740"), std::string::npos) << text.substr(0, 200);
+    EXPECT_LT(at("word 32 0x7273F740"), at("readback 0x2506"));
+    EXPECT_LT(at("readback 0x2506"), at("word 24 0x0020CF"));
+    EXPECT_NE(at("word 24 0x0020CF"), std::string::npos);
+    EXPECT_EQ(text.find("error"), std::string::npos);
+    dlclose(lib);
+    unsetenv("PARPORT_DEVICE");
+    unsetenv("PARPORT_SIM_LOG");
+    std::filesystem::remove(log);
 }
 
 }  // namespace

@@ -208,8 +208,18 @@ int32_t Link::initialise(void *owner, rpc_mac_callback_t callback) {
 }
 
 int32_t Link::shutdown() {
-    if (!up_.load())
+    if (!up_.load()) {
+        // A loop that runs without a link (a client that started it although
+        // the link never came up) would otherwise never end: shutdown is the
+        // only way to stop it. With no loop running the scheduler is left as
+        // it was, so that a client may close a link that is not up before it
+        // opens one and runs the loop.
+        if (scheduler_.looping()) {
+            scheduler_.clearRunning();
+            scheduler_.wakeUp();
+        }
         return 1;
+    }
     owner_.store(nullptr);
     scheduler_.clearRunning();
     up_.store(false);

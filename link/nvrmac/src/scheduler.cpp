@@ -143,6 +143,11 @@ int16_t Scheduler::sleepForNTicks(int16_t ticks) {
 }
 
 void Scheduler::enterMainLoop() {
+    struct Looping {
+        std::atomic<int> &n;
+        explicit Looping(std::atomic<int> &count) : n(count) { ++n; }
+        ~Looping() { --n; }
+    } looping(loopers_);
     while (running_.load()) {
         for (int i = 0; i < kSlots && running_.load(); ++i) {
             Slot due;

@@ -66,6 +66,8 @@ public:
     int16_t sleepForNTicks(int16_t ticks);
 
     bool running() const { return running_.load(); }
+    // Whether a thread is inside enterMainLoop now.
+    bool looping() const { return loopers_.load() > 0; }
     // Wait time-outs counted since construction: the scheduler's clock.
     uint64_t ticksCounted() const { return ticks_.load(); }
     bool holds(sched_task_t task) const;
@@ -83,6 +85,7 @@ private:
     InterruptListener listener_;
     LoopSignals signals_;
     std::atomic<bool> running_{true};
+    std::atomic<int> loopers_{0};
     std::atomic<uint64_t> ticks_{0};
     std::atomic<sched_user_event_handler_t> handler_{nullptr};
     mutable std::mutex tableM_;

@@ -1,6 +1,10 @@
 // The process's scheduler as the host drives it: the loop on a thread of its
 // own, tasks that make remote calls, a user interrupt from the board, and
 // rpc_shutdown ending the loop for good.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <thread>
 
@@ -37,6 +41,48 @@ bool waitFor(Pred pred) {
         std::this_thread::sleep_for(1ms);
     }
     return false;
+}
+
+std::atomic<int> idleRuns{0};
+int16_t idleTask() {
+    ++idleRuns;
+    return 1;
+}
+
+// A client that starts the loop although rpc_initialise failed (no board) must
+// still be able to end it with rpc_shutdown. The scenario runs in a process of
+// its own: stopping the loop stops the process's scheduler for good. Defined
+// ahead of the test below, which stops this process's scheduler.
+TEST_F(OnSimBoard, ShutdownEndsALoopStartedAfterAFailedInitialise) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        board->setPresent(false);
+        bool ok = rpc_initialise_vb() == 0;
+        sched_initialise();
+        ok = ok && sched_add_task(&idleTask, 1) == 0;
+        std::atomic<bool> ended{false};
+        std::thread loop([&] {
+            sched_enter_main_loop();
+            ended = true;
+        });
+        ok = ok && waitFor([] { return idleRuns.load() > 0; });
+        ok = ok && rpc_shutdown() == 1;
+        ok = ok && waitFor([&] { return ended.load(); });
+        if (!ended) _exit(2);  // the loop is stuck; the thread cannot be joined
+        loop.join();
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    for (auto end = std::chrono::steady_clock::now() + 10s;
+         waitpid(pid, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < end;)
+        std::this_thread::sleep_for(5ms);
+    if (waitpid(pid, &status, WNOHANG) == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << (WIFEXITED(status) && WEXITSTATUS(status) == 2 ? "the loop did not end" : "the scenario failed");
 }
 
 TEST_F(OnSimBoard, HostLoopServesTasksAndInterruptsUntilShutdown) {

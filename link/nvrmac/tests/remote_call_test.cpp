@@ -319,4 +319,53 @@ TEST_F(OnSimBoard, CallCutOffByShutdownShowsNoBox) {
     EXPECT_TRUE(boxes().empty());
 }
 
+// The board still holds the reply to a call that rpc_shutdown cut off; the
+// next session's first call must get its own answer, not that one.
+TEST_F(OnSimBoard, AReplyLeftOverFromAClosedSessionIsNeverTheNextSessionsAnswer) {
+    board->setVersion(0x00060000);
+    board->setChipRegister(3, 0x00ABCDE3);
+    connect();
+    board->holdReplies(true);
+    std::thread cutOff([] { mac_get_sw_version(); });
+    ASSERT_TRUE(board->waitForCalls(1, 2s));
+    EXPECT_EQ(rpc_shutdown(), 1);
+    cutOff.join();
+    board->releaseReplies();  // now ready on the board, fetched by nobody
+    board->injectEvent(3, 0x05, -60, {0x01});
+    ASSERT_EQ(board->pendingReports(), 2u);
+
+    connect();
+    EXPECT_EQ(board->pendingReports(), 0u) << "opening the link leaves the board holding reports";
+    EXPECT_EQ(dd_read_8853_reg(3), 0x00ABCDE3u);
+    EXPECT_EQ(rpc_last_call_reached_board(), 1);
+    EXPECT_TRUE(boxes().empty());
+}
+
+// A caller that calls back to back, as a scheduler task does, while another
+// thread shuts the link down: no call may sit out the whole reply time-out.
+TEST_F(OnSimBoard, ShutdownRacingACallNeverStallsTheCaller) {
+    qvusb::Timing t = qvusb::timing();
+    t.sendStep = 100ms;  // a stalled call would take 10 s
+    qvusb::setTiming(t);
+    for (int cycle = 0; cycle < 20; ++cycle) {
+        SCOPED_TRACE(cycle);
+        connect();
+        std::atomic<bool> stop{false};
+        std::atomic<int> calls{0};
+        std::thread caller([&] {
+            while (!stop.load()) {
+                dd_read_8853_reg(cycle & 15);
+                ++calls;
+            }
+        });
+        while (calls.load() < 1 + cycle % 7) std::this_thread::yield();
+        EXPECT_EQ(rpc_shutdown(), 1);
+        const auto t0 = std::chrono::steady_clock::now();
+        stop = true;
+        caller.join();
+        EXPECT_LT(std::chrono::steady_clock::now() - t0, 1s);
+    }
+    EXPECT_TRUE(boxes().empty());
+}
+
 }  // namespace

@@ -37,6 +37,9 @@ constexpr std::uint16_t kMinimumRelease = 0x0060;
 constexpr std::size_t kFrameBuffer = 256;    // the longest frame a one-byte length allows
 constexpr std::size_t kEventBuffer = 64;
 constexpr std::size_t kEventHeader = 6;      // length, unused, type, address, RSSI, data length
+// Reports fetched and dropped at most when a session opens: a board that keeps
+// on reporting does not keep the link from opening.
+constexpr int kDrainLimit = 256;
 
 struct LastResult {
     std::uint32_t code = 0, detail = 0;
@@ -56,6 +59,7 @@ struct Session {
     std::unique_ptr<UsbDevice> device;
     Endpoint *status = nullptr, *out = nullptr, *in = nullptr;
     Timing timing;
+    const void *backend = nullptr;   // which device backend it was opened on
     std::atomic<bool> running{true};
     bool finished = false;   // under Globals::m
     std::thread thread;
@@ -65,10 +69,21 @@ struct Globals {
     // Hand-over between senders and the polling thread.
     std::mutex m;
     std::condition_variable senderCv, pollerCv, finishedCv;
+    bool open = false;          // a session's polling thread serves senders
     bool busy = false;          // a send is in progress
     bool sendPending = false;   // the transmit frame waits for the polling thread
     bool waiting = false;       // the sender waits for a reply to that frame
     bool frameWritten = false;  // the waiting sender's frame reached the board
+    Clock::time_point deadline{}; // when the waiting sender gives up
+    // The board owes the reply to a request written to it, until it is fetched
+    // or the request's wait is over. Survives a shutdown: a session that opens
+    // while a cut-off request is still owed its reply writes nothing until that
+    // reply came and was dropped, or the cut-off request's wait would have
+    // ended (a reply later than that can still be taken by the next send).
+    // A session on another device (another board object) owes nothing.
+    bool owed = false;
+    Clock::time_point owedUntil{};
+    const void *owedBy = nullptr;
     bool replyReady = false;    // the reply frame holds the waiting sender's reply
     std::uint64_t handover = 0; // counts frames handed over
     std::uint64_t generation = 0; // counts shutdowns; wakes senders
@@ -122,9 +137,12 @@ std::shared_ptr<UsbBackend> currentBackend() {
     return G.libusbDefault;
 }
 
-void post(std::uint32_t code, std::uint32_t detail) {
+void post(const Session &s, std::uint32_t code, std::uint32_t detail) {
     auto &G = g();
     std::lock_guard lk(G.m);
+    // A transfer cut off by the session's own shutdown is no fault of the board,
+    // and a posted error would outlive every later session.
+    if (!s.running.load()) return;
     G.postedDetail = detail;
     G.posted = code;
     G.senderCv.notify_all();
@@ -137,6 +155,35 @@ class Poller {
 public:
     explicit Poller(std::shared_ptr<Session> s) : s_(std::move(s)) {
         status_.resize(std::max<std::uint32_t>(s_->status->maxPacket(), 1));
+    }
+
+    // Fetches and drops whatever the board still holds from before this
+    // session (a reply to a call that an earlier session gave up on, events,
+    // an error report), so that none of it is taken as an answer to this
+    // session's first request. Runs before the polling thread starts; ends at
+    // the first status that brings nothing.
+    void drain() {
+        for (int i = 0; i < kDrainLimit; ++i) {
+            const auto r = xfer(*s_->status, status_.data(), status_.size());
+            if (!r.ok || r.transferred == 0) return;
+            std::size_t length = 0;
+            switch (status_[0]) {
+            case 1: case 2: case 3:
+                if (!readFrame(frame_, length)) return;
+                if (status_[0] == 1) {
+                    std::lock_guard lk(g().m);
+                    g().owed = false;
+                }
+                break;
+            case 16:
+                if (const auto e = xfer(*s_->in, frame_.data(), std::min(r.transferred, frame_.size()));
+                    !e.ok || e.transferred == 0)
+                    return;
+                break;
+            case 0: return;
+            default: break; // told by its status alone
+            }
+        }
     }
 
     void run() {
@@ -191,37 +238,43 @@ private:
         return true;
     }
 
-    void onReply() {
+    // Each returns whether a frame came from endpoint 8.
+    bool onReply() {
         auto &G = g();
         {
             std::lock_guard lk(G.m);
-            if (G.replyReady) return; // the board keeps it until the sender took the last one
+            if (G.replyReady) return false; // the board keeps it until the sender took the last one
         }
         std::size_t length = 0;
         if (!readFrame(frame_, length)) {
-            post(QV_USB_TRANSFER_TIMEOUT, QV_USB_DETAIL_RETURN_VALUE);
-            return;
+            post(*s_, QV_USB_TRANSFER_TIMEOUT, QV_USB_DETAIL_RETURN_VALUE);
+            return false;
         }
         std::lock_guard lk(G.m);
+        // Requests go out only while no reply is owed, so this reply answers
+        // the last request written: the waiting sender's if its frame went out.
+        G.owed = false;
         // A reply nobody waits for (its send gave up, or none was made) is
-        // dropped here, so that it can never be taken as the next call's reply.
-        if (!G.waiting || !G.frameWritten || G.replyReady) return;
+        // dropped here, so that it can never be taken as the next call's reply;
+        // so is one fetched by a session that is closing.
+        if (!s_->running.load() || !G.waiting || !G.frameWritten || G.replyReady) return true;
         std::memcpy(G.reply.data(), frame_.data(), length);
         G.replyLength = static_cast<std::uint16_t>(length);
         G.replyReady = true;
         G.senderCv.notify_all();
+        return true;
     }
 
-    void onEvent() {
+    bool onEvent() {
         std::size_t length = 0;
         if (!readFrame(frame_, length)) {
-            post(QV_USB_TRANSFER_TIMEOUT, QV_USB_DETAIL_EVENT);
-            return;
+            post(*s_, QV_USB_TRANSFER_TIMEOUT, QV_USB_DETAIL_EVENT);
+            return false;
         }
         // Only what arrived and fits the event buffer is delivered; a frame too
         // short to hold the header is no event.
         const std::size_t kept = std::min(length, kEventBuffer);
-        if (kept < kEventHeader) return;
+        if (kept < kEventHeader) return true;
         std::memcpy(event_.data(), frame_.data(), kept);
         MAC_CALLBACK_T e{};
         e.type = event_[2];
@@ -231,40 +284,45 @@ private:
         e.data = event_.data() + kEventHeader;
         QvUsbMacCallback cb = g().callback.load();
         (cb ? cb : noEvent)(&e);
+        return true;
     }
 
-    void onInterrupt() {
+    bool onInterrupt() {
         std::size_t length = 0;
         if (!readFrame(frame_, length)) {
-            post(QV_USB_TRANSFER_TIMEOUT, QV_USB_DETAIL_COMMS_ERROR);
-            return;
+            post(*s_, QV_USB_TRANSFER_TIMEOUT, QV_USB_DETAIL_COMMS_ERROR);
+            return false;
         }
         QvUsbIntHandler h = g().intHandler.load();
         (h ? h : noInterrupt)();
+        return true;
     }
 
-    void onCommError(std::size_t statusLength) {
+    bool onCommError(std::size_t statusLength) {
         std::array<std::uint8_t, kFrameBuffer> b{};
         const std::size_t ask = std::min(statusLength, b.size());
         const auto r = xfer(*s_->in, b.data(), ask);
-        if (!r.ok || r.transferred == 0)
-            post(QV_USB_TRANSFER_TIMEOUT, QV_USB_DETAIL_COMMS_ERROR);
-        else
-            post(QV_USB_COMMS_ERROR, b[0]);
+        if (!r.ok || r.transferred == 0) {
+            post(*s_, QV_USB_TRANSFER_TIMEOUT, QV_USB_DETAIL_COMMS_ERROR);
+            return false;
+        }
+        post(*s_, QV_USB_COMMS_ERROR, b[0]);
+        return true;
     }
 
     void turn() {
         auto &G = g();
         const auto r = xfer(*s_->status, status_.data(), status_.size());
         // An empty status packet says nothing; it counts as a failed read.
+        bool fetched = false;
         if (r.ok && r.transferred > 0) {
             switch (const std::uint8_t st = status_[0]) {
             case 0: break;
-            case 1: onReply(); break;
-            case 2: onEvent(); break;
-            case 3: onInterrupt(); break;
-            case 16: onCommError(std::min(r.transferred, status_.size())); break;
-            default: post(QV_USB_UNKNOWN_MESSAGE, st); break;
+            case 1: fetched = onReply(); break;
+            case 2: fetched = onEvent(); break;
+            case 3: fetched = onInterrupt(); break;
+            case 16: fetched = onCommError(std::min(r.transferred, status_.size())); break;
+            default: post(*s_, QV_USB_UNKNOWN_MESSAGE, st); break;
             }
         }
 
@@ -274,8 +332,10 @@ private:
         std::uint64_t id = 0;
         {
             std::lock_guard lk(G.m);
-            // Nothing more goes to the board once an error is posted.
-            if (G.sendPending && !G.posted) {
+            // Nothing more goes to the board once an error is posted, and a
+            // closing session's thread leaves the next session's frame alone.
+            if (G.owed && Clock::now() >= G.owedUntil) G.owed = false;
+            if (G.sendPending && !G.posted && !G.owed && s_->running.load()) {
                 txLength = G.txLength;
                 std::memcpy(tx.data(), G.tx.data(), txLength);
                 id = G.handover;
@@ -285,20 +345,25 @@ private:
         if (txLength > 0) {
             if (writeFrame(tx.data(), txLength)) {
                 std::lock_guard lk(G.m);
-                if (G.handover == id && G.sendPending) {
+                if (G.handover == id) {
                     G.sendPending = false;
                     G.frameWritten = true;
+                    G.owed = true;
+                    G.owedUntil = G.deadline;
+                    G.owedBy = s_->backend;
                 }
                 wrote = true;
             } else {
-                post(QV_USB_TRANSFER_TIMEOUT, QV_USB_DETAIL_SENDING);
+                post(*s_, QV_USB_TRANSFER_TIMEOUT, QV_USB_DETAIL_SENDING);
             }
         }
 
-        // Straight on after a write: the reply may be ready at once. While a
-        // sender waits, poll briskly; otherwise at the idle cadence, cut short by
-        // the next hand-over or by shutdown.
-        if (wrote) return;
+        // Straight on after a write (the reply may be ready at once) and after
+        // a frame came in (the board may hold more: a burst of events drains
+        // at the speed of the link, not one per idle step). While a sender
+        // waits, poll briskly; otherwise at the idle cadence, cut short by the
+        // next hand-over or by shutdown.
+        if (wrote || fetched) return;
         std::unique_lock lk(G.m);
         const auto interval = G.waiting ? s_->timing.busyPollInterval : s_->timing.pollInterval;
         G.pollerCv.wait_for(lk, interval, [&] { return !s_->running.load() || G.handover != seen_; });
@@ -318,9 +383,12 @@ void shutdownLocked() {
     auto &G = g();
     std::shared_ptr<Session> s = std::move(G.session);
     if (s) {
-        s->running = false;
         {
+            // Under the hand-over's mutex, so that a sender either sees the
+            // transport closed before it hands its frame over, or is woken.
             std::unique_lock lk(G.m);
+            s->running = false;
+            G.open = false;
             ++G.generation;
             G.senderCv.notify_all();
             G.pollerCv.notify_all();
@@ -458,12 +526,23 @@ QV_USB_ERRCODE QvUsbInitialise(QvUsbMacCallback callback) {
         return fail(QV_USB_ENDPOINT_NOT_FOUND);
     }
     s->device = std::move(device);
+    s->backend = backend.get();
+    {
+        std::lock_guard hk(G.m);
+        if (G.owedBy != s->backend) G.owed = false;
+    }
     G.callback = callback;
+    Poller poller(s);
+    poller.drain();
     try {
-        s->thread = std::thread([s] { Poller(s).run(); });
+        s->thread = std::thread([p = std::move(poller)]() mutable { p.run(); });
     } catch (const std::system_error &) {
         G.lock.release();
         return fail(QV_USB_THREAD_NOT_CREATED);
+    }
+    {
+        std::lock_guard hk(G.m);
+        G.open = true;
     }
     G.session = std::move(s);
     return fail(QV_USB_NO_ERROR);
@@ -493,6 +572,9 @@ QV_USB_ERRCODE QvUsbSend(const unsigned char *request, uint16_t length, unsigned
     if (!request || length == 0 || (capacity > 0 && !reply)) return fail(QV_USB_INVALID_ARGUMENT);
     // Once an error is posted nothing more is handed to the board.
     if (G.posted) return fail(static_cast<QV_USB_ERRCODE>(G.posted), G.postedDetail);
+    // No polling thread would ever write the frame or fetch its reply: the
+    // wait's result at once rather than after the whole wait.
+    if (!G.open) return fail(QV_USB_REPLY_TIMEOUT);
 
     G.busy = true;
     G.tx[0] = static_cast<std::uint8_t>(length);
@@ -506,6 +588,7 @@ QV_USB_ERRCODE QvUsbSend(const unsigned char *request, uint16_t length, unsigned
     G.pollerCv.notify_all();
 
     const auto deadline = Clock::now() + t.sendStep * t.sendSteps;
+    G.deadline = deadline;
     const std::uint64_t generation = G.generation;
     G.senderCv.wait_until(lk, deadline,
                           [&] { return G.posted || G.replyReady || G.generation != generation; });

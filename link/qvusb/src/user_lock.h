@@ -13,11 +13,16 @@ namespace qvusb {
 
 class UserLock {
 public:
-    // $XDG_RUNTIME_DIR/QvUsbCommsMutex.lock, else /tmp/QvUsbCommsMutex-<uid>.lock.
-    static std::string path();
+    // The lock file lives in a folder that only this user may write, so that
+    // no other user can plant a file, a link or a FIFO there and lock this
+    // user out: $XDG_RUNTIME_DIR when it is such a folder, else
+    // <home>/.cache/qvusb, created 0700. Never a shared folder such as /tmp.
+    static constexpr const char *kFileName = "QvUsbCommsMutex.lock";
+    static constexpr const char *kHomeFolder = ".cache/qvusb";
 
-    // Opens the lock file (the lock object); -1 when it cannot be made.
-    static int make();
+    // Opens the lock file (the lock object) and tells which file it is; -1 when
+    // no usable one can be made, with the path and the reason on stderr.
+    static int make(std::string *path = nullptr);
     // Takes the lock on fd, waiting up to wait. False when another thread or
     // process keeps it that long. On success the lock owns fd.
     bool acquire(int fd, std::chrono::milliseconds wait);

@@ -1,8 +1,14 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "boardsim/sim_board.h"
 #include "messages.h"
@@ -295,27 +301,146 @@ TEST(ErrorText, EveryResultWithItsDetail) {
     EXPECT_EQ(errorText(9, 0).substr(0, 48), "Timeout while waiting for function return value.");
 }
 
-TEST(UserLock, LockFileLivesInTheRuntimeDirElsePerUserInTmp) {
-    const char *saved = std::getenv("XDG_RUNTIME_DIR");
-    const std::string keep = saved ? saved : "";
-    setenv("XDG_RUNTIME_DIR", "/run/user/4242", 1);
-    EXPECT_EQ(UserLock::path(), "/run/user/4242/QvUsbCommsMutex.lock");
-    const std::string tmp = "/tmp/QvUsbCommsMutex-" + std::to_string(getuid()) + ".lock";
-    setenv("XDG_RUNTIME_DIR", "relative/dir", 1);
-    EXPECT_EQ(UserLock::path(), tmp);
-    unsetenv("XDG_RUNTIME_DIR");
-    EXPECT_EQ(UserLock::path(), tmp);
-    if (saved) setenv("XDG_RUNTIME_DIR", keep.c_str(), 1);
+// A scratch tree standing in for /tmp, XDG_RUNTIME_DIR and the home folder.
+class LockFolders : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char *v : {"XDG_RUNTIME_DIR", "HOME"})
+            if (const char *old = std::getenv(v)) saved_.emplace_back(v, old);
+        char tmpl[] = "/tmp/qvusb-lock-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        root_ = tmpl;
+        home_ = root_ + "/home";
+        ASSERT_EQ(mkdir(home_.c_str(), 0755), 0);
+        setenv("HOME", home_.c_str(), 1);
+        unsetenv("XDG_RUNTIME_DIR");
+    }
+    void TearDown() override {
+        unsetenv("XDG_RUNTIME_DIR");
+        for (const auto &[name, value] : saved_) setenv(name.c_str(), value.c_str(), 1);
+        std::filesystem::remove_all(root_);
+    }
+    std::string homeLock() const { return home_ + "/.cache/qvusb/QvUsbCommsMutex.lock"; }
+    // Makes the lock object, returns the file it chose ("" when refused) and
+    // what went to stderr.
+    std::string make(std::string &err) {
+        std::string path;
+        testing::internal::CaptureStderr();
+        const int fd = UserLock::make(&path);
+        err = testing::internal::GetCapturedStderr();
+        if (fd < 0) return {};
+        close(fd);
+        return path;
+    }
+
+    std::vector<std::pair<std::string, std::string>> saved_;
+    std::string root_, home_;
+};
+
+TEST_F(LockFolders, LockFileLivesInThePrivateRuntimeDirElseInAPrivateFolderUnderHome) {
+    std::string err;
+    const std::string run = root_ + "/run";
+    ASSERT_EQ(mkdir(run.c_str(), 0700), 0);
+    setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
+    EXPECT_EQ(make(err), run + "/QvUsbCommsMutex.lock");
+    EXPECT_EQ(err, "");
+
+    for (const char *runtime : {"", "relative/dir"}) {
+        SCOPED_TRACE(runtime);
+        if (*runtime) setenv("XDG_RUNTIME_DIR", runtime, 1);
+        else unsetenv("XDG_RUNTIME_DIR");
+        EXPECT_EQ(make(err), homeLock());
+        EXPECT_EQ(err, "");
+        struct stat st {};
+        ASSERT_EQ(stat((home_ + "/.cache/qvusb").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0700u);
+    }
+
+    // A folder of ours left open to others is closed again.
+    ASSERT_EQ(chmod((home_ + "/.cache/qvusb").c_str(), 0777), 0);
+    EXPECT_EQ(make(err), homeLock());
+    struct stat st {};
+    ASSERT_EQ(stat((home_ + "/.cache/qvusb").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
 }
 
-TEST(UserLock, PlantedLinkIsNotFollowed) {
-    char tmpl[] = "/tmp/qvusb-lock-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const std::string dir = tmpl;
-    setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
-    const std::string target = dir + "/victim";
-    ASSERT_EQ(symlink(target.c_str(), UserLock::path().c_str()), 0);
-    EXPECT_EQ(UserLock::make(), -1);
-    EXPECT_FALSE(std::filesystem::exists(target));
-    std::filesystem::remove_all(dir);
+// Whatever another user plants in a shared folder, the user still gets a lock
+// file of their own, and stderr tells which file was passed over and why.
+TEST_F(LockFolders, WhatIsPlantedInASharedFolderCannotLockTheUserOut) {
+    const std::string shared = root_ + "/tmp";
+    ASSERT_EQ(mkdir(shared.c_str(), 0700), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    const std::string planted = shared + "/QvUsbCommsMutex.lock";
+    const std::string victim = root_ + "/victim";
+    setenv("XDG_RUNTIME_DIR", shared.c_str(), 1);
+
+    struct Plant {
+        const char *name;
+        std::function<void()> make;
+        mode_t type;
+    };
+    const Plant plants[] = {
+        {"symbolic link", [&] { ASSERT_EQ(symlink(victim.c_str(), planted.c_str()), 0); }, S_IFLNK},
+        {"FIFO", [&] { ASSERT_EQ(mkfifo(planted.c_str(), 0666), 0); }, S_IFIFO},
+        {"file open to all",
+         [&] {
+             const int fd = open(planted.c_str(), O_CREAT | O_WRONLY, 0666);
+             ASSERT_GE(fd, 0);
+             fchmod(fd, 0666);
+             // Root can make it another user's, as it would be.
+             if (geteuid() == 0) {
+                 ASSERT_EQ(fchown(fd, 4242, 4242), 0);
+             }
+             close(fd);
+         },
+         S_IFREG},
+    };
+    for (const Plant &p : plants) {
+        SCOPED_TRACE(p.name);
+        std::filesystem::remove(planted);
+        p.make();
+        std::string err;
+        const std::string path = make(err);
+        EXPECT_EQ(path, homeLock());
+        EXPECT_NE(err.find(planted), std::string::npos) << err;
+        EXPECT_NE(err.find("other users may write in its folder"), std::string::npos) << err;
+        struct stat st {};
+        ASSERT_EQ(lstat(planted.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & S_IFMT, p.type);
+        EXPECT_FALSE(std::filesystem::exists(victim));
+
+        // And the lock is really taken on it.
+        UserLock lock;
+        const int fd = UserLock::make();
+        ASSERT_GE(fd, 0);
+        EXPECT_TRUE(lock.acquire(fd, std::chrono::milliseconds(50)));
+        lock.release();
+    }
+}
+
+TEST_F(LockFolders, AnUnusableLockFileIsRefusedWithItsPathAndWhy) {
+    const std::string folder = home_ + "/.cache/qvusb";
+    ASSERT_TRUE(std::filesystem::create_directories(folder));
+    ASSERT_EQ(chmod(folder.c_str(), 0700), 0);
+    const std::string victim = root_ + "/victim";
+    struct Case {
+        const char *name;
+        std::function<void()> plant;
+        const char *why;
+    };
+    const Case cases[] = {
+        {"link", [&] { ASSERT_EQ(symlink(victim.c_str(), homeLock().c_str()), 0); }, "symbolic link"},
+        {"FIFO", [&] { ASSERT_EQ(mkfifo(homeLock().c_str(), 0600), 0); }, "not a regular file"},
+        {"folder", [&] { ASSERT_EQ(mkdir(homeLock().c_str(), 0700), 0); }, "cannot be opened"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(homeLock());
+        c.plant();
+        std::string err;
+        EXPECT_EQ(make(err), "");
+        EXPECT_NE(err.find(homeLock()), std::string::npos) << err;
+        EXPECT_NE(err.find(c.why), std::string::npos) << err;
+        EXPECT_FALSE(std::filesystem::exists(victim));
+    }
 }

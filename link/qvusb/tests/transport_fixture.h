@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -83,6 +84,24 @@ protected:
                                   capacity ? buf.data() : nullptr, &len);
         if (reply) reply->assign(buf.begin(), buf.begin() + std::min<std::size_t>(len, capacity));
         return rc;
+    }
+
+    // Opens the transport, makes a call whose reply the board holds back, and
+    // shuts the transport down while the call waits: what the call returned and
+    // how long it took after the shutdown began.
+    struct CutOff {
+        QV_USB_ERRCODE result;
+        std::chrono::steady_clock::duration afterShutdown;
+    };
+    CutOff callCutOffByShutdown() {
+        board->holdReplies(true);
+        open();
+        auto waiting = std::async(std::launch::async, [&] { return call({0x01}); });
+        EXPECT_TRUE(board->waitForCalls(1, 2000ms));
+        const auto t0 = std::chrono::steady_clock::now();
+        QvUsbShutdown();
+        const QV_USB_ERRCODE result = waiting.get();
+        return {result, std::chrono::steady_clock::now() - t0};
     }
 
     // Runs body in a child process. A posted error lasts as long as the library

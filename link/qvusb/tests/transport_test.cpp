@@ -187,9 +187,21 @@ TEST_F(SimTransport, SilentBoardEndsTheSendAfterTheFullWaitWithTheTimeoutText) {
               "reconnect then try again.");
 }
 
-TEST_F(SimTransport, SendWithoutAnOpenTransportTimesOut) {
-    EXPECT_EQ(call({0x01}), QV_USB_REPLY_TIMEOUT);
-    EXPECT_TRUE(board->calls().empty());
+TEST_F(SimTransport, SendWithoutAnOpenTransportFailsAtOnce) {
+    qvusb::Timing t = fastTiming();
+    t.sendStep = 100ms;  // the whole wait would be 10 s
+    qvusb::setTiming(t);
+    for (bool wasOpen : {false, true}) {
+        SCOPED_TRACE(wasOpen);
+        if (wasOpen) {
+            open();
+            QvUsbShutdown();
+        }
+        const auto t0 = std::chrono::steady_clock::now();
+        EXPECT_EQ(call({0x01}), QV_USB_REPLY_TIMEOUT);
+        EXPECT_LT(std::chrono::steady_clock::now() - t0, 1s);
+        EXPECT_TRUE(board->calls().empty());
+    }
 }
 
 TEST_F(SimTransport, LateReplyIsDroppedAndNeverTakenAsTheNextCallsReply) {
@@ -204,6 +216,82 @@ TEST_F(SimTransport, LateReplyIsDroppedAndNeverTakenAsTheNextCallsReply) {
     std::vector<std::uint8_t> reply;
     ASSERT_EQ(call({0x10, 5}, &reply, 4), QV_USB_NO_ERROR);
     EXPECT_EQ(reply, (std::vector<std::uint8_t>{0x55, 0x55, 0x55, 0x55}));
+}
+
+// A request cut off by shutdown: the board still owes its reply when the next
+// session opens. That reply is never the next session's answer; and should the
+// board never send it (it was reset), the next session waits for it no longer
+// than the cut-off request would have.
+TEST_F(SimTransport, ReplyOwedToACutOffRequestNeverAnswersTheNextSession) {
+    struct Case {
+        const char *name;
+        bool forget;   // the board drops the owed reply instead of sending it late
+    };
+    for (const Case &c : {Case{"sent late", false}, Case{"never sent", true}}) {
+        SCOPED_TRACE(c.name);
+        board->setVersion(0x00060000);
+        board->setChipRegister(3, 0x33333333);
+        const auto cutAt = std::chrono::steady_clock::now();
+        EXPECT_EQ(callCutOffByShutdown().result, QV_USB_REPLY_TIMEOUT);
+        board->clearCalls();
+        if (c.forget) {
+            board->forgetReports();
+            board->holdReplies(false);
+        }
+
+        open();
+        std::vector<std::uint8_t> reply;
+        auto next = std::async(std::launch::async, [&] { return call({0x10, 3}, &reply, 4); });
+        std::this_thread::sleep_for(20ms);
+        if (!c.forget) board->releaseReplies();
+        ASSERT_EQ(next.get(), QV_USB_NO_ERROR) << lastText();
+        EXPECT_EQ(reply, (std::vector<std::uint8_t>{0x33, 0x33, 0x33, 0x33}));
+        EXPECT_LT(std::chrono::steady_clock::now() - cutAt, fastTiming().sendStep * 101 + 300ms);
+        QvUsbShutdown();
+    }
+}
+
+// Whatever the board held before the link opened (a reply nobody asked this
+// session for, events, an interrupt, an error report) is fetched and dropped
+// when it opens: none of it is delivered, posted or taken as an answer.
+TEST_F(SimTransport, WhatTheBoardHeldBeforeOpeningIsDroppedWhenTheLinkOpens) {
+    isolated([&] {
+        static std::atomic<int> delivered{0};
+        delivered = 0;
+        board->injectRaw({1}, {5, 0x01, 0x00, 0x06, 0x00, 0x00});
+        board->injectEvent(3, 5, -60, {1, 2});
+        board->injectUserInterrupt();
+        board->injectCommError(0x21);
+        board->injectUnknownStatus(9);
+        board->injectEvent(1, 5, -60, {});
+        QvUsbRegisterIntHandler([] { ++delivered; });
+        ASSERT_EQ(QvUsbInitialise([](MAC_CALLBACK_T *) { ++delivered; }), QV_USB_NO_ERROR);
+        EXPECT_EQ(board->pendingReports(), 0u);
+        board->setChipRegister(5, 0x55555555);
+        std::vector<std::uint8_t> reply;
+        ASSERT_EQ(call({0x10, 5}, &reply, 4), QV_USB_NO_ERROR) << lastText();
+        EXPECT_EQ(reply, (std::vector<std::uint8_t>{0x55, 0x55, 0x55, 0x55}));
+        EXPECT_EQ(delivered.load(), 0);
+        QvUsbRegisterIntHandler(nullptr);
+    });
+}
+
+// A frame read that shutdown cuts off is no transfer failure: nothing is
+// posted, and the next session works.
+TEST_F(SimTransport, AFrameReadCutOffByShutdownPostsNothing) {
+    isolated([&] {
+        qvusb::Timing t = fastTiming();
+        t.endpointTimeout = 5000ms;  // the read waits for the rest of the frame
+        qvusb::setTiming(t);
+        open();
+        board->injectRaw({1}, {10, 0x01, 0x02});  // announces 11 bytes, brings 3
+        ASSERT_TRUE(eventually([&] { return !board->inPieces().empty(); }));
+        std::this_thread::sleep_for(10ms);
+        QvUsbShutdown();
+        board->forgetReports();
+        open();
+        EXPECT_EQ(call({0x01}), QV_USB_NO_ERROR) << lastText();
+    });
 }
 
 TEST_F(SimTransport, ReplyTakesWhatTheBoardTakesNotWholePollingSteps) {
@@ -379,6 +467,18 @@ TEST_F(Events, EveryEventTypeIsDeliveredAsTheBoardSentIt) {
     for (const auto &e : sent) board->injectEvent(static_cast<std::uint8_t>(e.type), e.address, e.rssi, e.data);
     drain();
     EXPECT_EQ(seenEvents(), sent);
+}
+
+// The board's events come as fast as it sends them, not one per idle step.
+TEST_F(Events, ABurstOfEventsOnAnIdleLinkArrivesWithoutIdleSteps) {
+    qvusb::Timing t = fastTiming();
+    t.pollInterval = 300ms;  // one event per step would take 6 s
+    qvusb::setTiming(t);
+    openWithCallback();
+    for (std::uint8_t i = 0; i < 20; ++i) board->injectEvent(3, i, -60, {i});
+    ASSERT_TRUE(eventually([] { return seenEvents().size() == 20; }, 1500ms))
+        << seenEvents().size() << " of 20 events arrived";
+    for (std::uint8_t i = 0; i < 20; ++i) EXPECT_EQ(seenEvents()[i].address, i);
 }
 
 TEST_F(Events, MalformedEventFramesDeliverOnlyWhatArrived) {
@@ -630,9 +730,18 @@ TEST_F(SimTransport, AnotherThreadOfTheSameProcessAlsoMeetsTheQuestion) {
 }
 
 TEST_F(SimTransport, LockObjectThatCannotBeMadeIsResultTen) {
+    const char *home = std::getenv("HOME");
+    const std::string keepHome = home ? home : "";
     setenv("XDG_RUNTIME_DIR", (dir_ + "/missing").c_str(), 1);
+    setenv("HOME", (dir_ + "/nohome").c_str(), 1);
+    testing::internal::CaptureStderr();
     EXPECT_EQ(QvUsbInitialise(nullptr), QV_USB_NO_LOCK_OBJECT);
+    const std::string err = testing::internal::GetCapturedStderr();
+    if (home) setenv("HOME", keepHome.c_str(), 1);
     EXPECT_EQ(lastText(), "Couldn't create a lock object to control DLL access");
+    // The text is the fixed one; stderr names the files that were tried.
+    EXPECT_NE(err.find(dir_ + "/missing/QvUsbCommsMutex.lock"), std::string::npos) << err;
+    EXPECT_NE(err.find(dir_ + "/nohome/.cache/qvusb/QvUsbCommsMutex.lock"), std::string::npos) << err;
 }
 
 // ---- shutdown ---------------------------------------------------------------------
@@ -641,14 +750,9 @@ TEST_F(SimTransport, ShutdownWakesAWaitingSenderWhichReturnsNineAtOnce) {
     qvusb::Timing t = fastTiming();
     t.sendStep = 100ms;  // a 10-s wait that shutdown must cut short
     qvusb::setTiming(t);
-    board->holdReplies(true);
-    open();
-    auto waiting = std::async(std::launch::async, [&] { return call({0x01}); });
-    ASSERT_TRUE(board->waitForCalls(1, 2000ms));
-    const auto t0 = std::chrono::steady_clock::now();
-    QvUsbShutdown();
-    EXPECT_EQ(waiting.get(), QV_USB_REPLY_TIMEOUT);
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, 1000ms);
+    const CutOff cut = callCutOffByShutdown();
+    EXPECT_EQ(cut.result, QV_USB_REPLY_TIMEOUT);
+    EXPECT_LT(cut.afterShutdown, 1000ms);
     EXPECT_EQ(board->openDevices(), 0);
 }
 

@@ -4,8 +4,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <optional>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -13,6 +17,14 @@
 namespace kx {
 
 namespace {
+
+// Why the last write on this thread was refused.
+thread_local std::string tlsWriteError;
+
+bool refuse(std::string why) {
+    tlsWriteError = std::move(why);
+    return false;
+}
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -220,20 +232,65 @@ std::string folderOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
+// Temporaries are named after the file they replace, so that the stale ones
+// of one file can be told from another file's: ".kxprofile-<hash>-XXXXXX",
+// short whatever the file's own name (it may already be as long as a name can be).
+constexpr const char* kTempPrefix = ".kxprofile-";
+constexpr std::size_t kTempRandom = 6;  // mkstemp's XXXXXX
+
+std::string baseName(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string tempStem(const std::string& path) {
+    std::uint32_t h = 2166136261u;  // FNV-1a
+    for (const unsigned char c : baseName(path)) h = (h ^ c) * 16777619u;
+    char stem[32];
+    std::snprintf(stem, sizeof stem, "%s%08x-", kTempPrefix, h);
+    return stem;
+}
+
+// Temporaries left beside the file by rewrites that were killed part way.
+// Called with the file's lock held, so no rewrite of this file is under way:
+// every temporary of its own name is stale. Temporaries named before names
+// carried the file's hash could belong to any file; those are removed only
+// once old enough that no rewrite can still be writing them.
+void removeStaleTemporaries(const std::string& path) {
+    const std::string folder = folderOf(path);
+    const std::string own = tempStem(path);
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return;
+    const int dfd = ::dirfd(dir);
+    const std::size_t legacyLength = std::strlen(kTempPrefix) + kTempRandom;
+    const std::time_t now = std::time(nullptr);
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string_view name(e->d_name);
+        const bool ownName = name.size() == own.size() + kTempRandom && name.starts_with(own);
+        const bool legacy = name.size() == legacyLength && name.starts_with(kTempPrefix);
+        if (!ownName && !legacy) continue;
+        struct stat st {};
+        // The user's own regular files only; a link is never followed.
+        if (::fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_uid != ::geteuid())
+            continue;
+        if (legacy && now - st.st_mtime < 60) continue;
+        ::unlinkat(dfd, e->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
 // Replaces the file's contents by way of a temporary file in its folder,
-// renamed over it, so a crash leaves the old file or the new one.
+// renamed over it, so a crash leaves the old file or the new one. A folder
+// that takes no new file refuses the write: rewriting the file in place
+// instead would leave it cut or empty if the program died half way.
 bool replaceFile(const std::string& path, std::string_view data, const struct stat* old) {
-    // A short hidden name: the file's own name may already be as long as a name can be.
-    std::string tmpl = folderOf(path) + "/.kxprofile-XXXXXX";
+    removeStaleTemporaries(path);
+    std::string tmpl = folderOf(path) + "/" + tempStem(path) + "XXXXXX";
     const int fd = ::mkstemp(tmpl.data());
     if (fd < 0) {
-        // A folder we may not create files in, holding a file we may write:
-        // rewrite that file in place.
-        if (old == nullptr || (errno != EACCES && errno != EPERM)) return false;
-        const int wfd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY);
-        if (wfd < 0) return false;
-        const bool ok = writeAll(wfd, data) && ::fsync(wfd) == 0;
-        return ::close(wfd) == 0 && ok;
+        return refuse("No file can be made in the folder " + folderOf(path) + " (" + std::strerror(errno) +
+                      "), so " + path + " cannot be replaced safely; nothing was changed.");
     }
     const mode_t mode = old != nullptr ? (old->st_mode & 07777) : (0666 & ~currentUmask());
     bool ok = ::fchmod(fd, mode) == 0;
@@ -246,8 +303,12 @@ bool replaceFile(const std::string& path, std::string_view data, const struct st
     ok = ok && ::rename(tmpl.c_str(), path.c_str()) == 0;
     // The data reached the disk before the rename, so even a power cut leaves
     // the old file or the new one whole.
-    if (!ok) ::unlink(tmpl.c_str());
-    return ok;
+    if (!ok) {
+        const int err = errno;
+        ::unlink(tmpl.c_str());
+        return refuse("Writing " + path + " failed (" + std::strerror(err) + "); nothing was changed.");
+    }
+    return true;
 }
 
 bool validName(std::string_view name) {
@@ -307,44 +368,133 @@ std::string applyWrite(const std::string& text, std::string_view section, std::s
     return out;
 }
 
+// The file's advisory lock, held from before the file is read until after
+// the new file is renamed over it, so that two processes writing one file in
+// turn never lose each other's keys. A missing file is created empty to have
+// something to lock; should the write be refused, that empty file goes again.
+class RewriteLock {
+public:
+    RewriteLock() = default;
+    RewriteLock(const RewriteLock&) = delete;
+    RewriteLock& operator=(const RewriteLock&) = delete;
+    ~RewriteLock() {
+        if (fd_ < 0) return;
+        struct stat now {};
+        if (created_ && !committed_ && ::stat(path_.c_str(), &now) == 0 && now.st_ino == held_.st_ino &&
+            now.st_dev == held_.st_dev && now.st_size == 0)
+            ::unlink(path_.c_str());
+        ::close(fd_);  // releases the lock
+    }
+
+    bool lock(const std::string& path) {
+        path_ = path;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            created_ = false;
+            int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+            if (fd < 0 && errno == ENOENT) {
+                fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+                if (fd < 0 && errno == EEXIST) continue;  // made by another writer meanwhile
+                if (fd < 0)
+                    return refuse("No file can be made in the folder " + folderOf(path) + " (" +
+                                  std::strerror(errno) + "); nothing was changed.");
+                created_ = true;
+            }
+            if (fd < 0) return refuse(path + " cannot be opened (" + std::strerror(errno) + ").");
+            if (::fstat(fd, &held_) != 0 || !S_ISREG(held_.st_mode)) {
+                ::close(fd);
+                return refuse(path + " is not a regular file.");
+            }
+            if (!waitForLock(fd)) {
+                ::close(fd);
+                return refuse(path + " is being written by another program; nothing was changed.");
+            }
+            // Another writer may have renamed a new file over the one waited on.
+            struct stat now {};
+            if (::stat(path.c_str(), &now) == 0 && now.st_dev == held_.st_dev && now.st_ino == held_.st_ino) {
+                fd_ = fd;
+                return true;
+            }
+            ::close(fd);
+        }
+        return refuse(path + " kept changing while it was to be written; nothing was changed.");
+    }
+
+    bool created() const { return created_; }
+    void commit() { committed_ = true; }
+
+private:
+    // A writer holds the lock for one rewrite; one that holds it far longer
+    // (or another user's program that took it) must not hang this one.
+    static bool waitForLock(int fd) {
+        for (int waited = 0; waited < 5000; ++waited) {
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+            if (errno != EWOULDBLOCK && errno != EINTR) return false;
+            ::usleep(1000);
+        }
+        return false;
+    }
+
+    std::string path_;
+    int fd_ = -1;
+    bool created_ = false;
+    bool committed_ = false;
+    struct stat held_ {};
+};
+
 // A file about to be rewritten: where it really is, its text and its status.
 struct Rewrite {
     std::string target;
     std::string text;
     struct stat st {};
     bool exists = false;
+    RewriteLock lock;
 };
 
-// Reads the file for a rewrite; false when it cannot be rewritten.
+// Locks and reads the file for a rewrite; false when it cannot be rewritten.
 bool openRewrite(const std::string& path, Rewrite& rw) {
-    if (path.empty()) return false;
+    if (path.empty()) return refuse("No file was named.");
     // Write through a symbolic link to the file it names.
     rw.target = path;
     if (char* real = ::realpath(path.c_str(), nullptr)) {
         rw.target = real;
         std::free(real);
     }
+    if (!rw.lock.lock(rw.target)) return false;
     const ReadResult r = readFile(rw.target, rw.text, &rw.st);
     // Unreadable, not a file, or too large to rewrite without losing its end.
-    if (r != ReadResult::Ok && r != ReadResult::Missing) return false;
-    rw.exists = r == ReadResult::Ok;
+    if (r == ReadResult::TooLarge) return refuse(rw.target + " is too large to be rewritten whole.");
+    if (r != ReadResult::Ok) return refuse(rw.target + " cannot be read.");
+    rw.exists = !rw.lock.created();
     // A file without any write permission is read-only even for root.
-    return !(rw.exists && (::access(rw.target.c_str(), W_OK) != 0 || (rw.st.st_mode & 0222) == 0));
+    if (rw.exists && (::access(rw.target.c_str(), W_OK) != 0 || (rw.st.st_mode & 0222) == 0))
+        return refuse(rw.target + " is read-only.");
+    return true;
 }
+
+bool finishRewrite(Rewrite& rw, std::string_view text) {
+    if (!replaceFile(rw.target, text, rw.exists ? &rw.st : nullptr)) return false;
+    rw.lock.commit();
+    return true;
+}
+
+const char* const kBadWrite = "A section, key or value would break the file's lines; nothing was changed.";
 
 }  // namespace
 
+std::string ProfileWriteError() { return tlsWriteError; }
+
 bool WriteProfileString(const std::string& path, std::string_view section, std::string_view key,
                         std::string_view value) {
-    if (!acceptWrite(section, key, value)) return false;
+    tlsWriteError.clear();
+    if (!acceptWrite(section, key, value)) return refuse(kBadWrite);
     Rewrite rw;
     if (!openRewrite(path, rw)) return false;
-    return replaceFile(rw.target, applyWrite(rw.text, section, key, value),
-                       rw.exists ? &rw.st : nullptr);
+    return finishRewrite(rw, applyWrite(rw.text, section, key, value));
 }
 
 ProfileWritesResult WriteProfileStrings(const std::string& path,
                                         const std::vector<ProfileEntry>& writes) {
+    tlsWriteError.clear();
     if (writes.empty()) return {};
     Rewrite rw;
     if (!openRewrite(path, rw)) return {false, 0};
@@ -353,11 +503,17 @@ ProfileWritesResult WriteProfileStrings(const std::string& path,
         std::string_view section = writes[i].section;
         std::string_view key = writes[i].key;
         // One write at a time would find the file grown past what it may rewrite.
-        if (!acceptWrite(section, key, writes[i].value) || text.size() > kMaxProfileBytes)
+        if (!acceptWrite(section, key, writes[i].value)) {
+            refuse(kBadWrite);
             return {false, i};
+        }
+        if (text.size() > kMaxProfileBytes) {
+            refuse(rw.target + " would grow too large to be rewritten whole; nothing was changed.");
+            return {false, i};
+        }
         text = applyWrite(text, section, key, writes[i].value);
     }
-    if (!replaceFile(rw.target, text, rw.exists ? &rw.st : nullptr)) return {false, 0};
+    if (!finishRewrite(rw, text)) return {false, 0};
     return {};
 }
 

@@ -4,17 +4,23 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -262,14 +268,136 @@ TEST_F(ProfileTest, ANewFileGetsTheUsualModeUnderTheUmask) {
     EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
-TEST_F(ProfileTest, AWritableFileInAFolderClosedToNewFilesIsStillWritten) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root may create files in any folder";
-    put("[A]\r\nx=1\r\n");
+// Runs body in a child process as a plain user (root may write anywhere, so
+// root's child becomes nobody, owning the test folder); the child's exit
+// status is body's result.
+bool asPlainUser(const std::string& dir, const std::function<bool()>& body) {
+    const uid_t nobody = 65534;
+    if (::geteuid() == 0) {
+        for (const auto& e : std::filesystem::recursive_directory_iterator(dir))
+            if (::lchown(e.path().c_str(), nobody, nobody) != 0) return false;
+        if (::chown(dir.c_str(), nobody, nobody) != 0) return false;
+    }
+    std::fflush(stdout);
+    const pid_t pid = ::fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        if (::geteuid() == 0 && (::setgid(nobody) != 0 || ::setuid(nobody) != 0)) ::_exit(3);
+        ::_exit(body() ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Rewriting in place (truncate, then write) would leave the file cut or empty
+// if the program died half way: a folder closed to new files refuses the write.
+TEST_F(ProfileTest, AFolderClosedToNewFilesRefusesTheWriteAndNamesTheFolder) {
+    const std::string original = "[A]\r\nx=1\r\n";
+    put(original);
+    ASSERT_EQ(::chmod(path_.c_str(), 0644), 0);
     ASSERT_EQ(::chmod(dir_.c_str(), 0500), 0);
-    EXPECT_TRUE(kx::WriteProfileString(path_, "A", "x", "2"));
-    EXPECT_FALSE(kx::WriteProfileString(dir_ + "/new.txt", "A", "x", "2"));
+    const std::string dir = dir_;
+    const std::string path = path_;
+    const std::vector<kx::ProfileEntry> batch{{"A", "x", "2"}, {"B", "y", "3"}};
+    EXPECT_TRUE(asPlainUser(dir_, [&] {
+        const bool refused = !kx::WriteProfileString(path, "A", "x", "2") &&
+                             kx::ProfileWriteError().find("folder " + dir) != std::string::npos &&
+                             !kx::WriteProfileStrings(path, batch).ok &&
+                             !kx::WriteProfileString(dir + "/new.txt", "A", "x", "2") &&
+                             kx::ProfileWriteError().find("folder " + dir) != std::string::npos;
+        if (!refused) std::fprintf(stderr, "error text: %s\n", kx::ProfileWriteError().c_str());
+        return refused;
+    })) << "a write was not refused, or its message names no folder";
     ASSERT_EQ(::chmod(dir_.c_str(), 0700), 0);
-    EXPECT_EQ(bytes(), "[A]\r\nx=2\r\n");
+    EXPECT_EQ(bytes(), original);
+    EXPECT_EQ(folderEntries(), std::set<std::string>{"settings.txt"});
+
+    // A write that works leaves no message behind.
+    EXPECT_TRUE(kx::WriteProfileString(path_, "A", "x", "3"));
+    EXPECT_EQ(kx::ProfileWriteError(), "");
+}
+
+// Rewrites killed part way leave their temporaries; the next rewrite removes
+// the user's own, and leaves alone what may belong to someone or something else.
+TEST_F(ProfileTest, TemporariesOfKilledRewritesAreRemovedByTheNextRewrite) {
+    // A large file keeps each rewrite busy long enough to be killed in it.
+    std::string big = "[A]\r\n";
+    while (big.size() < 600000) big += "pad" + std::to_string(big.size()) + "=" + std::string(50, 'p') + "\r\n";
+    put(big);
+    const auto temporaries = [&] {
+        std::size_t n = 0;
+        for (const std::string& name : folderEntries()) n += name != "settings.txt";
+        return n;
+    };
+    for (int kill = 0; kill < 100 && temporaries() == 0; ++kill) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            for (int i = 0;; ++i) kx::WriteProfileString(path_, "A", "n", std::to_string(i));
+        }
+        // Moments spread over a whole rewrite of this file (tens of ms).
+        ::usleep(static_cast<useconds_t>(2000 + 3000 * ((kill * 5) % 13)));
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+    ASSERT_GT(temporaries(), 0u) << "no rewrite was killed in the middle";
+    // Whatever moment the kill came, the file is whole.
+    EXPECT_EQ(kx::GetProfileString(path_, "A", "pad5", "none"), std::string(50, 'p'));
+
+    // Named the way rewrites named them before: any file's, so only old ones go.
+    const std::string legacyOld = dir_ + "/.kxprofile-aB3dE9";
+    const std::string legacyNew = dir_ + "/.kxprofile-Zz0Zz0";
+    const std::string legacyLink = dir_ + "/.kxprofile-LiNk00";
+    const std::string foreign = dir_ + "/.kxprofile-oTh3r0";
+    const std::string target = dir_ + "/target.txt";
+    put("keep", target);
+    for (const std::string& f : {legacyOld, legacyNew, foreign}) put("partial", f);
+    ASSERT_EQ(::symlink("target.txt", legacyLink.c_str()), 0);
+    const timespec hourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+    for (const std::string& f : {legacyOld, legacyLink, foreign})
+        ASSERT_EQ(::utimensat(AT_FDCWD, f.c_str(), hourAgo, AT_SYMLINK_NOFOLLOW), 0);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(foreign.c_str(), 4242, 4242), 0);
+    }
+
+    ASSERT_TRUE(kx::WriteProfileString(path_, "A", "n", "last"));
+    std::set<std::string> expected{"settings.txt", "target.txt", ".kxprofile-Zz0Zz0", ".kxprofile-LiNk00"};
+    expected.insert(root ? ".kxprofile-oTh3r0" : "");
+    expected.erase("");
+    EXPECT_EQ(folderEntries(), expected);
+    EXPECT_EQ(bytes(target), "keep");
+    EXPECT_EQ(kx::GetProfileString(path_, "A", "n", ""), "last");
+}
+
+// Two processes writing one file take turns: neither loses the other's keys.
+TEST_F(ProfileTest, TwoWriterProcessesKeepEachOthersKeys) {
+    constexpr int kKeys = 60;
+    std::vector<pid_t> writers;
+    for (int w = 0; w < 2; ++w) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            bool ok = true;
+            for (int k = 0; k < kKeys; ++k)
+                ok = kx::WriteProfileString(path_, "W" + std::to_string(k % 3), "w" + std::to_string(w) + "k" +
+                                                                                   std::to_string(k),
+                                            std::to_string(k)) && ok;
+            ::_exit(ok ? 0 : 1);
+        }
+        writers.push_back(pid);
+    }
+    for (const pid_t pid : writers) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a write was refused";
+    }
+    int lost = 0;
+    for (int w = 0; w < 2; ++w)
+        for (int k = 0; k < kKeys; ++k)
+            lost += !kx::HasProfileKey(path_, "W" + std::to_string(k % 3), "w" + std::to_string(w) + "k" + std::to_string(k));
+    EXPECT_EQ(lost, 0);
     EXPECT_EQ(folderEntries(), std::set<std::string>{"settings.txt"});
 }
 
@@ -378,6 +506,9 @@ TEST_F(ProfileTest, ABatchIsWrittenWholeOrNotAtAll) {
 
     EXPECT_FALSE(kx::WriteProfileStrings(dir_ + "/missing/f.txt", {{"A", "x", "1"}}).ok);
     EXPECT_TRUE(kx::WriteProfileStrings(dir_ + "/empty.txt", {}).ok);
+    // A refused batch for a file that did not exist leaves no file behind
+    // (the writer makes one to lock it).
+    EXPECT_FALSE(kx::WriteProfileStrings(dir_ + "/new.txt", {{"A", "x", "1"}, {"A", "y=", "2"}}).ok);
     EXPECT_EQ(folderEntries(), std::set<std::string>{"settings.txt"}) << "nothing created";
 
     // A batch that grows the file past what may be rewritten stops where a

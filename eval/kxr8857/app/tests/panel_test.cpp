@@ -373,8 +373,8 @@ TEST(Windows, LaterWindowsOpenAPlainWindowSayingSo)
 {
     Program p;
     kxr8857ui::Main& m = p.main();
-    m.Command9->click();
-    kx::forms::Form& w = p.forms.window("frmAGC", "AGC");
+    m.Command1->click();
+    kx::forms::Form& w = p.forms.window("frmRegisters", "Manual Register Edit");
     EXPECT_TRUE(w.isVisible());
     auto* text = w.findChild<QLabel*>("NotBuiltText");
     ASSERT_NE(text, nullptr);

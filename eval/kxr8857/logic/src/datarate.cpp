@@ -7,6 +7,7 @@
 #include "kx/conv.h"
 #include "kxeval/rate_messages.h"
 #include "kxr8857/kxr8857_layout.h"
+#include "kxr8857/receiver.h"
 #include "numbers.h"
 
 namespace kxr8857 {
@@ -40,16 +41,6 @@ std::optional<double> readDeviation(const std::string& text) {
     const auto v = readBox(text);
     if (!v || *v == 0) return std::nullopt;
     return v;
-}
-
-void kParity(std::int32_t k, std::vector<FieldWrite>& w) {
-    if (k % 2 != 0) {
-        w.push_back(write(F::R4KParity, 1));
-        w.push_back(write(F::R4KHalfParity, ((k + 1) / 2) % 2 != 0 ? 2 : 0));
-    } else {
-        w.push_back(write(F::R4KParity, 0));
-        w.push_back(write(F::R4KHalfParity, (k / 2) % 2 != 0 ? 2 : 0));
-    }
 }
 
 }  // namespace
@@ -173,13 +164,13 @@ DataRateResult dataRateChange(const ModulationEntries& entries, FieldSet& fields
             k = kx::CInt(100.0 / a);
             mult = 1;
             discriminator(k);
-            kParity(k, w);
+            kParityWrites(k, w);
             zeroR13(true);
         } else if (demod == 2) {
             k = kx::CInt(100.0 / (2.0 * a));
             mult = 2;
             discriminator(k);
-            kParity(k, w);
+            kParityWrites(k, w);
             w.push_back(write(F::R13Threshold, kx::CLng(kx::Round(single(k * static_cast<double>(a) * 57 / 100)))));
             w.push_back(write(F::R13ThreeFskPreamble, 15));
             w.push_back(write(F::R13ThreeFskCdrThreshold,

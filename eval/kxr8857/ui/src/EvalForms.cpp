@@ -8,6 +8,15 @@
 #include "kxr8857ui/frmTestModes.h"
 #include "kxr8857ui/muxform.h"
 #include "kxr8857ui/synthform.h"
+#include "kxevalui/conversionform.h"
+#include "kxr8857ui/frmAFC.h"
+#include "kxr8857ui/frmAGC.h"
+#include "kxr8857ui/frmDemod.h"
+#include "kxr8857ui/frmSWD.h"
+#include "kxr8857ui/infoforms.h"
+#include "kxr8857ui/frmIFCal.h"
+#include "kxr8857ui/frmIRcal.h"
+#include "kxr8857ui/frmReadback.h"
 
 namespace kxr8857ui {
 
@@ -22,6 +31,19 @@ EvalForms::EvalForms(TransceiverProgram& program, FormsServices services)
     provide(QStringLiteral("frmClockOut"), [this] { return std::make_unique<frmClockOut>(program_, *this); });
     provide(QStringLiteral("frmPowerdown"), [this] { return std::make_unique<frmPowerdown>(program_, *this); });
     provide(QStringLiteral("frmPARamp"), [this] { return std::make_unique<frmPARamp>(program_, *this); });
+    // The receiver dialogs and the information and utility windows.
+    provide(QStringLiteral("frmDemod"), [this] { return std::make_unique<frmDemod>(program_, *this); });
+    provide(QStringLiteral("frmAFC"), [this] { return std::make_unique<frmAFC>(program_, *this); });
+    provide(QStringLiteral("frmAGC"), [this] { return std::make_unique<frmAGC>(program_, *this); });
+    provide(QStringLiteral("frmSWD"), [this] { return std::make_unique<frmSWD>(program_, *this); });
+    provide(QStringLiteral("aboutform"), [this] { return std::make_unique<aboutform>(*this); });
+    provide(QStringLiteral("revform"), [this] { return std::make_unique<revform>(*this); });
+    provide(QStringLiteral("IBMhelpform"), [this] { return std::make_unique<IBMhelpform>(*this); });
+    provide(QStringLiteral("portform"), [this] { return std::make_unique<portform>(*this); });
+    provide(QStringLiteral("conversionform"), [this] { return std::make_unique<kxeval::conversionform>(*this); });
+    provide(QStringLiteral("frmReadback"), [this] { return std::make_unique<frmReadback>(program_, *this); });
+    provide(QStringLiteral("frmIFCal"), [this] { return std::make_unique<frmIFCal>(program_, *this); });
+    provide(QStringLiteral("frmIRcal"), [this] { return std::make_unique<frmIRcal>(program_, *this); });
 }
 
 EvalForms::~EvalForms()

@@ -81,6 +81,7 @@ void Kxr8857Roles::writeRegister()
 {
     const int sel = model_.selector;
     const kxr8857::WriteResult r = kxr8857::writeRegister(model_, forms().board());
+    lastWriteReached_ = r.reached;
     show(r.messages);
     if (kxr8857::hasCaption(sel))
         refreshCaption(sel);
@@ -155,9 +156,6 @@ void Kxr8857Roles::showFrequencies()
     m.lblpfd_freq->setText(qs(labels.pfd));
     m.lblcrystal->setText(qs(labels.crystal));
 }
-
-// The advanced demodulator dialog arrives with its own window.
-void Kxr8857Roles::demodLoad() {}
 
 // ---------------------------------------------------------------- synthesizer
 

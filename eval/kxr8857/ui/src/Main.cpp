@@ -349,9 +349,9 @@ void Main::connectHandlers()
     later(Command10, "frmIFCal", "IF Filter Calibration", true);
     later(Command1, "frmRegisters", "Manual Register Edit", true);
     later(registermenu, "frmRegisters", "Manual Register Edit", true);
-    later(mnuRevHistory, "frmRevHistory", "Revision History", true);
-    later(mnuRev, "frmAbout", "About", true);
-    later(mnuIBM, "frmIBMHelp", "IBM Thinkpad Help", true);
+    later(mnuRevHistory, "revform", "Help / Information", true);
+    later(mnuRev, "aboutform", "Who's behind this software ?", true);
+    later(mnuIBM, "IBMhelpform", "IBM Thinkpad Help", true);
     later(mnuOpen, "ImportSettings", "Get Settings", true);
     later(mnuSaveSettings, "ExportSettings", "Save Settings", true);
     later(mnuSave, "WriteHostIni", "Modify Velmora .ini file", true);

@@ -94,9 +94,10 @@ void UpdateBeaconCorrection(LinkConfig& record);
 EntryResult TakeDemoSelectText(LinkConfig& record, std::string_view text);
 // The list item to select for a DemoSelect word: the index of the first item
 // that begins with "0x%08X" of it (either case), or items.size() when the text
-// must be appended as a new item; -1 when DemoSelect is 0 and the list stays.
+// must be appended as a new item. Word 0 shows as well ("0x00000000"), so that
+// the list never shows a word other than the one the record holds.
 struct DemoSelectShow {
-    int index = -1;
+    int index = -1;  // -1: the list stays
     bool append = false;
     std::string text;  // the item to append
 };

@@ -4,7 +4,9 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 #include "host/link_config.h"
 
@@ -29,9 +31,33 @@ inline constexpr std::uint16_t kEeTxR0 = 0x08;
 inline constexpr std::uint16_t kEeRxRegs = 0x10;  // Rn at 0x10 + 4n
 inline constexpr std::uint16_t kEeSize = 0x100;
 
+// One write of a download: a big-endian word (4 bytes) or a single byte.
+struct EepromWrite {
+    std::uint16_t address;
+    std::uint8_t size;  // 4 or 1
+    std::uint32_t value;
+};
+
+// The download's writes, in their order.
+std::vector<EepromWrite> LinkConfigWrites(const LinkConfig& record);
+
 // The whole record, registers first, demonstration select word and test
 // length last (24 word writes, 36 byte writes). Nothing is erased.
 void DownloadLinkConfig(EepromBus& bus, const LinkConfig& record);
+
+// A byte of the EEPROM that does not hold what the download wrote.
+struct EepromMismatch {
+    std::uint16_t address;
+    std::uint8_t written;
+    std::uint8_t read;
+    bool operator==(const EepromMismatch&) const = default;
+};
+
+// Reads back every word and byte the download writes (one read per write, in
+// the download's order) and returns the lowest differing byte address of the
+// first write that differs. Programming only clears bits, so a download over
+// a configuration that was not erased leaves bits the new one needs set.
+std::optional<EepromMismatch> VerifyLinkConfig(EepromBus& bus, const LinkConfig& record);
 // A record of zeros filled from the EEPROM (24 word reads, 36 byte reads).
 LinkConfig ReadBackLinkConfig(EepromBus& bus);
 // Erases word 0 first so that any word can be written.

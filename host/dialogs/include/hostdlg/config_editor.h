@@ -75,7 +75,11 @@ inline constexpr int kDemoWrite = 1451;
 inline constexpr int kReadBack = 1087;
 }  // namespace cfg
 
-// What the window's boxes hold: texts and check states by control id.
+// A name with a character the link configuration file cannot hold.
+inline constexpr const char* kNameCodePageMessage =
+    "The configuration name can only hold characters of the Windows-1252 (Western European) code page.";
+
+// What the window's boxes hold (texts in UTF-8) and check states, by control id.
 struct BoxTexts {
     std::map<int, std::string> text;
     std::map<int, bool> check;
@@ -87,7 +91,7 @@ struct BoxTexts {
 // What the dialog holds besides its controls.
 struct ConfigMembers {
     host::LinkConfig record;
-    std::string name;
+    std::string name;  // the file's bytes (Windows-1252)
     std::string path;
     std::string status;
     std::array<std::string, 16> reg_text;  // texts of the receive register boxes
@@ -174,6 +178,7 @@ public:
 
 private:
     ListShow showLinkConfig();
+    ListShow currentLists();
     void updateDerived();
     Outcome syncWordAlgorithm(Outcome out);
     void showRegister(int n);

@@ -18,8 +18,12 @@
 
 namespace hostdlg {
 
+// A typed character the packet cannot carry as one byte.
+inline constexpr const char* kDataCodePageMessage =
+    "Test data can only hold characters of the Windows-1252 (Western European) code page.";
+
 struct SendDataState {
-    std::string data;
+    std::string data;  // bytes: one a character, Windows-1252
     std::string destination = "0x06";
     bool acknowledge = true;
     int mode = host::kTextMode;  // host::kHexMode or host::kTextMode

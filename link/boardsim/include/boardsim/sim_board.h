@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "boardsim/chip_model.h"
 #include "qvusb/backend.h"
 
 namespace boardsim {
@@ -86,10 +87,18 @@ public:
     void setChipRegister(unsigned index, std::uint32_t word);
     bool chipSelected() const;
     // The word a readback (0x10) answers, per request, from the low byte of its
-    // argument. Default: the stored register whose number is that byte & 15.
+    // argument. Default: the KXR8857 chip model when it answers (below), else
+    // the stored register whose number is that byte & 15.
     void setReadback(std::function<std::uint32_t(std::uint8_t address)> readback);
     // Words answered first, one per readback request, before the function above.
     void queueReadbackWords(std::vector<std::uint32_t> words);
+    // The KXR8857 chip model (chip_model.h) answers readbacks from the words the
+    // board last received. Off by default; QVUSB_SIM_CHIP=1 turns it on for a
+    // board made while it is set.
+    void setChipAnswers(bool on);
+    void setChipQuantities(const ChipQuantities &q);
+    ChipQuantities chipQuantities() const;
+    std::uint32_t filterCalResult() const;                    // 0 none, 20 coarse, 21 fine
 
     // --- the EEPROM (erased = 0xFF; programming only clears bits) ---
     std::array<std::uint8_t, kEepromSize> eeprom() const;
@@ -130,6 +139,7 @@ public:
     void releaseReplies();
     void delayReplies(std::chrono::milliseconds delay);       // replies become ready this late
     void disconnect();                                        // every transfer fails; no board to enumerate
+    void forgetReports();                                     // drops all it had to say, held replies too (a reset)
     void reconnect();
 
     // --- what reached the board ---

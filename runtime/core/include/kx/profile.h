@@ -13,7 +13,11 @@ namespace kx {
 // Writes key=value in section. Creates the file, appends a missing section
 // at the end and a missing key at the end of its section, replaces an existing
 // value in place, keeps every other byte. Names match without regard to case.
-// The rewrite is atomic (temporary file renamed over the original, mode kept).
+// The rewrite is atomic (temporary file renamed over the original, mode kept)
+// and holds an advisory lock (flock) on the file from the read to the rename,
+// so that concurrent writers in other processes take turns. A folder that
+// takes no new file refuses the write (the file is never rewritten in place).
+// Temporaries that killed rewrites of the file left beside it are removed.
 // Returns false when the file cannot be written (missing folder, read-only
 // file, not a regular file, larger than kMaxProfileBytes) or when a name or the
 // value would break the line structure (empty name, CR, LF or NUL anywhere, '='
@@ -35,6 +39,10 @@ struct ProfileWritesResult {
     // it), or 0 when the file cannot be read or written at all.
     std::size_t failed = 0;
 };
+
+// Why the last WriteProfileString or WriteProfileStrings on this thread was
+// refused, naming the file or the folder; empty after one that succeeded.
+std::string ProfileWriteError();
 
 // Several writes to one file as one rewrite: the file ends exactly as the
 // same WriteProfileString calls in the same order would leave it, but it is

@@ -130,13 +130,101 @@ public:
     virtual void paRampReturn() = 0;  // before the window unloads
 };
 
+// The receiver dialogs: advanced demodulator, AFC, AGC, sync word detection.
+// Each handler reads its window's controls; the demodulator's load is the
+// demodLoad role. A Return handler runs before its window unloads.
+class DemodHandlers {
+public:
+    virtual ~DemodHandlers() = default;
+    virtual void demodDiscrimChosen(int index) = 0;
+    virtual void demodKUp() = 0;
+    virtual void demodKDown() = 0;
+    virtual void demodKReset() = 0;
+    virtual void demodBandwidthChanged() = 0;
+    virtual void demodLockModeChosen(int index) = 0;
+};
+
+class AfcHandlers {
+public:
+    virtual ~AfcHandlers() = default;
+    virtual void afcLoad() = 0;
+    virtual void afcToggled(bool on) = 0;
+    virtual void afcKiChosen(int index) = 0;
+    virtual void afcKpChosen(int index) = 0;
+    virtual void afcRangeChanged() = 0;
+    virtual void afcScalingChanged() = 0;
+    virtual void afcReturn() = 0;
+};
+
+class AgcHandlers {
+public:
+    virtual ~AgcHandlers() = default;
+    virtual void agcLoad() = 0;
+    virtual void agcModeChosen(int index) = 0;
+    virtual void agcLnaGainChosen(int index) = 0;
+    virtual void agcFilterGainChosen(int index) = 0;
+    virtual void agcLowChanged() = 0;
+    virtual void agcHighChanged() = 0;
+    virtual void agcReturn() = 0;
+};
+
+class SyncWordHandlers {
+public:
+    virtual ~SyncWordHandlers() = default;
+    virtual void swdLoad() = 0;
+    virtual void swdModeChosen(int index) = 0;
+    virtual void swdDplChanged() = 0;
+    virtual void swdLengthChosen(int index) = 0;
+    virtual void swdErrorsChanged() = 0;
+    virtual void swdPatternChanged() = 0;
+    virtual void swdReturn() = 0;
+};
+
+class ReceiverHandlers : public DemodHandlers, public AfcHandlers, public AgcHandlers, public SyncWordHandlers {};
+
+// The readback, IF filter calibration and image-rejection calibration windows.
+class ReadbackHandlers {
+public:
+    virtual ~ReadbackHandlers() = default;
+    virtual void readbackLoad() = 0;
+    virtual void readbackKindChosen(int index) = 0;
+    virtual void readbackRead() = 0;  // "Readback !"
+    virtual void readbackAdcToggled(bool on) = 0;
+};
+
+enum class IfCalBoxId { Dwell, Upper, Lower };
+
+class IfCalHandlers {
+public:
+    virtual ~IfCalHandlers() = default;
+    virtual void ifCalLoad() = 0;
+    virtual void ifCalBoxChanged(IfCalBoxId box) = 0;
+    virtual void ifCalAutoCalculate() = 0;
+    virtual void ifCalCoarse() = 0;
+    virtual void ifCalFine() = 0;
+    virtual void ifCalWorkaround() = 0;
+    virtual void ifCalAdjustChanged(int position) = 0;
+    virtual void ifCalUpdateRegister5() = 0;
+};
+
+class IrCalHandlers {
+public:
+    virtual ~IrCalHandlers() = default;
+    virtual void irCalUpdateRf() = 0;
+    virtual void irCalStart() = 0;
+};
+
 class TransceiverProgram : public kxeval::EvalProgram,
                            public FrontPanelHandlers,
                            public SynthHandlers,
                            public TestModesHandlers,
                            public MuxClockOutHandlers,
                            public BiasHandlers,
-                           public PaRampHandlers {
+                           public PaRampHandlers,
+                           public ReceiverHandlers,
+                           public ReadbackHandlers,
+                           public IfCalHandlers,
+                           public IrCalHandlers {
 public:
     using Forms = kxr8857ui::EvalForms;
     const TransceiverConstants& constants() const override = 0;

@@ -3,9 +3,11 @@
 // variants derive from this class and override the roles they change.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "kxr8857/dispatcher.h"
+#include "kxr8857/ifcal.h"
 #include "kxr8857/kxr8857_layout.h"
 #include "kxr8857/messages.h"
 #include "kxr8857/shared_values.h"
@@ -36,6 +38,34 @@ public:
     void demodLoad() override;
     void updateClockout() override;
 
+    // The receiver dialogs (Kxr8857ReceiverRoles.cpp); demodLoad is theirs too.
+    void demodDiscrimChosen(int index) override;
+    void demodKUp() override;
+    void demodKDown() override;
+    void demodKReset() override;
+    void demodBandwidthChanged() override;
+    void demodLockModeChosen(int index) override;
+    void afcLoad() override;
+    void afcToggled(bool on) override;
+    void afcKiChosen(int index) override;
+    void afcKpChosen(int index) override;
+    void afcRangeChanged() override;
+    void afcScalingChanged() override;
+    void afcReturn() override;
+    void agcLoad() override;
+    void agcModeChosen(int index) override;
+    void agcLnaGainChosen(int index) override;
+    void agcFilterGainChosen(int index) override;
+    void agcLowChanged() override;
+    void agcHighChanged() override;
+    void agcReturn() override;
+    void swdLoad() override;
+    void swdModeChosen(int index) override;
+    void swdDplChanged() override;
+    void swdLengthChosen(int index) override;
+    void swdErrorsChanged() override;
+    void swdPatternChanged() override;
+    void swdReturn() override;
 
     void interfaceChosen(int index) override;
     void vcoChosen(int index) override;
@@ -77,6 +107,26 @@ public:
     void paRampTest(kxr8857::PaTest test) override;
     void paRampReturn() override;
 
+    // The readback and calibration windows (Kxr8857CalibrationRoles.cpp).
+    void readbackLoad() override;
+    void readbackKindChosen(int index) override;
+    void readbackRead() override;
+    void readbackAdcToggled(bool on) override;
+    void ifCalLoad() override;
+    void ifCalBoxChanged(IfCalBoxId box) override;
+    void ifCalAutoCalculate() override;
+    void ifCalCoarse() override;
+    void ifCalFine() override;
+    void ifCalWorkaround() override;
+    void ifCalAdjustChanged(int position) override;
+    void ifCalUpdateRegister5() override;
+    void irCalUpdateRf() override;
+    void irCalStart() override;
+    // ReadIrRssi: one RSSI readback, rounded to 0.1 dB; nothing when it did not
+    // reach the board.
+    std::optional<double> readIrRssi();
+    int readbackType() const { return readbackType_; }
+
     // State the windows and tests read.
     const kxr8857::RegisterModel& model() const { return model_; }
     kxr8857::RegisterModel& model() { return model_; }
@@ -103,8 +153,12 @@ protected:
     kxr8857::SharedValues values_;
     bool testDacOn_ = false;
     int testDacGain_ = 0;
+    bool lastWriteReached_ = false;   // the last writeRegister() reached the board
+    int readbackType_ = 0;            // the decoding of the next readback
+    bool readbackKindChosen_ = false; // a kind was chosen since the program started
 
 private:
+    kxr8857::CalibrationPorts calibrationPorts();
     void applySynthDisplay(const kxr8857::SynthDisplay& display);
     bool synthOutcome(const kxr8857::SynthResult& result);
 

@@ -139,6 +139,8 @@ public:
     void cmdReg11_Click();
     void Command4_Click();
     void cmdReg13_Click();
+    // Shows the image-rejection calibration window (frmIRcal.cpp).
+    void ShowIRcal();
 
 private:
     void buildMenus();

@@ -1,0 +1,105 @@
+#include "kxr8857/readback.h"
+
+#include <cmath>
+
+#include "kx/conv.h"
+#include "kxr8857/kxr8857_layout.h"
+#include "numbers.h"
+
+namespace kxr8857 {
+
+namespace {
+
+struct KindRow {
+    int mode;
+    int select;
+};
+constexpr KindRow kKinds[kReadbackKinds] = {{1, 0}, {1, 1}, {1, 2}, {1, 3}, {0, 0}, {2, 0}, {3, 0}};
+
+struct GainRow {
+    std::int32_t code;
+    double offset;
+    const char* lna;
+    const char* filter;
+};
+constexpr GainRow kGains[] = {
+    {0, 86, "Low", "Low"}, {4, 58, "Medium", "Low"}, {5, 38, "Medium", "Medium"},
+    {6, 24, "Medium", "High"}, {10, 0, "High", "High"},
+};
+
+const GainRow* gainRow(std::int32_t code) {
+    for (const GainRow& g : kGains)
+        if (g.code == code) return &g;
+    return nullptr;
+}
+
+}  // namespace
+
+const std::vector<std::string>& readbackItems() {
+    static const std::vector<std::string> items = {"RSSI",           "Battery Voltage", "Temp Sensor",
+                                                   "External Pin",   "Frequency Error", "Filter Cal",
+                                                   "Silicon Revision"};
+    return items;
+}
+
+bool chooseReadbackKind(int index, FieldSet& fields) {
+    if (index < 0 || index >= kReadbackKinds) return false;
+    const KindRow& k = kKinds[index];
+    return fields.setAll({write(F::R7ReadbackMode, k.mode), write(F::R7AdcSelect, k.select)}) ==
+           std::nullopt;
+}
+
+RssiReading decodeRssi(std::uint32_t word) {
+    RssiReading r;
+    // The word is a signed 32-bit number: Int(v / 128) floors.
+    const auto v = static_cast<std::int32_t>(word);
+    r.gainCode = static_cast<std::int32_t>(std::floor(v / 128.0));
+    r.adc = word & 127u;
+    const GainRow* g = gainRow(r.gainCode);
+    r.levelDbm = ((g ? g->offset : 0.0) + r.adc) / 2.0 - 130.0;
+    return r;
+}
+
+double shownRssi(const RssiReading& r) { return detail::readFormatted(detail::fmt(r.levelDbm, "#0.0")); }
+
+ReadbackView decodeReadback(int type, std::uint32_t word, bool reached, float demodClockMHz) {
+    ReadbackView view;
+    view.storedWord = word;
+    if (!reached) {
+        view.specific = kReadbackNotReached;
+        return view;
+    }
+    const auto v = static_cast<std::int32_t>(word);
+    view.raw = kx::NumText(v);
+    switch (type) {
+    case Rssi: {
+        const RssiReading r = decodeRssi(word);
+        const GainRow* g = gainRow(r.gainCode);
+        view.storedWord = r.adc;
+        view.specific = "RSSI Level is " + detail::fmt(r.levelDbm, "#0.0") + " dBm";
+        view.lnaGain = std::string("LNA gain = ") + (g ? g->lna : "");
+        view.filterGain = std::string("Filter gain = ") + (g ? g->filter : "");
+        view.adcLevel = "ADC level = " + detail::fmt(r.adc, "#0");
+        break;
+    }
+    case Battery: view.specific = "Vdd is " + detail::fmt(v / 21.1, "#0.000") + " Volts"; break;
+    case Temperature:
+        view.storedWord = word & 127u;
+        view.specific =
+            "Temperature is " + detail::fmt((68.4 - view.storedWord) * 9.32 - 40, "#0") + " \u00B0C";
+        break;
+    case ExternalPin: view.specific = "ADC Value is " + detail::fmt(v / 42.1, "#0.000") + " Volts"; break;
+    case FrequencyError:
+        // The count is unsigned: no sign extension.
+        view.specific = "IF frequency is " +
+                        detail::fmt(static_cast<double>(demodClockMHz) * word * 1000 / 262144.0 - 100, "#0.000") +
+                        " kHz";
+        break;
+    case FilterCal: view.specific.clear(); break;
+    case Silicon: view.specific = "Silicon Code is " + kx::Hex(static_cast<std::int64_t>(word)) + "h"; break;
+    default: break;
+    }
+    return view;
+}
+
+}  // namespace kxr8857

@@ -1,0 +1,42 @@
+// The readback window ("KXR8857 Readback"): reads one of the chip's internal
+// quantities through register 7 and shows it raw and decoded.
+#pragma once
+
+#include "kx/forms/form.h"
+#include "kxr8857ui/Controls.h"
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+
+namespace kxr8857ui {
+
+class EvalForms;
+class TransceiverProgram;
+
+class frmReadback : public kx::forms::Form {
+    Q_OBJECT
+public:
+    frmReadback(TransceiverProgram& program, EvalForms& forms);
+
+    void Form_Load() override;
+    void Command2_Click();
+
+    QComboBox* cmbReadback = nullptr;
+    QPushButton* cmdReadback = nullptr;
+    QLabel* lblReadbackDisplay = nullptr;
+    QLabel* lblReadbackSpecificDisplay = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label5 = nullptr;
+    QGroupBox* ADC_Status = nullptr;
+    Toggle* Tog_ADC_Enable = nullptr;
+    QPushButton* Command2 = nullptr;
+
+private:
+    TransceiverProgram& program_;
+};
+
+}  // namespace kxr8857ui

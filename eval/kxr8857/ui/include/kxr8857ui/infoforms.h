@@ -1,0 +1,67 @@
+// The small information windows of the transceiver programs: the about box,
+// the revision history and the laptop parallel-port help (Help menu, modal),
+// and the port choice window, which nothing in these programs opens. None of
+// them touches the register model.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "kx/forms/form.h"
+
+class QLabel;
+class QPushButton;
+class QRadioButton;
+
+namespace kxr8857ui {
+
+class EvalForms;
+
+// One line of the revision history: release lines stand at the left margin,
+// a release's items are indented under it.
+struct RevisionLine {
+    std::string_view text;
+    bool indented;
+};
+const std::array<RevisionLine, 19>& revisionLines();
+const std::array<std::string_view, 9>& thinkpadSteps();
+
+class aboutform : public kx::forms::Form {
+    Q_OBJECT
+public:
+    explicit aboutform(EvalForms& forms);
+    QLabel* lblDescription = nullptr;
+    QLabel* lblCompany = nullptr;
+    QLabel* lblRevision = nullptr;
+    QPushButton* Command1 = nullptr;
+};
+
+class revform : public kx::forms::Form {
+    Q_OBJECT
+public:
+    explicit revform(EvalForms& forms);
+    QLabel* lblHeading = nullptr;
+    std::array<QLabel*, 19> lines{};
+    QPushButton* Command1 = nullptr;
+};
+
+class IBMhelpform : public kx::forms::Form {
+    Q_OBJECT
+public:
+    explicit IBMhelpform(EvalForms& forms);
+    QLabel* lblIntro = nullptr;
+    std::array<QLabel*, 9> steps{};
+};
+
+class portform : public kx::forms::Form {
+    Q_OBJECT
+public:
+    explicit portform(EvalForms& forms);
+    QRadioButton* optLPT1 = nullptr;
+    QRadioButton* optLPT2 = nullptr;
+    QRadioButton* optPRN = nullptr;
+    QPushButton* Command1 = nullptr;  // "Load Now": no action
+    QPushButton* Command2 = nullptr;
+};
+
+}  // namespace kxr8857ui

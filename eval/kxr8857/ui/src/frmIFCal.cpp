@@ -1,0 +1,124 @@
+#include "kxr8857ui/frmIFCal.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include "kxr8857ui/EvalForms.h"
+#include "kxr8857ui/EvalProgram.h"
+#include "kxr8857ui/Main.h"
+#include "kxr8857ui/Widgets.h"
+
+namespace kxr8857ui {
+
+namespace {
+
+QLabel* note(const char* text, QWidget* parent)
+{
+    auto* l = new QLabel(QString::fromUtf8(text), parent);
+    l->setWordWrap(true);
+    return l;
+}
+
+}  // namespace
+
+frmIFCal::frmIFCal(TransceiverProgram& program, EvalForms& forms)
+    : kx::forms::Form(&forms.main()), program_(program)
+{
+    setObjectName(QStringLiteral("frmIFCal"));
+    setWindowTitle(QStringLiteral("IF Filter Calibration"));
+    auto* outer = new QVBoxLayout(this);
+
+    auto* settings = new QGroupBox(QStringLiteral("Fine Cal Settings"), this);
+    auto* g = new QGridLayout(settings);
+    // An entry longer than 3 characters is ignored by its handler, not cut.
+    auto box = [settings](const char* name) { return named(new QLineEdit(settings), name); };
+    Text1 = box("Text1");
+    Text2 = box("Text2");
+    Text3 = box("Text3");
+    Label8 = named(new QLabel(settings), "Label8");
+    Label10 = named(new QLabel(settings), "Label10");
+    Label13 = named(new QLabel(settings), "Label13");
+    Label14 = named(new QLabel(settings), "Label14");
+    g->addWidget(new QLabel(QStringLiteral("IF Cal Dwell Time"), settings), 0, 0);
+    g->addWidget(Text1, 0, 1);
+    g->addWidget(new QLabel(QStringLiteral("IF Tone Cal Time"), settings), 1, 0);
+    g->addWidget(Label8, 1, 1);
+    g->addWidget(new QLabel(QStringLiteral("ms"), settings), 1, 2);
+    g->addWidget(new QLabel(QStringLiteral("Total Fine Cal Time"), settings), 2, 0);
+    g->addWidget(Label10, 2, 1);
+    g->addWidget(new QLabel(QStringLiteral("ms"), settings), 2, 2);
+    g->addWidget(new QLabel(QStringLiteral("Fine Cal Upper Tone"), settings), 3, 0);
+    g->addWidget(Text2, 3, 1);
+    g->addWidget(Label13, 3, 2);
+    g->addWidget(new QLabel(QStringLiteral("kHz"), settings), 3, 3);
+    g->addWidget(new QLabel(QStringLiteral("Fine Cal Lower Tone"), settings), 4, 0);
+    g->addWidget(Text3, 4, 1);
+    g->addWidget(Label14, 4, 2);
+    g->addWidget(new QLabel(QStringLiteral("kHz"), settings), 4, 3);
+    Command4 = named(new QPushButton(QStringLiteral("Auto Calculate"), settings), "Command4");
+    Command4->setToolTip(
+        QStringLiteral("Auto Calculates dwell time, upper and lower tones to datasheet recommendations"));
+    g->addWidget(Command4, 5, 0, 1, 4);
+    outer->addWidget(settings);
+
+    auto* cal = new QGroupBox(QStringLiteral("Calibration"), this);
+    auto* c = new QGridLayout(cal);
+    const QString fineTip = QStringLiteral(
+        "Does Coarse cal followed by Fine Cal by programming Register 6 followed by Register 5. Fine Cal is "
+        "recommended if using 18.75kHz or 12.5kHz IF Filter B/Ws");
+    Command3 = named(new QPushButton(QStringLiteral("Do Coarse Cal"), cal), "Command3");
+    Command3->setToolTip(QStringLiteral("Just does Coarse Cal"));
+    Command1 = named(new QPushButton(QStringLiteral("Do Fine Cal"), cal), "Command1");
+    Command1->setToolTip(fineTip);
+    Command6 = named(new QPushButton(QStringLiteral("Do Workaround for Fine Cal"), cal), "Command6");
+    Command6->setToolTip(fineTip);
+    c->addWidget(Command3, 0, 0);
+    c->addWidget(note("Writes to Register 5", cal), 0, 1);
+    c->addWidget(Command1, 1, 0);
+    c->addWidget(note("Writes to Register 6 then Register 5", cal), 1, 1);
+    c->addWidget(Command6, 2, 0);
+    c->addWidget(note("Refer to KXR8857 anomaly sheet", cal), 2, 1);
+    c->addWidget(note("Note: Write to register 6 first then register 5 to perform a fine IF filter calibration",
+                      cal),
+                 3, 0, 1, 2);
+    outer->addWidget(cal);
+
+    auto* manual = new QGroupBox(QStringLiteral("Manual Adjust"), this);
+    auto* m = new QGridLayout(manual);
+    scrollIFadjust = makeScroll(manual, "scrollIFadjust", Qt::Horizontal, 0, 63, 0);
+    Label18 = named(new QLabel(QStringLiteral("= "), manual), "Label18");
+    m->addWidget(new QLabel(QStringLiteral("-9.3kHz"), manual), 0, 0);
+    m->addWidget(scrollIFadjust, 0, 1);
+    m->addWidget(new QLabel(QStringLiteral("+9.3kHz"), manual), 0, 2);
+    m->addWidget(Label18, 1, 1);
+    Command5 = named(new QPushButton(QStringLiteral("Update Register 5"), manual), "Command5");
+    m->addWidget(Command5, 2, 1);
+    outer->addWidget(manual);
+
+    Command2 = named(new QPushButton(QStringLiteral("Return to Front Panel"), this), "Command2");
+    Command2->setDefault(true);
+    outer->addWidget(Command2);
+
+    TransceiverProgram& p = program_;
+    connect(Text1, &QLineEdit::textChanged, this, [&p] { p.ifCalBoxChanged(IfCalBoxId::Dwell); });
+    connect(Text2, &QLineEdit::textChanged, this, [&p] { p.ifCalBoxChanged(IfCalBoxId::Upper); });
+    connect(Text3, &QLineEdit::textChanged, this, [&p] { p.ifCalBoxChanged(IfCalBoxId::Lower); });
+    connect(Command4, &QPushButton::clicked, this, [&p] { p.ifCalAutoCalculate(); });
+    connect(Command3, &QPushButton::clicked, this, [&p] { p.ifCalCoarse(); });
+    connect(Command1, &QPushButton::clicked, this, [&p] { p.ifCalFine(); });
+    connect(Command6, &QPushButton::clicked, this, [&p] { p.ifCalWorkaround(); });
+    onReleasedValue(scrollIFadjust, [&p](int v) { p.ifCalAdjustChanged(v); });
+    connect(Command5, &QPushButton::clicked, this, [&p] { p.ifCalUpdateRegister5(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+}
+
+void frmIFCal::Form_Load() { program_.ifCalLoad(); }
+
+void frmIFCal::Command2_Click() { unload(); }
+
+}  // namespace kxr8857ui

@@ -1,0 +1,81 @@
+#include "kxr8857ui/frmReadback.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "kxr8857/readback.h"
+#include "kxr8857ui/EvalForms.h"
+#include "kxr8857ui/EvalProgram.h"
+#include "kxr8857ui/Main.h"
+#include "kxr8857ui/Widgets.h"
+
+namespace kxr8857ui {
+
+frmReadback::frmReadback(TransceiverProgram& program, EvalForms& forms)
+    : kx::forms::Form(&forms.main()), program_(program)
+{
+    setObjectName(QStringLiteral("frmReadback"));
+    setWindowTitle(QStringLiteral("KXR8857 Readback"));
+    auto* outer = new QVBoxLayout(this);
+
+    auto* top = new QHBoxLayout;
+    cmbReadback = makeList(this, "cmbReadback", kxr8857::readbackItems());
+    cmdReadback = named(new QPushButton(QStringLiteral("Readback !"), this), "cmdReadback");
+    cmdReadback->setToolTip(
+        QStringLiteral("Initiates Readback, by sending a series of clock pulses to the sCLK pin"));
+    top->addWidget(cmbReadback);
+    top->addWidget(cmdReadback);
+    outer->addLayout(top);
+
+    auto* values = new QGridLayout;
+    values->addWidget(new QLabel(QStringLiteral("Readback Value is :"), this), 0, 0);
+    lblReadbackDisplay = named(new QLabel(this), "lblReadbackDisplay");
+    values->addWidget(lblReadbackDisplay, 0, 1);
+    lblReadbackSpecificDisplay = named(new QLabel(this), "lblReadbackSpecificDisplay");
+    lblReadbackSpecificDisplay->setWordWrap(true);
+    values->addWidget(lblReadbackSpecificDisplay, 1, 0, 1, 2);
+    Label2 = named(new QLabel(this), "Label2");
+    Label3 = named(new QLabel(this), "Label3");
+    Label4 = named(new QLabel(this), "Label4");
+    values->addWidget(Label2, 2, 0, 1, 2);
+    values->addWidget(Label3, 3, 0, 1, 2);
+    values->addWidget(Label4, 4, 0, 1, 2);
+    outer->addLayout(values);
+
+    Label5 = named(new QLabel(QStringLiteral("When in TX Mode you need to enable the ADC Status to ON to do a "
+                                             "readback. It is not possible to do a Battery Voltage or Temp "
+                                             "Sensor readback in receive mode"),
+                              this),
+                   "Label5");
+    Label5->setWordWrap(true);
+    outer->addWidget(Label5);
+
+    ADC_Status = named(new QGroupBox(QStringLiteral("ADC Status"), this), "ADC_Status");
+    auto* adc = new QHBoxLayout(ADC_Status);
+    Tog_ADC_Enable = named(new Toggle(ADC_Status), "Tog_ADC_Enable");
+    Tog_ADC_Enable->setToolTip(QStringLiteral("Click here to turn the oscillator circuitry on/off"));
+    adc->addWidget(Tog_ADC_Enable);
+    adc->addStretch();
+    outer->addWidget(ADC_Status);
+
+    Command2 = named(new QPushButton(QStringLiteral("Return to Front Panel"), this), "Command2");
+    Command2->setToolTip(
+        QStringLiteral("Press this to return to the frontpage - Write to part has not occurred"));
+    outer->addWidget(Command2);
+
+    TransceiverProgram& p = program_;
+    onChosen(cmbReadback, [&p](int i) { p.readbackKindChosen(i); });
+    connect(cmdReadback, &QPushButton::clicked, this, [&p] { p.readbackRead(); });
+    connect(Tog_ADC_Enable, &Toggle::Toggled, this, [&p](bool on) { p.readbackAdcToggled(on); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+}
+
+void frmReadback::Form_Load() { program_.readbackLoad(); }
+
+void frmReadback::Command2_Click() { unload(); }
+
+}  // namespace kxr8857ui

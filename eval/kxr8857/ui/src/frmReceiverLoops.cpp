@@ -1,0 +1,208 @@
+// The AFC, AGC and sync word windows: controls and their handlers' wiring.
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "kx/forms/controls.h"
+#include "kx/forms/toggle.h"
+#include "kxevalui/Editing.h"
+#include "kxr8857/receiver.h"
+#include "kxr8857ui/EvalForms.h"
+#include "kxr8857ui/EvalProgram.h"
+#include "kxr8857ui/Main.h"
+#include "kxr8857ui/Widgets.h"
+#include "kxr8857ui/frmAFC.h"
+#include "kxr8857ui/frmAGC.h"
+#include "kxr8857ui/frmSWD.h"
+
+namespace kxr8857ui {
+
+namespace {
+
+QLabel* label(const char* text, QWidget* parent) { return new QLabel(QString::fromLatin1(text), parent); }
+
+std::vector<std::string> numbers(int count)
+{
+    std::vector<std::string> items;
+    for (int i = 0; i < count; ++i)
+        items.push_back(std::to_string(i));
+    return items;
+}
+
+QPushButton* returnButton(QWidget* parent, const char* name)
+{
+    auto* b = named(new QPushButton(QStringLiteral("Return to Front Panel"), parent), name);
+    b->setDefault(true);
+    return b;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- AFC
+
+frmAFC::frmAFC(TransceiverProgram& program, EvalForms& forms)
+    : kx::forms::Form(&forms.main()), program_(program)
+{
+    setObjectName(QStringLiteral("frmAFC"));
+    setWindowTitle(QStringLiteral("AFC"));
+    auto* outer = new QVBoxLayout(this);
+    auto* g = new QGridLayout;
+    Toggle1 = named(new kx::forms::Toggle(this), "Toggle1");
+    cmbKi = makeList(this, "cmbKi", numbers(16));
+    cmbKp = kxeval::makeEditableList(this, "cmbKp", numbers(8));
+    txtAFCScaling = named(new QLineEdit(this), "txtAFCScaling");
+    txtAFCScaling->setEnabled(false);
+    txtAFCRange = named(new QLineEdit(this), "txtAFCRange");
+    Label6 = named(new QLabel(this), "Label6");
+    int r = 0;
+    g->addWidget(label("AFC Status", this), r, 0);
+    g->addWidget(Toggle1, r++, 1);
+    g->addWidget(label("Ki", this), r, 0);
+    g->addWidget(cmbKi, r++, 1);
+    g->addWidget(label("Kp", this), r, 0);
+    g->addWidget(cmbKp, r++, 1);
+    g->addWidget(label("AFC Scaling Factor", this), r, 0);
+    g->addWidget(txtAFCScaling, r++, 1);
+    g->addWidget(label("Max AFC Range (+/-) kHz", this), r, 0);
+    g->addWidget(txtAFCRange, r++, 1);
+    g->addWidget(label("Reg10_DB[24:31]", this), r, 0);
+    g->addWidget(Label6, r++, 1);
+    outer->addLayout(g);
+    Command2 = returnButton(this, "Command2");
+    outer->addWidget(Command2);
+
+    TransceiverProgram& p = program_;
+    connect(Toggle1, &kx::forms::Toggle::Toggled, this, [&p](bool on) { p.afcToggled(on); });
+    onChosen(cmbKi, [&p](int i) { p.afcKiChosen(i); });
+    onChosen(cmbKp, [&p](int i) { p.afcKpChosen(i); });
+    kx::forms::onChange(txtAFCRange, [&p] { p.afcRangeChanged(); });
+    kx::forms::onChange(txtAFCScaling, [&p] { p.afcScalingChanged(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+}
+
+void frmAFC::Form_Load() { program_.afcLoad(); }
+
+void frmAFC::Command2_Click()
+{
+    program_.afcReturn();
+    unload();
+    program_.assembleRegisters();
+}
+
+// ---------------------------------------------------------------- AGC
+
+frmAGC::frmAGC(TransceiverProgram& program, EvalForms& forms)
+    : kx::forms::Form(&forms.main()), program_(program)
+{
+    setObjectName(QStringLiteral("frmAGC"));
+    setWindowTitle(QStringLiteral("AGC"));
+    auto* outer = new QVBoxLayout(this);
+    auto* top = new QGridLayout;
+    Combo1 = kxeval::makeEditableList(this, "Combo1", kxr8857::agcModeItems());
+    top->addWidget(label("AGC", this), 0, 0);
+    top->addWidget(Combo1, 0, 1);
+    outer->addLayout(top);
+
+    auto* thresholds = new QGroupBox(QStringLiteral("AGC Thresholds"), this);
+    auto* tg = new QGridLayout(thresholds);
+    Text1 = named(new QLineEdit(thresholds), "Text1");
+    Text2 = named(new QLineEdit(thresholds), "Text2");
+    tg->addWidget(label("Low", thresholds), 0, 0);
+    tg->addWidget(Text1, 0, 1);
+    tg->addWidget(label("High", thresholds), 1, 0);
+    tg->addWidget(Text2, 1, 1);
+    outer->addWidget(thresholds);
+
+    auto* gains = new QGroupBox(QStringLiteral("Manual Gains"), this);
+    auto* gg = new QGridLayout(gains);
+    Combo2 = kxeval::makeEditableList(gains, "Combo2", kxr8857::agcGainItems());
+    Combo3 = kxeval::makeEditableList(gains, "Combo3", kxr8857::agcGainItems());
+    gg->addWidget(label("LNA Gain", gains), 0, 0);
+    gg->addWidget(Combo2, 0, 1);
+    gg->addWidget(label("IF Filter Gain", gains), 1, 0);
+    gg->addWidget(Combo3, 1, 1);
+    outer->addWidget(gains);
+
+    Command2 = returnButton(this, "Command2");
+    outer->addWidget(Command2);
+
+    TransceiverProgram& p = program_;
+    onChosen(Combo1, [&p](int i) { p.agcModeChosen(i); });
+    onChosen(Combo2, [&p](int i) { p.agcLnaGainChosen(i); });
+    onChosen(Combo3, [&p](int i) { p.agcFilterGainChosen(i); });
+    kx::forms::onChange(Text1, [&p] { p.agcLowChanged(); });
+    kx::forms::onChange(Text2, [&p] { p.agcHighChanged(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+}
+
+void frmAGC::Form_Load() { program_.agcLoad(); }
+
+void frmAGC::Command2_Click()
+{
+    program_.agcReturn();
+    unload();
+    program_.assembleRegisters();
+}
+
+// ---------------------------------------------------------------- sync word
+
+frmSWD::frmSWD(TransceiverProgram& program, EvalForms& forms)
+    : kx::forms::Form(&forms.main()), program_(program)
+{
+    setObjectName(QStringLiteral("frmSWD"));
+    setWindowTitle(QStringLiteral("Form1"));
+    auto* outer = new QVBoxLayout(this);
+    auto* frame = new QGroupBox(QStringLiteral("Sync Word Detect"), this);
+    auto* g = new QGridLayout(frame);
+
+    auto* mode = new QGroupBox(QStringLiteral("SWD Mode"), frame);
+    cmbInterupt = kxeval::makeEditableList(mode, "cmbInterupt", kxr8857::swdModeItems());
+    cmbInterupt->setEditText(QStringLiteral("Interrupt Pin Low"));
+    (new QVBoxLayout(mode))->addWidget(cmbInterupt);
+    g->addWidget(mode, 0, 0, 1, 2);
+
+    txtDPL = named(new QLineEdit(QStringLiteral("1"), frame), "txtDPL");
+    txtDPL->setToolTip(QStringLiteral("Data Packet Length"));
+    cmbPreamble = kxeval::makeEditableList(frame, "cmbPreamble", kxr8857::syncLengthItems());
+    txtErrors = named(new QLineEdit(QStringLiteral("0"), frame), "txtErrors");
+    kxeval::limitTyping(txtErrors, 1);
+    txtPreamble = named(new QLineEdit(QStringLiteral("2AA"), frame), "txtPreamble");
+    kxeval::limitTyping(txtPreamble, 6);
+    int r = 1;
+    g->addWidget(label("DPL", frame), r, 0);
+    g->addWidget(txtDPL, r++, 1);
+    g->addWidget(label("# of Sync Word bits", frame), r, 0);
+    g->addWidget(cmbPreamble, r++, 1);
+    g->addWidget(label("Matching Errors Permitted (0 - 3) ", frame), r, 0);
+    g->addWidget(txtErrors, r++, 1);
+    g->addWidget(label("Sync Word Pattern (Hex)", frame), r, 0);
+    g->addWidget(txtPreamble, r++, 1);
+    outer->addWidget(frame);
+
+    cmdReturn = named(new QPushButton(QStringLiteral("Return to Front Panel"), this), "return");
+    cmdReturn->setToolTip(QStringLiteral("Return to front panel"));
+    outer->addWidget(cmdReturn);
+
+    TransceiverProgram& p = program_;
+    onChosen(cmbInterupt, [&p](int i) { p.swdModeChosen(i); });
+    onChosen(cmbPreamble, [&p](int i) { p.swdLengthChosen(i); });
+    kx::forms::onChange(txtDPL, [&p] { p.swdDplChanged(); });
+    kx::forms::onChange(txtErrors, [&p] { p.swdErrorsChanged(); });
+    kx::forms::onChange(txtPreamble, [&p] { p.swdPatternChanged(); });
+    connect(cmdReturn, &QPushButton::clicked, this, [this] { return_Click(); });
+}
+
+void frmSWD::Form_Load() { program_.swdLoad(); }
+
+void frmSWD::return_Click()
+{
+    unload();
+    program_.swdReturn();
+    program_.assembleRegisters();
+}
+
+}  // namespace kxr8857ui

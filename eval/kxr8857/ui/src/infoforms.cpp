@@ -1,0 +1,165 @@
+#include "kxr8857ui/infoforms.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPalette>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "kxr8857ui/EvalForms.h"
+#include "kxr8857ui/Main.h"
+#include "kxr8857ui/Widgets.h"
+
+namespace kxr8857ui {
+
+namespace {
+
+// Every text here is shown as it stands: runs of blanks, trailing blanks and
+// spellings included, never as rich text.
+QLabel* plain(std::string_view text, QWidget* parent, const char* name = nullptr)
+{
+    auto* l = new QLabel(parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    if (name)
+        l->setObjectName(QString::fromLatin1(name));
+    return l;
+}
+
+QPushButton* closer(kx::forms::Form* form, const char* caption, const char* name)
+{
+    auto* b = named(new QPushButton(QString::fromLatin1(caption), form), name);
+    QObject::connect(b, &QPushButton::clicked, form, [form] { form->unload(); });
+    return b;
+}
+
+}  // namespace
+
+const std::array<RevisionLine, 19>& revisionLines()
+{
+    static const std::array<RevisionLine, 19> lines{{
+    {"Rev 1.0       May '05                Sampling Silicon Rev 1 - Datasheet Rev Pr. A", false},
+    {"Rev 2.0       March '06             New Silicon - Rev 1 ", false},
+    {"Rev 2.1       July '06                 Minor update ", false},
+    {"Rev 3.0       Nov 06                 Major Update. Silicon Rev 3", false},
+    {"Addition of seperate AFC, AGC, SWD and IF Filter cal windows", true},
+    {"Added use of external inductor", true},
+    {"Removed Load Now buttons. ", true},
+    {"User must now write to appropriate register. Regsiter highlighted in green", true},
+    {"Change to appearance", true},
+    {"Rev 3.1                                    Silicon Rev4", false},
+    {"Can be used with USB or Parallel Port interface", true},
+    {"Added Import/export to tesxt file. Can also import from WaveBench and export to Velmora ver 2.0", true},
+    {"No longer any conflicts with French/German PC language settings", true},
+    {"Changed Synthesizer window. User now always enters desired RF channel frequency (even in ext L mode with RF_divide by_2 enabled)", true},
+    {"Fixed some minor bugs ", true},
+    {"Rev 3.2                                     Silicon Rev4", false},
+    {"Fixed AFC scaling issue and fine cal tones now as per datasheet revA", true},
+    {"Rev 3.3                                    Silicon Rev4                      ", false},
+    {"Vista Compatability Issue Fixed", true},
+    }};
+    return lines;
+}
+
+const std::array<std::string_view, 9>& thinkpadSteps()
+{
+    static const std::array<std::string_view, 9> steps{
+        "1. From the Windows Start menu, enter Control Panel.",
+        "2. Enter the System section.",
+        "3. Select the Hardware tab.",
+        "4. Click on Device Manager.",
+        "5. Click on Ports (COM and LPT).",
+        "6. Click on Printer Port LPT1.",
+        "7. Select the Port Settings tab.",
+        "8. Check \"Enable Plug and Play\".",
+        "9. Check \"Never Use an Interupt\".",
+    };
+    return steps;
+}
+
+aboutform::aboutform(EvalForms& forms) : kx::forms::Form(&forms.main())
+{
+    setObjectName(QStringLiteral("aboutform"));
+    setWindowTitle(QStringLiteral("Who's behind this software ?"));
+    auto* v = new QVBoxLayout(this);
+    lblDescription = plain("An evaluation tool for the NVR KXR8857 low-power narrow-band transceiver", this,
+                           "lblDescription");
+    lblCompany = plain("NVR\n4 Foundry Lane, Meadow Park\nEastbridge EB2 7QX", this, "lblCompany");
+    lblRevision = plain("REV 3.3 Release, June 2010", this, "lblRevision");
+    QPalette red = lblRevision->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    lblRevision->setPalette(red);
+    Command1 = closer(this, "OK", "Command1");
+    Command1->setDefault(true);
+    for (QWidget* w : {static_cast<QWidget*>(lblDescription), static_cast<QWidget*>(lblCompany),
+                       static_cast<QWidget*>(lblRevision), static_cast<QWidget*>(Command1)})
+        v->addWidget(w);
+}
+
+revform::revform(EvalForms& forms) : kx::forms::Form(&forms.main())
+{
+    setObjectName(QStringLiteral("revform"));
+    setWindowTitle(QStringLiteral("Help / Information"));
+    auto* v = new QVBoxLayout(this);
+    auto* frame = new QGroupBox(QStringLiteral("Unload Me"), this);
+    auto* g = new QGridLayout(frame);
+    lblHeading = plain("Please check the NVR website for Updates to this software", frame, "lblHeading");
+    g->addWidget(lblHeading, 0, 0, 1, 2);
+    g->setColumnMinimumWidth(0, 24);
+    const auto& text = revisionLines();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        QLabel* l = plain(text[i].text, frame);
+        l->setObjectName(QStringLiteral("Label%1").arg(i + 1));
+        const int row = static_cast<int>(i) + 1;
+        if (text[i].indented)
+            g->addWidget(l, row, 1);
+        else
+            g->addWidget(l, row, 0, 1, 2);
+        lines[i] = l;
+    }
+    v->addWidget(frame);
+    Command1 = closer(this, "OK", "Command1");
+    Command1->setToolTip(QStringLiteral("Back to the Main Window"));
+    v->addWidget(Command1);
+}
+
+IBMhelpform::IBMhelpform(EvalForms& forms) : kx::forms::Form(&forms.main())
+{
+    setObjectName(QStringLiteral("IBMhelpform"));
+    setWindowTitle(QStringLiteral("IBM Thinkpad Help"));
+    auto* v = new QVBoxLayout(this);
+    lblIntro = plain("For IBM Thinkpad platforms, if problems are encountered in communicating with the "
+                     "evaluation board, please follow these instructions:",
+                     this, "lblIntro");
+    lblIntro->setWordWrap(true);
+    v->addWidget(lblIntro);
+    const auto& text = thinkpadSteps();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        steps[i] = plain(text[i], this);
+        steps[i]->setObjectName(QStringLiteral("lblStep%1").arg(i + 1));
+        v->addWidget(steps[i]);
+    }
+}
+
+portform::portform(EvalForms& forms) : kx::forms::Form(&forms.main())
+{
+    setObjectName(QStringLiteral("portform"));
+    setWindowTitle(QStringLiteral("Port Connector"));
+    auto* v = new QVBoxLayout(this);
+    v->addWidget(plain("Choose which active port the cable is conected to on the PC:", this));
+    optLPT1 = named(new QRadioButton(QStringLiteral("LPT1 (The usual choice) "), this), "optLPT1");
+    optLPT2 = named(new QRadioButton(QStringLiteral("LPT2"), this), "optLPT2");
+    optPRN = named(new QRadioButton(QStringLiteral("PRN"), this), "optPRN");
+    v->addWidget(optLPT1);
+    v->addWidget(optLPT2);
+    v->addWidget(optPRN);
+    Command1 = named(new QPushButton(QStringLiteral("Load Now"), this), "Command1");
+    Command1->setDefault(true);
+    v->addWidget(Command1);
+    Command2 = closer(this, "Return to Front Panel", "Command2");
+    v->addWidget(Command2);
+}
+
+}  // namespace kxr8857ui

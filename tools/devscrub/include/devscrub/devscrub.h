@@ -1,0 +1,127 @@
+// DevScrub: makes a Windows installation that is shut down forget the board's
+// driver binding, so that the board shows up as a new device next time.
+// Works on the installation's Windows folder (a mounted partition or VM disk):
+// .inf files naming the board are renamed aside, and the board's device
+// instances are deleted from the SYSTEM hive. Qt-free.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace devscrub {
+
+struct PurgeTarget {
+    std::string hardwareId;                  // "USB\VID_4E56&PID_B400"
+    std::optional<std::string> description;  // driver description, or none
+};
+
+// The 21 targets a run without vid and pid works through, in order.
+std::span<const PurgeTarget> BuiltInTargets();
+
+// Line modes of a report.
+enum ReportMode : int {
+    kPassing = 1,  // overwritten by the next line
+    kFinding = 2,
+    kFinal = 3,
+    kError = 4,
+};
+
+class ProgressSink {
+public:
+    virtual ~ProgressSink() = default;
+    virtual void Report(int step, int total, std::string_view text, int mode) = 0;
+};
+
+// Prints "%02d%% %s" padded with blanks to 79 characters, ended by a carriage
+// return for passing lines and a line feed for the others.
+class ConsoleProgress : public ProgressSink {
+public:
+    explicit ConsoleProgress(std::FILE* out = stdout) : out_(out) {}
+    void Report(int step, int total, std::string_view text, int mode) override;
+
+private:
+    std::FILE* out_;
+};
+
+using PauseFn = std::function<void(std::chrono::milliseconds)>;
+void RealPause(std::chrono::milliseconds ms);
+
+struct PurgeOptions {
+    std::filesystem::path windowsFolder;
+    bool dryRun = false;
+    PauseFn pause = RealPause;
+    std::FILE* boxes = stderr;  // where message-box texts go
+};
+
+class Purger {
+public:
+    static constexpr int kTotal = 600;
+    // Files are searched in pieces of this size, never loaded whole.
+    static constexpr std::size_t kReadChunk = 64 * 1024;
+
+    Purger(std::span<const PurgeTarget> targets, ProgressSink& sink, PurgeOptions options);
+    virtual ~Purger();
+    Purger(const Purger&) = delete;
+    Purger& operator=(const Purger&) = delete;
+
+    // True when the run ended without reporting an error, skipping the
+    // registry or stopping early.
+    bool RunPurge();
+
+    // Exposed for the tests.
+    bool ScanInfFolder(const std::filesystem::path& folder);
+    // Which of the texts the file holds, ignoring ASCII case; all false when
+    // the file is not a regular file or cannot be read.
+    std::vector<bool> FileContainsText(const std::filesystem::path& path,
+                                       std::span<const std::string> texts);
+    bool FileContainsText(const std::filesystem::path& path, const std::string& text);
+    // Moves the file to "<path>.%04x" with the first free number. Returns
+    // the new path, or nothing when the file does not exist or the move failed
+    // (reported).
+    std::optional<std::filesystem::path> RenameAside(const std::filesystem::path& path);
+    void ReportLastError();
+    int step() const { return step_; }
+
+protected:
+    virtual void Report(int step, std::string_view text, int mode);
+
+private:
+    void NextStep();
+    void ReportError(const std::string& reason);
+    void PurgeRegistry();
+    void Pause();
+
+    int step_ = 0;
+    std::span<const PurgeTarget> targets_;
+    ProgressSink& sink_;
+    PurgeOptions options_;
+    std::vector<std::string> texts_;              // distinct ids and descriptions
+    std::vector<std::size_t> idText_, descText_;  // per target, index into texts_
+    std::vector<char> buffer_;                    // one bounded read buffer for the run
+    bool troubled_ = false;
+};
+
+// Reads a command-line number: leading blanks, an optional "0x", then hex
+// digits up to the first other character; no digits give 0. Nothing when the
+// value does not fit 16 bits.
+std::optional<std::uint16_t> ReadHexArgument(std::string_view text);
+// "USB\VID_%04x&PID_%04x".
+std::string UsbHardwareId(std::uint16_t vid, std::uint16_t pid);
+// Bytes below 0x20 and 0x7f as "\xNN", so names cannot steer the terminal.
+std::string EscapeName(std::string_view name);
+void PrintUsage(std::FILE* out);
+
+// The whole program: exit code 1 after a clean run, 2 after a run that
+// reported an error, skipped the registry or stopped early, 255 after usage.
+int DevScrubMain(std::span<const std::string> args, std::FILE* out, std::FILE* err,
+                 const PauseFn& pause);
+
+}  // namespace devscrub
