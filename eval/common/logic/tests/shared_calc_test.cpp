@@ -4,6 +4,7 @@
 
 #include "kxeval/dialog_texts.h"
 #include "kxeval/rate_messages.h"
+#include "kxeval/readback_texts.h"
 #include "kxeval/synth_entries.h"
 
 namespace kxeval {
@@ -54,6 +55,26 @@ TEST(SharedTexts, JitterWarning) {
     EXPECT_EQ(m.icon, MessageIcon::Information);
     EXPECT_EQ(m.caption, std::optional<std::string>("Excessive Jitter Warning"));
     EXPECT_EQ(m.text.rfind("Clock Recovery Frequency and (32 x Desired Datarate)", 0), 0u);
+}
+
+TEST(SharedTexts, ReadbackKindsAndDecodings) {
+    const int modes[] = {1, 1, 1, 1, 0, 2, 3};
+    const int selects[] = {0, 1, 2, 3, 0, 0, 0};
+    for (int i = 0; i < kReadbackKinds; ++i) {
+        const auto k = readbackKindBits(i);
+        ASSERT_TRUE(k.has_value());
+        EXPECT_EQ(k->mode, modes[i]);
+        EXPECT_EQ(k->select, selects[i]);
+    }
+    EXPECT_FALSE(readbackKindBits(-1).has_value());
+    EXPECT_FALSE(readbackKindBits(7).has_value());
+    EXPECT_EQ(readbackItems().size(), static_cast<std::size_t>(kReadbackKinds));
+    EXPECT_EQ(batteryText(211), "Vdd is 10.000 Volts");
+    EXPECT_EQ(batteryText(0xFFFFFFFFu), "Vdd is -0.047 Volts");  // a signed word
+    EXPECT_EQ(temperatureText(72), "Temperature is -74 \u00B0C");
+    EXPECT_EQ(externalPinText(421), "ADC Value is 10.000 Volts");
+    EXPECT_EQ(siliconCodeText(8216), "Silicon Code is 2018h");
+    EXPECT_EQ(siliconCodeText(0x80000000u), "Silicon Code is 80000000h");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "kx/conv.h"
 #include "kxeval/numbers.h"
+#include "kxeval/readback_texts.h"
 #include "kxr8853/dialogs.h"
 
 namespace kxr8853 {
@@ -26,10 +27,6 @@ const char* const kInvalidCode =
     "that you have either a KXR8853 or KXR8853-1 module plugged in. For other devices please choose the "
     "corresponding software.";
 
-// R7 readback mode and ADC select by kind.
-constexpr int kKindMode[7] = {1, 1, 1, 1, 0, 2, 3};
-constexpr int kKindAdc[7] = {0, 1, 2, 3, 0, 0, 0};
-
 int rssiOffset(double gain) {
     if (gain == 0) return 105;
     if (gain == 4) return 90;
@@ -52,9 +49,10 @@ const char* chipName(std::int32_t code) {
 }  // namespace
 
 bool chooseReadbackKind(Model& m, int index) {
-    if (index < 0 || index > 6) return false;
-    m.fields.set(F::R7ReadbackMode, kKindMode[index]);
-    m.fields.set(F::R7AdcSelect, kKindAdc[index]);
+    const auto k = kxeval::readbackKindBits(index);
+    if (!k) return false;
+    m.fields.set(F::R7ReadbackMode, k->mode);
+    m.fields.set(F::R7AdcSelect, k->select);
     m.values.readbackType = index;
     return true;
 }
@@ -79,22 +77,23 @@ ReadbackResult readback(Model& m, IBoard& board) {
         res.decoded = "RSSI Level is " + fmt((offset + v) / 2.0 - 120, "#0.0") + " dBm";
         break;
     }
-    case 1: res.decoded = "Vdd is " + fmt(v / 21.1, "#0.000") + " Volts"; break;
+    case 1: res.decoded = kxeval::batteryText(m.readbackWord); break;
     case 2:
-        v &= 127;
-        m.readbackWord = static_cast<std::uint32_t>(v);
-        res.decoded = "Temperature is " + fmt((68.4 - v) * 9.32 - 40, "#0") + " \u00B0C";
+        m.readbackWord &= 127u;
+        res.decoded = kxeval::temperatureText(m.readbackWord);
         break;
-    case 3: res.decoded = "ADC Value is " + fmt(v / 42.1, "#0.000") + " Volts"; break;
+    case 3: res.decoded = kxeval::externalPinText(m.readbackWord); break;
     case 4:
+        // The count is used as returned, without sign extension.
         res.decoded = "IF frequency error is " +
-                      fmt(static_cast<double>(m.values.demodClockMHz) * v * 1000.0 / 32768.0 - 200, "#0.000") +
+                      fmt(static_cast<double>(m.values.demodClockMHz) * m.readbackWord * 1000.0 / 32768.0 - 200,
+                          "#0.000") +
                       " kHz";
         res.messages.push_back(warning(kFrequencyNote));
         break;
     case 6:
         if (const char* name = chipName(v)) {
-            res.decoded = "Silicon Code is " + kx::Hex(v) + "h";
+            res.decoded = kxeval::siliconCodeText(m.readbackWord);
             m.values.deviceName = name;
         } else {
             res.messages.push_back(warning(kInvalidCode));
