@@ -78,20 +78,14 @@ DemodLoad demodOnLoad(Model& m) {
     l.lblCdrClk = clockText(x * 1000.0f, l.demod * l.cdr, " kHz");
     if (l.seq > 0) l.lblSeqClk = clockText(x * 1000.0f, l.seq, " kHz");
 
-    std::int32_t disc = 0;
-    if (const auto d = discriminatorFor(m.values.actualDeviationKHz, m.values.demodClockMHz)) {
-        std::vector<kxeval::FieldWrite> w{kxeval::write(F::R6Discriminator, d->value)};
-        if (m.fields.value(F::R4Demodulator) == 1) {
-            const bool odd = d->k % 2 != 0;
-            const std::int32_t half = odd ? (d->k + 1) / 2 : d->k / 2;
-            w.push_back(kxeval::write(F::R6KParity, odd ? 1 : 0));
-            w.push_back(kxeval::write(F::R6KHalfParity, half % 2 != 0 ? 1 : 0));
-        }
+    std::int64_t disc = 0;
+    const auto w = discriminatorWrites(m, m.values.actualDeviationKHz, m.values.demodClockMHz);
+    if (!w.empty()) {
         if (const auto bad = m.fields.setAll(w)) {
             l.messages.push_back(fieldRefusal(m, static_cast<F>(bad->field), bad->value));
-            disc = static_cast<std::int32_t>(m.fields.value(F::R6Discriminator));
+            disc = m.fields.value(F::R6Discriminator);
         } else {
-            disc = d->value;
+            disc = w.front().value;
         }
     }
     // The box's design text is "64": its handler runs when the text differs.

@@ -33,13 +33,9 @@ void kBits(std::int32_t k, std::vector<FieldWrite>& w) {
     }
 }
 
-// The discriminator writes for the present actual deviation; the K bits only
-// with the correlator.
-void discriminatorWrites(const Model& m, float actualDeviation, float demodClock, std::vector<FieldWrite>& w) {
-    const auto d = discriminatorFor(actualDeviation, demodClock);
-    if (!d) return;
-    w.push_back(write(F::R6Discriminator, d->value));
-    if (m.fields.value(F::R4Demodulator) == 1) kBits(d->k, w);
+void appendDiscriminator(const Model& m, float actualDeviation, float demodClock, std::vector<FieldWrite>& w) {
+    const auto more = discriminatorWrites(m, actualDeviation, demodClock);
+    w.insert(w.end(), more.begin(), more.end());
 }
 
 // Stores every write or none; a refusal names the first that does not fit.
@@ -71,6 +67,15 @@ std::optional<Discriminator> discriminatorFor(float actualDeviationKHz, float de
         d.value = static_cast<std::int32_t>(std::fmin(static_cast<double>(demodClockMHz) * 1e6 * k / 800000, 1e9));
         return d;
     }
+}
+
+std::vector<FieldWrite> discriminatorWrites(const Model& m, float actualDeviationKHz, float demodClockMHz) {
+    std::vector<FieldWrite> w;
+    const auto d = discriminatorFor(actualDeviationKHz, demodClockMHz);
+    if (!d) return w;
+    w.push_back(write(F::R6Discriminator, d->value));
+    if (m.fields.value(F::R4Demodulator) == 1) kBits(d->k, w);
+    return w;
 }
 
 DataRateResult dataRateChange(Model& m) {
@@ -141,7 +146,7 @@ DataRateResult dataRateChange(Model& m) {
         const std::string demodBw =
             fmtSingle(static_cast<float>(post) * demodClock * 1000.0f / (1024.0f * kTwoPi), "#0.0000");
 
-        discriminatorWrites(m, m.values.actualDeviationKHz, demodClock, w);
+        appendDiscriminator(m, m.values.actualDeviationKHz, demodClock, w);
 
         const float divider = static_cast<float>(cdrDivide * (demodField == 0 ? 4 : demodField));
         const float cdrClock = x * 1000.0f / divider;
@@ -182,7 +187,7 @@ DeviationResult deviationChange(Model& m) {
                 std::vector<FieldWrite> w;
                 if (m.fields.value(F::R2Modulation) == kFsk)
                     w.push_back(write(F::R2Deviation, m.fields.value(F::R1RfDivideBy2) == 1 ? 2 * code : code));
-                discriminatorWrites(m, actual, m.values.demodClockMHz, w);
+                appendDiscriminator(m, actual, m.values.demodClockMHz, w);
                 if (store(m, w, res.messages)) {
                     m.values.fstepHz = fstep;
                     m.values.actualDeviationKHz = actual;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "kxr8853/model.h"
 
@@ -40,6 +41,11 @@ struct Discriminator {
 };
 // Nothing when the deviation is not above 0 or K does not fit a whole number.
 std::optional<Discriminator> discriminatorFor(float actualDeviationKHz, float demodClockMHz);
+
+// The discriminator and, with the correlator, the K parity bits for an actual
+// deviation, as writes (none when the deviation is not above 0).
+std::vector<kxeval::FieldWrite> discriminatorWrites(const Model& model, float actualDeviationKHz,
+                                                    float demodClockMHz);
 
 // What the modulation list shows; the window sets its frames and controls by it.
 struct ModulationView {
