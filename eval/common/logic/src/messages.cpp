@@ -1,12 +1,33 @@
 #include "kxeval/messages.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace kxeval {
 
 bool anyRefusal(const Messages& messages) {
     return std::any_of(messages.begin(), messages.end(),
                        [](const Message& m) { return m.kind == MessageKind::Refusal; });
+}
+
+Message refusal(std::string text, MessageIcon icon, std::optional<std::string> caption, bool beep) {
+    return Message{MessageKind::Refusal, std::move(text), icon, std::move(caption), beep};
+}
+
+Message warning(std::string text, MessageIcon icon, std::optional<std::string> caption, bool beep) {
+    return Message{MessageKind::Warning, std::move(text), icon, std::move(caption), beep};
+}
+
+}  // namespace kxeval
+
+#include "kxeval/rate_messages.h"
+
+namespace kxeval {
+
+Message jitterWarning() {
+    return warning("Clock Recovery Frequency and (32 x Desired Datarate) have more than 3% difference.. Less than "
+                   "2% difference is reccomended",
+                   MessageIcon::Information, std::string("Excessive Jitter Warning"));
 }
 
 }  // namespace kxeval

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kx/conv.h"
+#include "kxeval/rate_messages.h"
 #include "kxr8857/kxr8857_layout.h"
 #include "kxr8857/receiver.h"
 #include "numbers.h"
@@ -14,6 +15,9 @@ namespace kxr8857 {
 using detail::fmt;
 using detail::fmtSingle;
 using detail::readBox;
+using kxeval::jitterWarning;
+using kxeval::kDeviationTooLarge;
+using kxeval::refusal;
 
 namespace {
 
@@ -22,27 +26,13 @@ const char* const kTooLow =
 const char* const kTooHigh =
     "Desired datarate is too high for the given xtal: the clock recovery divide would be 0. "
     "Please re-adjust.";
-const char* const kJitter =
-    "Clock Recovery Frequency and (32 x Desired Datarate) have more than 3% difference.. Less than 2% "
-    "difference is reccomended";
 const char* const kAboveMaximum = "Desired datarate is too high. Maximum datarate is 75 kbps. Please re-adjust.";
 const char* const kCannotCalculate = "The data rate cannot be calculated for these settings. Nothing was changed.";
-const char* const kDeviationTooLarge = "Deviation frequency too large";
 
 constexpr int kMaxDemodDivide = 15;
 
 float single(double x) { return kx::ToSingle(x); }
 std::int32_t nearest(double x) { return kx::CLng(x); }
-
-Message jitterWarning() {
-    return Message{MessageKind::Warning, kJitter, MessageIcon::Information,
-                   std::string("Excessive Jitter Warning"), false};
-}
-
-// A plain box with the program's title and an OK button.
-Message refusal(std::string text) {
-    return Message{MessageKind::Refusal, std::move(text), MessageIcon::None, std::nullopt, false};
-}
 
 // The deviation box while it is being typed: nothing when it is not a number
 // yet or reads 0 ("0", "0." on the way to "0.5"). Both leave everything as it

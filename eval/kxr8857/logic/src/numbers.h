@@ -1,28 +1,15 @@
-// Number helpers shared by the calculations.
+// Number helpers shared by the calculations: the shared layer's.
 #pragma once
 
-#include <optional>
-#include <string>
-#include <string_view>
+#include "kxeval/numbers.h"
 
 namespace kxr8857::detail {
 
-// A box text as the user typed it (the user's decimal separator); nothing
-// when it is not a finite number.
-std::optional<double> readBox(std::string_view text);
-
-// A value as it reads back from a text that Format produced.
-double readFormatted(const std::string& text);
-
-// x as a single, or fallback when it is beyond single precision.
-float toSingleOr(double x, float fallback);
-
-// The decimal value a single shows (at most 7 significant digits).
-double singleAsDecimal(float x);
-
-// Format(x, mask), never throwing (non-finite values give an empty text).
-std::string fmt(double x, std::string_view mask);
-// Format of a single: the mask rounds the digits the single shows.
-std::string fmtSingle(float x, std::string_view mask);
+using kxeval::fmt;
+using kxeval::fmtSingle;
+using kxeval::readBox;
+using kxeval::readFormatted;
+using kxeval::singleAsDecimal;
+using kxeval::toSingleOr;
 
 }  // namespace kxr8857::detail

@@ -10,12 +10,6 @@ namespace kxr8857 {
 
 namespace {
 
-struct KindRow {
-    int mode;
-    int select;
-};
-constexpr KindRow kKinds[kReadbackKinds] = {{1, 0}, {1, 1}, {1, 2}, {1, 3}, {0, 0}, {2, 0}, {3, 0}};
-
 struct GainRow {
     std::int32_t code;
     double offset;
@@ -35,17 +29,10 @@ const GainRow* gainRow(std::int32_t code) {
 
 }  // namespace
 
-const std::vector<std::string>& readbackItems() {
-    static const std::vector<std::string> items = {"RSSI",           "Battery Voltage", "Temp Sensor",
-                                                   "External Pin",   "Frequency Error", "Filter Cal",
-                                                   "Silicon Revision"};
-    return items;
-}
-
 bool chooseReadbackKind(int index, FieldSet& fields) {
-    if (index < 0 || index >= kReadbackKinds) return false;
-    const KindRow& k = kKinds[index];
-    return fields.setAll({write(F::R7ReadbackMode, k.mode), write(F::R7AdcSelect, k.select)}) ==
+    const auto k = kxeval::readbackKindBits(index);
+    if (!k) return false;
+    return fields.setAll({write(F::R7ReadbackMode, k->mode), write(F::R7AdcSelect, k->select)}) ==
            std::nullopt;
 }
 
@@ -82,13 +69,12 @@ ReadbackView decodeReadback(int type, std::uint32_t word, bool reached, float de
         view.adcLevel = "ADC level = " + detail::fmt(r.adc, "#0");
         break;
     }
-    case Battery: view.specific = "Vdd is " + detail::fmt(v / 21.1, "#0.000") + " Volts"; break;
+    case Battery: view.specific = kxeval::batteryText(word); break;
     case Temperature:
         view.storedWord = word & 127u;
-        view.specific =
-            "Temperature is " + detail::fmt((68.4 - view.storedWord) * 9.32 - 40, "#0") + " \u00B0C";
+        view.specific = kxeval::temperatureText(view.storedWord);
         break;
-    case ExternalPin: view.specific = "ADC Value is " + detail::fmt(v / 42.1, "#0.000") + " Volts"; break;
+    case ExternalPin: view.specific = kxeval::externalPinText(word); break;
     case FrequencyError:
         // The count is unsigned: no sign extension.
         view.specific = "IF frequency is " +
@@ -96,7 +82,7 @@ ReadbackView decodeReadback(int type, std::uint32_t word, bool reached, float de
                         " kHz";
         break;
     case FilterCal: view.specific.clear(); break;
-    case Silicon: view.specific = "Silicon Code is " + kx::Hex(static_cast<std::int64_t>(word)) + "h"; break;
+    case Silicon: view.specific = kxeval::siliconCodeText(word); break;
     default: break;
     }
     return view;

@@ -12,18 +12,13 @@ using detail::fmt;
 using detail::fmtSingle;
 using detail::readBox;
 using detail::readFormatted;
+using kxeval::refusal;
+using kxeval::warning;
 
 namespace {
 
 const char* const kTitleWarning = "Warning";
 
-Message refusal(std::string text, MessageIcon icon, std::optional<std::string> caption = std::nullopt,
-                bool beep = false) {
-    return Message{MessageKind::Refusal, std::move(text), icon, std::move(caption), beep};
-}
-Message warning(std::string text, MessageIcon icon, std::optional<std::string> caption = std::nullopt) {
-    return Message{MessageKind::Warning, std::move(text), icon, std::move(caption), false};
-}
 
 // The three boxes read as numbers. A box that is not a number, not above zero
 // or beyond single precision once scaled (RF in Hz, PFD and crystal in kHz)
@@ -35,33 +30,15 @@ struct Entries {
 };
 
 std::optional<Entries> checkEntries(const SynthEntries& e, SynthResult& res) {
-    auto read = [](const std::string& text, double scale) -> std::optional<double> {
-        const auto v = readBox(text);
-        if (!v || *v <= 0) return std::nullopt;
-        try {
-            (void)kx::ToSingle(*v * scale);
-        } catch (const kx::VbError&) {
-            return std::nullopt;
-        }
-        return v;
-    };
-    auto fail = [&](const char* text, SynthBox box) {
-        res.messages.push_back(refusal(text, MessageIcon::Exclamation, std::nullopt, true));
+    auto c = kxeval::checkSynthEntries(e);
+    if (!c.numbers) {
+        res.messages.insert(res.messages.end(), c.messages.begin(), c.messages.end());
         res.refused = true;
-        res.clearBox = box;
+        // This dialog keeps a refused RF box as typed.
+        res.clearBox = c.badBox == SynthBox::Rf ? SynthBox::None : c.badBox;
         return std::nullopt;
-    };
-    Entries out;
-    const auto rf = read(e.rf, 1e6);
-    if (!rf) return fail("Invalid entry in RF Frequency.", SynthBox::None);
-    const auto pfd = read(e.pfd, 1000);
-    if (!pfd) return fail("Invalid entry in PFD Comparison Frequency. (Fmax = 40MHz)", SynthBox::Pfd);
-    const auto crystal = read(e.crystal, 1000);
-    if (!crystal) return fail("Invalid entry in Crystal Frequency.", SynthBox::Crystal);
-    out.rf = *rf;
-    out.pfd = *pfd;
-    out.crystal = kx::ToSingle(*crystal);
-    return out;
+    }
+    return Entries{c.numbers->rf, c.numbers->pfd, kx::ToSingle(c.numbers->crystal)};
 }
 
 // Band and divide-by-2 decision; nothing when RF is outside the VCO range

@@ -31,4 +31,10 @@ using Messages = std::vector<Message>;
 // True when any message of the list is a refusal.
 bool anyRefusal(const Messages& messages);
 
+// The two kinds of message; without an icon a plain box with an OK button.
+Message refusal(std::string text, MessageIcon icon = MessageIcon::None,
+                std::optional<std::string> caption = std::nullopt, bool beep = false);
+Message warning(std::string text, MessageIcon icon = MessageIcon::None,
+                std::optional<std::string> caption = std::nullopt, bool beep = false);
+
 }  // namespace kxeval

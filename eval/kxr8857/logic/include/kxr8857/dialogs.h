@@ -2,6 +2,7 @@
 // bias currents and PA ramp, and the page size of a printed front panel.
 #pragma once
 
+#include "kxeval/dialog_texts.h"
 #include "kxeval/print_size.h"
 
 #include <array>
@@ -20,30 +21,22 @@ struct MuxOption {
 inline constexpr int kMuxCodes = 8;
 const std::array<MuxOption, kMuxCodes>& muxOptions();
 
-// ---- clock out: selector position p divides the crystal by 2p; 0 is off.
-inline constexpr int kClockOutPositions = 16;
-
-struct ClockOutLoad {
-    std::string crystal;    // the crystal frequency label
-    std::string frequency;  // the clock-out frequency label
-    int position = 0;       // where the selector starts
-};
+// ---- clock out: the shared texts; the KXR8857 shows the crystal with three decimals.
+using kxeval::ClockOutLoad;
+using kxeval::clockOutCaption;
+using kxeval::clockOutFrequency;
+using kxeval::kClockOutPositions;
 // What the dialog shows when it opens with the given CLKOUT divide field.
 ClockOutLoad clockOutOnLoad(float crystalMHz, std::uint32_t divideField);
-// The clock-out frequency after the selector is turned (dialog and front panel).
-std::string clockOutFrequency(float crystalMHz, std::uint32_t divideField);
-// The caption of selector position p: "OFF" at 0, else the divide ratio.
-std::string clockOutCaption(int position);
 
-// ---- bias currents. Each label is given the slider setting v.
-std::string vcoAdjustLoadLabel(int v);  // as the dialog opens
-std::string vcoAdjustLabel(int v);      // after a move
-// The VCO bias current; the same on opening and after a move.
-std::string vcoBiasCurrentLabel(int v);
-std::string vcoBiasSettingLabel(int v);
+// ---- bias currents: the shared texts, and the crystal bias of this chip.
+using kxeval::mixerLinearityItems;
+using kxeval::paBiasLabel;
+using kxeval::vcoAdjustLabel;
+using kxeval::vcoAdjustLoadLabel;
+using kxeval::vcoBiasCurrentLabel;
+using kxeval::vcoBiasSettingLabel;
 std::string xtalBiasLabel(int v);
-std::string paBiasLabel(int v);
-const std::vector<std::string>& mixerLinearityItems();
 
 // ---- PA ramp.
 const std::vector<std::string>& paRampItems();

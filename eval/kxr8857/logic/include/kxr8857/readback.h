@@ -6,15 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "kxeval/readback_texts.h"
 #include "kxr8857/fields.h"
 
 namespace kxr8857 {
 
-inline constexpr int kReadbackKinds = 7;
+using kxeval::kReadbackKinds;
 enum ReadbackKind : int { Rssi, Battery, Temperature, ExternalPin, FrequencyError, FilterCal, Silicon };
 
 // The list items, index = readback type.
-const std::vector<std::string>& readbackItems();
+using kxeval::readbackItems;
 
 // Sets the R7 readback mode and ADC select fields of kind `index`; false (and
 // nothing changed) for an index outside 0-6.

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "kxeval/synth_entries.h"
 #include "kxr8857/fields.h"
 #include "kxr8857/messages.h"
 #include "kxr8857/shared_values.h"
@@ -12,38 +13,12 @@
 namespace kxr8857 {
 
 // The dialog's three entry boxes, as typed.
-struct SynthEntries {
-    std::string rf;       // MHz
-    std::string pfd;      // MHz
-    std::string crystal;  // MHz
-};
+using kxeval::SynthBox;
+using kxeval::SynthEntries;
 
-enum class SynthBox { None, Rf, Pfd, Crystal };
-
-// What the dialog shows afterwards. Each label is set only when it has a value.
-struct SynthDisplay {
-    std::optional<std::string> rfBox, pfdBox, crystalBox;
-    std::optional<std::string> lblR, lblN, lblF;
-    std::optional<std::string> fstep;          // Label9, "Fstep = 600.59 Hz"
-    std::optional<std::string> synthesizer;    // Label3 (external inductor only)
-    std::optional<std::string> rxLo;           // lblRxLO
-    std::optional<std::string> actualChannel;  // LblActualChnFreq
-    std::optional<bool> divideBy2Toggle;       // the toggle's new value
-    std::optional<bool> noteVisible;
-    // Front panel labels lblvcofreq, lblpfd_freq, lblcrystal.
-    std::optional<std::string> mainRf, mainPfd, mainCrystal;
-};
-
-struct SynthResult {
-    Messages messages;
-    // An entry box was refused: nothing changed and the caller does not assemble.
-    bool refused = false;
-    // The box to empty and focus after a refusal (PFD and crystal).
-    SynthBox clearBox = SynthBox::None;
-    // N, FRAC and R reached the fields.
-    bool dividersStored = false;
-    SynthDisplay display;
-};
+// What the dialog shows afterwards, and the outcome: the shared structs.
+using kxeval::SynthDisplay;
+using kxeval::SynthResult;
 
 // The dialog's boxes when it loads: the shared frequencies formatted ".000000".
 SynthEntries synthBoxesOnLoad(const SharedValues& values);
@@ -71,9 +46,7 @@ SynthResult stepFrac(bool up, const FracStepEntries& entries, FieldSet& fields,
 
 // ShowFrequencies: the front panel's lblvcofreq, lblpfd_freq and lblcrystal,
 // each "#0.00000" followed by "MHz" (869.50000MHz).
-struct FrequencyLabels {
-    std::string rf, pfd, crystal;
-};
+using kxeval::FrequencyLabels;
 FrequencyLabels showFrequencies(const SharedValues& values);
 
 // The tone dividers and AFC scaling from a crystal frequency (MHz).

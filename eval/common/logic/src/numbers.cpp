@@ -1,10 +1,10 @@
-#include "numbers.h"
+#include "kxeval/numbers.h"
 
 #include <cmath>
 
 #include "kx/conv.h"
 
-namespace kxr8857::detail {
+namespace kxeval {
 
 std::optional<double> readBox(std::string_view text) {
     try {
@@ -45,4 +45,4 @@ std::string fmt(double x, std::string_view mask) {
 
 std::string fmtSingle(float x, std::string_view mask) { return fmt(singleAsDecimal(x), mask); }
 
-}  // namespace kxr8857::detail
+}  // namespace kxeval

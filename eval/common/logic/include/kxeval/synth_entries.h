@@ -1,0 +1,70 @@
+// The synthesizer dialog's three entry boxes and their check, as every
+// transceiver program has them.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "kxeval/messages.h"
+
+namespace kxeval {
+
+// The dialog's entry boxes, as typed.
+struct SynthEntries {
+    std::string rf;       // MHz
+    std::string pfd;      // MHz
+    std::string crystal;  // MHz
+};
+
+enum class SynthBox { None, Rf, Pfd, Crystal };
+
+// The front panel's lblvcofreq, lblpfd_freq and lblcrystal.
+struct FrequencyLabels {
+    std::string rf, pfd, crystal;
+};
+
+struct SynthNumbers {
+    double rf = 0;       // MHz
+    double pfd = 0;      // MHz
+    double crystal = 0;  // MHz
+};
+
+struct SynthCheck {
+    std::optional<SynthNumbers> numbers;  // nothing after a refusal
+    SynthBox badBox = SynthBox::None;     // the box to empty and focus
+    Messages messages;                    // the refusal, with a beep
+};
+
+// What a synthesizer dialog shows after a calculation; each text is set only
+// when it has a value. A program fills the labels its dialog has.
+struct SynthDisplay {
+    std::optional<std::string> rfBox, pfdBox, crystalBox;
+    std::optional<std::string> lblR, lblN, lblF;
+    std::optional<std::string> fstep;          // Label9, "Fstep = 600.59 Hz"
+    std::optional<std::string> synthesizer;    // Label3 (external inductor only)
+    std::optional<std::string> rxLo;           // lblRxLO
+    std::optional<std::string> text1;          // Text1, the synthesizer frequency
+    std::optional<std::string> actualChannel;  // LblActualChnFreq
+    std::optional<bool> divideBy2Toggle;       // the toggle's new value
+    std::optional<bool> noteVisible;
+    // Front panel labels lblvcofreq, lblpfd_freq, lblcrystal.
+    std::optional<std::string> mainRf, mainPfd, mainCrystal;
+};
+
+struct SynthResult {
+    Messages messages;
+    // Refused: nothing changed and the caller does not assemble.
+    bool refused = false;
+    // The box to empty and focus after a refusal.
+    SynthBox clearBox = SynthBox::None;
+    // N, FRAC and R reached the fields.
+    bool dividersStored = false;
+    SynthDisplay display;
+};
+
+// The boxes in order RF, PFD, crystal; the first that is not a number, not
+// above zero or beyond single precision once scaled (RF in Hz, PFD and crystal
+// in kHz) is refused with its own message.
+SynthCheck checkSynthEntries(const SynthEntries& entries);
+
+}  // namespace kxeval
