@@ -10,9 +10,10 @@ namespace kxr8857 {
 
 namespace {
 
-Message refusal(std::string text, MessageIcon icon = MessageIcon::Exclamation)
+// The file's refusals show the exclamation icon unless a message says otherwise.
+Message fileRefusal(std::string text, MessageIcon icon = MessageIcon::Exclamation)
 {
-    return Message{MessageKind::Refusal, std::move(text), icon, std::nullopt, false};
+    return kxeval::refusal(std::move(text), icon);
 }
 
 std::string name(std::string_view section, std::string_view key)
@@ -98,7 +99,7 @@ SettingsWrites settingsWrites(const SettingsExport& v)
     // What must convert is checked before anything is written.
     const std::optional<double> rate = detail::readBox(v.dataRateBox);
     if (!rate || !std::isfinite(*rate * 1000)) {
-        out.messages.push_back(refusal("The settings file was not written: Phy/BaudRate needs a number in the "
+        out.messages.push_back(fileRefusal("The settings file was not written: Phy/BaudRate needs a number in the "
                                        "data rate box (\"" + v.dataRateBox + "\")."));
         return out;
     }
@@ -129,7 +130,7 @@ Messages writeSettingsFile(const std::string& path, const std::vector<kx::Profil
     std::string text = "The settings file \"" + path + "\" could not be written";
     if (r.failed > 0 && r.failed < writes.size())
         text += " (" + name(writes[r.failed].section, writes[r.failed].key) + ")";
-    return {refusal(text + "; it was left as it was.")};
+    return {fileRefusal(text + "; it was left as it was.")};
 }
 
 // ---------------------------------------------------------------- import
@@ -212,7 +213,7 @@ public:
         if (failed_)
             return;
         failed_ = true;
-        messages_.push_back(refusal("The settings file was not loaded: " + name(section, key) + " " + why +
+        messages_.push_back(fileRefusal("The settings file was not loaded: " + name(section, key) + " " + why +
                                     ". Nothing was changed."));
     }
 
@@ -233,13 +234,13 @@ SettingsImport readSettingsFile(const std::string& path, int modulationIndexNow,
 {
     SettingsImport in;
     if (kx::GetProfileInt(path, "File", "Version", 0) != 1) {
-        in.messages.push_back(refusal("Error: Import file incompatible with this version of software. You should "
+        in.messages.push_back(fileRefusal("Error: Import file incompatible with this version of software. You should "
                                       "check the " + limits.webDomain + " website for updates",
                                       MessageIcon::None));
         return in;
     }
     if (kx::GetProfileString(path, "Phy", "Chip", "", 256) != "KXR8857") {
-        in.messages.push_back(refusal("Error: Import file is not for KXR8857 chip", MessageIcon::None));
+        in.messages.push_back(fileRefusal("Error: Import file is not for KXR8857 chip", MessageIcon::None));
         return in;
     }
     Reader r(path);
