@@ -18,7 +18,7 @@ if(NOT KX_SANITIZE STREQUAL "")
   add_compile_options(-g1)
 endif()
 
-# lld links the test programs several times faster than ld.bfd (scripts/install-deps.sh
+# lld links the larger programs two to three times faster than ld.bfd (scripts/install-deps.sh
 # installs it); without it the default linker does the same job more slowly.
 include(CheckLinkerFlag)
 check_linker_flag(CXX -fuse-ld=lld KX_HAVE_LLD)

@@ -2,7 +2,7 @@
 # Installs what the suite needs to build and test, from Debian's packages only.
 # Idempotent and quiet: does nothing when everything is already there.
 set -euo pipefail
-# lld: links the many test programs in a fraction of ld.bfd's time.
+# lld: links the larger programs two to three times faster than ld.bfd.
 pkgs=(cmake ninja-build g++ lld pkg-config qt6-base-dev libgl-dev libusb-1.0-0-dev
       libgtest-dev libgmock-dev)
 missing=()
