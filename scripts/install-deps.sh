@@ -2,7 +2,8 @@
 # Installs what the suite needs to build and test, from Debian's packages only.
 # Idempotent and quiet: does nothing when everything is already there.
 set -euo pipefail
-pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libusb-1.0-0-dev
+# lld: links the larger programs two to three times faster than ld.bfd.
+pkgs=(cmake ninja-build g++ lld pkg-config qt6-base-dev libgl-dev libusb-1.0-0-dev
       libgtest-dev libgmock-dev libhivex-dev)
 missing=()
 for p in "${pkgs[@]}"; do
