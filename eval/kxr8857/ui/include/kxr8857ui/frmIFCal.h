@@ -32,6 +32,7 @@ public:
     QPushButton* Command4 = nullptr;  // Auto Calculate
     QPushButton* Command3 = nullptr;  // Do Coarse Cal
     QPushButton* Command1 = nullptr;  // Do Fine Cal
+    // The parts a program may leave out (then null).
     QPushButton* Command6 = nullptr;  // Do Workaround for Fine Cal
     QScrollBar* scrollIFadjust = nullptr;
     QLabel* Label18 = nullptr;
