@@ -10,18 +10,16 @@
 #include <QPushButton>
 
 #include "Kxr8857nProgram.h"
-#include "boardsim/sim_board.h"
 #include "kx/forms/screenshot.h"
 #include "kxevalui/harness.h"
-#include "kxevalui/sim_fixture.h"
 #include "kxr8857/readback.h"
 #include "kxr8857ui/EvalForms.h"
 #include "kxr8857ui/Main.h"
-#include "kxr8857ui/NvrMacBoard.h"
 #include "kxr8857ui/frmIFCal.h"
 #include "kxr8857ui/frmReadback.h"
 #include "kxr8857ui/infoforms.h"
 #include "kxr8857ui/synthform.h"
+#include "transceiver_board.h"
 
 namespace {
 
@@ -30,39 +28,15 @@ using kxr8857ui::frmIFCal;
 using kxr8857ui::frmReadback;
 using Program = kxeval::testing::Harness<kxr8857napp::Kxr8857nProgram>;
 
-std::uint32_t captionWord(const Program& p, int reg)
-{
-    return static_cast<std::uint32_t>(std::stoul(p.caption(reg).substr(2), nullptr, 16));
-}
+using kxtest::captionWord;
+using kxtest::written;
 
-// The register words the board received, in order.
-std::vector<std::uint32_t> written(const boardsim::SimBoard& sim)
-{
-    std::vector<std::uint32_t> words;
-    for (const boardsim::CallRecord& c : sim.calls())
-        if (c.id == boardsim::kWriteReg && c.args.size() == 4)
-            words.push_back(std::uint32_t{c.args[0]} << 24 | std::uint32_t{c.args[1]} << 16 |
-                            std::uint32_t{c.args[2]} << 8 | c.args[3]);
-    return words;
-}
-
-class NProgram : public kxeval::testing::SimulatedBoard {
+class NProgram : public kxtest::TransceiverBoard {
 protected:
-    void SetUp() override
-    {
-        SimulatedBoard::SetUp();
-        kxr8857ui::routeLinkMessages();
-    }
-    void TearDown() override
-    {
-        board_->closeLink();
-        SimulatedBoard::TearDown();
-    }
+    // Connected, with every captioned register on the board; calls forgotten.
     void connect(Program& p)
     {
-        p.main().ConnectUSB->click();
-        ASSERT_EQ(p.main().ConnectUSB->text(), "Disconnect USB");
-        p.main().cmdUpdateAll->click();
+        TransceiverBoard::connect(p);
         sim_->clearCalls();
     }
     frmIFCal& openIfCal(Program& p)
@@ -72,11 +46,10 @@ protected:
         EXPECT_NE(w, nullptr);
         return *w;
     }
-    void closeIfCal(Program& p, frmIFCal& w)
+    static void closeIfCal(frmIFCal& w)
     {
         w.Command2->click();
         Program::settle();
-        (void)p;
     }
     // Calculate in the synthesizer window with these boxes, then Return.
     void calculate(Program& p, const char* rf, const char* pfd, const char* crystal)
@@ -195,7 +168,7 @@ TEST_F(NProgram, IfCalShowsTheRuleAndReappliesItOnEveryLoad)
     w.Command1->click();
     EXPECT_EQ(written(*sim_).front() >> 21 & 127u, 100u);
     EXPECT_FALSE(p.pending(6));
-    closeIfCal(p, w);
+    closeIfCal(w);
     frmIFCal& again = openIfCal(p);
     EXPECT_EQ(again.Text1->text(), "80");
     EXPECT_EQ(captionWord(p, 6) >> 21 & 127u, 80u);
@@ -260,7 +233,7 @@ TEST_F(NProgram, FineCalWithABadBoxWritesNothing)
         EXPECT_TRUE(written(*sim_).empty());
         EXPECT_EQ(p.program.model().fields.word(6), r6);
         EXPECT_EQ(p.main().Command10->text(), "No Cal");
-        closeIfCal(p, w);
+        closeIfCal(w);
     }
 }
 
