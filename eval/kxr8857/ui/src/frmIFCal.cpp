@@ -73,10 +73,12 @@ frmIFCal::frmIFCal(TransceiverProgram& program, EvalForms& forms)
     g->addWidget(Text3, 4, 1);
     g->addWidget(Label14, 4, 2);
     g->addWidget(new QLabel(QStringLiteral("kHz"), settings), 4, 3);
-    Command4 = named(new QPushButton(QStringLiteral("Auto Calculate"), settings), "Command4");
-    Command4->setToolTip(
-        QStringLiteral("Auto Calculates dwell time, upper and lower tones to datasheet recommendations"));
-    g->addWidget(Command4, 5, 0, 1, 4);
+    if (parts.autoCalculate) {
+        Command4 = named(new QPushButton(QStringLiteral("Auto Calculate"), settings), "Command4");
+        Command4->setToolTip(
+            QStringLiteral("Auto Calculates dwell time, upper and lower tones to datasheet recommendations"));
+        g->addWidget(Command4, 5, 0, 1, 4);
+    }
 
     const QString fineTip = QStringLiteral(
         "Does Coarse cal followed by Fine Cal by programming Register 6 followed by Register 5. Fine Cal is "
@@ -91,7 +93,10 @@ frmIFCal::frmIFCal(TransceiverProgram& program, EvalForms& forms)
     const int fineRow = parts.workaround ? 1 : 6;
     Command1 = named(new QPushButton(QStringLiteral("Do Fine Cal"), fineFrame), "Command1");
     fineGrid->addWidget(Command1, fineRow, 0);
-    fineGrid->addWidget(named(note(parts.fineNote.c_str(), fineFrame), "Label1"), fineRow, 1, 1, parts.workaround ? 1 : 3);
+    QLabel* fineNote = named(note(parts.fineNote.c_str(), fineFrame), "Label1");
+    // Under the settings the note has the row to itself and keeps its blanks on one line.
+    fineNote->setWordWrap(parts.workaround);
+    fineGrid->addWidget(fineNote, fineRow, 1, 1, parts.workaround ? 1 : 3);
     if (parts.buttonTips) {
         Command3->setToolTip(QStringLiteral("Just does Coarse Cal"));
         Command1->setToolTip(fineTip);
@@ -137,7 +142,8 @@ frmIFCal::frmIFCal(TransceiverProgram& program, EvalForms& forms)
     connect(Text1, &QLineEdit::textChanged, this, [&p] { p.ifCalBoxChanged(IfCalBoxId::Dwell); });
     connect(Text2, &QLineEdit::textChanged, this, [&p] { p.ifCalBoxChanged(IfCalBoxId::Upper); });
     connect(Text3, &QLineEdit::textChanged, this, [&p] { p.ifCalBoxChanged(IfCalBoxId::Lower); });
-    connect(Command4, &QPushButton::clicked, this, [&p] { p.ifCalAutoCalculate(); });
+    if (Command4)
+        connect(Command4, &QPushButton::clicked, this, [&p] { p.ifCalAutoCalculate(); });
     connect(Command3, &QPushButton::clicked, this, [&p] { p.ifCalCoarse(); });
     connect(Command1, &QPushButton::clicked, this, [&p] { p.ifCalFine(); });
     if (Command6)

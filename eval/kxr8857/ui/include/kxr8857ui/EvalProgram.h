@@ -56,6 +56,7 @@ struct TransceiverConstants : kxeval::ProgramConstants {
 
     // The parts of the IF filter calibration window a program has.
     struct IfCalParts {
+        bool autoCalculate = true; // the "Auto Calculate" button
         bool manualAdjust = true;  // the "Manual Adjust" frame
         bool workaround = true;    // "Do Workaround for Fine Cal" and its anomaly note
         bool closingNote = true;   // the note on the write order under the buttons
