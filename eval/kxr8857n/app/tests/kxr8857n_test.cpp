@@ -9,6 +9,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
 #include "Kxr8857nProgram.h"
 #include "kx/forms/screenshot.h"
 #include "kxevalui/harness.h"
@@ -190,8 +194,17 @@ TEST_F(NProgram, FineAndCoarseCalibrationsReachTheBoardInOrder)
     connect(p);
     p.main().cmbIFBW->setCurrentIndex(1);
     frmIFCal& w = openIfCal(p);
+    const std::string logPath = ::testing::TempDir() + "kxr8857n_fine_cal.log";
+    std::remove(logPath.c_str());
+    sim_->setLogFile(logPath);
     w.Command1->click();
+    sim_->setLogFile({});
     EXPECT_EQ(written(*sim_), (std::vector<std::uint32_t>{0x0A0AAF96u, 0x00003155u}));
+    std::ifstream log(logPath);
+    const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    const auto fine = text.find("0x11 args=[0A 0A AF 96]");
+    ASSERT_NE(fine, std::string::npos) << text;
+    EXPECT_NE(text.find("0x11 args=[00 00 31 55]", fine), std::string::npos) << text;
     EXPECT_EQ(p.main().Command10->text(), "Fine Cal");
     sim_->clearCalls();
     w.Command3->click();
