@@ -7,7 +7,9 @@ namespace kxr8857app {
 
 Kxr8857Program::Kxr8857Program() : Kxr8857Roles(kxr8857::kxr8857Layout()) {}
 
-const kxr8857ui::ProgramConstants& Kxr8857Program::constants() const
+const kxr8857ui::ProgramConstants& Kxr8857Program::constants() const { return kxr8857Constants(); }
+
+const kxr8857ui::ProgramConstants& kxr8857Constants()
 {
     static const kxr8857ui::ProgramConstants c = [] {
         kxr8857ui::ProgramConstants k;

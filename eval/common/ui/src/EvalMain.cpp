@@ -96,11 +96,13 @@ QWidget* EvalMain::buildBoardFrame()
     auto* v = new QVBoxLayout(w);
     auto* dev = new QGroupBox(QStringLiteral("Device In Use"), w);
     dev->setObjectName(QStringLiteral("FrDevice"));
-    device = named(new QLabel(qs(c.deviceName), dev), "device");
+    device = named(new QLabel(qs(c.shownDevice()), dev), "device");
     (new QVBoxLayout(dev))->addWidget(device);
     auto* eb = new QGroupBox(QStringLiteral("Eval Board"), w);
     eb->setObjectName(QStringLiteral("FrEvalBoard"));
     cmbMB = makeList(eb, "cmbMB", c.boardList);
+    if (!c.boardPrompt.empty())
+        cmbMB->setPlaceholderText(qs(c.boardPrompt));
     (new QVBoxLayout(eb))->addWidget(cmbMB);
     auto* top = new QHBoxLayout;
     top->addWidget(dev);

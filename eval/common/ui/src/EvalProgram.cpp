@@ -103,7 +103,7 @@ void EvalProgram::writeRegister()
 void EvalProgram::initialiseBoard()
 {
     EvalMain& m = forms().main();
-    m.device->setText(qs(constants().deviceName));
+    m.device->setText(qs(constants().shownDevice()));
     initialiseFrontPanel();
     assembleRegisters();
     m.ConnectUSB->setEnabled(false);

@@ -17,6 +17,7 @@
 
 #include "boardsim/sim_board.h"
 #include "harness.h"
+#include "transceiver_board.h"
 #include "kx/forms/screenshot.h"
 #include "kxevalui/sim_fixture.h"
 #include "kxr8857/ifcal.h"
@@ -34,47 +35,15 @@ using kxr8857ui::frmIFCal;
 using kxr8857ui::frmIRcal;
 using kxr8857ui::frmReadback;
 
-std::uint32_t word(const boardsim::CallRecord& c)
-{
-    return std::uint32_t{c.args[0]} << 24 | std::uint32_t{c.args[1]} << 16 | std::uint32_t{c.args[2]} << 8 |
-           c.args[3];
-}
+using kxtest::captionWord;
+using kxtest::written;
 
-// The register words the board received, in order.
-std::vector<std::uint32_t> written(const boardsim::SimBoard& sim)
-{
-    std::vector<std::uint32_t> words;
-    for (const boardsim::CallRecord& c : sim.calls())
-        if (c.id == boardsim::kWriteReg && c.args.size() == 4)
-            words.push_back(word(c));
-    return words;
-}
-
-std::uint32_t captionWord(const Program& p, int reg)
-{
-    return static_cast<std::uint32_t>(std::stoul(p.caption(reg).substr(2), nullptr, 16));
-}
-
-class Chip : public kxeval::testing::SimulatedBoard {
+class Chip : public kxtest::TransceiverBoard {
 protected:
     void SetUp() override
     {
-        SimulatedBoard::SetUp();
+        TransceiverBoard::SetUp();
         sim_->setChipAnswers(true);
-        kxr8857ui::routeLinkMessages();
-    }
-    // The link of one test never carries over to the next.
-    void TearDown() override
-    {
-        board_->closeLink();
-        SimulatedBoard::TearDown();
-    }
-    // The program connected, with every captioned register on the board.
-    void connect(Program& p)
-    {
-        p.main().ConnectUSB->click();
-        ASSERT_EQ(p.main().ConnectUSB->text(), "Disconnect USB");
-        p.main().cmdUpdateAll->click();
     }
     frmReadback& readback(Program& p)
     {

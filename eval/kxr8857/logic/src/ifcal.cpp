@@ -74,6 +74,14 @@ const char* ifCalRangeText(IfCalBox box) {
     }
 }
 
+std::string ifCalNotNumberText(IfCalBox box) {
+    switch (box) {
+    case IfCalBox::Dwell: return "IF Cal Dwell Time is not a number";
+    case IfCalBox::Upper: return "IF Cal Upper Tone Divide is not a number";
+    default: return "IF Cal Lower Tone Divide is not a number";
+    }
+}
+
 std::string toneCalTimeLabel(std::uint32_t seqDivide, int dwell, float crystalMHz) {
     const double crystal = detail::singleAsDecimal(crystalMHz);
     if (!(crystal > 0)) return {};
@@ -162,24 +170,32 @@ CalibrationResult coarseCalibration(FieldSet& fields, const CalibrationPorts& po
     return r;
 }
 
-CalibrationResult fineCalibration(const IfCalBoxes& boxes, FieldSet& fields, const CalibrationPorts& ports) {
+CalibrationResult fineCalibration(const IfCalBoxes& boxes, FieldSet& fields, const CalibrationPorts& ports,
+                                  const FineCalRule& rule) {
     CalibrationResult r;
-    if (fields.value(F::R6LowerTone) > 127) {
+    if (rule.lowerToneGuard && fields.value(F::R6LowerTone) > 127) {
         r.messages.push_back(warning(kFineCalAnomaly));
         return r;
     }
     // A box holding an entry it refused programs nothing.
     const std::pair<IfCalBox, const std::string*> order[] = {
         {IfCalBox::Dwell, &boxes.dwell}, {IfCalBox::Upper, &boxes.upper}, {IfCalBox::Lower, &boxes.lower}};
+    // A value beyond its field would spill into the next one.
     ToneSettings t;
+    bool bad = false;
     for (const auto& [box, text] : order) {
         const std::optional<int> v = ifCalEntry(box, *text);
         if (!v) {
-            r.messages.push_back(refusal(ifCalRangeText(box)));
-            return r;
+            const bool number = detail::readBox(*text).has_value();
+            r.messages.push_back(refusal(rule.textMessage && !number ? ifCalNotNumberText(box)
+                                                                     : std::string(ifCalRangeText(box))));
+            if (!rule.everyBadBox) return r;
+            bad = true;
+            continue;
         }
         (box == IfCalBox::Dwell ? t.dwell : box == IfCalBox::Upper ? t.upper : t.lower) = *v;
     }
+    if (bad) return r;
     r.ran = true;
     fields.setAll({write(F::R6UpperTone, t.upper), write(F::R6LowerTone, t.lower), write(F::R6DwellTime, t.dwell),
                    write(F::R6FineCalEnable, 1), write(F::R5IfCalEnable, 1)});

@@ -43,17 +43,17 @@ std::optional<Entries> checkEntries(const SynthEntries& e, SynthResult& res) {
 
 // Band and divide-by-2 decision; nothing when RF is outside the VCO range
 // (the message is added).
-std::optional<bool> bandDivideBy2(double rf, const FieldSet& fields, SynthResult& res) {
+std::optional<bool> bandDivideBy2(double rf, const FieldSet& fields, const SynthRule& rule, SynthResult& res) {
     if (fields.value(F::R1ExternalInductor) == 0) {
-        if (rf > 840 && rf < 960) return false;
-        if (rf > 420 && rf < 480) return true;
+        for (const SynthRule::Band& b : rule.internalBands)
+            if (b.rf.holds(rf)) return b.divideBy2;
         res.messages.push_back(refusal(
-            "Frequency outside of VCO Range for Internal VCO inductor! Please consult the KXR8857 "
-            "datasheet for achievable frequency ranges",
+            "Frequency outside of VCO Range for Internal VCO inductor! Please consult the " + rule.datasheet +
+                " datasheet for achievable frequency ranges",
             MessageIcon::Stop, kTitleWarning));
         return std::nullopt;
     }
-    if (rf <= 70 || rf >= 660) {
+    if (!(rf > rule.externalVco.low && rf < rule.externalVco.high)) {
         res.messages.push_back(refusal("Frequency outside of VCO Range for External VCO Inductor!",
                                        MessageIcon::Stop, kTitleWarning));
         return std::nullopt;
@@ -109,8 +109,8 @@ void finish(double pfd, float crystal, std::int16_t n, std::int32_t frac, bool d
 
 // The synthesizer from the desired RF: divide-by-2, N, FRAC, displays, tail.
 void updateSynthRf(double rf, double pfd, float crystal, FieldSet& fields, SharedValues& values,
-                   SynthResult& res) {
-    const auto div2 = bandDivideBy2(rf, fields, res);
+                   const SynthRule& rule, SynthResult& res) {
+    const auto div2 = bandDivideBy2(rf, fields, rule, res);
     if (!div2) return;
     const bool rx = fields.value(F::R0Rx) != 0;
 
@@ -149,6 +149,22 @@ void updateSynthRf(double rf, double pfd, float crystal, FieldSet& fields, Share
 
 }  // namespace
 
+const SynthRule& kxr8857SynthRule() {
+    static const SynthRule rule = [] {
+        SynthRule r;
+        r.internalBands = {{{840, 960}, false}, {{420, 480}, true}};
+        r.externalVco = {70, 660};
+        r.externalDivided = {70, 330};
+        r.externalUndivided = {150, 660};
+        r.datasheet = "KXR8857";
+        r.upperToneDivisor = 263;
+        r.lowerToneDivisor = 131.6;
+        r.afcScaling = true;
+        return r;
+    }();
+    return rule;
+}
+
 SynthEntries synthBoxesOnLoad(const SharedValues& v) {
     return SynthEntries{fmt(v.rfMHz, ".000000"), fmt(v.pfdMHz, ".000000"),
                         fmtSingle(v.crystalMHz, ".000000")};
@@ -159,15 +175,20 @@ FrequencyLabels showFrequencies(const SharedValues& v) {
                            fmtSingle(v.crystalMHz, "#0.00000") + "MHz"};
 }
 
-ToneAndAfc toneAndAfc(float crystalMHz) {
+ToneAndAfc toneAndAfc(float crystalMHz, const SynthRule& rule) {
     ToneAndAfc t;
     const double c = crystalMHz;
-    try {
-        t.upperTone = kx::CLng(c * 1000 / 263);
-        t.lowerTone = kx::CLng(c * 1000 / 131.6);
-    } catch (const kx::VbError&) {
-        t.upperTone = t.lowerTone = -1;
-    }
+    // A divide that cannot be worked out is -1, which no field takes.
+    auto divided = [c](const std::optional<double>& divisor) -> std::int64_t {
+        if (!divisor) return 0;
+        try {
+            return kx::CLng(c * 1000 / *divisor);
+        } catch (const kx::VbError&) {
+            return -1;
+        }
+    };
+    t.upperTone = divided(rule.upperToneDivisor);
+    t.lowerTone = divided(rule.lowerToneDivisor);
     try {
         t.afcScaling = kx::CLng(kx::Divide(16777216.0 * 500, c * 1e6));
     } catch (const kx::VbError&) {
@@ -178,17 +199,22 @@ ToneAndAfc toneAndAfc(float crystalMHz) {
 
 namespace {
 
-// The tones and AFC scaling of one crystal, all three or none; the first that
-// does not fit when none.
-std::optional<FieldWrite> storeTones(float crystalMHz, FieldSet& fields) {
-    const ToneAndAfc t = toneAndAfc(crystalMHz);
-    return fields.setAll({write(F::R6UpperTone, t.upperTone), write(F::R6LowerTone, t.lowerTone),
-                          write(F::R10AfcScaling, t.afcScaling)});
+// What the rule sets from one crystal (tones, AFC scaling), all or none; the
+// first that does not fit when none.
+std::optional<FieldWrite> storeTones(float crystalMHz, const SynthRule& rule, FieldSet& fields) {
+    const ToneAndAfc t = toneAndAfc(crystalMHz, rule);
+    std::vector<FieldWrite> writes;
+    if (rule.upperToneDivisor) writes.push_back(write(F::R6UpperTone, t.upperTone));
+    if (rule.lowerToneDivisor) writes.push_back(write(F::R6LowerTone, t.lowerTone));
+    if (rule.afcScaling) writes.push_back(write(F::R10AfcScaling, t.afcScaling));
+    if (writes.empty()) return std::nullopt;
+    return fields.setAll(writes);
 }
 
 }  // namespace
 
-SynthResult calculateSynth(const SynthEntries& entries, FieldSet& input, SharedValues& stored) {
+SynthResult calculateSynth(const SynthEntries& entries, FieldSet& input, SharedValues& stored,
+                           const SynthRule& rule) {
     SynthResult res;
     const auto e = checkEntries(entries, res);
     if (!e) return res;
@@ -236,19 +262,18 @@ SynthResult calculateSynth(const SynthEntries& entries, FieldSet& input, SharedV
 
     if (dividersOk && fields.value(F::R1ExternalInductor) != 0) {
         const bool toggle = fields.value(F::R1RfDivideBy2) != 0;
-        if ((toggle && !(rf > 70 && rf < 330)) || (!toggle && !(rf > 150 && rf < 660))) {
-            res.messages.push_back(refusal(
-                "Cannot acheive specified RF Channel Frequency. Refer to KXR8857 datasheet for RF Frequency "
-                "limits",
-                MessageIcon::None));
+        if (!(toggle ? rule.externalDivided : rule.externalUndivided).holds(rf)) {
+            res.messages.push_back(refusal("Cannot acheive specified RF Channel Frequency. Refer to " +
+                                               rule.datasheet + " datasheet for RF Frequency limits",
+                                           MessageIcon::None));
             dividersOk = false;
         }
     }
-    if (dividersOk) updateSynthRf(rf, pfd, crystal, fields, values, res);
+    if (dividersOk) updateSynthRf(rf, pfd, crystal, fields, values, rule, res);
 
     if (!anyRefusal(res.messages)) {
-        // Calibration tones and AFC scaling follow the crystal in every case.
-        const auto bad = storeTones(values.crystalMHz, fields);
+        // What the rule sets from the crystal follows it in every case.
+        const auto bad = storeTones(values.crystalMHz, rule, fields);
         if (!bad) {
             input = fields;
             stored = values;
@@ -262,11 +287,12 @@ SynthResult calculateSynth(const SynthEntries& entries, FieldSet& input, SharedV
     // again from the crystal frequency in force, which gives what they hold.
     res.dividersStored = false;
     res.display = SynthDisplay{};
-    (void)storeTones(stored.crystalMHz, input);
+    (void)storeTones(stored.crystalMHz, rule, input);
     return res;
 }
 
-SynthResult stepFrac(bool up, const FracStepEntries& entries, FieldSet& fields, SharedValues& values) {
+SynthResult stepFrac(bool up, const FracStepEntries& entries, FieldSet& fields, SharedValues& values,
+                     const SynthRule& rule) {
     SynthResult res;
     const auto nText = readBox(entries.lblN);
     const auto fText = readBox(entries.lblF);
@@ -284,15 +310,15 @@ SynthResult stepFrac(bool up, const FracStepEntries& entries, FieldSet& fields, 
         return res;
     }
     if (up) {
-        if (frac >= 32767) {
-            frac = 0;
+        if (frac >= rule.fracMax) {
+            frac = rule.fracMin;
             ++n;
         } else {
             ++frac;
         }
     } else {
-        if (frac <= 0) {
-            frac = 32767;
+        if (frac <= rule.fracMin) {
+            frac = rule.fracMax;
             --n;
         } else {
             --frac;
@@ -309,7 +335,7 @@ SynthResult stepFrac(bool up, const FracStepEntries& entries, FieldSet& fields, 
 
     // Outside the band the step is refused whole: N, FRAC, their labels and
     // the raw values stay as they were.
-    const auto div2 = bandDivideBy2(e->rf, fields, res);
+    const auto div2 = bandDivideBy2(e->rf, fields, rule, res);
     if (!div2) return res;
     if (fields.value(F::R1ExternalInductor) == 0) {
         fields.set(F::R1RfDivideBy2, *div2 ? 1 : 0);

@@ -109,7 +109,7 @@ void Kxr8857Roles::readbackRead()
     if (v.filterGain)
         w->Label3->setText(qs(*v.filterGain));
     if (v.adcLevel)
-        w->Label4->setText(qs(*v.adcLevel));
+        w->adcLevel->setText(qs(*v.adcLevel));
 }
 
 void Kxr8857Roles::readbackAdcToggled(bool on)
@@ -146,13 +146,22 @@ void Kxr8857Roles::ifCalLoad()
     frmIFCal* w = windowOf<frmIFCal>(forms(), "frmIFCal");
     if (!w)
         return;
+    showIfCalFields();
+    if (w->scrollIFadjust)
+        w->scrollIFadjust->setValue(kxr8857::ifAdjustPosition(model_.fields.value(F::R5IfFilterAdjust)));
+}
+
+void Kxr8857Roles::showIfCalFields()
+{
+    frmIFCal* w = windowOf<frmIFCal>(forms(), "frmIFCal");
+    if (!w)
+        return;
     const auto dwell = static_cast<int>(model_.fields.value(F::R6DwellTime));
     const auto upper = static_cast<int>(model_.fields.value(F::R6UpperTone));
     const auto lower = static_cast<int>(model_.fields.value(F::R6LowerTone));
     w->Text1->setText(QString::number(dwell));
     showDwellLabels(*w, model_.fields.value(F::R3SeqDivide), dwell, values_.crystalMHz);
     showToneBoxes(*w, values_.crystalMHz, upper, lower);
-    w->scrollIFadjust->setValue(kxr8857::ifAdjustPosition(model_.fields.value(F::R5IfFilterAdjust)));
 }
 
 void Kxr8857Roles::ifCalBoxChanged(IfCalBoxId id)
@@ -213,12 +222,19 @@ void showCalibration(Main& m, const kxr8857::CalibrationResult& r, bool smallFon
 
 }  // namespace
 
+void Kxr8857Roles::showCalibrationResult(const kxr8857::CalibrationResult& r)
+{
+    show(r.messages);
+    showCalibration(forms().main(), r);
+}
+
 void Kxr8857Roles::ifCalCoarse()
 {
     frmIFCal* w = windowOf<frmIFCal>(forms(), "frmIFCal");
     if (!w)
         return;
-    w->scrollIFadjust->setValue(31);
+    if (w->scrollIFadjust)
+        w->scrollIFadjust->setValue(31);
     const kxr8857::CalibrationResult r = kxr8857::coarseCalibration(model_.fields, calibrationPorts());
     show(r.messages);
     showCalibration(forms().main(), r);
@@ -257,7 +273,7 @@ void Kxr8857Roles::ifCalAdjustChanged(int position)
     frmIFCal* w = windowOf<frmIFCal>(forms(), "frmIFCal");
     const kxr8857::SliderView v = kxr8857::ifAdjustSlider(position);
     setField(F::R5IfFilterAdjust, v.adjustField);
-    if (w)
+    if (w && w->Label18)
         w->Label18->setText(qs(v.label));
     assembleRegisters();
 }

@@ -106,7 +106,7 @@ void Kxr8857Roles::initialiseBoard()
     Main& m = forms().main();
     model_.fields.resetToPowerOn();
     values_ = powerOnValues();
-    m.device->setText(qs(constants().deviceName));
+    m.device->setText(qs(constants().shownDevice()));
     initialiseFrontPanel();
     synthCalculate();
     synthReturn();
@@ -229,7 +229,7 @@ void Kxr8857Roles::synthCalculate()
     synthform& s = forms().synth();
     const kxr8857::SynthEntries entries{ss(s.txtVCOout1->text()), ss(s.txtpfd1->text()),
                                         ss(s.TxtCrystal1->text())};
-    if (synthOutcome(kxr8857::calculateSynth(entries, model_.fields, values_)))
+    if (synthOutcome(kxr8857::calculateSynth(entries, model_.fields, values_, synthRule())))
         assembleRegisters();
 }
 
@@ -247,7 +247,7 @@ void Kxr8857Roles::synthUpdateF(int direction)
     entries.boxes = {ss(s.txtVCOout1->text()), ss(s.txtpfd1->text()), ss(s.TxtCrystal1->text())};
     entries.lblN = ss(s.LblN->text());
     entries.lblF = ss(s.LblF->text());
-    synthOutcome(kxr8857::stepFrac(direction > 0, entries, model_.fields, values_));
+    synthOutcome(kxr8857::stepFrac(direction > 0, entries, model_.fields, values_, synthRule()));
 }
 
 void Kxr8857Roles::synthDivideBy2Toggled(bool on) { setField(F::R1RfDivideBy2, on ? 1 : 0); }

@@ -31,9 +31,22 @@ frmIFCal::frmIFCal(TransceiverProgram& program, EvalForms& forms)
 {
     setObjectName(QStringLiteral("frmIFCal"));
     setWindowTitle(QStringLiteral("IF Filter Calibration"));
-    auto* outer = new QVBoxLayout(this);
+    const TransceiverConstants::IfCalParts& parts = program.constants().ifCal;
+    auto* top = new QVBoxLayout(this);
+    // The parts stand in an outer frame when the program has one.
+    QWidget* body = this;
+    QVBoxLayout* outer = top;
+    if (!parts.frameCaption.empty()) {
+        auto* frame = new QGroupBox(QString::fromStdString(parts.frameCaption), this);
+        frame->setToolTip(QString::fromStdString(parts.frameTip));
+        top->addWidget(frame);
+        body = frame;
+        outer = new QVBoxLayout(frame);
+    }
 
-    auto* settings = new QGroupBox(QStringLiteral("Fine Cal Settings"), this);
+    auto* cal = new QGroupBox(QString::fromStdString(parts.coarseCaption), body);
+    auto* c = new QGridLayout(cal);
+    auto* settings = new QGroupBox(QStringLiteral("Fine Cal Settings"), body);
     auto* g = new QGridLayout(settings);
     // An entry longer than 3 characters is ignored by its handler, not cut.
     auto box = [settings](const char* name) { return named(new QLineEdit(settings), name); };
@@ -60,60 +73,85 @@ frmIFCal::frmIFCal(TransceiverProgram& program, EvalForms& forms)
     g->addWidget(Text3, 4, 1);
     g->addWidget(Label14, 4, 2);
     g->addWidget(new QLabel(QStringLiteral("kHz"), settings), 4, 3);
-    Command4 = named(new QPushButton(QStringLiteral("Auto Calculate"), settings), "Command4");
-    Command4->setToolTip(
-        QStringLiteral("Auto Calculates dwell time, upper and lower tones to datasheet recommendations"));
-    g->addWidget(Command4, 5, 0, 1, 4);
-    outer->addWidget(settings);
+    if (parts.autoCalculate) {
+        Command4 = named(new QPushButton(QStringLiteral("Auto Calculate"), settings), "Command4");
+        Command4->setToolTip(
+            QStringLiteral("Auto Calculates dwell time, upper and lower tones to datasheet recommendations"));
+        g->addWidget(Command4, 5, 0, 1, 4);
+    }
 
-    auto* cal = new QGroupBox(QStringLiteral("Calibration"), this);
-    auto* c = new QGridLayout(cal);
     const QString fineTip = QStringLiteral(
         "Does Coarse cal followed by Fine Cal by programming Register 6 followed by Register 5. Fine Cal is "
         "recommended if using 18.75kHz or 12.5kHz IF Filter B/Ws");
     Command3 = named(new QPushButton(QStringLiteral("Do Coarse Cal"), cal), "Command3");
-    Command3->setToolTip(QStringLiteral("Just does Coarse Cal"));
-    Command1 = named(new QPushButton(QStringLiteral("Do Fine Cal"), cal), "Command1");
-    Command1->setToolTip(fineTip);
-    Command6 = named(new QPushButton(QStringLiteral("Do Workaround for Fine Cal"), cal), "Command6");
-    Command6->setToolTip(fineTip);
     c->addWidget(Command3, 0, 0);
-    c->addWidget(note("Writes to Register 5", cal), 0, 1);
-    c->addWidget(Command1, 1, 0);
-    c->addWidget(note("Writes to Register 6 then Register 5", cal), 1, 1);
-    c->addWidget(Command6, 2, 0);
-    c->addWidget(note("Refer to KXR8857 anomaly sheet", cal), 2, 1);
-    c->addWidget(note("Note: Write to register 6 first then register 5 to perform a fine IF filter calibration",
-                      cal),
-                 3, 0, 1, 2);
-    outer->addWidget(cal);
+    c->addWidget(named(note("Writes to Register 5", cal), "Label2"), 0, 1);
+    // Do Fine Cal stands with the calibrations when the workaround is beside
+    // it, else under its settings.
+    QGroupBox* fineFrame = parts.workaround ? cal : settings;
+    QGridLayout* fineGrid = parts.workaround ? c : g;
+    const int fineRow = parts.workaround ? 1 : 6;
+    Command1 = named(new QPushButton(QStringLiteral("Do Fine Cal"), fineFrame), "Command1");
+    fineGrid->addWidget(Command1, fineRow, 0);
+    QLabel* fineNote = named(note(parts.fineNote.c_str(), fineFrame), "Label1");
+    // Under the settings the note has the row to itself and keeps its blanks on one line.
+    fineNote->setWordWrap(parts.workaround);
+    fineGrid->addWidget(fineNote, fineRow, 1, 1, parts.workaround ? 1 : 3);
+    if (parts.buttonTips) {
+        Command3->setToolTip(QStringLiteral("Just does Coarse Cal"));
+        Command1->setToolTip(fineTip);
+    }
+    if (parts.workaround) {
+        Command6 = named(new QPushButton(QStringLiteral("Do Workaround for Fine Cal"), cal), "Command6");
+        if (parts.buttonTips)
+            Command6->setToolTip(fineTip);
+        c->addWidget(Command6, 2, 0);
+        c->addWidget(note("Refer to KXR8857 anomaly sheet", cal), 2, 1);
+    }
+    if (parts.closingNote)
+        c->addWidget(note("Note: Write to register 6 first then register 5 to perform a fine IF filter calibration",
+                          cal),
+                     3, 0, 1, 2);
+    if (parts.workaround) {
+        outer->addWidget(settings);
+        outer->addWidget(cal);
+    } else {
+        outer->addWidget(cal);
+        outer->addWidget(settings);
+    }
 
-    auto* manual = new QGroupBox(QStringLiteral("Manual Adjust"), this);
-    auto* m = new QGridLayout(manual);
-    scrollIFadjust = makeScroll(manual, "scrollIFadjust", Qt::Horizontal, 0, 63, 0);
-    Label18 = named(new QLabel(QStringLiteral("= "), manual), "Label18");
-    m->addWidget(new QLabel(QStringLiteral("-9.3kHz"), manual), 0, 0);
-    m->addWidget(scrollIFadjust, 0, 1);
-    m->addWidget(new QLabel(QStringLiteral("+9.3kHz"), manual), 0, 2);
-    m->addWidget(Label18, 1, 1);
-    Command5 = named(new QPushButton(QStringLiteral("Update Register 5"), manual), "Command5");
-    m->addWidget(Command5, 2, 1);
-    outer->addWidget(manual);
+    if (parts.manualAdjust) {
+        auto* manual = new QGroupBox(QStringLiteral("Manual Adjust"), body);
+        auto* m = new QGridLayout(manual);
+        scrollIFadjust = makeScroll(manual, "scrollIFadjust", Qt::Horizontal, 0, 63, 0);
+        Label18 = named(new QLabel(QStringLiteral("= "), manual), "Label18");
+        m->addWidget(new QLabel(QStringLiteral("-9.3kHz"), manual), 0, 0);
+        m->addWidget(scrollIFadjust, 0, 1);
+        m->addWidget(new QLabel(QStringLiteral("+9.3kHz"), manual), 0, 2);
+        m->addWidget(Label18, 1, 1);
+        Command5 = named(new QPushButton(QStringLiteral("Update Register 5"), manual), "Command5");
+        m->addWidget(Command5, 2, 1);
+        outer->addWidget(manual);
+    }
 
     Command2 = named(new QPushButton(QStringLiteral("Return to Front Panel"), this), "Command2");
     Command2->setDefault(true);
-    outer->addWidget(Command2);
+    top->addWidget(Command2);
 
     TransceiverProgram& p = program_;
     connect(Text1, &QLineEdit::textChanged, this, [&p] { p.ifCalBoxChanged(IfCalBoxId::Dwell); });
     connect(Text2, &QLineEdit::textChanged, this, [&p] { p.ifCalBoxChanged(IfCalBoxId::Upper); });
     connect(Text3, &QLineEdit::textChanged, this, [&p] { p.ifCalBoxChanged(IfCalBoxId::Lower); });
-    connect(Command4, &QPushButton::clicked, this, [&p] { p.ifCalAutoCalculate(); });
+    if (Command4)
+        connect(Command4, &QPushButton::clicked, this, [&p] { p.ifCalAutoCalculate(); });
     connect(Command3, &QPushButton::clicked, this, [&p] { p.ifCalCoarse(); });
     connect(Command1, &QPushButton::clicked, this, [&p] { p.ifCalFine(); });
-    connect(Command6, &QPushButton::clicked, this, [&p] { p.ifCalWorkaround(); });
-    onReleasedValue(scrollIFadjust, [&p](int v) { p.ifCalAdjustChanged(v); });
-    connect(Command5, &QPushButton::clicked, this, [&p] { p.ifCalUpdateRegister5(); });
+    if (Command6)
+        connect(Command6, &QPushButton::clicked, this, [&p] { p.ifCalWorkaround(); });
+    if (scrollIFadjust) {
+        onReleasedValue(scrollIFadjust, [&p](int v) { p.ifCalAdjustChanged(v); });
+        connect(Command5, &QPushButton::clicked, this, [&p] { p.ifCalUpdateRegister5(); });
+    }
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
 }
 

@@ -40,10 +40,15 @@ frmReadback::frmReadback(TransceiverProgram& program, EvalForms& forms)
     values->addWidget(lblReadbackSpecificDisplay, 1, 0, 1, 2);
     Label2 = named(new QLabel(this), "Label2");
     Label3 = named(new QLabel(this), "Label3");
-    Label4 = named(new QLabel(this), "Label4");
+    const std::string& adcName = program.constants().readbackAdcLine;
+    adcLevel = named(new QLabel(this), adcName.c_str());
+    if (adcName == "Label4")
+        Label4 = adcLevel;
+    else if (adcName == "Label123")
+        Label123 = adcLevel;
     values->addWidget(Label2, 2, 0, 1, 2);
     values->addWidget(Label3, 3, 0, 1, 2);
-    values->addWidget(Label4, 4, 0, 1, 2);
+    values->addWidget(adcLevel, 4, 0, 1, 2);
     outer->addLayout(values);
 
     Label5 = named(new QLabel(QStringLiteral("When in TX Mode you need to enable the ADC Status to ON to do a "

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "kxr8857ui/EvalForms.h"
+#include "kxr8857ui/EvalProgram.h"
 #include "kxr8857ui/Main.h"
 #include "kxr8857ui/Widgets.h"
 
@@ -84,10 +85,10 @@ aboutform::aboutform(EvalForms& forms) : kx::forms::Form(&forms.main())
     setObjectName(QStringLiteral("aboutform"));
     setWindowTitle(QStringLiteral("Who's behind this software ?"));
     auto* v = new QVBoxLayout(this);
-    lblDescription = plain("An evaluation tool for the NVR KXR8857 low-power narrow-band transceiver", this,
-                           "lblDescription");
+    const TransceiverConstants& c = forms.program().constants();
+    lblDescription = plain(c.aboutDescription, this, "lblDescription");
     lblCompany = plain("NVR\n4 Foundry Lane, Meadow Park\nEastbridge EB2 7QX", this, "lblCompany");
-    lblRevision = plain("REV 3.3 Release, June 2010", this, "lblRevision");
+    lblRevision = plain(c.aboutRevision, this, "lblRevision");
     QPalette red = lblRevision->palette();
     red.setColor(QPalette::WindowText, Qt::red);
     lblRevision->setPalette(red);
@@ -103,12 +104,17 @@ revform::revform(EvalForms& forms) : kx::forms::Form(&forms.main())
     setObjectName(QStringLiteral("revform"));
     setWindowTitle(QStringLiteral("Help / Information"));
     auto* v = new QVBoxLayout(this);
-    auto* frame = new QGroupBox(QStringLiteral("Unload Me"), this);
+    const TransceiverConstants& c = forms.program().constants();
+    auto* frame = new QGroupBox(QString::fromStdString(c.revisionFrame), this);
     auto* g = new QGridLayout(frame);
     lblHeading = plain("Please check the NVR website for Updates to this software", frame, "lblHeading");
     g->addWidget(lblHeading, 0, 0, 1, 2);
     g->setColumnMinimumWidth(0, 24);
-    const auto& text = revisionLines();
+    std::vector<TransceiverConstants::HistoryLine> text;
+    for (const RevisionLine& line : revisionLines())
+        text.push_back({std::string(line.text), line.indented});
+    if (!c.revisionHistory.empty())
+        text = c.revisionHistory;
     for (std::size_t i = 0; i < text.size(); ++i) {
         QLabel* l = plain(text[i].text, frame);
         l->setObjectName(QStringLiteral("Label%1").arg(i + 1));
@@ -117,7 +123,7 @@ revform::revform(EvalForms& forms) : kx::forms::Form(&forms.main())
             g->addWidget(l, row, 1);
         else
             g->addWidget(l, row, 0, 1, 2);
-        lines[i] = l;
+        lines.push_back(l);
     }
     v->addWidget(frame);
     Command1 = closer(this, "OK", "Command1");

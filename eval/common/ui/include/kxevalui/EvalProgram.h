@@ -61,9 +61,13 @@ enum class BoardKind { Usb, ParallelPort };
 // Per-program constants the shared windows show.
 struct ProgramConstants {
     std::string title;         // window caption and message box caption
-    std::string deviceName;    // the "Device In Use" label
+    std::string deviceName;    // the device string (settings files, checks)
+    // The "Device In Use" label when it differs from the device string.
+    std::string deviceLabel;
     std::string revisionMenu;  // the Help menu's about entry
     std::vector<std::string> boardList;
+    // What the board list shows before a choice (nothing when empty).
+    std::string boardPrompt;
     // One kind per board list entry; missing entries are USB boards.
     std::vector<BoardKind> boardKinds;
     // What the parallel-port entries drive.
@@ -80,6 +84,8 @@ struct ProgramConstants {
     std::uint32_t quietRegisters = 0;
     // The connect sequence stops the board's radio MAC first.
     bool macCloseBeforeInitialise = false;
+
+    const std::string& shownDevice() const { return deviceLabel.empty() ? deviceName : deviceLabel; }
 };
 
 // The chooser a program's board list drives: its USB entries reach `usb`, its

@@ -37,8 +37,9 @@ inline constexpr const char* kFineCalAnomaly =
 // 0-255), a fraction rounded; nothing for an empty, negative, non-numeric or
 // too large entry.
 std::optional<int> ifCalEntry(IfCalBox box, std::string_view text);
-// The range message of a box.
+// The range message of a box, and the message for a box that holds no number.
 const char* ifCalRangeText(IfCalBox box);
+std::string ifCalNotNumberText(IfCalBox box);
 
 // Labels. The tone calibration time (ms) from the SEQ divide, the dwell and
 // the crystal; the total fine calibration time from that label; a tone's
@@ -93,7 +94,17 @@ CalibrationResult coarseCalibration(FieldSet& fields, const CalibrationPorts& po
 struct IfCalBoxes {
     std::string dwell, upper, lower;
 };
-CalibrationResult fineCalibration(const IfCalBoxes& boxes, FieldSet& fields, const CalibrationPorts& ports);
+// How a program's Do Fine Cal checks before it writes. The KXR8857's refuses
+// a lower tone divide above 127 (its anomaly) and names the first bad box with
+// its range message; a variant may name every bad box, with a plain "not a
+// number" for text.
+struct FineCalRule {
+    bool lowerToneGuard = true;
+    bool everyBadBox = false;
+    bool textMessage = false;
+};
+CalibrationResult fineCalibration(const IfCalBoxes& boxes, FieldSet& fields, const CalibrationPorts& ports,
+                                  const FineCalRule& rule = {});
 CalibrationResult updateRegister5(FieldSet& fields, const CalibrationPorts& ports);
 CalibrationResult fineCalWorkaround(float crystalMHz, FieldSet& fields, const CalibrationPorts& ports);
 

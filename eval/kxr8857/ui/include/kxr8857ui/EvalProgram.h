@@ -41,6 +41,38 @@ struct TransceiverConstants : kxeval::ProgramConstants {
     std::string vcoToggleLabel = "VCO";  // beside Toggle2
     std::string biasButtonCaption = "  Bias Currents     VCO, LNA, Mixer";
     bool portMenu = true;  // the Options menu with its Port entry
+
+    // The information windows: the about box's description and revision
+    // lines, the revision window's frame caption and history (empty: the
+    // KXR8857's).
+    std::string aboutDescription =
+        "An evaluation tool for the NVR KXR8857 low-power narrow-band transceiver";
+    std::string aboutRevision = "REV 3.3 Release, June 2010";
+    std::string revisionFrame = "Unload Me";
+    struct HistoryLine {
+        std::string text;
+        bool indented = false;  // an item under a release line
+    };
+    std::vector<HistoryLine> revisionHistory;
+
+    // The parts of the IF filter calibration window a program has.
+    struct IfCalParts {
+        bool autoCalculate = true; // the "Auto Calculate" button
+        bool manualAdjust = true;  // the "Manual Adjust" frame
+        bool workaround = true;    // "Do Workaround for Fine Cal" and its anomaly note
+        bool closingNote = true;   // the note on the write order under the buttons
+        bool buttonTips = true;    // tool tips on the calibration buttons
+        std::string coarseCaption = "Calibration";  // the frame of Do Coarse Cal
+        std::string fineNote = "Writes to Register 6 then Register 5";
+        // An outer frame around the window's parts, with its tool tip (none
+        // when the caption is empty).
+        std::string frameCaption;
+        std::string frameTip;
+    };
+    IfCalParts ifCal;
+
+    // The readback window's line for the RSSI ADC level.
+    std::string readbackAdcLine = "Label4";
 };
 using ProgramConstants = TransceiverConstants;
 

@@ -142,6 +142,14 @@ protected:
     virtual ModulationView modulationView(int index) const;
     // The shared values' power-on state.
     virtual kxr8857::SharedValues powerOnValues() const;
+    // What Calculate and the F buttons do on this chip.
+    virtual const kxr8857::SynthRule& synthRule() const { return kxr8857::kxr8857SynthRule(); }
+    // Fills the calibration window's dwell box, its time labels and the tone
+    // boxes from the register 6 fields (each box raising its handler).
+    void showIfCalFields();
+    // The last calibration's outcome: its messages and Command10's caption.
+    void showCalibrationResult(const kxr8857::CalibrationResult& result);
+    kxr8857::CalibrationPorts calibrationPorts();
 
     // Mirrors a caption onto its window; touching the test modes window's R15
     // label loads that window the first time.
@@ -165,7 +173,6 @@ protected:
     bool readbackKindChosen_ = false; // a kind was chosen since the program started
 
 private:
-    kxr8857::CalibrationPorts calibrationPorts();
     void applySynthDisplay(const kxr8857::SynthDisplay& display);
     bool synthOutcome(const kxr8857::SynthResult& result);
 

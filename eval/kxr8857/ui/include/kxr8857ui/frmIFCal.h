@@ -29,9 +29,10 @@ public:
     QLabel* Label13 = nullptr;   // upper tone (kHz)
     QLineEdit* Text3 = nullptr;  // lower tone divider
     QLabel* Label14 = nullptr;   // lower tone (kHz)
-    QPushButton* Command4 = nullptr;  // Auto Calculate
     QPushButton* Command3 = nullptr;  // Do Coarse Cal
     QPushButton* Command1 = nullptr;  // Do Fine Cal
+    // The parts a program may leave out (then null).
+    QPushButton* Command4 = nullptr;  // Auto Calculate
     QPushButton* Command6 = nullptr;  // Do Workaround for Fine Cal
     QScrollBar* scrollIFadjust = nullptr;
     QLabel* Label18 = nullptr;

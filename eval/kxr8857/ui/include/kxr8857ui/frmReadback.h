@@ -29,7 +29,11 @@ public:
     QLabel* lblReadbackSpecificDisplay = nullptr;
     QLabel* Label2 = nullptr;
     QLabel* Label3 = nullptr;
+    // The RSSI ADC level line, named as the program's constants say: Label4
+    // or Label123 point at it (the other stays null).
+    QLabel* adcLevel = nullptr;
     QLabel* Label4 = nullptr;
+    QLabel* Label123 = nullptr;
     QLabel* Label5 = nullptr;
     QGroupBox* ADC_Status = nullptr;
     Toggle* Tog_ADC_Enable = nullptr;

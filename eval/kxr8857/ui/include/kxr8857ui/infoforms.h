@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 #include <string_view>
 
 #include "kx/forms/form.h"
@@ -41,7 +42,7 @@ class revform : public kx::forms::Form {
 public:
     explicit revform(EvalForms& forms);
     QLabel* lblHeading = nullptr;
-    std::array<QLabel*, 19> lines{};
+    std::vector<QLabel*> lines;
     QPushButton* Command1 = nullptr;
 };
 
