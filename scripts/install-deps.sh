@@ -3,7 +3,7 @@
 # Idempotent and quiet: does nothing when everything is already there.
 set -euo pipefail
 pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libusb-1.0-0-dev
-      libgtest-dev libgmock-dev libhivex-dev)
+      libgtest-dev libgmock-dev libhivex-dev umockdev libumockdev-dev)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -40,7 +40,10 @@ inline qvusb::Timing fastTiming() {
     t.sendStep = 5ms;           // a send gives up after 101 x 5 ms
     t.pollInterval = 5ms;
     t.busyPollInterval = 1ms;
-    t.endpointTimeout = 10ms;
+    // Through libusb each URB is a round trip to the emulated device's handler
+    // thread: a loaded machine can take longer than a few milliseconds, which a
+    // real board on its bus never does. There the production time-out applies.
+    t.endpointTimeout = kLibusbRoad ? 100ms : 10ms;
     t.shutdownWait = 300ms;
     t.lockWait = 30ms;
     return t;

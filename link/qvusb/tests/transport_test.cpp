@@ -455,6 +455,12 @@ protected:
         ASSERT_EQ(QvUsbInitialise(recordEvent), QV_USB_NO_ERROR);
     }
     void drain() { ASSERT_TRUE(eventually([&] { return board->pendingReports() == 0; })); }
+    // Everything the board said so far has been delivered, not only fetched:
+    // the polling thread answers a call only after the turns that came before.
+    void settle() {
+        drain();
+        ASSERT_EQ(call({0x01}), QV_USB_NO_ERROR) << lastText();
+    }
 };
 
 } // namespace
@@ -514,16 +520,15 @@ TEST_F(Events, EmptyStatusPacketIsIgnoredAndTheLinkGoesOn) {
 TEST_F(Events, UserInterruptsReachTheRegisteredHandlerOnly) {
     open();
     board->injectUserInterrupt(); // no handler yet: dropped
-    drain();
+    settle();
     QvUsbRegisterIntHandler(countInterrupt);
     board->injectUserInterrupt();
     board->injectUserInterrupt();
-    drain();
-    ASSERT_TRUE(eventually([] { return interrupts.load() == 2; }));
+    settle();
+    EXPECT_EQ(interrupts.load(), 2);
     QvUsbRegisterIntHandler(nullptr);
     board->injectUserInterrupt();
-    drain();
-    std::this_thread::sleep_for(20ms);
+    settle();
     EXPECT_EQ(interrupts.load(), 2);
 }
 
