@@ -93,7 +93,7 @@ struct EmulatedBoard::Impl {
         finish(r, 0, n);
     }
 
-    // Serves one URB on a data endpoint; called without the lock.
+    // Serves one URB on a data endpoint; the lock is let go while the firmware works.
     void transfer(Urb *r, const std::shared_ptr<qvusb::UsbBackendDevice> &dev, std::unique_lock<std::mutex> &lk) {
         usbdevfs_urb *u = r->u();
         const std::uint8_t ep = u->endpoint;
@@ -325,6 +325,12 @@ bool EmulatedBoard::available(std::string *why) {
     if (why)
         *why = "AddressSanitizer build: ASan's runtime must be the first library loaded, so "
                "libumockdev-preload cannot be preloaded and no USB device can be emulated";
+    return false;
+#elif defined(__SANITIZE_THREAD__)
+    if (why)
+        *why = "ThreadSanitizer build: the emulated device runs in GLib, libumockdev, libudev and libusb, "
+               "which are not instrumented, so TSan takes their own locking for races; the libusb road "
+               "runs in the normal build";
     return false;
 #endif
     // Loaded by LD_PRELOAD or not at all: asking for it without loading it
