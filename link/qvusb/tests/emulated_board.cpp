@@ -363,10 +363,19 @@ EmulatedBoard::~EmulatedBoard() {
     }
     d_->worker.join();
     d_->removeDevice();
-    g_object_unref(d_->handler);
+    g_signal_handlers_disconnect_by_data(d_->handler, d_.get());
+    std::lock_guard lk(d_->m);
+    d_->device.reset();
     for (Urb *r : d_->queued) Impl::release(r);
     for (Urb *r : d_->done) Impl::release(r);
     for (Urb *r : d_->reaped) Impl::release(r);
+    d_->queued.clear();
+    d_->done.clear();
+    d_->reaped.clear();
+    // umockdev's worker thread may still be delivering a closed client's last
+    // signal to the handler: the handler and this state are kept for the rest
+    // of the process (one board per test program) rather than freed under it.
+    static_cast<void>(d_.release());
 }
 
 void EmulatedBoard::plug() {
