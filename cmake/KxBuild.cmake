@@ -84,18 +84,25 @@ function(kx_qt_target target)
   endif()
 endfunction()
 
-# kx_add_gtest(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>] [GUI])
+# kx_add_gtest(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>] [GUI]
+#              [LAUNCHER <command...>] [PREFIX <text>])
 # GUI tests run with the offscreen Qt platform so they need no display.
 # Label "threads" marks tests that the ThreadSanitizer build runs; the target
 # kx_threads_tests builds just those.
+# LAUNCHER runs the program through a command (listing its tests too); PREFIX
+# goes before each of its test names (a second program built from the same cases).
+# A test that skips itself (GTEST_SKIP) is reported by ctest as skipped, not passed.
 function(kx_add_gtest name)
-  cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "GUI" "PREFIX" "SOURCES;LIBS;LABELS;LAUNCHER" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   target_compile_options(${name} PRIVATE ${KX_TEST_OPTIONS})
   # An empty LABELS value would vanish in the expansion below and shift every
   # property after it onto the wrong name (GUI tests then lose their platform).
-  set(props TIMEOUT 300)
+  if(T_LAUNCHER)
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${T_LAUNCHER}")
+  endif()
+  set(props TIMEOUT 300 SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
   if(T_LABELS)
     list(APPEND props LABELS "${T_LABELS}")
   endif()
@@ -109,6 +116,6 @@ function(kx_add_gtest name)
   if("threads" IN_LIST T_LABELS)
     add_dependencies(kx_threads_tests ${name})
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_PREFIX "${T_PREFIX}"
     PROPERTIES ${props} ENVIRONMENT "${env}")
 endfunction()

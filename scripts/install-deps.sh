@@ -4,7 +4,7 @@
 set -euo pipefail
 # lld: links the larger programs two to three times faster than ld.bfd.
 pkgs=(cmake ninja-build g++ lld pkg-config qt6-base-dev libgl-dev libusb-1.0-0-dev
-      libgtest-dev libgmock-dev libhivex-dev)
+      libgtest-dev libgmock-dev libhivex-dev umockdev libumockdev-dev)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

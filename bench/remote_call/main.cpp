@@ -1,14 +1,24 @@
 // Round trips of remote calls through QvUsbSend against the simulated board, with
 // the transport's production timing.
-// Usage: bench_remote_call [calls]   (default 2000)
+// Usage: bench_remote_call [calls] [--backend=sim|libusb]   (default 2000, sim)
+// --backend=sim: the simulated board's backend, below libusb.
+// --backend=libusb: the libusb backend and an emulated USB device (umockdev)
+// with the same firmware behind it; the difference is the libusb road's own
+// cost. The program starts itself again under umockdev-wrapper when needed.
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "QvUsbComms.h"
 #include "boardsim/sim_board.h"
+#include "emulated_board.h"
 
 namespace {
 
@@ -25,9 +35,38 @@ bool call(std::vector<unsigned char> request, std::uint16_t capacity) {
 } // namespace
 
 int main(int argc, char **argv) {
-    const long n = argc > 1 ? std::max(1L, std::strtol(argv[1], nullptr, 10)) : 2000;
+    long n = 2000;
+    std::string backend = "sim";
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--backend=", 10) == 0)
+            backend = argv[i] + 10;
+        else
+            n = std::max(1L, std::strtol(argv[i], nullptr, 10));
+    }
+    if (backend != "sim" && backend != "libusb") {
+        std::fprintf(stderr, "bench_remote_call: --backend is sim or libusb\n");
+        return 2;
+    }
     auto board = std::make_shared<boardsim::SimBoard>();
-    boardsim::attach(board);
+    std::unique_ptr<qvtest::EmulatedBoard> emulated;
+    if (backend == "sim") {
+        boardsim::attach(board);
+    } else {
+        std::string why;
+        if (!qvtest::EmulatedBoard::available(&why)) {
+            if (!std::getenv("BENCH_REMOTE_CALL_WRAPPED")) {
+                setenv("BENCH_REMOTE_CALL_WRAPPED", "1", 1);
+                std::vector<char *> args{const_cast<char *>("umockdev-wrapper")};
+                args.insert(args.end(), argv, argv + argc);
+                args.push_back(nullptr);
+                execvp(args[0], args.data());
+            }
+            std::fprintf(stderr, "bench_remote_call: %s\n", why.c_str());
+            return 1;
+        }
+        unsetenv("QVUSB_DEVICE");
+        emulated = std::make_unique<qvtest::EmulatedBoard>(board);
+    }
     if (QvUsbInitialise(nullptr) != QV_USB_NO_ERROR) {
         char text[256];
         QvUsbGetErrorMessage(sizeof text, text);
@@ -59,10 +98,12 @@ int main(int argc, char **argv) {
 
     std::sort(trips.begin(), trips.end());
     const auto at = [&](double q) { return trips[std::min(trips.size() - 1, static_cast<std::size_t>(q * static_cast<double>(trips.size())))]; };
-    std::printf("calls %ld count\n", n);
-    std::printf("calls_per_second %.0f calls/s\n", static_cast<double>(n) / (total / 1000.0));
-    std::printf("median_round_trip %.3f ms\n", at(0.5));
-    std::printf("p99_round_trip %.3f ms\n", at(0.99));
-    std::printf("eeprom_download_60_calls %.1f ms\n", download);
+    // The simulated backend's figures keep their names; the libusb road's are named apart.
+    const char *road = backend == "libusb" ? "libusb_" : "";
+    std::printf("%scalls %ld count\n", road, n);
+    std::printf("%scalls_per_second %.0f calls/s\n", road, static_cast<double>(n) / (total / 1000.0));
+    std::printf("%smedian_round_trip %.3f ms\n", road, at(0.5));
+    std::printf("%sp99_round_trip %.3f ms\n", road, at(0.99));
+    std::printf("%seeprom_download_60_calls %.1f ms\n", road, download);
     return 0;
 }

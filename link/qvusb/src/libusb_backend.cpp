@@ -2,6 +2,7 @@
 
 #include <libusb.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <mutex>
@@ -58,27 +59,61 @@ public:
     // The interface was claimed at setting 0 and nothing here changes it.
     int alternateSetting(std::uint8_t) override { return 0; }
 
+    // Submitted asynchronously so that abort() can end it from another thread:
+    // shutdown must not wait out a long time-out of the polling thread's read.
     TransferResult transfer(std::uint8_t endpoint, std::uint8_t *buf, std::size_t length,
                             std::chrono::milliseconds timeout) override {
-        int done = 0;
+        libusb_transfer *t = libusb_alloc_transfer(0);
+        if (!t) return {};
         const auto kind = kinds_.find(endpoint);
-        const auto ms = static_cast<unsigned>(timeout.count());
+        // libusb reads a time-out of 0 as "wait for ever".
+        const auto ms = static_cast<unsigned>(std::max<std::chrono::milliseconds::rep>(timeout.count(), 1));
         const int len = static_cast<int>(length);
-        int rc;
+        int completed = 0;
         if (kind != kinds_.end() && kind->second == LIBUSB_TRANSFER_TYPE_INTERRUPT)
-            rc = libusb_interrupt_transfer(h_, endpoint, buf, len, &done, ms);
+            libusb_fill_interrupt_transfer(t, h_, endpoint, buf, len, done, &completed, ms);
         else
-            rc = libusb_bulk_transfer(h_, endpoint, buf, len, &done, ms);
-        return {rc == 0, done > 0 ? static_cast<std::size_t>(done) : 0};
+            libusb_fill_bulk_transfer(t, h_, endpoint, buf, len, done, &completed, ms);
+        {
+            std::lock_guard lk(m_);
+            if (libusb_submit_transfer(t) != 0) {
+                libusb_free_transfer(t);
+                return {};
+            }
+            active_ = t;
+        }
+        while (!completed) {
+            if (libusb_handle_events_completed(context(), &completed) != 0 && !completed) {
+                // The event loop itself failed: take the transfer back before it is freed.
+                libusb_cancel_transfer(t);
+                while (!completed) libusb_handle_events_completed(context(), &completed);
+            }
+        }
+        {
+            std::lock_guard lk(m_);
+            active_ = nullptr;
+        }
+        const libusb_transfer_status status = t->status;
+        const int moved = t->actual_length;
+        libusb_free_transfer(t);
+        // A stalled endpoint stays halted until the host clears it; left so, every
+        // later transfer on it would fail too and the link would never recover.
+        if (status == LIBUSB_TRANSFER_STALL) libusb_clear_halt(h_, endpoint);
+        return {status == LIBUSB_TRANSFER_COMPLETED, moved > 0 ? static_cast<std::size_t>(moved) : 0};
     }
 
-    // A synchronous libusb transfer cancels itself when its time-out expires, and
-    // every transfer here has a short one; nothing is left to abort.
-    void abort(std::uint8_t) override {}
+    void abort(std::uint8_t endpoint) override {
+        std::lock_guard lk(m_);
+        if (active_ && (endpoint == 0xFF || active_->endpoint == endpoint)) libusb_cancel_transfer(active_);
+    }
 
 private:
+    static void LIBUSB_CALL done(libusb_transfer *t) { *static_cast<int *>(t->user_data) = 1; }
+
     libusb_device_handle *h_;
     std::map<std::uint8_t, int> kinds_;
+    std::mutex m_;                       // guards active_ against abort() from other threads
+    libusb_transfer *active_ = nullptr;  // the transfer in flight, if any
 };
 
 } // namespace

@@ -1,5 +1,7 @@
 // A transport opened on an in-process simulated board, with time-outs shrunk to
-// milliseconds.
+// milliseconds. Built with QVTEST_LIBUSB_ROAD, the same board's firmware sits
+// behind an emulated USB device and the transport reaches it through the
+// libusb backend, as it reaches a real board.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,8 +21,17 @@
 #include "QvUsbComms.h"
 #include "boardsim/sim_board.h"
 #include "qvusb/backend.h"
+#ifdef QVTEST_LIBUSB_ROAD
+#include "emulated_board.h"
+#endif
 
 namespace qvtest {
+
+#ifdef QVTEST_LIBUSB_ROAD
+inline constexpr bool kLibusbRoad = true;
+#else
+inline constexpr bool kLibusbRoad = false;
+#endif
 
 using namespace std::chrono_literals;
 
@@ -29,7 +40,10 @@ inline qvusb::Timing fastTiming() {
     t.sendStep = 5ms;           // a send gives up after 101 x 5 ms
     t.pollInterval = 5ms;
     t.busyPollInterval = 1ms;
-    t.endpointTimeout = 10ms;
+    // Through libusb each URB is a round trip to the emulated device's handler
+    // thread: a loaded machine can take longer than a few milliseconds, which a
+    // real board on its bus never does. There the production time-out applies.
+    t.endpointTimeout = kLibusbRoad ? 100ms : 10ms;
     t.shutdownWait = 300ms;
     t.lockWait = 30ms;
     return t;
@@ -64,16 +78,38 @@ protected:
         QvUsbRegisterCallback(nullptr);
         QvUsbRegisterIntHandler(nullptr);
         board = std::make_shared<boardsim::SimBoard>();
+#ifdef QVTEST_LIBUSB_ROAD
+        std::string why;
+        if (!EmulatedBoard::available(&why)) GTEST_SKIP() << why;
+        boardsim::detach();
+        emulated = std::make_unique<EmulatedBoard>(board);
+#else
         boardsim::attach(board);
+#endif
     }
 
     void TearDown() override {
         QvUsbShutdown();
         boardsim::detach();
+#ifdef QVTEST_LIBUSB_ROAD
+        emulated.reset();
+#endif
         std::filesystem::remove_all(dir_);
     }
 
-    void open() { ASSERT_EQ(QvUsbInitialise(nullptr), QV_USB_NO_ERROR) << lastText(); }
+    // The board's identity and descriptors as set now reach the host: the
+    // emulated device is plugged in again when they changed (the simulated
+    // board's backend reads them at every open by itself).
+    void plug() {
+#ifdef QVTEST_LIBUSB_ROAD
+        if (emulated) emulated->plug();
+#endif
+    }
+
+    void open() {
+        plug();
+        ASSERT_EQ(QvUsbInitialise(nullptr), QV_USB_NO_ERROR) << lastText();
+    }
 
     // One remote call; reply gets the bytes copied.
     QV_USB_ERRCODE call(std::vector<std::uint8_t> request, std::vector<std::uint8_t> *reply = nullptr,
@@ -104,25 +140,28 @@ protected:
         return {result, std::chrono::steady_clock::now() - t0};
     }
 
-    // Runs body in a child process. A posted error lasts as long as the library
-    // stays loaded, so each scenario that posts one gets a process of its own.
+    // Runs body in a process of its own. A posted error lasts as long as the
+    // library stays loaded, so each scenario that posts one gets a process of
+    // its own. The process is this program started again for this test alone
+    // (not a fork): an emulated device's threads do not survive a fork.
     void isolated(const std::function<void()> &body) {
-        std::fflush(stdout);
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            body();
-            QvUsbShutdown();
-            std::fflush(stdout);
-            _exit(::testing::Test::HasFailure() ? 1 : 0);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the scenario failed in its process";
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        EXPECT_EXIT(
+            {
+                body();
+                QvUsbShutdown();
+                std::fflush(stdout);
+                std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << "the scenario failed in its process";
     }
 
     std::shared_ptr<boardsim::SimBoard> board;
     std::string dir_;
+#ifdef QVTEST_LIBUSB_ROAD
+    std::unique_ptr<EmulatedBoard> emulated;
+#endif
 };
 
 } // namespace qvtest

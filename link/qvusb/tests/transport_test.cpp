@@ -450,8 +450,17 @@ protected:
         seen.clear();
         interrupts = 0;
     }
-    void openWithCallback() { ASSERT_EQ(QvUsbInitialise(recordEvent), QV_USB_NO_ERROR); }
+    void openWithCallback() {
+        plug();
+        ASSERT_EQ(QvUsbInitialise(recordEvent), QV_USB_NO_ERROR);
+    }
     void drain() { ASSERT_TRUE(eventually([&] { return board->pendingReports() == 0; })); }
+    // Everything the board said so far has been delivered, not only fetched:
+    // the polling thread answers a call only after the turns that came before.
+    void settle() {
+        drain();
+        ASSERT_EQ(call({0x01}), QV_USB_NO_ERROR) << lastText();
+    }
 };
 
 } // namespace
@@ -465,7 +474,8 @@ TEST_F(Events, EveryEventTypeIsDeliveredAsTheBoardSentIt) {
                                 {4, 0x01, -128, {}},
                                 {0x7E, 0xFF, 127, std::vector<std::uint8_t>(40, 0xAB)}};
     for (const auto &e : sent) board->injectEvent(static_cast<std::uint8_t>(e.type), e.address, e.rssi, e.data);
-    drain();
+    // The last frame leaves the board before its callback has run.
+    ASSERT_TRUE(eventually([&] { return seenEvents().size() >= sent.size(); }));
     EXPECT_EQ(seenEvents(), sent);
 }
 
@@ -510,28 +520,32 @@ TEST_F(Events, EmptyStatusPacketIsIgnoredAndTheLinkGoesOn) {
 TEST_F(Events, UserInterruptsReachTheRegisteredHandlerOnly) {
     open();
     board->injectUserInterrupt(); // no handler yet: dropped
-    drain();
+    settle();
     QvUsbRegisterIntHandler(countInterrupt);
     board->injectUserInterrupt();
     board->injectUserInterrupt();
-    drain();
-    ASSERT_TRUE(eventually([] { return interrupts.load() == 2; }));
+    settle();
+    EXPECT_EQ(interrupts.load(), 2);
     QvUsbRegisterIntHandler(nullptr);
     board->injectUserInterrupt();
-    drain();
-    std::this_thread::sleep_for(20ms);
+    settle();
     EXPECT_EQ(interrupts.load(), 2);
 }
 
 TEST_F(Events, CallbackCanBeReplacedWhileOpen) {
-    open();
+    static std::atomic<int> first{0};
+    first = 0;
+    plug();
+    ASSERT_EQ(QvUsbInitialise([](MAC_CALLBACK_T *) { ++first; }), QV_USB_NO_ERROR);
     board->injectEvent(3, 1, -50, {1});
-    drain();
+    // Known to be delivered, not only fetched, before the callback changes.
+    ASSERT_TRUE(eventually([] { return first.load() == 1; }));
     QvUsbRegisterCallback(recordEvent);
     board->injectEvent(3, 2, -51, {2});
     drain();
     ASSERT_TRUE(eventually([] { return !seenEvents().empty(); }));
     EXPECT_EQ(seenEvents(), (std::vector<SeenEvent>{{3, 2, -51, {2}}}));
+    EXPECT_EQ(first.load(), 1);
 }
 
 // ---- opening ------------------------------------------------------------------
@@ -550,10 +564,11 @@ class OpenResult : public SimTransport, public ::testing::WithParamInterface<Ope
 TEST_P(OpenResult, InitialiseTellsWhatIsWrongWithTheBoard) {
     const OpenCase &c = GetParam();
     if (c.setup) c.setup(*board);
+    plug();
     EXPECT_EQ(QvUsbInitialise(nullptr), c.code);
     EXPECT_EQ(lastText(), c.text);
     if (c.code != QV_USB_NO_ERROR) {
-        EXPECT_EQ(board->openDevices(), 0) << "a failed open kept the device";
+        EXPECT_TRUE(eventually([&] { return board->openDevices() == 0; })) << "a failed open kept the device";
     }
 }
 
@@ -583,6 +598,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SimTransport, IdentifiersComeFromTheEnvironmentWhenSet) {
     board->setIds(0x1209, 0x0002);
+    plug();
     EXPECT_EQ(QvUsbInitialise(nullptr), QV_USB_DEVICE_NOT_FOUND);
     setenv("QVUSB_VID", "1209", 1);
     setenv("QVUSB_PID", "0x0001,0002", 1);
@@ -599,8 +615,10 @@ TEST_F(SimTransport, IdentifiersComeFromTheEnvironmentWhenSet) {
 
 TEST_F(SimTransport, FailedInitialiseReleasesTheLockForOtherThreads) {
     board->setRelease(0x0050);
+    plug();
     ASSERT_EQ(QvUsbInitialise(nullptr), QV_USB_FIRMWARE_TOO_OLD);
     board->setRelease(0x0060);
+    plug();
     static std::atomic<int> asked{0};
     asked = 0;
     QvUsbSetMessageHook([](void *, const char *, const char *, unsigned) -> int { ++asked; return KX_IDCANCEL; },
@@ -805,6 +823,7 @@ TEST_F(SimTransport, ErrorTextIsCutToTheGivenSizeAndKeptPerThread) {
 
     // Another thread's failure leaves this thread's text alone.
     board->setPresent(false);
+    plug();
     auto other = std::async(std::launch::async, [] {
         QvUsbInitialise(nullptr);
         return lastText();
