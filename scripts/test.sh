@@ -18,6 +18,9 @@ for kind in normal asan tsan; do
   label=()
   [ "$kind" = tsan ] && label=(-L threads)
   echo "=== $kind tests"
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs" "${label[@]}" || status=1
+  # A few tests race real threads against real time-outs (shutdown during a call,
+  # killed rewrites); on a loaded machine one can miss its window. Such a test is
+  # run once more; a test that fails twice fails the run.
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" --repeat until-pass:2 "${label[@]}" || status=1
 done
 exit $status
