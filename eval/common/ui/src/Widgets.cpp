@@ -1,11 +1,31 @@
 #include "kxevalui/Widgets.h"
 
+#include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QStringList>
 
 #include "kx/forms/controls.h"
+#include "kx/forms/form.h"
 
 namespace kxeval {
+
+QLabel* makePlainLabel(std::string_view text, QWidget* parent, const char* name)
+{
+    auto* l = new QLabel(parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    if (name)
+        l->setObjectName(QString::fromLatin1(name));
+    return l;
+}
+
+QPushButton* makeCloseButton(kx::forms::Form* form, const char* caption, const char* name)
+{
+    auto* b = named(new QPushButton(QString::fromLatin1(caption), form), name);
+    QObject::connect(b, &QPushButton::clicked, form, [form] { form->unload(); });
+    return b;
+}
 
 QComboBox* makeList(QWidget* parent, const char* name, const std::vector<std::string>& items)
 {

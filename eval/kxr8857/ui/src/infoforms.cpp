@@ -3,7 +3,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
-#include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -15,28 +14,8 @@
 
 namespace kxr8857ui {
 
-namespace {
-
-// Every text here is shown as it stands: runs of blanks, trailing blanks and
-// spellings included, never as rich text.
-QLabel* plain(std::string_view text, QWidget* parent, const char* name = nullptr)
-{
-    auto* l = new QLabel(parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-    if (name)
-        l->setObjectName(QString::fromLatin1(name));
-    return l;
-}
-
-QPushButton* closer(kx::forms::Form* form, const char* caption, const char* name)
-{
-    auto* b = named(new QPushButton(QString::fromLatin1(caption), form), name);
-    QObject::connect(b, &QPushButton::clicked, form, [form] { form->unload(); });
-    return b;
-}
-
-}  // namespace
+using kxeval::makeCloseButton;
+using kxeval::makePlainLabel;
 
 const std::array<RevisionLine, 19>& revisionLines()
 {
@@ -80,25 +59,6 @@ const std::array<std::string_view, 9>& thinkpadSteps()
     return steps;
 }
 
-aboutform::aboutform(EvalForms& forms) : kx::forms::Form(&forms.main())
-{
-    setObjectName(QStringLiteral("aboutform"));
-    setWindowTitle(QStringLiteral("Who's behind this software ?"));
-    auto* v = new QVBoxLayout(this);
-    const TransceiverConstants& c = forms.program().constants();
-    lblDescription = plain(c.aboutDescription, this, "lblDescription");
-    lblCompany = plain("NVR\n4 Foundry Lane, Meadow Park\nEastbridge EB2 7QX", this, "lblCompany");
-    lblRevision = plain(c.aboutRevision, this, "lblRevision");
-    QPalette red = lblRevision->palette();
-    red.setColor(QPalette::WindowText, Qt::red);
-    lblRevision->setPalette(red);
-    Command1 = closer(this, "OK", "Command1");
-    Command1->setDefault(true);
-    for (QWidget* w : {static_cast<QWidget*>(lblDescription), static_cast<QWidget*>(lblCompany),
-                       static_cast<QWidget*>(lblRevision), static_cast<QWidget*>(Command1)})
-        v->addWidget(w);
-}
-
 revform::revform(EvalForms& forms) : kx::forms::Form(&forms.main())
 {
     setObjectName(QStringLiteral("revform"));
@@ -107,7 +67,7 @@ revform::revform(EvalForms& forms) : kx::forms::Form(&forms.main())
     const TransceiverConstants& c = forms.program().constants();
     auto* frame = new QGroupBox(QString::fromStdString(c.revisionFrame), this);
     auto* g = new QGridLayout(frame);
-    lblHeading = plain("Please check the NVR website for Updates to this software", frame, "lblHeading");
+    lblHeading = makePlainLabel("Please check the NVR website for Updates to this software", frame, "lblHeading");
     g->addWidget(lblHeading, 0, 0, 1, 2);
     g->setColumnMinimumWidth(0, 24);
     std::vector<TransceiverConstants::HistoryLine> text;
@@ -116,7 +76,7 @@ revform::revform(EvalForms& forms) : kx::forms::Form(&forms.main())
     if (!c.revisionHistory.empty())
         text = c.revisionHistory;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        QLabel* l = plain(text[i].text, frame);
+        QLabel* l = makePlainLabel(text[i].text, frame);
         l->setObjectName(QStringLiteral("Label%1").arg(i + 1));
         const int row = static_cast<int>(i) + 1;
         if (text[i].indented)
@@ -126,7 +86,7 @@ revform::revform(EvalForms& forms) : kx::forms::Form(&forms.main())
         lines.push_back(l);
     }
     v->addWidget(frame);
-    Command1 = closer(this, "OK", "Command1");
+    Command1 = makeCloseButton(this, "OK", "Command1");
     Command1->setToolTip(QStringLiteral("Back to the Main Window"));
     v->addWidget(Command1);
 }
@@ -136,14 +96,14 @@ IBMhelpform::IBMhelpform(EvalForms& forms) : kx::forms::Form(&forms.main())
     setObjectName(QStringLiteral("IBMhelpform"));
     setWindowTitle(QStringLiteral("IBM Thinkpad Help"));
     auto* v = new QVBoxLayout(this);
-    lblIntro = plain("For IBM Thinkpad platforms, if problems are encountered in communicating with the "
+    lblIntro = makePlainLabel("For IBM Thinkpad platforms, if problems are encountered in communicating with the "
                      "evaluation board, please follow these instructions:",
                      this, "lblIntro");
     lblIntro->setWordWrap(true);
     v->addWidget(lblIntro);
     const auto& text = thinkpadSteps();
     for (std::size_t i = 0; i < text.size(); ++i) {
-        steps[i] = plain(text[i], this);
+        steps[i] = makePlainLabel(text[i], this);
         steps[i]->setObjectName(QStringLiteral("lblStep%1").arg(i + 1));
         v->addWidget(steps[i]);
     }
@@ -154,7 +114,7 @@ portform::portform(EvalForms& forms) : kx::forms::Form(&forms.main())
     setObjectName(QStringLiteral("portform"));
     setWindowTitle(QStringLiteral("Port Connector"));
     auto* v = new QVBoxLayout(this);
-    v->addWidget(plain("Choose which active port the cable is conected to on the PC:", this));
+    v->addWidget(makePlainLabel("Choose which active port the cable is conected to on the PC:", this));
     optLPT1 = named(new QRadioButton(QStringLiteral("LPT1 (The usual choice) "), this), "optLPT1");
     optLPT2 = named(new QRadioButton(QStringLiteral("LPT2"), this), "optLPT2");
     optPRN = named(new QRadioButton(QStringLiteral("PRN"), this), "optPRN");
@@ -164,7 +124,7 @@ portform::portform(EvalForms& forms) : kx::forms::Form(&forms.main())
     Command1 = named(new QPushButton(QStringLiteral("Load Now"), this), "Command1");
     Command1->setDefault(true);
     v->addWidget(Command1);
-    Command2 = closer(this, "Return to Front Panel", "Command2");
+    Command2 = makeCloseButton(this, "Return to Front Panel", "Command2");
     v->addWidget(Command2);
 }
 

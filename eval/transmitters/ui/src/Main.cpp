@@ -324,7 +324,7 @@ void Main::connectHandlers()
     connect(lblport, &kxeval::ClickLabel::clicked, this, opens("portform", "Port Connector"));
     connect(portmenu, &QAction::triggered, this, opens("portform", "Port Connector"));
     connect(convertermenu, &QAction::triggered, this, opens("conversionform", "Conversion Calculator"));
-    connect(aboutmenu, &QAction::triggered, this, opens("aboutform", "About"));
+    connect(aboutmenu, &QAction::triggered, this, opens("aboutform", "Who's behind this software ?"));
     connect(mnuRev, &QAction::triggered, this, opens("revform", "Help / Information"));
     // Get Settings, Save Settings, Presets and hopping channels do nothing.
 }

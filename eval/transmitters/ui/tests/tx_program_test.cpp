@@ -13,6 +13,7 @@
 
 #include "kx/forms/screenshot.h"
 #include "kx/forms/selector.h"
+#include "kxevalui/aboutform.h"
 #include "kxevalui/conversionform.h"
 #include "kxevalui/frmClockOut.h"
 #include "kxevalui/harness.h"
@@ -514,8 +515,16 @@ TEST(TxDialogs, MenusOpenTheirWindows)
         e.action->trigger();
         EXPECT_TRUE(r.h.forms.windowLoaded(QString::fromLatin1(e.window))) << e.window;
     }
-    // The conversion calculator is the one every program shares.
+    // The conversion calculator and the about box are the ones every program shares.
     EXPECT_NE(r.h.forms.template windowAs<kxeval::conversionform>("conversionform"), nullptr);
+    auto* about = r.h.forms.template windowAs<kxeval::aboutform>("aboutform");
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(about->windowTitle(), "Who's behind this software ?");
+    EXPECT_EQ(about->lblDescription->text(),
+              "An evaluation tool for the NVR KXR8857 low-power narrow-band transceiver");
+    EXPECT_EQ(about->lblRevision->text(), "REV 3.3 Release, June 2010");
+    about->Command1->click();
+    EXPECT_FALSE(r.h.forms.windowLoaded(QStringLiteral("aboutform")));
     // Entries without a handler do nothing.
     for (QAction* a : {r.m().mnuGetSettings, r.m().mnuSaveSettings, r.m().presetsmenu, r.m().hoppingmenu})
         a->trigger();

@@ -84,6 +84,11 @@ struct ProgramConstants {
     std::uint32_t quietRegisters = 0;
     // The connect sequence stops the board's radio MAC first.
     bool macCloseBeforeInitialise = false;
+    // The about box's description and revision lines (the KXR8857's unless a
+    // program gives its own).
+    std::string aboutDescription =
+        "An evaluation tool for the NVR KXR8857 low-power narrow-band transceiver";
+    std::string aboutRevision = "REV 3.3 Release, June 2010";
 
     const std::string& shownDevice() const { return deviceLabel.empty() ? deviceName : deviceLabel; }
 };

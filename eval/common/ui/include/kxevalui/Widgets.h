@@ -11,9 +11,16 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+class QLabel;
+class QPushButton;
 class QRadioButton;
+
+namespace kx::forms {
+class Form;
+}
 
 namespace kxeval {
 
@@ -28,6 +35,11 @@ QComboBox* makeList(QWidget* parent, const char* name, const std::vector<std::st
 CaptionLabel* makeCaption(QWidget* parent, const char* name);
 QScrollBar* makeScroll(QWidget* parent, const char* name, Qt::Orientation orientation, int min,
                        int max, int value);
+// A label that shows its text as it stands (runs of blanks, trailing blanks,
+// spellings), never as rich text.
+QLabel* makePlainLabel(std::string_view text, QWidget* parent, const char* name = nullptr);
+// A button whose click closes its window and does nothing else.
+QPushButton* makeCloseButton(kx::forms::Form* form, const char* caption, const char* name);
 // Click of a list: runs when the selected index changes (also from code).
 void onChosen(QComboBox* list, std::function<void(int)> handler);
 // Click of an option button: runs when it becomes selected.

@@ -42,12 +42,8 @@ struct TransceiverConstants : kxeval::ProgramConstants {
     std::string biasButtonCaption = "  Bias Currents     VCO, LNA, Mixer";
     bool portMenu = true;  // the Options menu with its Port entry
 
-    // The information windows: the about box's description and revision
-    // lines, the revision window's frame caption and history (empty: the
-    // KXR8857's).
-    std::string aboutDescription =
-        "An evaluation tool for the NVR KXR8857 low-power narrow-band transceiver";
-    std::string aboutRevision = "REV 3.3 Release, June 2010";
+    // The revision window's frame caption and history (empty: the KXR8857's);
+    // the about box's texts are in kxeval::ProgramConstants.
     std::string revisionFrame = "Unload Me";
     struct HistoryLine {
         std::string text;

@@ -1,7 +1,7 @@
-// The small information windows of the transceiver programs: the about box,
-// the revision history and the laptop parallel-port help (Help menu, modal),
-// and the port choice window, which nothing in these programs opens. None of
-// them touches the register model.
+// The small information windows of the transceiver programs: the revision
+// history and the laptop parallel-port help (Help menu, modal), and the port
+// choice window, which nothing in these programs opens. None of them touches
+// the register model.
 #pragma once
 
 #include <array>
@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "kx/forms/form.h"
+#include "kxevalui/aboutform.h"
 
 class QLabel;
 class QPushButton;
@@ -18,6 +19,9 @@ namespace kxr8857ui {
 
 class EvalForms;
 
+// The about box is shared with the transmitter programs (kxevalui).
+using kxeval::aboutform;
+
 // One line of the revision history: release lines stand at the left margin,
 // a release's items are indented under it.
 struct RevisionLine {
@@ -26,16 +30,6 @@ struct RevisionLine {
 };
 const std::array<RevisionLine, 19>& revisionLines();
 const std::array<std::string_view, 9>& thinkpadSteps();
-
-class aboutform : public kx::forms::Form {
-    Q_OBJECT
-public:
-    explicit aboutform(EvalForms& forms);
-    QLabel* lblDescription = nullptr;
-    QLabel* lblCompany = nullptr;
-    QLabel* lblRevision = nullptr;
-    QPushButton* Command1 = nullptr;
-};
 
 class revform : public kx::forms::Form {
     Q_OBJECT

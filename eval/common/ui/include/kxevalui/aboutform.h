@@ -1,0 +1,25 @@
+// The about box ("Who's behind this software ?"): who made the program. Fixed
+// texts from the program's constants, no fields, no board calls, so every
+// evaluation program can provide it.
+#pragma once
+
+#include "kx/forms/form.h"
+
+class QLabel;
+class QPushButton;
+
+namespace kxeval {
+
+class EvalForms;
+
+class aboutform : public kx::forms::Form {
+    Q_OBJECT
+public:
+    explicit aboutform(EvalForms& forms);
+    QLabel* lblDescription = nullptr;
+    QLabel* lblCompany = nullptr;
+    QLabel* lblRevision = nullptr;  // in red
+    QPushButton* Command1 = nullptr;
+};
+
+}  // namespace kxeval
