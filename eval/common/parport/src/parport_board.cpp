@@ -4,13 +4,20 @@ namespace kxeval {
 
 ParallelPortBoard::ParallelPortBoard(kx::parport::SerialProtocol protocol, std::uint16_t dataAddress,
                                      kx::parport::PortLayer port)
-    : port_(port), serial_(port_, dataAddress, protocol)
+    : port_(port), serial_(port_, dataAddress, protocol), protocol_(protocol)
 {
 }
 
 bool ParallelPortBoard::writeRegister(std::uint32_t word) { return serial_.writeWord(word); }
 
-ReadResult ParallelPortBoard::readRegister(std::uint32_t) { return {}; }
+ReadResult ParallelPortBoard::readRegister(std::uint32_t request)
+{
+    // Only the KXR8859 board wires the chip's readback line to the port.
+    if (protocol_.wordBits != kx::parport::kKxr8859Board.wordBits)
+        return {};
+    const kx::parport::ReadbackResult r = serial_.readback(request);
+    return {r.word, r.reached};
+}
 
 kx::parport::ClaimOutcome ParallelPortBoard::claim()
 {

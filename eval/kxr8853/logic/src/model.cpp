@@ -10,24 +10,28 @@ void assembleRegisters(Model& m) {
     kxeval::assembleWords(m.fields, kAssemblyOrder, 0, m.display, m.selector);
 }
 
+std::uint32_t powerDownWord(Model& m) {
+    // Rx: every receiver block on. Tx: all off but the ADC, which keeps
+    // what the readback dialog's toggle gave it.
+    const bool rx = m.fields.value(F::R0Rx) != 0;
+    for (F f : {F::R8LogAmp, F::R8Demod, F::R8Filter, F::R8Lna}) m.fields.set(f, rx ? 1 : 0);
+    if (rx) m.fields.set(F::R8AdcEnable, 1);
+    return m.fields.word(8);
+}
+
+std::uint32_t readbackRequestWord(const Model& m) {
+    return m.fields.shifted(F::R7AdcSelect) + m.fields.shifted(F::R7ReadbackMode) +
+           m.fields.shifted(F::R7ReadbackEnable) + kxeval::kSelectReadback;
+}
+
 WriteResult writeRegister(Model& m, IBoard& board) {
     const std::uint8_t sel = m.selector;
     if (sel <= 6 || (sel >= 9 && sel <= 13)) return kxeval::writeCaption(m, sel, board);
     if (sel == kxeval::kSelectReadback) {
-        const std::uint32_t request = ((m.fields.shifted(F::R7AdcSelect) + m.fields.shifted(F::R7ReadbackMode) +
-                                        m.fields.shifted(F::R7ReadbackEnable)) >>
-                                       4) &
-                                      0x1Fu;
+        const std::uint32_t request = (readbackRequestWord(m) >> 4) & 0x1Fu;
         return kxeval::readBack(m, request, board);
     }
-    if (sel == kxeval::kSelectPowerDown) {
-        // Rx: every receiver block on. Tx: all off but the ADC, which keeps
-        // what the readback dialog's toggle gave it.
-        const bool rx = m.fields.value(F::R0Rx) != 0;
-        for (F f : {F::R8LogAmp, F::R8Demod, F::R8Filter, F::R8Lna}) m.fields.set(f, rx ? 1 : 0);
-        if (rx) m.fields.set(F::R8AdcEnable, 1);
-        return kxeval::sendWord(m.fields.word(8), board);
-    }
+    if (sel == kxeval::kSelectPowerDown) return kxeval::sendWord(powerDownWord(m), board);
     return {};
 }
 

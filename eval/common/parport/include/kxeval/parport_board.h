@@ -27,7 +27,10 @@ public:
 
     // Shift and latch; true when every byte reached the port.
     bool writeRegister(std::uint32_t word) override;
-    // The readback side belongs to the KXR8859 program; nothing is read here.
+    // The KXR8859 board's register-7 readback: `request` is the whole
+    // register-7 word (its fields plus 7), the answer the chip's 16 bits; a
+    // readback that did not reach the port gives 0, not reached. The
+    // transmitter boards have no readback line: nothing is read.
     ReadResult readRegister(std::uint32_t request) override;
     // The boards have no chip-select line on the port.
     void chipSelect(bool) override {}
@@ -53,6 +56,7 @@ public:
 private:
     kx::parport::PortLayer port_;
     kx::parport::SerialBoard serial_;
+    kx::parport::SerialProtocol protocol_;
     bool claimed_ = false;
 };
 

@@ -72,6 +72,12 @@ void assembleRegisters(Model& model);
 // other selector does nothing.
 WriteResult writeRegister(Model& model, IBoard& board);
 
+// The power-down word as a write builds it from the Rx/Tx field (the
+// register-8 fields are set on the way, as the write leaves them).
+std::uint32_t powerDownWord(Model& model);
+// The register-7 word: its three fields plus 7.
+std::uint32_t readbackRequestWord(const Model& model);
+
 // "#0.00000" followed by "MHz": 868.30000MHz.
 kxeval::FrequencyLabels showFrequencies(const Values& values);
 
