@@ -18,7 +18,12 @@
 #include "kx/profile.h"
 #include "kxevalui/sim_fixture.h"
 #include "kxr8857/kxr8857_layout.h"
+#include "kx/forms/toggle.h"
 #include "kxr8857ui/NvrMacBoard.h"
+#include "kxr8857ui/frmAFC.h"
+#include "kxr8857ui/frmAGC.h"
+#include "kxr8857ui/frmIFCal.h"
+#include "kxr8857ui/frmSWD.h"
 #include "kxr8857ui/frmPowerdown.h"
 #include "kxr8857ui/synthform.h"
 
@@ -26,6 +31,14 @@ namespace {
 
 using kxr8857::F;
 using kxtest::Program;
+
+template <class W>
+W& window(Program& p, const char* name)
+{
+    W* w = p.forms.windowAs<W>(QString::fromLatin1(name));
+    EXPECT_NE(w, nullptr) << name;
+    return *w;
+}
 
 constexpr int kCaptioned[] = {0, 1, 2, 3, 4, 5, 6, 9, 10, 11, 12, 13};
 
@@ -54,6 +67,11 @@ TEST_F(Settings, ASaveAtPowerOnHasTheFileLayout)
     EXPECT_NE(text.find("\r\n[VCO]\r\nLext=0\r\n"), std::string::npos);
     EXPECT_NE(text.find("\r\n[PLL]\r\nCrystalFreq=19.680000\r\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("Alpha"), std::string::npos);
+    // The receiver dialogs are read too, loaded hidden for the save.
+    EXPECT_NE(text.find("\r\n[AFC]\r\nStatus=False\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\r\n[AGC]\r\nMode=0\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\r\n[Sync]\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\r\n[IF_Filter]\r\n"), std::string::npos) << text;
     ASSERT_EQ(requests_.size(), 1u);
     EXPECT_EQ(requests_[0].mode, kx::forms::CommonDialog::Mode::Save);
     EXPECT_EQ(requests_[0].nameFilters, QStringList{"Test Files (*.txt)"});
@@ -72,7 +90,11 @@ TEST_F(Settings, AHandWrittenFileOnTheCommandLineSetsTheFieldsAndTheUpdatesWrite
         << "[File]\r\nVersion=1\r\n[Phy]\r\nChip=KXR8857\r\nModulation=RC3FSK\r\nBaudRate=9600\r\nMode=Rx\r\n"
            "Deviation_kHz=10.811\r\nPABias=2\r\nAlpha=0.7\r\n[VCO]\r\nLext=1\r\nVCOBand=2\r\nVCODivider=1\r\n"
            "VCOBias=5\r\n[Tx]\r\nFrequency=433.92\r\nPALevel=20\r\n[Rx]\r\nIF_BW=1\r\nMIXER_LINEARITY=1\r\n"
-           "Demod=2\r\n[PLL]\r\nCrystalFreq=19.68125\r\nIcpIndex=3\r\nRefDivider=2\r\n";
+           "Demod=2\r\n[PLL]\r\nCrystalFreq=19.68125\r\nIcpIndex=3\r\nRefDivider=2\r\n"
+           "[Sync]\r\nSyncDetect=2\r\nSyncWord=0x2DD4\r\nWordlength=1\r\nNumErrors=1\r\n"
+           "[AFC]\r\nStatus=True\r\nKI=7\r\nKP=3\r\nRange=25.5\r\n"
+           "[IF_Filter]\r\nDwell=100\r\nUpper=60\r\nLower=90\r\n"
+           "[AGC]\r\nMode=1\r\nLow=25\r\nHigh=70\r\nLNAGain=2\r\nFilterGain=1\r\n";
     Program p("\"" + path + "\"", board_.get());
     kxr8857ui::Main& m = p.main();
     ASSERT_EQ(p.messages.count(), 0u) << p.messages.last().text.toStdString();
@@ -88,6 +110,42 @@ TEST_F(Settings, AHandWrittenFileOnTheCommandLineSetsTheFieldsAndTheUpdatesWrite
     EXPECT_EQ(f.value(F::R2PaBias), 2u);
     EXPECT_EQ(f.value(F::R4IfBandwidth), 1u);
     EXPECT_EQ(f.value(F::R9MixerLinearity), 1u);
+    EXPECT_EQ(f.value(F::R12SwdMode), 2u);
+    EXPECT_EQ(f.value(F::R12Dpl), 1u);
+    EXPECT_EQ(f.value(F::R11SyncWord), 0x2DD4u);
+    EXPECT_EQ(f.value(F::R11SyncLength), 1u);
+    EXPECT_EQ(f.value(F::R11MatchingErrors), 1u);
+    EXPECT_EQ(m.Command11->text(), "High on SWD for DPL");
+    EXPECT_EQ(f.value(F::R10AfcEnable), 1u);
+    EXPECT_EQ(f.value(F::R10Ki), 7u);
+    EXPECT_EQ(f.value(F::R10Kp), 3u);
+    // The range box reacts to 1-3 characters; "25.5" still sets 51 half steps.
+    EXPECT_EQ(f.value(F::R10AfcRange), 51u);
+    EXPECT_EQ(m.Command8->text(), "On");
+    EXPECT_EQ(f.value(F::R9AgcMode), 1u);
+    EXPECT_EQ(f.value(F::R9AgcLow), 25u);
+    EXPECT_EQ(f.value(F::R9AgcHigh), 70u);
+    EXPECT_EQ(f.value(F::R9LnaGain), 2u);
+    EXPECT_EQ(f.value(F::R9FilterGain), 1u);
+    EXPECT_EQ(m.Command9->text(), "Manual");
+    EXPECT_EQ(f.value(F::R6DwellTime), 100u);
+    EXPECT_EQ(f.value(F::R6UpperTone), 60u);
+    EXPECT_EQ(f.value(F::R6LowerTone), 90u);
+    {
+        auto& afc = window<kxr8857ui::frmAFC>(p, "frmAFC");
+        EXPECT_EQ(afc.txtAFCRange->text(), "25.5");
+        EXPECT_TRUE(afc.Toggle1->value());
+        auto& cal = window<kxr8857ui::frmIFCal>(p, "frmIFCal");
+        EXPECT_EQ(cal.Text1->text(), "100");
+        EXPECT_EQ(cal.Text2->text(), "60");
+        EXPECT_EQ(cal.Text3->text(), "90");
+        EXPECT_EQ(window<kxr8857ui::frmSWD>(p, "frmSWD").txtPreamble->text(), "2DD4");
+        // Loaded for the import, hidden, and loaded still.
+        EXPECT_FALSE(afc.isVisible());
+        EXPECT_FALSE(cal.isVisible());
+    }
+    for (int reg : {10, 11, 12})
+        EXPECT_TRUE(p.pending(reg)) << reg;
     // 10.811 kHz in steps of the 9.840625 MHz PFD / 2^16: longer than the box's
     // five characters, it still reaches R2.
     EXPECT_EQ(f.value(F::R2Deviation), 72u);
@@ -154,6 +212,27 @@ TEST_F(Settings, SaveChangeLoadRestoresTheSameWords)
              p.main().cmbIcp->setCurrentIndex(2);
              p.forms.bias().HScrPABias->setValue(3);
              p.forms.bias().Command1->click();
+         }},
+        {"receiver loops: sync word, AFC half-step range, AGC",
+         [](Program& p) {
+             p.main().optTx->setChecked(true);
+             auto& swd = window<kxr8857ui::frmSWD>(p, "frmSWD");
+             swd.cmbInterupt->setCurrentIndex(3);
+             swd.txtPreamble->setText("1A5");
+             swd.cmbPreamble->setCurrentIndex(2);
+             swd.txtErrors->setText("2");
+             auto& afc = window<kxr8857ui::frmAFC>(p, "frmAFC");
+             afc.Toggle1->setValue(true);
+             afc.cmbKi->setCurrentIndex(11);
+             afc.cmbKp->setCurrentIndex(5);
+             afc.txtAFCRange->setText("2.5");
+             auto& agc = window<kxr8857ui::frmAGC>(p, "frmAGC");
+             agc.Combo1->setCurrentIndex(2);
+             agc.Text1->setText("12");
+             agc.Text2->setText("77");
+             agc.Combo2->setCurrentIndex(1);
+             agc.Combo3->setCurrentIndex(2);
+             window<kxr8857ui::frmIFCal>(p, "frmIFCal").Text1->setText("120");
          }},
     };
     for (const Setting& s : settings) {

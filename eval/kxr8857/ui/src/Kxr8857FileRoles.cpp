@@ -5,20 +5,40 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 
+#include "kx/forms/toggle.h"
+#include "kx/conv.h"
 #include "kxr8857/captions.h"
 #include "kxr8857/link_file.h"
+#include "kxr8857/receiver.h"
 #include "kxr8857/settings_file.h"
 #include "kxr8857ui/EvalForms.h"
 #include "kxr8857ui/Main.h"
+#include "kxr8857ui/frmAFC.h"
+#include "kxr8857ui/frmAGC.h"
+#include "kxr8857ui/frmIFCal.h"
 #include "kxr8857ui/frmPowerdown.h"
+#include "kxr8857ui/frmSWD.h"
 #include "kxr8857ui/synthform.h"
 
 namespace kxr8857ui {
 
 using kxr8857::F;
+
+namespace {
+
+// The dialog, loaded hidden when it is not (it stays loaded); nullptr when the
+// program provided a window of another type under that name.
+template <class W>
+W* dialog(EvalForms& forms, const char* name)
+{
+    return forms.windowAs<W>(QString::fromLatin1(name));
+}
+
+}  // namespace
 
 void Kxr8857Roles::writeHostIni(const std::string& path, bool withMacDefaults)
 {
@@ -101,9 +121,6 @@ void Kxr8857Roles::writeHostIni(const std::string& path, bool withMacDefaults)
     assembleRegisters();
 }
 
-// The sync-word, AFC, IF filter calibration and AGC dialogs come with the
-// receiver and calibration windows; until then their sections are neither
-// saved nor applied.
 void Kxr8857Roles::exportSettings(const std::string& path)
 {
     Main& m = forms().main();
@@ -134,6 +151,18 @@ void Kxr8857Roles::exportSettings(const std::string& path)
     v.crystalBox = text(s.TxtCrystal1->text());
     v.icpIndex = m.cmbIcp->currentIndex();
     v.rawR = values_.rawR;
+    if (frmSWD* w = dialog<frmSWD>(forms(), "frmSWD"))
+        v.sync = kxr8857::SyncSettings{w->cmbInterupt->currentIndex(), text(w->txtPreamble->text()),
+                                       w->cmbPreamble->currentIndex(), text(w->txtErrors->text())};
+    if (frmAFC* w = dialog<frmAFC>(forms(), "frmAFC"))
+        v.afc = kxr8857::AfcSettings{w->Toggle1->value(), w->cmbKi->currentIndex(), w->cmbKp->currentIndex(),
+                                     text(w->txtAFCRange->text()), 0};
+    if (frmIFCal* w = dialog<frmIFCal>(forms(), "frmIFCal"))
+        v.ifFilter = kxr8857::IfFilterSettings{text(w->Text1->text()), text(w->Text2->text()),
+                                               text(w->Text3->text())};
+    if (frmAGC* w = dialog<frmAGC>(forms(), "frmAGC"))
+        v.agc = kxr8857::AgcSettings{w->Combo1->currentIndex(), text(w->Text1->text()), text(w->Text2->text()),
+                                     w->Combo2->currentIndex(), w->Combo3->currentIndex()};
     const kxr8857::SettingsWrites w = kxr8857::settingsWrites(v);
     if (!w.messages.empty()) {
         show(w.messages);
@@ -189,6 +218,50 @@ void Kxr8857Roles::importSettings(const std::string& path)
     setField(F::R9MixerLinearity, in.mixerLinearity);
     b.cmbMixerLinearity->setCurrentIndex(in.mixerLinearity);
     m.cmbDemod->setCurrentIndex(in.demodIndex);
+    if (in.sync) {
+        if (frmSWD* w = dialog<frmSWD>(forms(), "frmSWD")) {
+            w->cmbInterupt->setCurrentIndex(in.sync->detect);
+            w->txtPreamble->setText(qs(in.sync->pattern));
+            w->cmbPreamble->setCurrentIndex(in.sync->length);
+            w->txtErrors->setText(qs(in.sync->errors));
+            w->txtDPL->setText(QStringLiteral("1"));
+        }
+        if (const auto caption = kxr8857::swdCaption(model_.fields.value(F::R12SwdMode)))
+            m.Command11->setText(qs(*caption));
+    }
+    if (in.afc) {
+        if (frmAFC* w = dialog<frmAFC>(forms(), "frmAFC")) {
+            w->Toggle1->setValue(in.afc->on);
+            const bool on = w->Toggle1->value();
+            setField(F::R10AfcEnable, on ? 1 : 0);
+            m.Command8->setText(qs(kxr8857::afcCaption(on)));
+            w->cmbKi->setCurrentIndex(in.afc->ki);
+            w->cmbKp->setCurrentIndex(in.afc->kp);
+            // The box takes the text as saved; its handler reads 1-3 characters
+            // only, so the range count is set from the number itself.
+            w->txtAFCRange->setText(qs(in.afc->range));
+            setField(F::R10AfcRange, in.afc->rangeCount);
+            w->Label6->setText(qs("= " + kx::NumText(in.afc->rangeCount)));
+        }
+    }
+    if (in.ifFilter) {
+        if (frmIFCal* w = dialog<frmIFCal>(forms(), "frmIFCal")) {
+            w->Text1->setText(qs(in.ifFilter->dwell));
+            w->Text2->setText(qs(in.ifFilter->upper));
+            w->Text3->setText(qs(in.ifFilter->lower));
+        }
+    }
+    if (in.agc) {
+        if (frmAGC* w = dialog<frmAGC>(forms(), "frmAGC")) {
+            w->Combo1->setCurrentIndex(in.agc->mode);
+            w->Text1->setText(qs(in.agc->low));
+            w->Text2->setText(qs(in.agc->high));
+            w->Combo2->setCurrentIndex(in.agc->lnaGain);
+            w->Combo3->setCurrentIndex(in.agc->filterGain);
+        }
+        if (const auto caption = kxr8857::agcCaption(model_.fields.value(F::R9AgcMode)))
+            m.Command9->setText(qs(*caption));
+    }
     // The box itself reacts to 1-5 characters; the file's deviation reaches R2 whole.
     applyDeviationBox(std::string::npos);
     datarateChange();
