@@ -308,3 +308,98 @@ TEST_F(NProgram, ReadbackShowsTheAdcLevelOnItsOwnLine)
 }
 
 }  // namespace
+
+// Settings files: the IF filter calibration window takes part in a save and a
+// load the way it does in the KXR8857 program, with the -N tone rule on its load.
+class NSettings : public NProgram {
+protected:
+    std::string path(const char* name) const { return ::testing::TempDir() + "kxr8857n_" + name; }
+    static void pick(Program& p, const std::string& file)
+    {
+        p.forms.fileDialog().setChooser([file](const kx::forms::CommonDialog::Request&) {
+            return std::optional<kx::forms::CommonDialog::Choice>{{QString::fromStdString(file), 1}};
+        });
+    }
+    static std::string readAll(const std::string& file)
+    {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+};
+
+TEST_F(NSettings, ASaveWithTheCalibrationWindowClosedRunsItsRuleFirst)
+{
+    Program p({}, board_.get());
+    calculate(p, "869.5", "10", "10");  // the tones stay those of 19.68 MHz
+    const std::uint32_t before = captionWord(p, 6);
+    ASSERT_FALSE(p.forms.windowLoaded(QStringLiteral("frmIFCal")));
+    const std::string file = path("closed.txt");
+    pick(p, file);
+    p.main().mnuSaveSettings->trigger();
+    ASSERT_EQ(p.messages.count(), 0u) << p.messages.last().text.toStdString();
+    // Loaded hidden for the save: its load reran the rule at 10 MHz.
+    ASSERT_TRUE(p.forms.windowLoaded(QStringLiteral("frmIFCal")));
+    EXPECT_FALSE(p.forms.windowAs<frmIFCal>(QStringLiteral("frmIFCal"))->isVisible());
+    EXPECT_NE(captionWord(p, 6), before);
+    EXPECT_EQ(p.program.model().fields.value(F::R6UpperTone), 42u);
+    EXPECT_EQ(p.program.model().fields.value(F::R6LowerTone), 64u);
+    const std::string text = readAll(file);
+    EXPECT_NE(text.find("Upper=42"), std::string::npos) << text;
+    EXPECT_NE(text.find("Lower=64"), std::string::npos) << text;
+    std::remove(file.c_str());
+}
+
+TEST_F(NSettings, AfterAnImportTheWindowShowsTheFilesValuesWithoutTheRule)
+{
+    const std::string file = path("import.txt");
+    {
+        Program p({}, board_.get());
+        pick(p, file);
+        p.main().mnuSaveSettings->trigger();
+        ASSERT_EQ(p.messages.count(), 0u) << p.messages.last().text.toStdString();
+    }
+    // Tones the rule would never give at 18.5 kHz and 19.68 MHz.
+    std::string text = readAll(file);
+    for (auto [from, to] : {std::pair<std::string, std::string>{"Upper=83", "Upper=90"},
+                            {"Lower=126", "Lower=120"}, {"Dwell=80", "Dwell=70"}}) {
+        const auto at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from << "\n" << text;
+        text.replace(at, from.size(), to);
+    }
+    std::ofstream(file, std::ios::binary) << text;
+
+    Program p("\"" + file + "\"", board_.get());
+    ASSERT_EQ(p.messages.count(), 0u) << p.messages.last().text.toStdString();
+    frmIFCal* w = p.forms.windowAs<frmIFCal>(QStringLiteral("frmIFCal"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(w->Text1->text(), "70");
+    EXPECT_EQ(w->Text2->text(), "90");
+    EXPECT_EQ(w->Text3->text(), "120");
+    EXPECT_EQ(p.program.model().fields.value(F::R6UpperTone), 90u);
+    EXPECT_EQ(p.program.model().fields.value(F::R6LowerTone), 120u);
+    EXPECT_EQ(p.program.model().fields.value(F::R6DwellTime), 70u);
+    std::remove(file.c_str());
+}
+
+TEST_F(NSettings, AKxr8857FileWithTheFirstBandwidthLoadsAsNineKilohertz)
+{
+    const std::string file = path("first-bandwidth.txt");
+    {
+        Program p({}, board_.get());
+        pick(p, file);
+        p.main().mnuSaveSettings->trigger();
+        ASSERT_EQ(p.messages.count(), 0u) << p.messages.last().text.toStdString();
+    }
+    std::string text = readAll(file);
+    const auto at = text.find("IF_BW=");
+    ASSERT_NE(at, std::string::npos) << text;
+    text.replace(at, text.find('\r', at) - at, "IF_BW=0");
+    std::ofstream(file, std::ios::binary) << text;
+
+    Program p("\"" + file + "\"", board_.get());
+    ASSERT_EQ(p.messages.count(), 0u) << p.messages.last().text.toStdString();
+    EXPECT_EQ(p.main().cmbIFBW->currentText(), "9kHz");
+    EXPECT_EQ(p.program.model().fields.value(F::R4IfBandwidth), 0u);
+    std::remove(file.c_str());
+}
