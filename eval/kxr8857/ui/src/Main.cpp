@@ -24,13 +24,6 @@ namespace kxr8857ui {
 
 namespace {
 
-QGroupBox* frame(const QString& caption, const char* name, QWidget* parent)
-{
-    auto* box = new QGroupBox(caption, parent);
-    box->setObjectName(QString::fromLatin1(name));
-    return box;
-}
-
 // A caption in the first column and its control beside it.
 void addRow(QGridLayout* g, int row, const char* caption, QWidget* control)
 {
@@ -71,7 +64,7 @@ Main::Main(TransceiverProgram& program, EvalForms& forms)
 QWidget* Main::buildModeFrame()
 {
     const ProgramConstants& c = program_.constants();
-    auto* box = frame(QStringLiteral("Mode"), "FrMode", this);
+    auto* box = addFrame(QStringLiteral("Mode"), "FrMode");
     auto* g = new QGridLayout(box);
     cmbInterface = makeList(box, "cmbInterface", c.interfaceItems);
     cmbVCO = makeList(box, "cmbVCO", c.vcoItems);
@@ -89,7 +82,7 @@ QWidget* Main::buildModeFrame()
 QWidget* Main::buildPllFrame()
 {
     const ProgramConstants& c = program_.constants();
-    auto* box = frame(QStringLiteral("PLL Options"), "FrPLL", this);
+    auto* box = addFrame(QStringLiteral("PLL Options"), "FrPLL");
     auto* g = new QGridLayout(box);
     lblcrystal = named(new ClickLabel(QString(), box), "lblcrystal");
     lblpfd_freq = named(new ClickLabel(QString(), box), "lblpfd_freq");
@@ -106,7 +99,7 @@ QWidget* Main::buildPllFrame()
 
 QWidget* Main::buildFeaturesFrame()
 {
-    auto* box = frame(QStringLiteral("Features"), "FrFeatures", this);
+    auto* box = addFrame(QStringLiteral("Features"), "FrFeatures");
     auto* g = new QGridLayout(box);
     TogCrystal = named(new Toggle(box), "TogCrystal");
     LblMuxOut = named(new ClickLabel(QStringLiteral("Regulator Ready"), box), "LblMuxOut");
@@ -120,7 +113,7 @@ QWidget* Main::buildFeaturesFrame()
 QWidget* Main::buildPowerFrame()
 {
     const ProgramConstants& c = program_.constants();
-    auto* box = frame(QStringLiteral(" PowerDown/Bias Currents"), "FrPowerDown", this);
+    auto* box = addFrame(QStringLiteral(" PowerDown/Bias Currents"), "FrPowerDown");
     auto* g = new QGridLayout(box);
     Toggle1 = named(new Toggle(box), "Toggle1");
     Toggle2 = named(new Toggle(box), "Toggle2");
@@ -139,7 +132,7 @@ QWidget* Main::buildPowerFrame()
 QWidget* Main::buildModulationFrame()
 {
     const ProgramConstants& c = program_.constants();
-    FrFSK = frame(QStringLiteral("Modulation"), "FrFSK", this);
+    FrFSK = addFrame(QStringLiteral("Modulation"), "FrFSK");
     auto* g = new QGridLayout(FrFSK);
     cmbModulation = makeList(FrFSK, "cmbModulation", c.modulationItems);
     TxtFSKdev = named(new QLineEdit(QStringLiteral("2"), FrFSK), "TxtFSKdev");
@@ -200,7 +193,7 @@ QWidget* Main::buildModulationFrame()
 QWidget* Main::buildPaFrame()
 {
     const ProgramConstants& c = program_.constants();
-    FrFSKpower = frame(QStringLiteral("Power Amplifier"), "FrFSKpower", this);
+    FrFSKpower = addFrame(QStringLiteral("Power Amplifier"), "FrFSKpower");
     auto* g = new QGridLayout(FrFSKpower);
     HScroll2 = makeScroll(FrFSKpower, "HScroll2", Qt::Horizontal, 0, c.paLevelMax, c.paLevelDesign);
     HScroll2->setMinimumWidth(180);
@@ -218,7 +211,7 @@ QWidget* Main::buildPaFrame()
 
 QWidget* Main::buildAdvancedFrame()
 {
-    auto* box = frame(QStringLiteral("Advanced Receive Features"), "FrAdvanced", this);
+    auto* box = addFrame(QStringLiteral("Advanced Receive Features"), "FrAdvanced");
     auto* g = new QGridLayout(box);
     Command8 = named(new QPushButton(QStringLiteral("OFF"), box), "Command8");
     Command9 = named(new QPushButton(QStringLiteral("Auto"), box), "Command9");
