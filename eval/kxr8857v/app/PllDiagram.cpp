@@ -14,7 +14,7 @@ namespace {
 // The drawing's size in pixels, and where each value box sits on it.
 constexpr int kWidth = 860;
 constexpr int kHeight = 284;
-constexpr int kBoxWidth = 113;
+constexpr int kBoxWidth = 104;
 constexpr int kBoxHeight = 20;
 
 struct Block {
@@ -23,13 +23,13 @@ struct Block {
 };
 // Each box sits at the top of its block, the block's name under it.
 const Block kBlocks[] = {
-    {{4, 4, 121, 76}, "REF TCXO/XTAL"},
-    {{124, 4, 121, 76}, "\u00f7 R"},
-    {{244, 4, 121, 76}, "PFD / CP"},
-    {{380, 24, 96, 40}, "Loop Filter"},
-    {{492, 4, 121, 76}, "VCO"},
-    {{632, 24, 44, 40}, "\u00f7 2"},
-    {{372, 156, 121, 56}, "\u00f7 N"},
+    {{5, 4, 110, 76}, "REF TCXO/XTAL"},
+    {{125, 4, 110, 76}, "\u00f7 R"},
+    {{245, 4, 110, 76}, "PFD / CP"},
+    {{372, 24, 100, 40}, "Loop Filter"},
+    {{493, 4, 110, 76}, "VCO"},
+    {{626, 24, 44, 40}, "\u00f7 2"},
+    {{373, 156, 110, 56}, "\u00f7 N"},
     {{612, 180, 64, 64}, "RF \u00f7 2"},
 };
 
@@ -103,22 +103,23 @@ void PllDiagram::paintEvent(QPaintEvent*)
         p.drawText(text, Qt::AlignCenter, QString::fromUtf8(b.label));
     }
     // Forward path: reference -> R -> PFD/CP -> loop filter -> VCO -> /2.
-    arrow(p, {125, 60}, {244, 60});
-    arrow(p, {365, 44}, {380, 44});
-    arrow(p, {476, 44}, {492, 44});
-    arrow(p, {613, 44}, {632, 44});
+    arrow(p, {115, 62}, {125, 62});
+    arrow(p, {235, 62}, {245, 62});
+    arrow(p, {355, 44}, {372, 44});
+    arrow(p, {472, 44}, {493, 44});
+    arrow(p, {603, 44}, {626, 44});
     // The synthesizer frequency node, with the N divider fed back to the PFD.
     const QPoint node(712, 44);
-    p.drawLine(QPoint(676, 44), node);
+    p.drawLine(QPoint(670, 44), node);
     p.setBrush(palette().text());
     p.drawEllipse(node, 3, 3);
     p.setBrush(Qt::NoBrush);
     p.drawText(QRect(722, 30, 130, 28), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Synth Frequency"));
     p.drawLine(node, QPoint(712, 140));
-    p.drawLine(QPoint(712, 140), QPoint(432, 140));
-    arrow(p, {432, 140}, {432, 156});
-    p.drawLine(QPoint(372, 184), QPoint(304, 184));
-    arrow(p, {304, 184}, {304, 80});
+    p.drawLine(QPoint(712, 140), QPoint(428, 140));
+    arrow(p, {428, 140}, {428, 156});
+    p.drawLine(QPoint(373, 184), QPoint(300, 184));
+    arrow(p, {300, 184}, {300, 80});
     // RF divide-by-2 to the two outputs.
     p.drawLine(QPoint(712, 140), QPoint(712, 164));
     p.drawLine(QPoint(712, 164), QPoint(644, 164));
@@ -127,7 +128,7 @@ void PllDiagram::paintEvent(QPaintEvent*)
     arrow(p, {676, 234}, {728, 234});
     // The synthesizer frequency box stands for the node.
     p.setPen(QPen(palette().text().color(), 1, Qt::DashLine));
-    p.drawLine(QPoint(552, 140), QPoint(552, 232));
+    p.drawLine(QPoint(548, 140), QPoint(548, 232));
 }
 
 }  // namespace kxr8857vapp

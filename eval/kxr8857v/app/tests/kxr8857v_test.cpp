@@ -33,6 +33,7 @@
 #include "kxr8857ui/frmPowerdown.h"
 #include "kxr8857ui/frmReadback.h"
 #include "kxr8857ui/frmTestModes.h"
+#include "kxr8857ui/infoforms.h"
 #include "kxr8857ui/synthform.h"
 #include "transceiver_board.h"
 
@@ -129,6 +130,16 @@ TEST_F(VProgram, StartsWithItsOwnTextsAndPowerOnWords)
     EXPECT_EQ(captionWord(p, 1) & (1u << 17), 0u);
     EXPECT_EQ(p.messages.count(), 0u);
     kx::forms::screenshotIfRequested(m, QStringLiteral("kxr8857v-Main"));
+
+    m.mnuRev->trigger();
+    auto* about = p.forms.windowAs<kxr8857ui::aboutform>(QStringLiteral("aboutform"));
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(about->lblRevision->text(), "REV 1.1, August 2009");
+    m.mnuRevHistory->trigger();
+    auto* rev = p.forms.windowAs<kxr8857ui::revform>(QStringLiteral("revform"));
+    ASSERT_NE(rev, nullptr);
+    ASSERT_EQ(rev->lines.size(), 2u);
+    EXPECT_EQ(rev->lines[1]->text(), "Rev 1.1       Aug '10                 Vista compatability Update");
 }
 
 TEST_F(VProgram, SynthesizerWorkedValuesFillTheDiagram)
@@ -300,6 +311,17 @@ TEST_F(VProgram, DemodulatorKAndDiscriminator)
     EXPECT_EQ(p.messages.last().text, kTooWide);
     EXPECT_EQ(p.program.model().fields.value(F::R4Discriminator), 672u);
     EXPECT_EQ(w.Label16->text(), "100.060 kHz");
+    // Above 1023 the setting would spill into the post-demodulator field:
+    // refused, K and the field stay.
+    while (p.program.values().correlatorK < 62)
+        w.CmdKup->click();
+    ASSERT_EQ(p.program.model().fields.value(F::R4Discriminator), 1017u);
+    w.CmdKup->click();
+    EXPECT_EQ(p.program.values().correlatorK, 62);
+    EXPECT_EQ(p.program.model().fields.value(F::R4Discriminator), 1017u);
+    EXPECT_TRUE(p.messages.last().text.contains("1023")) << p.messages.last().text.toStdString();
+    while (p.program.values().correlatorK > 41)
+        w.cmdKdown->click();
     p.messages.clear();
     w.cmdKdown->click();
     EXPECT_EQ(p.program.model().fields.value(F::R4Discriminator), 656u);
@@ -361,8 +383,17 @@ TEST_F(VProgram, CoarseCalibrationTestDacAndReadback)
     frmIFCal& w = window<frmIFCal>(p, "frmIFCal");
     EXPECT_EQ(w.Command4, nullptr) << "no Auto Calculate";
     EXPECT_EQ(w.Command3->toolTip(), "Just does Coarse Cal");
+    EXPECT_TRUE(w.Command1->toolTip().isEmpty());
+    EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("Label2"))->text(), "  Writes to Register 5");
+    EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("Label1"))->text(),
+              "Writes to Register 6 then                 Register 5");
+    EXPECT_EQ(w.Text1->text(), "80");
+    EXPECT_EQ(w.Label8->text(), "0.801");
+    EXPECT_EQ(w.Label10->text(), "8.01");
     EXPECT_EQ(w.Text2->text(), "83");
+    EXPECT_EQ(w.Label13->text(), "118.6");
     EXPECT_EQ(w.Text3->text(), "126");
+    EXPECT_EQ(w.Label14->text(), "78.1");
     p.program.model().fields.set(F::R5IfFilterAdjust, 9);
     w.Command1->click();  // Do Fine Cal sets the fine cal bit
     sim_->clearCalls();
