@@ -211,6 +211,24 @@ TEST_F(VSynth, ALowerToneOf256RefusesTheWholeCalculation)
     EXPECT_EQ(values.rawN, valuesBefore.rawN);
 }
 
+TEST_F(VSynth, EntriesAndDividersThatCannotBeUsedAreRefused)
+{
+    struct Case {
+        const char *rf, *pfd, *crystal;
+    };
+    // A PFD of 0; an N of 360 beyond its 8 bits.
+    for (const Case& c : {Case{"868", "0", "19.68"}, Case{"900", "2.5", "2.5"}}) {
+        SCOPED_TRACE(c.pfd);
+        const FieldSet before = fields;
+        const auto r = calc(c.rf, c.pfd, c.crystal);
+        ASSERT_FALSE(r.messages.empty());
+        EXPECT_EQ(r.messages.back().kind, kxr8857::MessageKind::Refusal);
+        EXPECT_FALSE(r.dividersStored);
+        for (int reg : {0, 1, 6, 10})
+            EXPECT_EQ(fields.word(reg), before.word(reg)) << "R" << reg;
+    }
+}
+
 TEST_F(VSynth, SmallNAndTheIntegerMultiple)
 {
     fields.set(F::R1RfDivideBy2, 1);
