@@ -107,7 +107,7 @@ void storeDividers(const Boxes& b, double synth, std::int16_t n, std::int32_t fr
     d.lblF = std::to_string(frac);
 
     SynthDisplay::PllBoxes pll;
-    pll.crystal = pllMhz(b.crystalMHz, "#0.000000");
+    pll.crystal = fmtSingle(b.crystalMHz, "#0.000000") + " MHz";
     pll.r = *d.lblR;
     pll.pfd = pllMhz(values.pfdMHz, "#0.00000");
     pll.n = *d.lblN;

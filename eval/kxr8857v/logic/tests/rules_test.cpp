@@ -211,6 +211,15 @@ TEST_F(VSynth, ALowerToneOf256RefusesTheWholeCalculation)
     EXPECT_EQ(values.rawN, valuesBefore.rawN);
 }
 
+TEST_F(VSynth, TheCrystalBoxOnTheDiagramShowsTheDigitsTyped)
+{
+    // 19.2 is not exact in single precision; the box shows the crystal as typed.
+    const auto r = calc("868", "19.2", "19.2");
+    ASSERT_TRUE(r.display.pll);
+    EXPECT_EQ(r.display.pll->crystal, "19.200000 MHz");
+    EXPECT_EQ(r.display.pll->pfd, "19.20000 MHz");
+}
+
 TEST_F(VSynth, EntriesAndDividersThatCannotBeUsedAreRefused)
 {
     struct Case {
