@@ -34,22 +34,24 @@ frmPowerdown::frmPowerdown(TransceiverProgram& program, EvalForms& forms)
     : kx::forms::Form(&forms.main()), program_(program)
 {
     setObjectName(QStringLiteral("frmPowerdown"));
-    setWindowTitle(QStringLiteral("Bias Settings"));
+    setWindowTitle(QString::fromStdString(program.constants().biasCaption));
     auto* outer = new QVBoxLayout(this);
 
-    auto* vco = new QGroupBox(QStringLiteral("VCO Settings"), this);
-    auto* vg = new QGridLayout(vco);
-    HScrVCOAdjust = makeScroll(vco, "HScrVCOAdjust", Qt::Horizontal, 0, 3, 0);
-    lblVCOAdjust = named(new QLabel(vco), "lblVCOAdjust");
-    addSlider(vg, 0, QStringLiteral("VCO Adjust (Center Frequency)"), HScrVCOAdjust, vco);
-    vg->addWidget(lblVCOAdjust, 1, 3);
-    HScrVCObias = makeScroll(vco, "HScrVCObias", Qt::Horizontal, 0, 15, 0);
-    lblVCObias = named(new QLabel(vco), "lblVCObias");
-    lblVCOB = named(new QLabel(vco), "lblVCOB");
-    addSlider(vg, 2, QStringLiteral("VCO Bias"), HScrVCObias, vco);
-    vg->addWidget(lblVCObias, 3, 3);
-    vg->addWidget(lblVCOB, 3, 4);
-    outer->addWidget(vco);
+    if (program.constants().vcoBiasSettings) {
+        auto* vco = new QGroupBox(QStringLiteral("VCO Settings"), this);
+        auto* vg = new QGridLayout(vco);
+        HScrVCOAdjust = makeScroll(vco, "HScrVCOAdjust", Qt::Horizontal, 0, 3, 0);
+        lblVCOAdjust = named(new QLabel(vco), "lblVCOAdjust");
+        addSlider(vg, 0, QStringLiteral("VCO Adjust (Center Frequency)"), HScrVCOAdjust, vco);
+        vg->addWidget(lblVCOAdjust, 1, 3);
+        HScrVCObias = makeScroll(vco, "HScrVCObias", Qt::Horizontal, 0, 15, 0);
+        lblVCObias = named(new QLabel(vco), "lblVCObias");
+        lblVCOB = named(new QLabel(vco), "lblVCOB");
+        addSlider(vg, 2, QStringLiteral("VCO Bias"), HScrVCObias, vco);
+        vg->addWidget(lblVCObias, 3, 3);
+        vg->addWidget(lblVCOB, 3, 4);
+        outer->addWidget(vco);
+    }
 
     auto* xtal = new QGroupBox(this);
     auto* xg = new QGridLayout(xtal);
@@ -79,8 +81,10 @@ frmPowerdown::frmPowerdown(TransceiverProgram& program, EvalForms& forms)
     outer->addWidget(Command1);
 
     TransceiverProgram& p = program_;
-    onReleasedValue(HScrVCOAdjust, [&p](int v) { p.vcoAdjustChanged(v); });
-    onReleasedValue(HScrVCObias, [&p](int v) { p.vcoBiasChanged(v); });
+    if (HScrVCOAdjust) {
+        onReleasedValue(HScrVCOAdjust, [&p](int v) { p.vcoAdjustChanged(v); });
+        onReleasedValue(HScrVCObias, [&p](int v) { p.vcoBiasChanged(v); });
+    }
     onReleasedValue(HScrXtalBias, [&p](int v) { p.xtalBiasChanged(v); });
     onReleasedValue(HScrPABias, [&p](int v) { p.paBiasChanged(v); });
     // Applied as soon as an entry is chosen, so closing the window by its close

@@ -19,7 +19,7 @@ frmReadback::frmReadback(TransceiverProgram& program, EvalForms& forms)
     : kx::forms::Form(&forms.main()), program_(program)
 {
     setObjectName(QStringLiteral("frmReadback"));
-    setWindowTitle(QStringLiteral("KXR8857 Readback"));
+    setWindowTitle(QString::fromStdString(program.constants().readbackCaption));
     auto* outer = new QVBoxLayout(this);
 
     auto* top = new QHBoxLayout;
@@ -38,17 +38,24 @@ frmReadback::frmReadback(TransceiverProgram& program, EvalForms& forms)
     lblReadbackSpecificDisplay = named(new QLabel(this), "lblReadbackSpecificDisplay");
     lblReadbackSpecificDisplay->setWordWrap(true);
     values->addWidget(lblReadbackSpecificDisplay, 1, 0, 1, 2);
-    Label2 = named(new QLabel(this), "Label2");
-    Label3 = named(new QLabel(this), "Label3");
-    const std::string& adcName = program.constants().readbackAdcLine;
-    adcLevel = named(new QLabel(this), adcName.c_str());
-    if (adcName == "Label4")
-        Label4 = adcLevel;
-    else if (adcName == "Label123")
-        Label123 = adcLevel;
-    values->addWidget(Label2, 2, 0, 1, 2);
-    values->addWidget(Label3, 3, 0, 1, 2);
-    values->addWidget(adcLevel, 4, 0, 1, 2);
+    if (program.constants().readbackRssiLines == kxr8857::RssiLines::CorrectionAndValue) {
+        Label4 = named(new QLabel(this), "Label4");
+        Label8 = named(new QLabel(this), "Label8");
+        values->addWidget(Label4, 2, 0, 1, 2);
+        values->addWidget(Label8, 3, 0, 1, 2);
+    } else {
+        Label2 = named(new QLabel(this), "Label2");
+        Label3 = named(new QLabel(this), "Label3");
+        const std::string& adcName = program.constants().readbackAdcLine;
+        adcLevel = named(new QLabel(this), adcName.c_str());
+        if (adcName == "Label4")
+            Label4 = adcLevel;
+        else if (adcName == "Label123")
+            Label123 = adcLevel;
+        values->addWidget(Label2, 2, 0, 1, 2);
+        values->addWidget(Label3, 3, 0, 1, 2);
+        values->addWidget(adcLevel, 4, 0, 1, 2);
+    }
     outer->addLayout(values);
 
     Label5 = named(new QLabel(QStringLiteral("When in TX Mode you need to enable the ADC Status to ON to do a "

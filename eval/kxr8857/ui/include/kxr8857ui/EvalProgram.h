@@ -14,11 +14,15 @@
 #include "kxevalui/EvalProgram.h"
 #include "kxevalui/MuxClockOut.h"
 #include "kxr8857/dialogs.h"
+#include "kxr8857/readback.h"
+
+class QWidget;
 
 namespace kxr8857ui {
 
 class EvalForms;
 class Main;
+class synthform;
 
 // Per-program constants the transceiver windows show.
 struct TransceiverConstants : kxeval::ProgramConstants {
@@ -41,6 +45,23 @@ struct TransceiverConstants : kxeval::ProgramConstants {
     std::string vcoToggleLabel = "VCO";  // beside Toggle2
     std::string biasButtonCaption = "  Bias Currents     VCO, LNA, Mixer";
     bool portMenu = true;  // the Options menu with its Port entry
+    // Start-up: the RF channel the front panel starts at, whether the power-on
+    // words are assembled (and shown) before anything else, and the board
+    // list entry chosen last.
+    double powerOnRfMHz = 869.5;
+    bool assembleAtPowerOn = false;
+    int powerOnBoardIndex = 0;
+
+    // The bias window's caption, and whether it has the VCO adjust and VCO
+    // bias settings (the settings file saves and loads them only then).
+    std::string biasCaption = "Bias Settings";
+    bool vcoBiasSettings = true;
+
+    // The synthesizer window's entry labels and its "Note on Divide by 2".
+    std::string synthRfLabel = "Enter Desired RF Channel Frequency (MHz)";
+    std::string synthPfdLabel = "Enter PFD reference frequency (MHz):";
+    std::string synthCrystalLabel = "Enter the TCXO/Crystal Frequency (MHz)";
+    bool synthNote = true;
 
     // The revision window's frame caption and history (empty: the KXR8857's);
     // the about box's texts are in kxeval::ProgramConstants.
@@ -59,6 +80,8 @@ struct TransceiverConstants : kxeval::ProgramConstants {
         bool closingNote = true;   // the note on the write order under the buttons
         bool buttonTips = true;    // tool tips on the calibration buttons
         std::string coarseCaption = "Calibration";  // the frame of Do Coarse Cal
+        std::string coarseNote = "Writes to Register 5";  // beside Do Coarse Cal
+        bool fineTip = true;  // with buttonTips: Do Fine Cal's tool tip too
         std::string fineNote = "Writes to Register 6 then Register 5";
         // An outer frame around the window's parts, with its tool tip (none
         // when the caption is empty).
@@ -69,6 +92,10 @@ struct TransceiverConstants : kxeval::ProgramConstants {
 
     // The readback window's line for the RSSI ADC level.
     std::string readbackAdcLine = "Label4";
+    // The readback window's caption and the lines it shows under an RSSI
+    // reading (with CorrectionAndValue: Label4 and Label8, no gain lines).
+    std::string readbackCaption = "KXR8857 Readback";
+    kxr8857::RssiLines readbackRssiLines = kxr8857::RssiLines::GainsAndAdc;
 };
 using ProgramConstants = TransceiverConstants;
 
@@ -256,6 +283,10 @@ public:
     // The transceiver front panel; a program with extra controls returns its
     // own panel derived from Main.
     virtual std::unique_ptr<Main> createPanel(EvalForms& forms);
+    // A picture the synthesizer window shows under its controls (the PLL
+    // block diagram of a program that has one); none by default. The window
+    // owns it.
+    virtual QWidget* createSynthDiagram(synthform& /*window*/) { return nullptr; }
     // The skeleton alone is never this family's front panel.
     std::unique_ptr<kxeval::EvalMain> createMain(kxeval::EvalForms& forms) override;
     void attach(kxeval::EvalForms& forms) override;

@@ -23,6 +23,7 @@ public:
     void Form_Load() override;
     void Command1_Click();
 
+    // The VCO settings (null in a program whose window has none).
     QScrollBar* HScrVCOAdjust = nullptr;
     QLabel* lblVCOAdjust = nullptr;
     QScrollBar* HScrVCObias = nullptr;

@@ -50,9 +50,12 @@ public:
     QLabel* lblRxLO;
     QLabel* Label6;
     QLabel* LblActualChnFreq;
-    QGroupBox* Note;
-    QLabel* NoteText;
+    // The "Note on Divide by 2" (null in a program without it).
+    QGroupBox* Note = nullptr;
+    QLabel* NoteText = nullptr;
     QLabel* Label4;
+    // The program's diagram under the controls (null when it has none).
+    QWidget* Picture2 = nullptr;
 
 private:
     TransceiverProgram& program_;
