@@ -2,6 +2,8 @@
 
 #include <sys/ioctl.h>
 #include <linux/ppdev.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <umockdev.h>
 
 #include <array>
@@ -43,6 +45,7 @@ struct EmulatedPorts::Impl {
         unsigned long failing = 0;            // the request that fails after failAfter more
         int failAfter = -1, failError = 0;
         std::map<unsigned long, int> requests;
+        int activeFile = -1;                   // /proc's devices/active, kept open
         std::string syspath() const { return "/sys/devices/platform/parport_pc/ppdev/parport" + std::to_string(index); }
         std::string devNode() const { return "/dev/parport" + std::to_string(index); }
     };
@@ -74,11 +77,16 @@ struct EmulatedPorts::Impl {
     std::filesystem::path procEntry(const Slot &s) const { return procDir / ("parport" + std::to_string(s.index)); }
 
     // What /proc says holds the port: another driver, a ppdev client, or none.
+    // Rewritten in place at every claim and release: making the file anew
+    // each time costs milliseconds on some file systems.
     void showHolder(const Slot &s) {
-        if (!s.present || s.gone) return;
+        if (!s.present || s.gone || s.activeFile < 0) return;
         std::string holder = s.heldBy;
         if (holder.empty()) holder = s.holder ? "ppdev" + std::to_string(s.index) : "none";
-        std::ofstream(procEntry(s) / "devices" / "active") << holder << "\n";
+        holder += "\n";
+        if (pwrite(s.activeFile, holder.data(), holder.size(), 0) != static_cast<ssize_t>(holder.size()) ||
+            ftruncate(s.activeFile, static_cast<off_t>(holder.size())) != 0)
+            std::fprintf(stderr, "emulated parallel port: cannot show the port's holder\n");
     }
 
     void add(Slot &s) {
@@ -114,6 +122,8 @@ struct EmulatedPorts::Impl {
     }
 
     void removeProcEntry(Slot &s) {
+        if (s.activeFile >= 0) ::close(s.activeFile);
+        s.activeFile = -1;
         std::error_code ec;
         std::filesystem::remove_all(procEntry(s), ec);
     }
@@ -122,6 +132,7 @@ struct EmulatedPorts::Impl {
         // As the kernel shows a PC-style port: the base and the upper (ECP) base.
         std::filesystem::create_directories(procEntry(s) / "devices");
         std::ofstream(procEntry(s) / "base-addr") << s.base << "\t" << s.base + 0x400 << "\n";
+        s.activeFile = ::open((procEntry(s) / "devices" / "active").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
         showHolder(s);
     }
 
