@@ -229,11 +229,10 @@ private:
     }
 
     void releaseDev(Dev &d) {
-        if (ioctl(d.fd, PPRELEASE) != 0 && gone(errno)) {
-            closeDev(d);
-            return;
-        }
+        const bool released = ioctl(d.fd, PPRELEASE) == 0;
         d.claimed = false;
+        if (!released && gone(errno))
+            closeDev(d);
     }
 
     mutable std::mutex m_;
