@@ -3,8 +3,10 @@
 // file; then the same through the ppdev backend and emulated ports (the
 // tests' umockdev testbed, answering from a simulated port and chip), whose
 // difference is ppdev's own cost per access; with --ppdev also single
-// accesses on the first real port. The program starts itself again under
-// umockdev-wrapper for the emulated ports; --no-emulated leaves them out.
+// accesses on the first real port, instead of the emulated ports (the testbed
+// would stand in front of the machine's /dev and /proc). The program starts
+// itself again under umockdev-wrapper for the emulated ports; --no-emulated
+// leaves them out.
 // Usage: bench_parport [runs] [--ppdev] [--no-emulated]   (default 2000 runs)
 #include <algorithm>
 #include <chrono>
@@ -157,6 +159,8 @@ int main(int argc, char **argv) {
         else
             runs = std::max(1L, std::strtol(argv[i], nullptr, 10));
     }
+    if (ppdev)
+        emulated = false;
     std::string why;
     if (emulated && !kxtest::EmulatedPorts::available(&why)) {
         if (!std::getenv("BENCH_PARPORT_WRAPPED") && why.find("umockdev-wrapper") != std::string::npos) {
