@@ -118,6 +118,7 @@ void Kxr8879Main::buildFrames()
     rate->addWidget(lblTitleDateRate);
     rate->addWidget(lblDatarate);
     fv->addLayout(rate);
+    fv->addStretch(1);
     frGaussian->hide();
     lblTitleDateRate->hide();
     lblDatarate->hide();

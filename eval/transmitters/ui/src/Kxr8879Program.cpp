@@ -53,8 +53,7 @@ kxeval::ProgramConstants makeConstants()
     c.updateAllCaption = "Program Registers";
     c.updateAllOrder = {kxtx::kRegR8879, kxtx::kRegN8879, kxtx::kRegMod8879, kxtx::kRegFunction8879};
     c.assemblyOrder = {kxtx::kRegFunction8879, kxtx::kRegMod8879, kxtx::kRegN8879, kxtx::kRegR8879};
-    c.aboutDescription = "An evaluation tool for the NVR KXR8879 ASK/FSK transmitter";
-    c.aboutRevision = "REV 4.0";
+    // The about box shows the KXR8857 program's texts: the program has none of its own.
     return c;
 }
 
