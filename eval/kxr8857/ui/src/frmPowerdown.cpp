@@ -31,14 +31,28 @@ void addSlider(QGridLayout* g, int row, const QString& caption, QScrollBar* bar,
 }  // namespace
 
 frmPowerdown::frmPowerdown(TransceiverProgram& program, EvalForms& forms)
-    : kx::forms::Form(&forms.main()), program_(program)
+    : kx::forms::Form(&forms.main()), handlers_(program), program_(&program)
+{
+    BiasWindowView view;
+    view.caption = program.constants().biasCaption;
+    view.vcoFrame = program.constants().vcoBiasSettings;
+    build(view);
+}
+
+frmPowerdown::frmPowerdown(BiasHandlers& handlers, kxeval::EvalForms& forms, const BiasWindowView& view)
+    : kx::forms::Form(&forms.main()), handlers_(handlers)
+{
+    build(view);
+}
+
+void frmPowerdown::build(const BiasWindowView& view)
 {
     setObjectName(QStringLiteral("frmPowerdown"));
-    setWindowTitle(QString::fromStdString(program.constants().biasCaption));
+    setWindowTitle(QString::fromStdString(view.caption));
     auto* outer = new QVBoxLayout(this);
 
-    if (program.constants().vcoBiasSettings) {
-        auto* vco = new QGroupBox(QStringLiteral("VCO Settings"), this);
+    if (view.vcoFrame) {
+        auto* vco = new QGroupBox(QString::fromStdString(view.vcoCaption), this);
         auto* vg = new QGridLayout(vco);
         HScrVCOAdjust = makeScroll(vco, "HScrVCOAdjust", Qt::Horizontal, 0, 3, 0);
         lblVCOAdjust = named(new QLabel(vco), "lblVCOAdjust");
@@ -60,15 +74,17 @@ frmPowerdown::frmPowerdown(TransceiverProgram& program, EvalForms& forms)
     addSlider(xg, 0, QStringLiteral("Xtal Bias"), HScrXtalBias, xtal);
     xg->addWidget(lblXtalBias, 1, 3);
     outer->addWidget(xtal);
+    xtal->setVisible(view.xtalBias);
 
     auto* mixer = new QGroupBox(QStringLiteral("Mixer Linearity"), this);
     cmbMixerLinearity = makeList(mixer, "cmbMixerLinearity", kxr8857::mixerLinearityItems());
     (new QVBoxLayout(mixer))->addWidget(cmbMixerLinearity);
     outer->addWidget(mixer);
+    mixer->setVisible(view.mixerLinearity);
 
     auto* pa = new QGroupBox(QStringLiteral("PA Bias"), this);
     auto* pg = new QGridLayout(pa);
-    HScrPABias = makeScroll(pa, "HScrPABias", Qt::Horizontal, 0, 3, 0);
+    HScrPABias = makeScroll(pa, "HScrPABias", Qt::Horizontal, 0, view.paBiasMax, 0);
     lblPABias = named(new QLabel(pa), "lblPABias");
     pg->addWidget(new QLabel(QStringLiteral("Min"), pa), 0, 0);
     pg->addWidget(HScrPABias, 0, 1);
@@ -80,7 +96,7 @@ frmPowerdown::frmPowerdown(TransceiverProgram& program, EvalForms& forms)
     Command1->setDefault(true);
     outer->addWidget(Command1);
 
-    TransceiverProgram& p = program_;
+    BiasHandlers& p = handlers_;
     if (HScrVCOAdjust) {
         onReleasedValue(HScrVCOAdjust, [&p](int v) { p.vcoAdjustChanged(v); });
         onReleasedValue(HScrVCObias, [&p](int v) { p.vcoBiasChanged(v); });
@@ -93,12 +109,13 @@ frmPowerdown::frmPowerdown(TransceiverProgram& program, EvalForms& forms)
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
 }
 
-void frmPowerdown::Form_Load() { program_.biasLoad(); }
+void frmPowerdown::Form_Load() { handlers_.biasLoad(); }
 
 void frmPowerdown::Command1_Click()
 {
     unload();
-    program_.assembleRegisters();
+    if (program_)
+        program_->assembleRegisters();
 }
 
 }  // namespace kxr8857ui

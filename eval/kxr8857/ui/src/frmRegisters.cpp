@@ -5,6 +5,7 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -85,8 +86,57 @@ frmRegisters::frmRegisters(TransceiverProgram& program, EvalForms& forms)
     connect(cmdReturn, &QPushButton::clicked, this, [this] { cmdReturn_Click(); });
 }
 
+frmRegisters::frmRegisters(kxeval::EvalProgram& program, kxeval::EvalForms& forms, DirectRegisterView view)
+    : kx::forms::Form(&forms.main()), program_(program), forms_(forms), view_(std::move(view))
+{
+    setObjectName(QStringLiteral("frmRegisters"));
+    setWindowTitle(QStringLiteral("Directly Program Registers"));
+    auto* outer = new QVBoxLayout(this);
+    auto* g = new QGridLayout;
+    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    const int boxes = static_cast<int>(std::min<std::size_t>(view_->labels.size(), Text.size()));
+    for (int n = 0; n < boxes; ++n) {
+        auto* box = new QLineEdit(this);
+        box->setObjectName(QStringLiteral("Text%1").arg(n));
+        box->setFont(fixed);
+        box->setMinimumWidth(QFontMetrics(fixed).horizontalAdvance(QStringLiteral("0x00000000")) + 16);
+        box->setMaxLength(10);
+        auto* button = new QPushButton(QStringLiteral("Update %1").arg(n), this);
+        button->setObjectName(QStringLiteral("cmd%1").arg(n));
+        Text[static_cast<std::size_t>(n)] = box;
+        cmd[static_cast<std::size_t>(n)] = button;
+        g->addWidget(new QLabel(QString::fromStdString(view_->labels[static_cast<std::size_t>(n)]), this), n, 0);
+        g->addWidget(box, n, 1);
+        g->addWidget(button, n, 2);
+        connect(button, &QPushButton::clicked, this, [this, n] { cmd_Click(n); });
+    }
+    outer->addLayout(g);
+    auto* buttons = new QHBoxLayout;
+    if (view_->updateAll) {
+        cmdUpdateAll = named(new QPushButton(QStringLiteral("Update All"), this), "cmdUpdateAll");
+        buttons->addWidget(cmdUpdateAll);
+        connect(cmdUpdateAll, &QPushButton::clicked, this, [this] { updateAllBoxes(); });
+    }
+    cmdReturn = named(new QPushButton(QStringLiteral("Return to Front Panel"), this), "cmdReturn");
+    cmdReturn->setDefault(true);
+    buttons->addWidget(cmdReturn);
+    Label17 = named(kxeval::makePlainLabel(view_->warning, this), "Label17");
+    Label17->setWordWrap(true);
+    outer->addWidget(Label17);
+    outer->addLayout(buttons);
+    connect(cmdReturn, &QPushButton::clicked, this, [this] { cmdReturn_Click(); });
+}
+
 void frmRegisters::Form_Load()
 {
+    if (view_) {
+        const auto& captions = program_.registerModel().display.captions;
+        for (std::size_t n = 0; n < Text.size() && Text[n]; ++n) {
+            Text[n]->setMaxLength(std::max(10, static_cast<int>(captions[n].text.size())));
+            Text[n]->setText(QString::fromStdString(captions[n].text));
+        }
+        return;
+    }
     const auto& captions = program_.registerModel().display.captions;
     auto put = [this](int n, const QString& text) { setBoxText(Text[static_cast<std::size_t>(n)], typingLimit(n), text); };
     for (int n : {0, 1, 2, 3, 4, 5, 6, 9, 10, 11, 12, 13}) {
@@ -104,8 +154,10 @@ void frmRegisters::cmd_Click(int n)
 {
     if (n < 0 || n > 15)
         return;
+    if (!Text[static_cast<std::size_t>(n)])
+        return;
     const std::string text = Text[static_cast<std::size_t>(n)]->text().toStdString();
-    const std::optional<std::uint32_t> word = kxr8857::directWord(text);
+    const std::optional<std::uint32_t> word = view_ ? view_->word(text) : kxr8857::directWord(text);
     if (!word) {
         program_.show({kxr8857::noDirectWord(n, text)});
         return;
@@ -118,7 +170,8 @@ void frmRegisters::cmdReturn_Click() { unload(); }
 void frmRegisters::updateAllBoxes()
 {
     for (int n = 0; n < 16; ++n)
-        cmd_Click(n);
+        if (Text[static_cast<std::size_t>(n)])
+            cmd_Click(n);
 }
 
 void frmRegisters::saveRegValues() { forms_.showWindow(QStringLiteral("frmSaveReg"), QStringLiteral("Save Reg Values"), true); }
