@@ -270,10 +270,11 @@ std::vector<kx::ProfileEntry> linkFileWrites(const LinkInputs& in, bool create)
     put("RxRegs", "r06", reg(6));
     put("RxRegs", "r07", HexText(7, 4));
     put("RxRegs", "r08", HexText(8, 4));
-    for (int r : {9, 10, 11, 12, 13}) {
-        const std::string key = "r" + std::to_string(r);
-        w.push_back(kx::ProfileEntry{"RxRegs", key, reg(r)});
-    }
+    put("RxRegs", "r09", reg(9));
+    put("RxRegs", "r10", reg(10));
+    put("RxRegs", "r11", reg(11));
+    put("RxRegs", "r12", reg(12));
+    put("RxRegs", "r13", reg(13));
     put("RxRegs", "r14", HexText(14, 4));
     put("RxRegs", "r15", HexText(15, 4));
     put("Phy", "chip_type",
