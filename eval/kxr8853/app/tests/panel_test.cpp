@@ -12,6 +12,7 @@
 #include <QToolButton>
 
 #include "harness.h"
+#include "kx/forms/screenshot.h"
 #include "kx/forms/selector.h"
 #include "kx/forms/toggle.h"
 #include "kxr8857ui/frmAFC.h"
@@ -301,6 +302,32 @@ TEST(Kxr8853Windows, DirectRegisterPresets)
     r.Text[8]->setText("0x00008");
     r.cmd[8]->click();
     EXPECT_EQ(p.log, (Log{"write 00000007", "write 00000008"}));
+}
+
+}  // namespace
+
+namespace {
+
+// Writes the README's pictures when KX_SCREENSHOT_DIR is set.
+TEST(Kxr8853Screens, FrontPanelAndWindows)
+{
+    Program p;
+    kx::forms::screenshotIfRequested(p.panel(), QStringLiteral("kxr8853-Main"));
+    auto& s = p.synth();
+    s.CmdCalculate->click();
+    kx::forms::screenshotIfRequested(s, QStringLiteral("kxr8853-synthform"));
+    s.Command1->click();
+    const std::pair<const char*, const char*> windows[] = {
+        {"frmDemod", "kxr8853-frmDemod"},   {"frmAFC", "kxr8853-frmAFC"},
+        {"frmAGC", "kxr8853-frmAGC"},       {"frmSWD", "kxr8853-frmSWD"},
+        {"frmReadback", "kxr8853-frmReadback"}, {"frmPowerdown", "kxr8853-frmPowerdown"},
+        {"frmRegisters", "kxr8853-frmRegisters"}, {"frmClockOut", "kxr8853-frmClockOut"}};
+    for (const auto& [name, picture] : windows)
+        kx::forms::screenshotIfRequested(p.forms.window(QString::fromLatin1(name), QString::fromLatin1(name)),
+                                         QString::fromLatin1(picture));
+    p.panel().cmbModulation->setCurrentIndex(1);
+    kx::forms::screenshotIfRequested(p.window<kxr8857ui::frmGFSK>("frmGFSK"), QStringLiteral("kxr8853-frmGFSK"));
+    SUCCEED();
 }
 
 }  // namespace
