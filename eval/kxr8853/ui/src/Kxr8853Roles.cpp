@@ -101,6 +101,7 @@ const kxr8857ui::ProgramConstants& kxr8853Constants()
         k.demodCorrelator = false;
         k.afcRange = false;
         k.afcIfCalToggle = true;
+        k.afcModeless = false;  // every dialog but the bias window is modal here
         k.agcModeItems = {"Auto", "Freeze", "Manual"};
         k.swd.dpl = false;
         k.swd.modeItems = {"Off", "SWD On - Free Running", "SWD On - Lock Threshold"};
