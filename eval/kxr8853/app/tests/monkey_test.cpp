@@ -3,14 +3,9 @@
 // within its width, and the front panel shows the captions the model holds.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-
-#include "boardsim/sim_board.h"
 #include "harness.h"
 #include "kx/forms/monkey.h"
-#include "kxeval/nvrmac_board.h"
-#include "kxevalui/PrintThisForm.h"
+#include "kxevalui/monkey_fixture.h"
 
 namespace {
 
@@ -18,39 +13,7 @@ using namespace std::chrono_literals;
 using kxtest53::Program;
 namespace mk = kx::forms::monkey;
 
-class Kxr8853Monkey : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        char dir[] = "/tmp/kxr8853-monkey-XXXXXX";
-        ASSERT_NE(::mkdtemp(dir), nullptr);
-        dir_ = dir;
-        previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir_);
-        boardsim::attach(sim_);
-        saved_ = qvusb::timing();
-        qvusb::Timing fast = saved_;
-        fast.sendStep = 2ms;
-        fast.pollInterval = 2ms;
-        fast.endpointTimeout = 20ms;
-        qvusb::setTiming(fast);
-        kxeval::setPrintHooks({[] { return false; }, {}});
-    }
-    void TearDown() override
-    {
-        kxeval::setPrintHooks({});
-        boardsim::detach();
-        qvusb::setTiming(saved_);
-        std::filesystem::current_path(previous_);
-        std::filesystem::remove_all(dir_);
-    }
-
-    std::shared_ptr<boardsim::SimBoard> sim_ = std::make_shared<boardsim::SimBoard>();
-    std::unique_ptr<kxeval::IBoard> board_ = kxeval::makeNvrMacBoard();
-    qvusb::Timing saved_;
-    std::filesystem::path dir_;
-    std::filesystem::path previous_;
-};
+using Kxr8853Monkey = kxeval::testing::MonkeyRun;
 
 TEST_F(Kxr8853Monkey, RandomUserAndFailingBoardKeepFieldsAndCaptionsSound)
 {

@@ -76,6 +76,7 @@ Kxr8853Main::Kxr8853Main(Kxr8853Roles& program, kxr8857ui::EvalForms& forms)
     cmdPARamp->hide();
     FrFSKpower->setTitle(QStringLiteral("PA Output Power FSK Mode "));
     cmbTestdata->setPlaceholderText(QStringLiteral("Off"));
+    cmbDemod->setToolTip(QStringLiteral("Correlator/Linear for FSK GFSK only"));
     mnuIBM->setVisible(false);
 
     // ---- PLL Options: the external inductor and the charge-pump list.

@@ -197,7 +197,6 @@ void Kxr8853Roles::writeRegister()
 {
     const int sel = model_.selector;
     const kxeval::WriteResult r = kxr8853::writeRegister(model_, forms().board());
-    lastWriteReached_ = r.reached;
     show(r.messages);
     refreshCaption(sel);
 }
