@@ -45,7 +45,7 @@ const kxr8857ui::ProgramConstants& Kxr8857vProgram::constants() const
         k.assembleAtPowerOn = true;
         k.powerOnBoardIndex = 1;
         k.vcoBiasSettings = false;
-        k.synthRfLabel = "RF Channel Frequency (MHz)";
+        k.synth.rfLabel5 = "RF Channel Frequency (MHz)";
         k.synthPfdLabel = "PFD reference frequency (MHz):";
         k.synthCrystalLabel = "TCXO/Crystal Frequency (MHz)";
         k.synthNote = false;
@@ -61,7 +61,7 @@ const kxr8857ui::ProgramConstants& Kxr8857vProgram::constants() const
         k.ifCal.coarseCaption = "Coarse Calibration";
         k.ifCal.coarseNote = "  Writes to Register 5";
         k.ifCal.fineNote = "Writes to Register 6 then                 Register 5";
-        k.readbackCaption = "KXR8857-V Readback";
+        k.readback.title = "KXR8857-V Readback";
         k.readbackRssiLines = kxr8857::RssiLines::CorrectionAndValue;
         return k;
     }();

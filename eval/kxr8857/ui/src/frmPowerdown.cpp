@@ -36,6 +36,7 @@ frmPowerdown::frmPowerdown(TransceiverProgram& program, EvalForms& forms)
     BiasWindowView view;
     view.caption = program.constants().biasCaption;
     view.vcoFrame = program.constants().vcoBiasSettings;
+    view.xtalBias = program.constants().biasXtalSlider;
     build(view);
 }
 

@@ -49,6 +49,8 @@ public:
     // Update button n (0-15).
     void cmd_Click(int n);
     void cmdReturn_Click();
+    // The extra button of the programs that have one: its fixed word.
+    void Command1_Click();
     // Procedures no control reaches: every Update button in order, and the
     // register save window.
     void updateAllBoxes();
@@ -59,6 +61,7 @@ public:
     QPushButton* cmdReturn = nullptr;
     QLabel* Label17 = nullptr;  // the warning
     QPushButton* cmdUpdateAll = nullptr;  // with DirectRegisterView::updateAll
+    QPushButton* Command1 = nullptr;  // the fixed-word button, when the program has it
 
 private:
     kxeval::EvalProgram& program_;

@@ -56,6 +56,8 @@ public:
     QLabel* Label4;
     // The program's diagram under the controls (null when it has none).
     QWidget* Picture2 = nullptr;
+    // The synthesizer frequency box of the programs whose window has it.
+    QLineEdit* Text1 = nullptr;
 
 private:
     TransceiverProgram& program_;
