@@ -42,14 +42,14 @@ const char* const kLabels[16] = {
 }  // namespace
 
 frmRegisters::frmRegisters(TransceiverProgram& program, EvalForms& forms)
-    : kx::forms::Form(&forms.main()), program_(program), forms_(forms)
+    : kx::forms::Form(&forms.main()), program_(program), forms_(forms), parts_(program.constants().registerWindow)
 {
     setObjectName(QStringLiteral("frmRegisters"));
     setWindowTitle(QStringLiteral("Directly Program Registers"));
     auto* outer = new QVBoxLayout(this);
     auto* g = new QGridLayout;
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    const ProgramConstants::RegisterWindowParts& parts = program_.constants().registerWindow;
+    const ProgramConstants::RegisterWindowParts& parts = parts_;
     for (int n = 0; n < 16; ++n) {
         auto* box = new QLineEdit(n <= 6 ? QStringLiteral("0xZZZZZZZZ") : QString::fromStdString(parts.blankText), this);
         box->setObjectName(QStringLiteral("Text%1").arg(n));
@@ -139,7 +139,7 @@ void frmRegisters::Form_Load()
         return;
     }
     const auto& captions = program_.registerModel().display.captions;
-    const ProgramConstants::RegisterWindowParts& parts = program_.constants().registerWindow;
+    const ProgramConstants::RegisterWindowParts& parts = parts_;
     auto put = [this, &parts](int n, const QString& text) {
         setBoxText(Text[static_cast<std::size_t>(n)], typingLimit(n, parts.box13Limit), text);
     };
@@ -174,7 +174,7 @@ void frmRegisters::cmdReturn_Click() { unload(); }
 void frmRegisters::Command1_Click()
 {
     // The fixed word goes out as it is: no field, caption or selector changes.
-    forms_.board().writeRegister(program_.constants().registerWindow.fixedWord);
+    forms_.board().writeRegister(parts_.fixedWord);
 }
 
 void frmRegisters::updateAllBoxes()
