@@ -28,20 +28,20 @@ const kxeval::RegisterLayout& kxr8859Layout() {
     return layout;
 }
 
-Model::Model() {
-    fields = kxeval::FieldSetOf<F>(kxr8859Layout());
-    setStartValues(*this);
-}
+Model::Model() { kxr8859::setStartValues(*this, lock); }
 
-void setThresholdLock(Model& m, ThresholdLock lock) {
+void installLayout(kxr8853::Model& m) { m.fields = kxeval::FieldSetOf<F>(kxr8859Layout()); }
+
+void setThresholdLock(kxr8853::Model& m, ThresholdLock& lock, ThresholdLock value) {
     // Each part is one of its setters' values, so the sum is at most 2^25.
-    m.lock = lock;
-    m.fields.set(F::R4LockMode, lock.sum() >> 23);
+    lock = value;
+    m.fields.set(F::R4LockMode, value.sum() >> 23);
 }
 
-void setStartValues(Model& m) {
+void setStartValues(kxr8853::Model& m, ThresholdLock& lock) {
+    kxr8859::installLayout(m);
     m.fields.resetToPowerOn();
-    m.lock = ThresholdLock{};
+    lock = ThresholdLock{};
     m.values = kxr8853::Values{};
     m.values.rfMHz = 915.0f;
     m.values.pfdMHz = 11.0592f;
@@ -66,26 +66,26 @@ void append(Messages& to, const Messages& from) { to.insert(to.end(), from.begin
 
 }  // namespace
 
-Messages initialiseBoard(Model& m) {
+Messages initialiseBoard(kxr8853::Model& m, ThresholdLock& lock) {
     Messages out;
-    setStartValues(m);
+    kxr8859::setStartValues(m, lock);
 
     // InitialiseFrontPanel. The PA and OSC toggles store what the fields
     // already hold; the chip-enable toggle only talks to the board.
     m.fields.set(F::R2PaEnable, 1);
-    assembleRegisters(m);
-    assembleRegisters(m);
+    kxr8853::assembleRegisters(m);
+    kxr8853::assembleRegisters(m);
     m.fields.set(F::R1XoscEnable, 1);
-    assembleRegisters(m);
-    append(out, chooseModulation(m, 0).messages);
-    if (m.panel.demodIndex != 1) append(out, chooseDemodulator(m, 1));
+    kxr8853::assembleRegisters(m);
+    append(out, kxr8859::chooseModulation(m, 0).messages);
+    if (m.panel.demodIndex != 1) append(out, kxr8859::chooseDemodulator(m, 1));
     // The IF bandwidth list takes its index from the field and stores it back.
-    assembleRegisters(m);
-    append(out, calculateAndReturn(m));
-    append(out, deviationChange(m).messages);
-    append(out, dataRateChange(m).messages);
+    kxr8853::assembleRegisters(m);
+    append(out, kxr8859::calculateAndReturn(m));
+    append(out, kxr8859::deviationChange(m).messages);
+    append(out, kxr8859::dataRateChange(m).messages);
 
-    append(out, calculateAndReturn(m));
+    append(out, kxr8859::calculateAndReturn(m));
     for (int reg : {10, 11, 12, 13}) m.display.captions[static_cast<std::size_t>(reg)].pending = false;
     return out;
 }

@@ -24,13 +24,13 @@ const char* const kCannotCalculate = "The data rate cannot be calculated for the
 
 void append(Messages& to, const Messages& from) { to.insert(to.end(), from.begin(), from.end()); }
 
-Message fieldRefusal(const Model& m, std::size_t field, std::int64_t v) {
+Message fieldRefusal(const kxr8853::Model& m, std::size_t field, std::int64_t v) {
     return refusal(kxeval::fieldRefusalText(m.fields.layout().fields[field], v) + " Nothing was changed.",
                    MessageIcon::Exclamation);
 }
 
 // The first write that does not fit its field, as the refusal to show.
-std::optional<Message> misfit(const Model& m, const std::vector<FieldWrite>& w) {
+std::optional<Message> misfit(const kxr8853::Model& m, const std::vector<FieldWrite>& w) {
     for (const FieldWrite& x : w)
         if (!m.fields.fits(x.field, x.value)) return fieldRefusal(m, x.field, x.value);
     return std::nullopt;
@@ -58,7 +58,7 @@ struct RateOutcome {
     std::optional<Message> refusal;   // a rate refused
 };
 
-RateOutcome planDataRate(const Model& m) {
+RateOutcome planDataRate(const kxr8853::Model& m) {
     RateOutcome out;
     const std::string& text = m.panel.dataRate;
     if (text.empty() || text.size() > 5) return out;
@@ -118,9 +118,9 @@ RateOutcome planDataRate(const Model& m) {
 
 }  // namespace
 
-std::optional<Message> dataRateRefusal(const Model& m) { return planDataRate(m).refusal; }
+std::optional<Message> dataRateRefusal(const kxr8853::Model& m) { return planDataRate(m).refusal; }
 
-DataRateResult dataRateChange(Model& m) {
+DataRateResult dataRateChange(kxr8853::Model& m) {
     DataRateResult res;
     RateOutcome o = planDataRate(m);
     if (o.refusal) res.messages.push_back(*o.refusal);
@@ -134,22 +134,22 @@ DataRateResult dataRateChange(Model& m) {
     const float target = 32.0f * p.rate;
     if (std::fabs(p.cdrClock - target) / target > 0.03f) res.messages.push_back(kxeval::jitterWarning());
     res.calculated = true;
-    assembleRegisters(m);
+    kxr8853::assembleRegisters(m);
     return res;
 }
 
-DeviationResult deviationChange(Model& m) {
+DeviationResult deviationChange(kxr8853::Model& m) {
     DeviationResult res;
     const std::string& text = m.panel.deviation;
     const auto typed = !text.empty() && text.size() <= 6 ? readBox(text) : std::nullopt;
     // A text that is no deviation (also a negative one) changes nothing.
     if (!typed || *typed < 0) {
-        assembleRegisters(m);
+        kxr8853::assembleRegisters(m);
         return res;
     }
     if (*typed > 700) {
         res.messages.push_back(refusal(kxeval::kDeviationTooLarge));
-        assembleRegisters(m);
+        kxr8853::assembleRegisters(m);
         return res;
     }
     const float step = m.values.pfdMHz * 1e6f / 16384.0f;
@@ -178,11 +178,11 @@ DeviationResult deviationChange(Model& m) {
         m.panel.lblFskDev = fmtSingle(actual, "#0.000");
         res.calculated = true;
     }
-    assembleRegisters(m);
+    kxr8853::assembleRegisters(m);
     return res;
 }
 
-ModulationResult chooseModulation(Model& m, int index) {
+ModulationResult chooseModulation(kxr8853::Model& m, int index) {
     ModulationResult res;
     if (index == 0) {
         res.acted = true;
@@ -197,14 +197,14 @@ ModulationResult chooseModulation(Model& m, int index) {
         v.demodBwVisible = false;
         v.rxClkVisible = true;
         m.fields.set(F::R4Demodulator, 1);
-        if (m.panel.demodIndex != 1) append(res.messages, chooseDemodulator(m, 1));
-        append(res.messages, dataRateChange(m).messages);
+        if (m.panel.demodIndex != 1) append(res.messages, kxr8859::chooseDemodulator(m, 1));
+        append(res.messages, kxr8859::dataRateChange(m).messages);
     }
-    assembleRegisters(m);
+    kxr8853::assembleRegisters(m);
     return res;
 }
 
-Messages chooseDemodulator(Model& m, int index) {
+Messages chooseDemodulator(kxr8853::Model& m, int index) {
     Messages out;
     if (index == 0) {
         m.panel.demodIndex = 0;
@@ -213,9 +213,9 @@ Messages chooseDemodulator(Model& m, int index) {
     } else if (index == 1) {
         m.panel.demodIndex = 1;
         m.fields.set(F::R4Demodulator, 1);
-        out = dataRateChange(m).messages;
+        out = kxr8859::dataRateChange(m).messages;
     }
-    assembleRegisters(m);
+    kxr8853::assembleRegisters(m);
     return out;
 }
 
@@ -232,7 +232,7 @@ int lockModeIndexFor(const ThresholdLock& lock) {
     }
 }
 
-DemodLoad demodOnLoad(Model& m) {
+DemodLoad demodOnLoad(kxr8853::Model& m, const ThresholdLock& lock) {
     DemodLoad l = kxr8853::demodDividers(m);
     const float x = m.values.crystalMHz;
     const std::uint32_t setting =
@@ -245,22 +245,22 @@ DemodLoad demodOnLoad(Model& m) {
     // A setting of 0 has no bandwidth to show.
     if (setting != 0) l.lblT4Frequency = fmtSingle(x * 1000.0f / static_cast<float>(setting), "#0.000") + " kHz";
     l.lblDemodBwDisp = "R4_DB(6:15) = " + std::to_string(m.fields.value(F::R4PostDemod));
-    l.lockModeIndex = lockModeIndexFor(m.lock);
+    l.lockModeIndex = kxr8859::lockModeIndexFor(lock);
     return l;
 }
 
-kxr8853::DemodBandwidth demodBandwidthChange(Model& m, const std::string& text) {
+kxr8853::DemodBandwidth demodBandwidthChange(kxr8853::Model& m, const std::string& text) {
     kxr8853::DemodBandwidth res = kxr8853::demodBandwidthChange(m, text);
-    if (res.lblDemodBw) assembleRegisters(m);
+    if (res.lblDemodBw) kxr8853::assembleRegisters(m);
     return res;
 }
 
-bool lockModeChange(Model& m, int index) {
+bool lockModeChange(kxr8853::Model& m, ThresholdLock& lock, int index) {
     if (index < 0 || index > 3) return false;
-    ThresholdLock lock = m.lock;
-    lock.whole = (index & 1) != 0 ? 1u << 23 : 0;
-    lock.part = (index & 2) != 0 ? 1u << 24 : 0;
-    setThresholdLock(m, lock);
+    ThresholdLock next;
+    next.whole = (index & 1) != 0 ? 1u << 23 : 0;
+    next.part = (index & 2) != 0 ? 1u << 24 : 0;
+    kxr8859::setThresholdLock(m, lock, next);
     return true;
 }
 
@@ -278,25 +278,25 @@ int swdIndexFor(std::uint32_t part) {
 
 }  // namespace
 
-kxr8853::SwdLoad swdOnLoad(Model& m) {
+kxr8853::SwdLoad swdOnLoad(kxr8853::Model& m, const ThresholdLock& lock) {
     kxr8853::SwdLoad l = kxr8853::swdOnLoad(m);
-    l.modeIndex = swdIndexFor(m.lock.part);
+    l.modeIndex = swdIndexFor(lock.part);
     return l;
 }
 
-bool swdModeClick(Model& m, int index) {
+bool swdModeClick(kxr8853::Model& m, ThresholdLock& lock, int index) {
     if (index < 0 || index > 2) return false;
-    ThresholdLock lock = m.lock;
-    lock.part = kSwdParts[index];
-    setThresholdLock(m, lock);
+    ThresholdLock next = lock;
+    next.part = kSwdParts[index];
+    kxr8859::setThresholdLock(m, lock, next);
     return true;
 }
 
-std::optional<std::string> swdReturn(Model& m) {
+std::optional<std::string> swdReturn(kxr8853::Model& m, const ThresholdLock& lock) {
     static const char* const kCaptions[3] = {"Off", "SWD On - Free", "SWD On - Lock"};
     std::optional<std::string> caption;
-    if (const int i = swdIndexFor(m.lock.part); i >= 0) caption = kCaptions[i];
-    assembleRegisters(m);
+    if (const int i = swdIndexFor(lock.part); i >= 0) caption = kCaptions[i];
+    kxr8853::assembleRegisters(m);
     return caption;
 }
 

@@ -50,7 +50,7 @@ const std::vector<std::string>& readbackItems() {
     return items;
 }
 
-bool chooseReadbackKind(Model& m, int index) {
+bool chooseReadbackKind(kxr8853::Model& m, int index) {
     const auto k = kindBits(index);
     if (!k) return false;
     m.fields.set(F::R7AdcSelect, k->select);
@@ -73,11 +73,11 @@ std::string decodeReadback(int type, std::uint32_t w) {
     }
 }
 
-ReadbackResult readback(Model& m, const Boards& boards, PortState& state) {
+ReadbackResult readback(kxr8853::Model& m, const Boards& boards, PortState& state) {
     ReadbackResult res;
     m.fields.set(F::R7ReadbackEnable, 1);
     m.selector = kxeval::kSelectReadback;
-    const WriteResult w = writeRegister(m, boards, state);
+    const WriteResult w = kxr8859::writeRegister(m, boards, state);
     res.reached = w.acted && m.readbackReached;
     if (!res.reached) {
         // What came back is the request itself or nothing: not a measurement.
@@ -100,22 +100,22 @@ ReadbackResult readback(Model& m, const Boards& boards, PortState& state) {
     return res;
 }
 
-ReadbackLoad readbackOnLoad(const Model& m) {
+ReadbackLoad readbackOnLoad(const kxr8853::Model& m) {
     ReadbackLoad l;
     l.adcEnabled = m.fields.value(F::R0Rx) == 0;
     l.adcToggle = m.fields.value(F::R8AdcEnable) != 0;
     return l;
 }
 
-WriteResult adcToggle(Model& m, bool on, const Boards& boards, PortState& state) {
+WriteResult adcToggle(kxr8853::Model& m, bool on, const Boards& boards, PortState& state) {
     m.fields.set(F::R8AdcEnable, on ? 1 : 0);
     m.selector = kxeval::kSelectPowerDown;
-    return writeRegister(m, boards, state);
+    return kxr8859::writeRegister(m, boards, state);
 }
 
 // ---------------------------------------------------------------- frmRegisters
 
-std::array<std::string, kDirectRegisters> directRegisterBoxes(const Model& m) {
+std::array<std::string, kDirectRegisters> directRegisterBoxes(const kxr8853::Model& m) {
     std::array<std::string, kDirectRegisters> boxes;
     for (int reg = 0; reg < kDirectRegisters; ++reg)
         boxes[static_cast<std::size_t>(reg)] = reg <= 6 ? "0xZZZZZZZZ" : " 0xZZZZZZZ";

@@ -33,14 +33,14 @@ std::optional<VcoSetting> vcoSettingFor(float rf) {
     return std::nullopt;
 }
 
-Message fieldRefusal(const Model& m, F f, std::int64_t v) {
+Message fieldRefusal(const kxr8853::Model& m, F f, std::int64_t v) {
     return refusal(kxeval::fieldRefusalText(m.fields.spec(f), v) + " Nothing was changed.",
                    MessageIcon::Exclamation);
 }
 
 }  // namespace
 
-SynthResult calculateSynth(Model& m, const SynthEntries& entries) {
+SynthResult calculateSynth(kxr8853::Model& m, const SynthEntries& entries) {
     SynthResult res;
     // A crystal of 0 or below takes the "Invalid Crystal Frequency" path below.
     const auto check = kxeval::checkSynthEntries(entries, kxeval::SynthCheckRules{true});
@@ -140,18 +140,18 @@ SynthResult calculateSynth(Model& m, const SynthEntries& entries) {
     d.noteVisible = div2;
 
     if (crystalChanged) {
-        const DataRateResult rate = dataRateChange(m);
+        const DataRateResult rate = kxr8859::dataRateChange(m);
         res.messages.insert(res.messages.end(), rate.messages.begin(), rate.messages.end());
         m.fields.set(F::R11AfcScaling, afc);
     }
     d.lblR = std::to_string(r);
     d.lblN = std::to_string(n);
     d.lblF = std::to_string(frac);
-    assembleRegisters(m);
+    kxr8853::assembleRegisters(m);
     return res;
 }
 
-SynthLoad synthOnLoad(const Model& m) {
+SynthLoad synthOnLoad(const kxr8853::Model& m) {
     SynthLoad l;
     l.heading = m.fields.value(F::R0Rx) != 0 ? "Receiver LO Frequency (MHz)" : "RF Output Frequency (MHz)";
     l.boxes = SynthEntries{fmtSingle(m.values.rfMHz, ".000000"), fmtSingle(m.values.pfdMHz, ".000000"),
@@ -160,11 +160,11 @@ SynthLoad synthOnLoad(const Model& m) {
     return l;
 }
 
-Messages synthReturn(Model& m) { return deviationChange(m).messages; }
+Messages synthReturn(kxr8853::Model& m) { return kxr8859::deviationChange(m).messages; }
 
-Messages calculateAndReturn(Model& m) {
-    Messages out = calculateSynth(m, synthOnLoad(m).boxes).messages;
-    const Messages back = synthReturn(m);
+Messages calculateAndReturn(kxr8853::Model& m) {
+    Messages out = kxr8859::calculateSynth(m, kxr8859::synthOnLoad(m).boxes).messages;
+    const Messages back = kxr8859::synthReturn(m);
     out.insert(out.end(), back.begin(), back.end());
     return out;
 }

@@ -163,7 +163,7 @@ TEST(Kxr8859Modem, DemodulatorListAndModulationList) {
 TEST(Kxr8859Demod, LoadAtStartUp) {
     Model m = started();
     m.fields.set(F::R6KHalfParity, 1);
-    const auto l = kxr8859::demodOnLoad(m);
+    const auto l = kxr8859::demodOnLoad(m, m.lock);
     EXPECT_EQ(l.ifFilter, 221);
     EXPECT_EQ(l.bbOffset, 8);
     EXPECT_EQ(l.demod, 1);
@@ -183,7 +183,7 @@ TEST(Kxr8859Demod, ZeroDeviationLeavesTheDiscriminatorBandwidthEmpty) {
     Model m = started();
     deviation(m, "0");
     EXPECT_EQ(m.values.actualDeviationKHz, 0.0f);
-    const auto l = kxr8859::demodOnLoad(m);
+    const auto l = kxr8859::demodOnLoad(m, m.lock);
     EXPECT_EQ(l.txtT4Delay, "0");
     EXPECT_EQ(l.lblT4Frequency, "");
 }
@@ -215,28 +215,28 @@ TEST(Kxr8859Lock, TwoPartsAreSummedIntoTheWord) {
     };
     for (const Case c : {Case{1, 1u << 23}, Case{2, 1u << 24}, Case{3, 3u << 23}, Case{0, 0}}) {
         SCOPED_TRACE(c.entry);
-        ASSERT_TRUE(kxr8859::lockModeChange(m, c.entry));
+        ASSERT_TRUE(kxr8859::lockModeChange(m, m.lock, c.entry));
         EXPECT_EQ(m.lock.sum(), c.sum);
         EXPECT_EQ(m.fields.word(4) & 0x03800000u, c.sum);
         EXPECT_EQ(kxr8859::lockModeIndexFor(m.lock), c.entry);
     }
-    EXPECT_FALSE(kxr8859::lockModeChange(m, 4));
+    EXPECT_FALSE(kxr8859::lockModeChange(m, m.lock, 4));
 
     // The lock list's bit 23 with the sync-word dialog's lock mode reaches bit 25.
-    kxr8859::lockModeChange(m, 1);
-    ASSERT_TRUE(kxr8859::swdModeClick(m, 2));
+    kxr8859::lockModeChange(m, m.lock, 1);
+    ASSERT_TRUE(kxr8859::swdModeClick(m, m.lock, 2));
     EXPECT_EQ(m.lock.sum(), 1u << 25);
     EXPECT_EQ(m.fields.word(4) & 0x03800000u, 1u << 25);
-    EXPECT_EQ(kxr8859::demodOnLoad(m).lockModeIndex, -1);
-    EXPECT_EQ(kxr8859::swdOnLoad(m).modeIndex, 2);
-    EXPECT_EQ(kxr8859::swdReturn(m), std::optional<std::string>("SWD On - Lock"));
+    EXPECT_EQ(kxr8859::demodOnLoad(m, m.lock).lockModeIndex, -1);
+    EXPECT_EQ(kxr8859::swdOnLoad(m, m.lock).modeIndex, 2);
+    EXPECT_EQ(kxr8859::swdReturn(m, m.lock), std::optional<std::string>("SWD On - Lock"));
     EXPECT_EQ(caption(m, 4), "0x2001314");
 
     // The free-running sync-word mode with entry 0: 2^24 selects entry 2.
-    kxr8859::lockModeChange(m, 0);
-    kxr8859::swdModeClick(m, 1);
-    EXPECT_EQ(kxr8859::demodOnLoad(m).lockModeIndex, 2);
-    EXPECT_EQ(kxr8859::swdOnLoad(m).modeIndex, 1);
+    kxr8859::lockModeChange(m, m.lock, 0);
+    kxr8859::swdModeClick(m, m.lock, 1);
+    EXPECT_EQ(kxr8859::demodOnLoad(m, m.lock).lockModeIndex, 2);
+    EXPECT_EQ(kxr8859::swdOnLoad(m, m.lock).modeIndex, 1);
 }
 
 }  // namespace

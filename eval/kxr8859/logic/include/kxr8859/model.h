@@ -32,24 +32,28 @@ struct ThresholdLock {
     std::uint32_t sum() const { return whole + part; }
 };
 
+// The procedures of this folder act on a kxr8853::Model whose field set has
+// the KXR8859 layout (setStartValues puts it there), with the threshold lock
+// kept beside it. Model bundles the two for a caller that has neither.
 struct Model : kxr8853::Model {
     Model();
     ThresholdLock lock;
 };
 
-// Stores a threshold lock and the R4 field that carries its sum.
-void setThresholdLock(Model& model, ThresholdLock lock);
+// Gives the model the KXR8859 layout, every field at its power-on value.
+void installLayout(kxr8853::Model& model);
 
-// The start values of Main.InitialiseBoard (fields, module values, the
-// front panel's boxes), without running any procedure.
-void setStartValues(Model& model);
+// Stores a threshold lock and the R4 field that carries its sum.
+void setThresholdLock(kxr8853::Model& model, ThresholdLock& lock, ThresholdLock value);
+
+// The start values of Main.InitialiseBoard (layout, fields, lock, module
+// values, the front panel's boxes), without running any procedure.
+void setStartValues(kxr8853::Model& model, ThresholdLock& lock);
 
 // Main.InitialiseBoard without the board list: start values, the front
 // panel's start-up, the synthesizer's Calculate and Return; R10-R13 count as
 // written, R0-R6 and R9 stay pending. Writes nothing to a board.
-Messages initialiseBoard(Model& model);
-
-// The USB road's and the port road's AssembleRegisters: the KXR8853 program's.
-inline void assembleRegisters(Model& model) { kxr8853::assembleRegisters(model); }
+Messages initialiseBoard(kxr8853::Model& model, ThresholdLock& lock);
+inline Messages initialiseBoard(Model& model) { return initialiseBoard(model, model.lock); }
 
 }  // namespace kxr8859

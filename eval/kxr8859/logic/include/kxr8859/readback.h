@@ -20,7 +20,7 @@ const std::vector<std::string>& readbackItems();
 
 // frmReadback cmbReadback Click: the R7 ADC select and mode fields and the
 // readback type; false (nothing changed) outside the list.
-bool chooseReadbackKind(Model& model, int index);
+bool chooseReadbackKind(kxr8853::Model& model, int index);
 
 // The decoded line for a readback word of a type (0-5); silicon revisions are
 // decoded by readback() as they also name the device.
@@ -37,17 +37,17 @@ struct ReadbackResult {
 // frmReadback cmdReadback Click: readback enable, the register-7 readback on
 // the chosen board and its decoding. A readback that did not reach the board
 // leaves both lines empty and the device name as it was.
-ReadbackResult readback(Model& model, const Boards& boards, PortState& state);
+ReadbackResult readback(kxr8853::Model& model, const Boards& boards, PortState& state);
 
 struct ReadbackLoad {
     bool adcEnabled = false;  // the "ADC Status" frame and its toggle
     bool adcToggle = false;
 };
 // frmReadback Form_Load: writes nothing (the toggle shows the ADC field).
-ReadbackLoad readbackOnLoad(const Model& model);
+ReadbackLoad readbackOnLoad(const kxr8853::Model& model);
 
 // Tog_ADC_Enable Toggled: the R8 ADC enable bit, then register 8 at once.
-WriteResult adcToggle(Model& model, bool on, const Boards& boards, PortState& state);
+WriteResult adcToggle(kxr8853::Model& model, bool on, const Boards& boards, PortState& state);
 
 // ---------------------------------------------------------------- frmRegisters
 
@@ -56,7 +56,7 @@ inline constexpr int kDirectRegisters = 14;
 // frmRegisters Form_Load: each box from Main's caption (0-6, 9-13), "007"
 // and "00008" for 7 and 8; a caption still at its design text leaves the box's
 // own design text.
-std::array<std::string, kDirectRegisters> directRegisterBoxes(const Model& model);
+std::array<std::string, kDirectRegisters> directRegisterBoxes(const kxr8853::Model& model);
 
 struct DirectWrite {
     Messages messages;

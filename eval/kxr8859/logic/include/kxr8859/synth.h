@@ -17,7 +17,7 @@ using kxeval::SynthResult;
 // that is no number, a PFD of 0 or below, an RF outside both bands, an R, N
 // or AFC scaling beyond its field) changes nothing; otherwise the fields, the
 // frequencies and the dialog's texts are set and the registers assembled.
-SynthResult calculateSynth(Model& model, const SynthEntries& entries);
+SynthResult calculateSynth(kxr8853::Model& model, const SynthEntries& entries);
 
 // synthform Form_Load: the heading, the boxes (".000000"), the toggle shown
 // disabled. Raw N and FRAC stay as the last calculation left them.
@@ -26,14 +26,14 @@ struct SynthLoad {
     SynthEntries boxes;
     bool toggleOn = false;  // follows the divide-by-2 field
 };
-SynthLoad synthOnLoad(const Model& model);
+SynthLoad synthOnLoad(const kxr8853::Model& model);
 
 // synthform.Command1_Click: the deviation again (FSK is the only scheme),
 // which ends with AssembleRegisters.
-Messages synthReturn(Model& model);
+Messages synthReturn(kxr8853::Model& model);
 
 // Calculate on the boxes a hidden load gives, then Return: what the start-up
 // and the Rx and Tx buttons run.
-Messages calculateAndReturn(Model& model);
+Messages calculateAndReturn(kxr8853::Model& model);
 
 }  // namespace kxr8859
