@@ -175,7 +175,6 @@ protected:
 
     kxr8853::Model model_;
     bool importing_ = false;
-    bool lastWriteReached_ = false;
 };
 
 }  // namespace kxr8853ui

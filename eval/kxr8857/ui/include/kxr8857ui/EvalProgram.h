@@ -95,6 +95,7 @@ struct TransceiverConstants : kxeval::ProgramConstants {
     // The AFC window: the range box, and the IF filter calibration toggle.
     bool afcRange = true;
     bool afcIfCalToggle = false;
+    bool afcModeless = true;  // the AFC button shows its window beside the front panel
     // The AGC mode list (empty: the KXR8857's).
     std::vector<std::string> agcModeItems;
     // The sync-word window.
