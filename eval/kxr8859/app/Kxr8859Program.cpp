@@ -213,7 +213,6 @@ void Kxr8859Program::writeRegister()
 {
     const int sel = model_.selector;
     const kxeval::WriteResult r = kxr8859::writeRegister(model_, boards(), portState_);
-    lastWriteReached_ = r.reached;
     show(r.messages);
     refreshCaption(sel);
 }
