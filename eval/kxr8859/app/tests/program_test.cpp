@@ -207,7 +207,9 @@ TEST_F(Kxr8859Sim, ParallelPortBoardClaimsSetsUpAndProgramsRegisters)
 TEST_F(Kxr8859Sim, SiliconRevisionReadbackOnBothBoards)
 {
     m().ConnectUSB->click();
-    sim_->queueReadbackWords({0x2506});
+    // The chip's readback model behind the board, as QVUSB_SIM_CHIP=kxr8859 gives it.
+    auto chip = std::make_shared<kx::parport::ReadbackModel>();
+    sim_->setReadback([chip](std::uint8_t request) -> std::uint32_t { return chip->answer(request); });
     m().cmdReadback->click();
     auto& rb = window<kxr8857ui::frmReadback>("frmReadback");
     rb.cmbReadback->setCurrentIndex(5);
