@@ -42,7 +42,8 @@ const char* const kLabels[16] = {
 }  // namespace
 
 frmRegisters::frmRegisters(TransceiverProgram& program, EvalForms& forms)
-    : kx::forms::Form(&forms.main()), program_(program), forms_(forms), parts_(program.constants().registerWindow)
+    : kx::forms::Form(&forms.main()), program_(program), forms_(forms), parts_(program.constants().registerWindow),
+      transceiver_(&program)
 {
     setObjectName(QStringLiteral("frmRegisters"));
     setWindowTitle(QStringLiteral("Directly Program Registers"));
@@ -71,6 +72,10 @@ frmRegisters::frmRegisters(TransceiverProgram& program, EvalForms& forms)
         g->addWidget(box, row, col + 1);
         g->addWidget(button, row, col + 2);
         connect(button, &QPushButton::clicked, this, [this, n] { cmd_Click(n); });
+        if (n >= parts.boxCount)
+            for (QWidget* w : {static_cast<QWidget*>(box), static_cast<QWidget*>(button),
+                               g->itemAtPosition(row, col)->widget()})
+                w->hide();
     }
     outer->addLayout(g);
     cmdReturn = named(new QPushButton(QStringLiteral("Return to Front Panel"), this), "cmdReturn");
@@ -161,7 +166,11 @@ void frmRegisters::cmd_Click(int n)
     if (!Text[static_cast<std::size_t>(n)])
         return;
     const std::string text = Text[static_cast<std::size_t>(n)]->text().toStdString();
-    const std::optional<std::uint32_t> word = view_ ? view_->word(text) : kxr8857::directWord(text);
+    if (transceiver_) {
+        transceiver_->directRegisterUpdate(n, text);
+        return;
+    }
+    const std::optional<std::uint32_t> word = view_->word(text);
     if (!word) {
         program_.show({kxr8857::noDirectWord(n, text)});
         return;

@@ -69,6 +69,7 @@ private:
     kxeval::EvalForms& forms_;
     std::optional<DirectRegisterView> view_;  // none: the transceivers' sixteen boxes
     TransceiverConstants::RegisterWindowParts parts_;  // the transceivers' presets and fixed word
+    TransceiverProgram* transceiver_ = nullptr;        // its Update buttons go through the program's role
 };
 
 }  // namespace kxr8857ui
