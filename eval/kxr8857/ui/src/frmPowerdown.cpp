@@ -58,6 +58,7 @@ frmPowerdown::frmPowerdown(TransceiverProgram& program, EvalForms& forms)
     addSlider(xg, 0, QStringLiteral("Xtal Bias"), HScrXtalBias, xtal);
     xg->addWidget(lblXtalBias, 1, 3);
     outer->addWidget(xtal);
+    xtal->setVisible(program_.constants().biasXtalSlider);
 
     auto* mixer = new QGroupBox(QStringLiteral("Mixer Linearity"), this);
     cmbMixerLinearity = makeList(mixer, "cmbMixerLinearity", kxr8857::mixerLinearityItems());

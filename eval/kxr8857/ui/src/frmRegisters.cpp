@@ -24,7 +24,7 @@ namespace {
 // The boxes' typing limits. Qt's maximum length also cuts text set from code,
 // so a box's maximum is raised to hold a longer caption set at opening; typing
 // never makes a box longer than its limit or than the text it already holds.
-int typingLimit(int box) { return box == 13 ? 8 : 10; }
+int typingLimit(int box, int box13Limit) { return box == 13 ? box13Limit : 10; }
 
 void setBoxText(QLineEdit* box, int limit, const QString& text)
 {
@@ -48,13 +48,14 @@ frmRegisters::frmRegisters(TransceiverProgram& program, EvalForms& forms)
     auto* outer = new QVBoxLayout(this);
     auto* g = new QGridLayout;
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    const ProgramConstants::RegisterWindowParts& parts = program_.constants().registerWindow;
     for (int n = 0; n < 16; ++n) {
-        auto* box = new QLineEdit(n <= 6 ? QStringLiteral("0xZZZZZZZZ") : QStringLiteral(" "), this);
+        auto* box = new QLineEdit(n <= 6 ? QStringLiteral("0xZZZZZZZZ") : QString::fromStdString(parts.blankText), this);
         box->setObjectName(QStringLiteral("Text%1").arg(n));
         box->setFont(fixed);
         box->setMinimumWidth(QFontMetrics(fixed).horizontalAdvance(QStringLiteral("0x00000000")) + 16);
         box->setAlignment(Qt::AlignRight);
-        const int limit = typingLimit(n);
+        const int limit = typingLimit(n, parts.box13Limit);
         box->setMaxLength(limit);
         connect(box, &QLineEdit::textEdited, box, [box, limit](const QString& text) {
             box->setMaxLength(std::max(limit, static_cast<int>(text.size())));
@@ -73,13 +74,13 @@ frmRegisters::frmRegisters(TransceiverProgram& program, EvalForms& forms)
     outer->addLayout(g);
     cmdReturn = named(new QPushButton(QStringLiteral("Return to Front Panel"), this), "cmdReturn");
     cmdReturn->setDefault(true);
-    Label17 = named(new QLabel(QStringLiteral(
-                        "WARNING : Direct Programming of the registers will not update the Graphical "
-                        "interface. Programming of Registers 9 to 13 is not advised. The part should be "
-                        "reset to assume default values for these registers  "),
-                                  this),
-                    "Label17");
+    Label17 = named(new QLabel(QString::fromStdString(parts.warning), this), "Label17");
     Label17->setWordWrap(true);
+    if (!parts.fixedWordCaption.empty()) {
+        Command1 = named(new QPushButton(QString::fromStdString(parts.fixedWordCaption), this), "Command1");
+        outer->addWidget(Command1, 0, Qt::AlignHCenter);
+        connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    }
     outer->addWidget(cmdReturn, 0, Qt::AlignHCenter);
     outer->addWidget(Label17);
     connect(cmdReturn, &QPushButton::clicked, this, [this] { cmdReturn_Click(); });
@@ -88,16 +89,19 @@ frmRegisters::frmRegisters(TransceiverProgram& program, EvalForms& forms)
 void frmRegisters::Form_Load()
 {
     const auto& captions = program_.registerModel().display.captions;
-    auto put = [this](int n, const QString& text) { setBoxText(Text[static_cast<std::size_t>(n)], typingLimit(n), text); };
+    const ProgramConstants::RegisterWindowParts& parts = program_.constants().registerWindow;
+    auto put = [this, &parts](int n, const QString& text) {
+        setBoxText(Text[static_cast<std::size_t>(n)], typingLimit(n, parts.box13Limit), text);
+    };
     for (int n : {0, 1, 2, 3, 4, 5, 6, 9, 10, 11, 12, 13}) {
         const std::string& text = captions[static_cast<std::size_t>(n)].text;
         if (text != kxr8857::kDesignCaption)
             put(n, QString::fromStdString(text));
     }
-    put(7, QStringLiteral("0x007"));
-    put(8, QStringLiteral("0x0008"));
-    put(14, QStringLiteral("0x0000000E"));
-    put(15, QStringLiteral("0x0000000F"));
+    put(7, QString::fromStdString(parts.preset7));
+    put(8, QString::fromStdString(parts.preset8));
+    put(14, QString::fromStdString(parts.preset14));
+    put(15, QString::fromStdString(parts.preset15));
 }
 
 void frmRegisters::cmd_Click(int n)
@@ -114,6 +118,12 @@ void frmRegisters::cmd_Click(int n)
 }
 
 void frmRegisters::cmdReturn_Click() { unload(); }
+
+void frmRegisters::Command1_Click()
+{
+    // The fixed word goes out as it is: no field, caption or selector changes.
+    forms_.board().writeRegister(program_.constants().registerWindow.fixedWord);
+}
 
 void frmRegisters::updateAllBoxes()
 {

@@ -22,8 +22,9 @@ synthform::synthform(TransceiverProgram& program, EvalForms& forms)
     setObjectName(QStringLiteral("synthform"));
     setWindowTitle(QStringLiteral("RF Output Frequency"));
 
-    Label1 = named(new QLabel(QStringLiteral(" Enter Desired RF Channel Frequency (MHz):"), this), "Label1");
-    Label5 = named(new QLabel(QStringLiteral("Enter Desired RF Channel Frequency (MHz)"), this), "Label5");
+    const ProgramConstants::SynthParts& parts = program_.constants().synth;
+    Label1 = named(new QLabel(QString::fromStdString(parts.rfLabel1), this), "Label1");
+    Label5 = named(new QLabel(QString::fromStdString(parts.rfLabel5), this), "Label5");
     txtVCOout1 = named(new QLineEdit(this), "txtVCOout1");
     txtpfd1 = named(new QLineEdit(this), "txtpfd1");
     TxtCrystal1 = named(new QLineEdit(this), "TxtCrystal1");
@@ -101,6 +102,16 @@ synthform::synthform(TransceiverProgram& program, EvalForms& forms)
     g->addWidget(lblRxLO, r++, 1);
     g->addWidget(Label6, r, 0);
     g->addWidget(LblActualChnFreq, r++, 1);
+    if (parts.synthesizerBox) {
+        Text1 = named(new QLineEdit(this), "Text1");
+        g->addWidget(new QLabel(QStringLiteral("Synthesizer Frequency (MHz)"), this), r, 0);
+        g->addWidget(Text1, r++, 1);
+    }
+    CmdFup->setVisible(parts.fButtons);
+    cmdfdown->setVisible(parts.fButtons);
+    Label9->setVisible(parts.fstep);
+    Label6->setVisible(parts.actualChannel);
+    LblActualChnFreq->setVisible(parts.actualChannel);
     g->addWidget(Label4, r++, 0, 1, 2);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(CmdCalculate);
@@ -113,8 +124,9 @@ synthform::synthform(TransceiverProgram& program, EvalForms& forms)
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(CmdFup, &QToolButton::clicked, this, [this] { CmdFup_Click(); });
     connect(cmdfdown, &QToolButton::clicked, this, [this] { cmdfdown_Click(); });
-    connect(lblVCOdiv2, &Toggle::Toggled, this,
-            [this](bool on) { program_.synthDivideBy2Toggled(on); });
+    if (parts.divideBy2Handler)
+        connect(lblVCOdiv2, &Toggle::Toggled, this,
+                [this](bool on) { program_.synthDivideBy2Toggled(on); });
 }
 
 void synthform::Form_Load() { program_.synthLoad(); }

@@ -7,6 +7,7 @@
 // so a program implements the windows it has.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,6 +70,72 @@ struct TransceiverConstants : kxeval::ProgramConstants {
 
     // The readback window's line for the RSSI ADC level.
     std::string readbackAdcLine = "Label4";
+
+    // ---- what a program changes in the shared windows (the defaults are the
+    // KXR8857's).
+    // The window the front panel's IF filter calibration button opens.
+    std::string ifCalButtonWindow = "frmIFCal";
+    std::string ifCalButtonCaption = "IF Filter Calibration";
+    // The synthesizer window's parts.
+    struct SynthParts {
+        bool fButtons = true;          // CmdFup, cmdfdown
+        bool fstep = true;             // the Fstep label
+        bool actualChannel = true;     // "Actual RF Channel Frequency"
+        bool synthesizerBox = false;   // Text1, "Synthesizer Frequency (MHz)"
+        bool divideBy2Handler = true;  // the toggle's change reaches the program
+        std::string rfLabel1 = " Enter Desired RF Channel Frequency (MHz):";
+        std::string rfLabel5 = "Enter Desired RF Channel Frequency (MHz)";
+    };
+    SynthParts synth;
+    // The bias window's crystal bias slider.
+    bool biasXtalSlider = true;
+    // The advanced demodulator window: the correlator frame (list and K
+    // buttons) or the discriminator setting box with its bandwidth.
+    bool demodCorrelator = true;
+    // The AFC window: the range box, and the IF filter calibration toggle.
+    bool afcRange = true;
+    bool afcIfCalToggle = false;
+    // The AGC mode list (empty: the KXR8857's).
+    std::vector<std::string> agcModeItems;
+    // The sync-word window.
+    struct SwdParts {
+        bool dpl = true;
+        std::vector<std::string> modeItems;  // empty: the KXR8857's
+        std::string modeText = "Interrupt Pin Low";
+        std::string frameCaption = "Sync Word Detect";
+        std::string pattern = "2AA";
+        int patternMax = 6;
+    };
+    SwdParts swd;
+    // The readback window.
+    struct ReadbackParts {
+        std::string title = "KXR8857 Readback";
+        std::vector<std::string> items;  // empty: the KXR8857's
+        std::string valueCaption = "Readback Value is :";
+        std::string note =
+            "When in TX Mode you need to enable the ADC Status to ON to do a readback. It is not possible to "
+            "do a Battery Voltage or Temp Sensor readback in receive mode";
+        bool gainLabels = true;
+    };
+    ReadbackParts readback;
+    // The direct register window: presets of the boxes without a caption
+    // (7, 8, 14, 15), the text of boxes 7-15 before loading, the warning, and
+    // an extra button writing a fixed word (none when its caption is empty).
+    struct RegisterWindowParts {
+        std::string preset7 = "0x007";
+        std::string preset8 = "0x0008";
+        std::string preset14 = "0x0000000E";
+        std::string preset15 = "0x0000000F";
+        std::string blankText = " ";
+        std::string warning =
+            "WARNING : Direct Programming of the registers will not update the Graphical interface. "
+            "Programming of Registers 9 to 13 is not advised. The part should be reset to assume default "
+            "values for these registers  ";
+        int box13Limit = 8;
+        std::string fixedWordCaption;
+        std::uint32_t fixedWord = 0;
+    };
+    RegisterWindowParts registerWindow;
 };
 using ProgramConstants = TransceiverConstants;
 
@@ -166,6 +233,8 @@ public:
     virtual void demodKReset() = 0;
     virtual void demodBandwidthChanged() = 0;
     virtual void demodLockModeChosen(int index) = 0;
+    // The discriminator setting box (programs without the correlator frame).
+    virtual void demodDiscrimChanged() {}
 };
 
 class AfcHandlers {
@@ -173,6 +242,8 @@ public:
     virtual ~AfcHandlers() = default;
     virtual void afcLoad() = 0;
     virtual void afcToggled(bool on) = 0;
+    // The IF filter calibration toggle (programs whose AFC window has it).
+    virtual void afcIfCalToggled(bool /*on*/) {}
     virtual void afcKiChosen(int index) = 0;
     virtual void afcKpChosen(int index) = 0;
     virtual void afcRangeChanged() = 0;
@@ -202,6 +273,16 @@ public:
     virtual void swdErrorsChanged() = 0;
     virtual void swdPatternChanged() = 0;
     virtual void swdReturn() = 0;
+};
+
+// The Gaussian calculator window (frmGFSK); a program that shows it
+// implements these.
+class GaussianHandlers {
+public:
+    virtual ~GaussianHandlers() = default;
+    virtual void gaussianLoad() {}
+    virtual void gaussianCalculate() {}  // "Calculate !"
+    virtual void gaussianUpdate() {}     // before the window unloads
 };
 
 class ReceiverHandlers : public DemodHandlers, public AfcHandlers, public AgcHandlers, public SyncWordHandlers {};
@@ -248,7 +329,8 @@ class TransceiverProgram : public kxeval::EvalProgram,
                            public ReceiverHandlers,
                            public ReadbackHandlers,
                            public IfCalHandlers,
-                           public IrCalHandlers {
+                           public IrCalHandlers,
+                           public GaussianHandlers {
 public:
     using Forms = kxr8857ui::EvalForms;
     const TransceiverConstants& constants() const override = 0;

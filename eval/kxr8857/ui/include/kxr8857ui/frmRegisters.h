@@ -26,6 +26,8 @@ public:
     // Update button n (0-15).
     void cmd_Click(int n);
     void cmdReturn_Click();
+    // The extra button of the programs that have one: its fixed word.
+    void Command1_Click();
     // Procedures no control reaches: every Update button in order, and the
     // register save window.
     void updateAllBoxes();
@@ -35,6 +37,7 @@ public:
     std::array<QPushButton*, 16> cmd{};  // cmd0 .. cmd15
     QPushButton* cmdReturn = nullptr;
     QLabel* Label17 = nullptr;  // the warning
+    QPushButton* Command1 = nullptr;  // the fixed-word button, when the program has it
 
 private:
     TransceiverProgram& program_;

@@ -53,6 +53,8 @@ public:
     QGroupBox* Note;
     QLabel* NoteText;
     QLabel* Label4;
+    // The synthesizer frequency box of the programs whose window has it.
+    QLineEdit* Text1 = nullptr;
 
 private:
     TransceiverProgram& program_;
