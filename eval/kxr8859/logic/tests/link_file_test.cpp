@@ -10,6 +10,9 @@
 #include "kx/linkconfig/sample_records.h"
 #include "kx/profile.h"
 #include "kxr8859/link_file.h"
+#include "kxr8859/link_source.h"
+#include "kxr8859/modem.h"
+#include "kxr8859/synth.h"
 
 namespace {
 
@@ -290,6 +293,107 @@ TEST_F(LinkFile, AFailedWriteNamesTheKeyAndKeepsTheLockAsItWas)
     EXPECT_NE(m[0].text.find(nowhere), std::string::npos) << m[0].text;
     EXPECT_EQ(p.locks, 0);
     EXPECT_FALSE(fs::exists(nowhere));
+}
+
+// The program's model at start-up behind the writer.
+class ModelLink : public LinkFile {
+protected:
+    void SetUp() override
+    {
+        LinkFile::SetUp();
+        kxr8859::initialiseBoard(model);
+    }
+    kxr8859::Messages write(bool create, const kxeval::SynthEntries& boxes)
+    {
+        kxr8859::ModelLinkSource source(model, model.lock, boxes, 48);
+        kxr8859::Messages m = kxr8859::writeHostIni(path_, create, source);
+        m.insert(m.begin(), source.synthMessages().begin(), source.synthMessages().end());
+        return m;
+    }
+    kxr8859::Messages write(bool create) { return write(create, kxr8859::synthOnLoad(model).boxes); }
+
+    kxr8859::Model model;
+};
+
+TEST_F(ModelLink, CreateAtStartUpWritesTheProgramsWords)
+{
+    ASSERT_EQ(model.display.captions[0].text, "0x7295E470");
+    model.display.captions[0].pending = false;  // as if written
+    const kxeval::RegisterDisplay before = model.display;
+    ASSERT_TRUE(write(true).empty());
+    EXPECT_EQ(kx::GetProfileString(path_, "RxRegs", "r00", ""), "0x7A95E470");
+    EXPECT_EQ(kx::GetProfileString(path_, "TxRegs", "r00", ""), "0x7295E470");
+    EXPECT_EQ(kx::GetProfileString(path_, "RxRegs", "r04", ""), "0x1001314");
+    EXPECT_EQ(kx::GetProfileString(path_, "RxRegs", "r05", ""), "0x891A2B35");
+    EXPECT_EQ(kx::GetProfileString(path_, "Phy", "xtal", ""), "110592");
+    EXPECT_EQ(kx::GetProfileString(path_, "Phy", "rdiv", ""), "1");
+    EXPECT_EQ(kx::GetProfileString(path_, "Phy", "baud_rate", ""), "172800");
+    EXPECT_EQ(kx::GetProfileString(path_, "Mac", "beacon_length_correction", ""), "1");
+    EXPECT_EQ(kx::GetProfileString(path_, "Mac", "rfcn0_freq", ""), "9150000");
+    EXPECT_EQ(kx::GetProfileString(path_, "Phy", "chip_type", ""), "5");
+    const host::LinkConfig r = load(path_);
+    EXPECT_EQ(r.rx_regs[0] ^ r.tx_r0, 1u << 27);  // written in transmit
+
+    // R0 is back to its word and colour; R4 keeps the lock, shown as changed.
+    EXPECT_EQ(model.fields.value(kxr8859::F::R0Rx), 0u);
+    EXPECT_EQ(model.display.captions[0].text, before.captions[0].text);
+    EXPECT_FALSE(model.display.captions[0].pending);
+    EXPECT_EQ(model.lock.part, 1u << 24);
+    EXPECT_EQ(model.display.captions[4].text, "0x1001314");
+    EXPECT_TRUE(model.display.captions[4].pending);
+    for (std::size_t reg : {1, 2, 3, 5, 6, 9, 10, 11, 12, 13}) {
+        EXPECT_EQ(model.display.captions[reg].text, before.captions[reg].text) << reg;
+        EXPECT_EQ(model.display.captions[reg].pending, before.captions[reg].pending) << reg;
+    }
+}
+
+TEST_F(ModelLink, TheDataRateDecidesTheBeaconCorrectionOrRefusesTheFile)
+{
+    model.panel.dataRate = "9.6";
+    kxr8859::dataRateChange(model);
+    ASSERT_TRUE(write(true).empty());
+    EXPECT_EQ(kx::GetProfileString(path_, "Mac", "beacon_length_correction", ""), "3");
+    EXPECT_EQ(kx::GetProfileString(path_, "Phy", "baud_rate", ""), "9600");
+
+    // A rate the program refuses at this crystal: its message, no file.
+    fs::remove(path_);
+    model.panel.dataRate = "1.2";
+    kxr8859::setThresholdLock(model, model.lock, {});
+    const kxr8859::Messages m = write(true);
+    ASSERT_GE(m.size(), 2u);
+    EXPECT_EQ(m[0].text, kxr8859::dataRateRefusal(model)->text);
+    EXPECT_NE(m.back().text.find("Phy/baud_rate"), std::string::npos);
+    EXPECT_FALSE(fs::exists(path_));
+    EXPECT_EQ(model.lock.part, 0u);
+}
+
+TEST_F(ModelLink, AWordTheSynthesizerRefusesWritesNothingAndChangesNothing)
+{
+    kxeval::SynthEntries boxes = kxr8859::synthOnLoad(model).boxes;
+    boxes.rf = "960";  // outside both bands
+    const kxr8853::Model before = model;
+    const kxr8859::Messages m = write(true, boxes);
+    ASSERT_FALSE(m.empty());
+    EXPECT_NE(m.back().text.find("RxRegs/r00"), std::string::npos) << m.back().text;
+    EXPECT_FALSE(fs::exists(path_));
+    for (std::size_t reg = 0; reg < 14; ++reg) {
+        EXPECT_EQ(model.display.captions[reg].text, before.display.captions[reg].text) << reg;
+        EXPECT_EQ(model.display.captions[reg].pending, before.display.captions[reg].pending) << reg;
+    }
+    EXPECT_EQ(model.fields.word(0), before.fields.word(0));
+    EXPECT_EQ(model.lock.part, 0u);
+}
+
+TEST_F(ModelLink, WrittenInReceiveTheWordsAreTheSame)
+{
+    model.fields.set(kxr8859::F::R0Rx, 1);
+    kxr8859::calculateAndReturn(model);
+    ASSERT_TRUE(write(true).empty());
+    const host::LinkConfig r = load(path_);
+    EXPECT_EQ(r.rx_regs[0], 0x7A95E470u);
+    EXPECT_EQ(r.tx_r0, 0x7295E470u);
+    EXPECT_EQ(model.fields.value(kxr8859::F::R0Rx), 1u);
+    EXPECT_EQ(model.display.captions[0].text, "0x7A95E470");
 }
 
 }  // namespace
