@@ -32,7 +32,7 @@ std::string exportValue(SettingsSource source, const SettingsExport& v, const st
     case SettingsSource::DeviationBox: return v.deviationBox;
     case SettingsSource::IfBwIndex: return n(v.ifbwIndex);
     case SettingsSource::MixerLinearityIndex: return n(v.mixerLinearityIndex);
-    case SettingsSource::LnaMode: return kx::NumText(v.lnaModeField / 32768.0);
+    case SettingsSource::LnaMode: return n(v.lnaMode);
     case SettingsSource::ModulationIndex: return n(v.modulationIndex);
     case SettingsSource::CrystalBox: return v.crystalBox;
     case SettingsSource::IcpIndex: return n(v.icpIndex);

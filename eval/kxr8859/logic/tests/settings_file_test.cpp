@@ -87,7 +87,7 @@ protected:
         v.deviationBox = "200";
         v.ifbwIndex = 1;
         v.mixerLinearityIndex = 0;
-        v.lnaModeField = 0;
+        v.lnaMode = 0;
         v.crystalBox = "11.059200";
         v.icpIndex = 3;
         v.rawR = 1;
@@ -124,7 +124,7 @@ TEST_F(SettingsFile, SaveWritesTheKeysInOrderAsOneRewriteKeepingOtherKeys)
 {
     kxr8859::SettingsExport v = startUp(path_);
     v.vcoDivider = true;
-    v.lnaModeField = 32768;
+    v.lnaMode = 1;
     v.mixerLinearityIndex = 1;
     ASSERT_TRUE(kxr8859::exportSettings(path_, v).empty());
     EXPECT_EQ(get(),

@@ -102,7 +102,7 @@ struct SettingsExport {
     std::string deviationBox;
     int ifbwIndex = 0;
     int mixerLinearityIndex = 0;
-    double lnaModeField = 0;  // the field's value in place (bit 15)
+    int lnaMode = 0;  // the register 6 LNA mode field (bit 15) as a number
     std::string crystalBox;
     int icpIndex = 0;
     std::int64_t rawR = 0;
