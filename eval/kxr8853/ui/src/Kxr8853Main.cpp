@@ -74,6 +74,9 @@ Kxr8853Main::Kxr8853Main(Kxr8853Roles& program, kxr8857ui::EvalForms& forms)
         setColumnVisible(w, false);
     setColumnVisible(Command5, false);
     cmdPARamp->hide();
+    FrFSKpower->setTitle(QStringLiteral("PA Output Power FSK Mode "));
+    cmbTestdata->setPlaceholderText(QStringLiteral("Off"));
+    cmbDemod->setToolTip(QStringLiteral("Correlator/Linear for FSK GFSK only"));
     mnuIBM->setVisible(false);
 
     // ---- PLL Options: the external inductor and the charge-pump list.

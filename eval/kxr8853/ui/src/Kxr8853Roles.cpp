@@ -101,6 +101,7 @@ const kxr8857ui::ProgramConstants& kxr8853Constants()
         k.demodCorrelator = false;
         k.afcRange = false;
         k.afcIfCalToggle = true;
+        k.afcModeless = false;  // every dialog but the bias window is modal here
         k.agcModeItems = {"Auto", "Freeze", "Manual"};
         k.swd.dpl = false;
         k.swd.modeItems = {"Off", "SWD On - Free Running", "SWD On - Lock Threshold"};
@@ -196,7 +197,6 @@ void Kxr8853Roles::writeRegister()
 {
     const int sel = model_.selector;
     const kxeval::WriteResult r = kxr8853::writeRegister(model_, forms().board());
-    lastWriteReached_ = r.reached;
     show(r.messages);
     refreshCaption(sel);
 }
@@ -276,7 +276,12 @@ void Kxr8853Roles::synthCalculate()
     kxr8857ui::synthform& s = forms().synth();
     readPanel();
     const kxeval::SynthEntries entries{ss(s.txtVCOout1->text()), ss(s.txtpfd1->text()), ss(s.TxtCrystal1->text())};
-    const kxeval::SynthResult r = kxr8853::calculateSynth(model_, entries);
+    showSynthResult(kxr8853::calculateSynth(model_, entries));
+}
+
+void Kxr8853Roles::showSynthResult(const kxeval::SynthResult& r)
+{
+    kxr8857ui::synthform& s = forms().synth();
     const kxeval::SynthDisplay& d = r.display;
     setIf(s.txtVCOout1, d.rfBox);
     setIf(s.txtpfd1, d.pfdBox);

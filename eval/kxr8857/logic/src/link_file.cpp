@@ -12,7 +12,6 @@ namespace kxr8857 {
 
 namespace {
 
-
 Message refusal(std::string text)
 {
     return Message{MessageKind::Refusal, std::move(text), MessageIcon::Exclamation, std::nullopt, false};
@@ -73,6 +72,12 @@ LinkFileNumbersResult linkFileNumbers(const std::string& crystalBox, const std::
     return r;
 }
 
+void appendCreateDefaults(std::vector<kx::ProfileEntry>& w, const char* syncRegister, std::uint32_t syncRegisterWord,
+                          const LinkFileNumbers& numbers)
+{
+    kxeval::appendLinkFileDefaults(w, {syncRegister, syncRegisterWord, numbers.rfcn0, numbers.beaconLengthCorrection});
+}
+
 std::vector<kx::ProfileEntry> linkFileWrites(const LinkFileInputs& in, bool create)
 {
     std::vector<kx::ProfileEntry> w;
@@ -81,7 +86,7 @@ std::vector<kx::ProfileEntry> linkFileWrites(const LinkFileInputs& in, bool crea
     kxeval::appendRadioRows(w, in.paLevel, in.numbers.xtal, in.rawR, in.numbers.baudRate, true);
     if (!create)
         return w;
-    kxeval::appendLinkFileDefaults(w, {"r11", 0x891A2B3B, in.numbers.rfcn0, in.numbers.beaconLengthCorrection});
+    appendCreateDefaults(w, "r11", 0x891A2B3B, in.numbers);
     return w;
 }
 

@@ -336,7 +336,7 @@ void Main::connectHandlers()
     later(cmdReadback, "frmReadback", "Readback", true);
     later(mnuReadback, "frmReadback", "Readback", true);
     later(mnuSync, "frmReadback", "Readback", true);
-    later(Command8, "frmAFC", "AFC", false);
+    later(Command8, "frmAFC", "AFC", !program_.constants().afcModeless);
     later(Command9, "frmAGC", "AGC", true);
     later(Command11, "frmSWD", "Sync Word Detect", true);
     {

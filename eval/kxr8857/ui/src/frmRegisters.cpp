@@ -70,6 +70,10 @@ frmRegisters::frmRegisters(TransceiverProgram& program, EvalForms& forms)
         g->addWidget(box, row, col + 1);
         g->addWidget(button, row, col + 2);
         connect(button, &QPushButton::clicked, this, [this, n] { cmd_Click(n); });
+        if (n >= parts.boxCount)
+            for (QWidget* w : {static_cast<QWidget*>(box), static_cast<QWidget*>(button),
+                               g->itemAtPosition(row, col)->widget()})
+                w->hide();
     }
     outer->addLayout(g);
     cmdReturn = named(new QPushButton(QStringLiteral("Return to Front Panel"), this), "cmdReturn");
@@ -108,13 +112,7 @@ void frmRegisters::cmd_Click(int n)
 {
     if (n < 0 || n > 15)
         return;
-    const std::string text = Text[static_cast<std::size_t>(n)]->text().toStdString();
-    const std::optional<std::uint32_t> word = kxr8857::directWord(text);
-    if (!word) {
-        program_.show({kxr8857::noDirectWord(n, text)});
-        return;
-    }
-    forms_.board().writeRegister(*word);
+    program_.directRegisterUpdate(n, Text[static_cast<std::size_t>(n)]->text().toStdString());
 }
 
 void frmRegisters::cmdReturn_Click() { unload(); }

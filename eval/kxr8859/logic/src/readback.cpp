@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "kx/conv.h"
+#include "kxeval/captions.h"
 #include "kxeval/numbers.h"
 #include "kxeval/readback_texts.h"
 
@@ -132,21 +133,8 @@ std::array<std::string, kDirectRegisters> directRegisterBoxes(const kxr8853::Mod
 DirectWrite directWrite(const std::string& box, const Boards& boards, PortState& state) {
     DirectWrite res;
     if (box.size() < 2) return res;
-    std::uint64_t word = 0;
-    for (char c : std::string_view(box).substr(2)) {
-        int digit = -1;
-        if (c >= '0' && c <= '9') digit = c - '0';
-        else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-        else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-        if (digit < 0) break;
-        word = word * 16 + static_cast<std::uint64_t>(digit);
-        if (word > 0xFFFFFFFFu) {
-            res.messages.push_back(refusal("A register word has at most 8 hexadecimal digits. Nothing was written.",
-                                           MessageIcon::Exclamation));
-            return res;
-        }
-    }
-    const auto w32 = static_cast<std::uint32_t>(word);
+    // No digit at all is the word 0; the box holds at most ten characters.
+    const std::uint32_t w32 = kxeval::hexDigitsWord(std::string_view(box).substr(2));
     res.word = w32;
     if (boards.chosen == kParallelPortEntry) {
         state.currentWord = w32;

@@ -140,13 +140,10 @@ TEST_F(Kxr8859ReadbackBoards, DirectRegisterBoxesAndWritesOnBothBoards) {
     // The captions and fields stay as they were.
     EXPECT_EQ(caption(model_, 10), "0x0AA2A");
 
-    // Too short, or beyond 32 bits: nothing is written.
+    // Too short: nothing is written.
     const auto calls = usb_.calls.size();
     boards_.chosen = kxr8859::kUsbEntry;
     EXPECT_FALSE(kxr8859::directWrite("0", boards_, state_).word.has_value());
-    const auto big = kxr8859::directWrite("0x123456789", boards_, state_);
-    EXPECT_FALSE(big.word.has_value());
-    EXPECT_EQ(big.messages.size(), 1u);
     EXPECT_EQ(usb_.calls.size(), calls);
 
     // No entry chosen (the list's text edited): over USB.

@@ -59,13 +59,12 @@ inline constexpr int kDirectRegisters = 14;
 std::array<std::string, kDirectRegisters> directRegisterBoxes(const kxr8853::Model& model);
 
 struct DirectWrite {
-    Messages messages;
     std::optional<std::uint32_t> word;  // the word sent
     bool reached = false;
 };
 // frmRegisters cmdN Click: the box's hex digits after its first two
-// characters, unchanged, to the port board (entry 0) or else over USB. A box
-// of fewer than two characters writes nothing; a word beyond 32 bits is refused.
+// characters (none: 0), unchanged, to the port board (entry 0) or else over
+// USB. A box of fewer than two characters writes nothing.
 DirectWrite directWrite(const std::string& box, const Boards& boards, PortState& state);
 
 }  // namespace kxr8859
