@@ -193,6 +193,21 @@ TEST_F(Kxr8859Files, ABrokenFileOnTheCommandLineNamesTheKeyAndTheProgramStays)
         EXPECT_EQ(h.caption(reg), kxeval::captionText(h.program.model().fields.word(reg))) << reg;
 }
 
+TEST_F(Kxr8859Files, ASyncWordBeyondItsFieldStopsAtItsKey)
+{
+    Harness h;
+    const std::string file = path("sync.txt");
+    save(h, file);
+    ASSERT_TRUE(kx::WriteProfileString(file, "Sync", "SyncWord", "0x1FFFFFF"));
+    h.messages.clear();
+    const std::uint32_t word5 = h.program.model().fields.word(5);
+    load(h, file);
+    ASSERT_EQ(h.messages.count(), 1u);
+    EXPECT_NE(h.messages.last().text.toStdString().find("Sync/SyncWord"), std::string::npos)
+        << h.messages.last().text.toStdString();
+    EXPECT_EQ(h.program.model().fields.word(5), word5);
+}
+
 TEST_F(Kxr8859Files, CreateAtStartUpLoadsInTheHost)
 {
     Harness h;

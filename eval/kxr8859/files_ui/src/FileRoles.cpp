@@ -7,6 +7,7 @@
 
 #include "kx/forms/toggle.h"
 #include "kxr8853ui/Kxr8853Main.h"
+#include "kxr8853/dialogs.h"
 #include "kxr8857ui/EvalForms.h"
 #include "kxr8857ui/frmPowerdown.h"
 #include "kxr8857ui/frmSWD.h"
@@ -46,10 +47,16 @@ public:
         case SettingsControl::Deviation: box = c_.main.TxtFSKdev; break;
         case SettingsControl::DataRate: box = c_.main.txtDatarate; break;
         case SettingsControl::SyncWord:
+            // A value its field refuses stops the import at its key, rather
+            // than the box's own refusal and the next key.
+            if (refused(kxr8853::syncPatternChange, text))
+                return false;
             if (kxr8857ui::frmSWD* w = swd(c_))
                 box = w->txtPreamble;
             break;
         case SettingsControl::NumErrors:
+            if (refused(kxr8853::matchingErrorsChange, text))
+                return false;
             if (kxr8857ui::frmSWD* w = swd(c_))
                 box = w->txtErrors;
             break;
@@ -111,6 +118,14 @@ public:
     void assembleRegisters() override { c_.assembleRegisters(); }
 
 private:
+    // Whether the box's handler would refuse the text (tried on a copy).
+    template <class Handler>
+    bool refused(Handler handler, const std::string& text) const
+    {
+        kxr8853::Model trial = c_.model;
+        return kxeval::anyRefusal(handler(trial, text));
+    }
+
     FileRoleContext& c_;
 };
 
