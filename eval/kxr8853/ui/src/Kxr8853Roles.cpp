@@ -402,7 +402,8 @@ kxeval::Messages Kxr8853Roles::runGaussian()
         // update run on them without showing it.
         gaussianCalculate();
         gaussianUpdate();
-        forms().windowAs<kxr8857ui::frmGFSK>(QStringLiteral("frmGFSK"))->unload();
+        if (auto* w = forms().windowAs<kxr8857ui::frmGFSK>(QStringLiteral("frmGFSK")))
+            w->unload();
         return {};
     }
     forms().showWindow(QStringLiteral("frmGFSK"), QStringLiteral("Gaussian ASK/FSK Form"), true);

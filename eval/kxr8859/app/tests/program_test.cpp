@@ -302,6 +302,55 @@ TEST_F(Kxr8859Sim, SynthesizerWindowLowBandAndRefusal)
               "Deviation frequency is too large. Increase the PFD frequency to allow a a larger FSK deviation.");
 }
 
+TEST_F(Kxr8859Sim, ClaimRuleOnThePortEntry)
+{
+    // Operating system not determined: the critical box, no set-up.
+    kx::parport::injectOSVersion(-1);
+    m().cmbMB->setCurrentIndex(0);
+    EXPECT_EQ(messageTexts().back(), "Failed to determine operating system");
+    auto a = port_->bus().accesses();
+    EXPECT_TRUE(std::none_of(a.begin(), a.end(), [](const Access& x) { return x.address == 0x37A; }));
+
+    // An NT-family system whose claim is refused: its message, no set-up.
+    m().cmbMB->setCurrentIndex(1);
+    kx::parport::injectOSVersion(2000);
+    port_->bus().refuseClaims(true);
+    port_->bus().clearAccesses();
+    m().cmbMB->setCurrentIndex(0);
+    EXPECT_EQ(messageTexts().back(), "Failed to claim Parallel Port");
+    a = port_->bus().accesses();
+    EXPECT_TRUE(std::none_of(a.begin(), a.end(), [](const Access& x) { return x.address == 0x37A; }));
+    EXPECT_EQ(h->ended, 0);
+}
+
+TEST_F(Kxr8859Sim, BoardListEditedByHandWritesNothingButTheDirectWindowUsesUsb)
+{
+    m().ConnectUSB->click();
+    const std::size_t calls = sim_->calls().size();
+    m().cmbMB->setEditText(QStringLiteral("my board"));
+    m().cmdUpdateAll->click();
+    EXPECT_EQ(sim_->calls().size(), calls);
+    EXPECT_TRUE(port_->chip().words().empty());
+    EXPECT_TRUE(m().registerCaption(0)->isPending());
+
+    m().Command1->click();
+    auto& w = window<kxr8857ui::frmRegisters>("frmRegisters");
+    w.cmd[0]->click();
+    EXPECT_EQ(usbWrites().back(), 0x7295E470u);
+}
+
+TEST_F(Kxr8859Sim, DataRateWhoseDivideDoesNotFitIsRefusedOnThePanel)
+{
+    const QString r3 = m().registerCaption(3)->text();
+    m().txtDatarate->setText("1.2");
+    ASSERT_FALSE(messageTexts().empty());
+    EXPECT_NE(messageTexts().back().find("288"), std::string::npos) << messageTexts().back();
+    EXPECT_EQ(m().registerCaption(3)->text(), r3);
+    EXPECT_EQ(m().lblRxCLK->text(), "172.80");
+    m().txtDatarate->setText("1.4");
+    EXPECT_EQ(m().registerCaption(3)->text(), "0x6FF753");
+}
+
 TEST_F(Kxr8859Sim, ReceiveAndTransmitDifferOnlyInTheRxBit)
 {
     m().optRx->setChecked(true);
