@@ -55,13 +55,10 @@ public:
     void readbackAdcToggled(bool on) override;
     void directRegisterUpdate(int n, const std::string& boxText) override;
 
-    // ---- files: this program's own come with its settings-file work.
-    void importSettings(const std::string& path) override { kxeval::EvalProgram::importSettings(path); }
-    void exportSettings(const std::string& path) override { kxeval::EvalProgram::exportSettings(path); }
-    void writeHostIni(const std::string& path, bool withMacDefaults) override
-    {
-        kxeval::EvalProgram::writeHostIni(path, withMacDefaults);
-    }
+    // ---- files (Kxr8859FileRoles.cpp)
+    void importSettings(const std::string& path) override;
+    void exportSettings(const std::string& path) override;
+    void writeHostIni(const std::string& path, bool withMacDefaults) override;
 
     // State the windows and tests read.
     const kxr8859::ThresholdLock& lock() const { return lock_; }

@@ -1,0 +1,34 @@
+// Saving a settings or link configuration file: the writes of one save go to
+// the file as one rewrite, and a save that cannot happen says which key and
+// why. Every program's file writers share it.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kx/profile.h"
+#include "kxeval/messages.h"
+
+namespace kxeval {
+
+// The maker's web site that the settings readers' version message names.
+inline constexpr std::string_view kMakerWebSite = "www.kxradio.example";
+
+// The box a settings import shows for a file whose [File] Version is not 1
+// (also a missing or unreadable file): nothing was changed.
+Message importVersionRefusal(std::string_view webSite = kMakerWebSite);
+
+// "Section/key" of a write, as the messages name it.
+std::string keyName(const kx::ProfileEntry& entry);
+
+// The writes as one atomic rewrite (the file ends as the same profile writes
+// one by one would leave it; keys it does not write stay). Nothing when it
+// worked; otherwise one refusal naming the file, the write that could not be
+// made (the first one when the file itself cannot be written) and the reason,
+// and the file is left as it was. `what` names the kind of file ("settings
+// file", "link configuration file").
+Messages writeProfileFile(const std::string& path, const std::vector<kx::ProfileEntry>& writes,
+                          std::string_view what);
+
+}  // namespace kxeval

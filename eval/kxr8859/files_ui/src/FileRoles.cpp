@@ -1,0 +1,194 @@
+#include "kxr8859ui/FileRoles.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QSignalBlocker>
+
+#include "kx/forms/toggle.h"
+#include "kxr8853ui/Kxr8853Main.h"
+#include "kxr8853/dialogs.h"
+#include "kxr8857ui/EvalForms.h"
+#include "kxr8857ui/frmPowerdown.h"
+#include "kxr8857ui/frmSWD.h"
+#include "kxr8857ui/synthform.h"
+#include "kxr8859/link_source.h"
+#include "kxr8859/modem.h"
+#include "kxr8859/settings_file.h"
+
+namespace kxr8859ui {
+
+namespace {
+
+using kxr8859::F;
+using kxr8859::SettingsControl;
+
+std::string ss(const QString& t) { return t.toStdString(); }
+QString qs(const std::string& t) { return QString::fromStdString(t); }
+
+kxr8857ui::frmSWD* swd(FileRoleContext& c)
+{
+    return c.forms.windowAs<kxr8857ui::frmSWD>(QStringLiteral("frmSWD"));
+}
+
+// Each value is set from code, as the user would set it, so the control's own
+// handler runs (a window is loaded hidden the first time it is touched).
+class Controls : public kxr8859::SettingsTarget {
+public:
+    explicit Controls(FileRoleContext& c) : c_(c) {}
+
+    bool setText(SettingsControl control, const std::string& text) override
+    {
+        QLineEdit* box = nullptr;
+        switch (control) {
+        case SettingsControl::Frequency: box = c_.forms.synth().txtVCOout1; break;
+        case SettingsControl::Crystal: box = c_.forms.synth().TxtCrystal1; break;
+        case SettingsControl::Pfd: box = c_.forms.synth().txtpfd1; break;
+        case SettingsControl::Deviation: box = c_.main.TxtFSKdev; break;
+        case SettingsControl::DataRate: box = c_.main.txtDatarate; break;
+        case SettingsControl::SyncWord:
+            // A value its field refuses stops the import at its key, rather
+            // than the box's own refusal and the next key.
+            if (refused(kxr8853::syncPatternChange, text))
+                return false;
+            if (kxr8857ui::frmSWD* w = swd(c_))
+                box = w->txtPreamble;
+            break;
+        case SettingsControl::NumErrors:
+            if (refused(kxr8853::matchingErrorsChange, text))
+                return false;
+            if (kxr8857ui::frmSWD* w = swd(c_))
+                box = w->txtErrors;
+            break;
+        default: break;
+        }
+        if (!box)
+            return false;
+        box->setText(qs(text));
+        return true;
+    }
+
+    bool setNumber(SettingsControl control, int value) override
+    {
+        auto list = [value](QComboBox* l) {
+            if (!l || value < -1 || value >= l->count())
+                return false;
+            l->setCurrentIndex(value);
+            return l->currentIndex() == value;
+        };
+        auto bar = [value](QScrollBar* b) {
+            if (value < b->minimum() || value > b->maximum())
+                return false;
+            b->setValue(value);
+            return true;
+        };
+        switch (control) {
+        case SettingsControl::ChargePump: return list(c_.main.Chgpumpvalue);
+        case SettingsControl::VcoDivider: c_.forms.synth().lblVCOdiv2->setValue(value != 0); return true;
+        case SettingsControl::VcoAdjust: return bar(c_.forms.bias().HScrVCOAdjust);
+        case SettingsControl::VcoBias: return bar(c_.forms.bias().HScrVCObias);
+        case SettingsControl::PaLevel: return bar(c_.main.HScroll2);
+        case SettingsControl::Modulation: return list(c_.main.cmbModulation);
+        case SettingsControl::IfBw: return list(c_.main.cmbIFBW);
+        case SettingsControl::MixerLinearity: {
+            // The field, and the bias window's list with it, so that the next
+            // save writes what was loaded.
+            c_.model.fields.set(F::R6MixerLinearity, static_cast<std::uint32_t>(value));
+            QComboBox* l = c_.forms.bias().cmbMixerLinearity;
+            QSignalBlocker quiet(l);
+            l->setCurrentIndex(value);
+            return true;
+        }
+        case SettingsControl::LnaMode:
+            c_.model.fields.set(F::R6LnaMode, static_cast<std::uint32_t>(value));
+            return true;
+        case SettingsControl::SyncDetect: {
+            kxr8857ui::frmSWD* w = swd(c_);
+            return w && list(w->cmbInterupt);
+        }
+        case SettingsControl::WordLength: {
+            kxr8857ui::frmSWD* w = swd(c_);
+            return w && list(w->cmbPreamble);
+        }
+        default: return false;
+        }
+    }
+
+    void calculate() override { c_.forms.synth().CmdCalculate_Click(); }
+    void assembleRegisters() override { c_.assembleRegisters(); }
+
+private:
+    // Whether the box's handler would refuse the text (tried on a copy).
+    template <class Handler>
+    bool refused(Handler handler, const std::string& text) const
+    {
+        kxr8853::Model trial = c_.model;
+        return kxeval::anyRefusal(handler(trial, text));
+    }
+
+    FileRoleContext& c_;
+};
+
+}  // namespace
+
+void exportSettings(FileRoleContext& c, const std::string& path)
+{
+    kxr8853ui::Kxr8853Main& m = c.main;
+    kxr8857ui::synthform& s = c.forms.synth();
+    kxr8857ui::frmPowerdown& b = c.forms.bias();
+    c.readPanel();
+    kxr8859::SettingsExport v;
+    v.path = path;
+    v.modulationText = ss(m.cmbModulation->currentText());
+    v.modulationIndex = m.cmbModulation->currentIndex();
+    v.dataRateBox = ss(m.txtDatarate->text());
+    if (const std::optional<kxeval::Message> refused = kxr8859::dataRateRefusal(c.model))
+        v.dataRateRefusal = {*refused};
+    v.frequencyBox = ss(s.txtVCOout1->text());
+    v.rawN = c.model.values.rawN;
+    v.rawFrac = c.model.values.rawFrac;
+    v.paLevel = m.HScroll2->value();
+    v.deviationBox = ss(m.TxtFSKdev->text());
+    v.ifbwIndex = m.cmbIFBW->currentIndex();
+    v.mixerLinearityIndex = b.cmbMixerLinearity->currentIndex();
+    v.lnaMode = static_cast<int>(c.model.fields.value(F::R6LnaMode));
+    v.crystalBox = ss(s.TxtCrystal1->text());
+    v.icpIndex = m.Chgpumpvalue->currentIndex();
+    v.rawR = c.model.values.rawR;
+    v.vcoAdjust = b.HScrVCOAdjust->value();
+    v.vcoDivider = s.lblVCOdiv2->value();
+    v.vcoBias = b.HScrVCObias->value();
+    if (kxr8857ui::frmSWD* w = swd(c)) {
+        v.syncDetect = w->cmbInterupt->currentIndex();
+        v.syncWordBox = ss(w->txtPreamble->text());
+        v.wordLength = w->cmbPreamble->currentIndex();
+        v.numErrorsBox = ss(w->txtErrors->text());
+    }
+    c.finish(kxr8859::exportSettings(path, v));
+}
+
+void importSettings(FileRoleContext& c, const std::string& path)
+{
+    kxr8859::SettingsLimits limits;
+    limits.chargePumpItems = c.main.Chgpumpvalue->count();
+    limits.modulationItems = c.main.cmbModulation->count();
+    limits.ifbwItems = c.main.cmbIFBW->count();
+    limits.paLevelMax = c.main.HScroll2->maximum();
+    Controls controls(c);
+    c.finish(kxr8859::importSettings(path, controls, limits));
+}
+
+void writeHostIni(FileRoleContext& c, const std::string& path, bool create)
+{
+    kxr8857ui::synthform& s = c.forms.synth();
+    c.readPanel();
+    kxr8859::ModelLinkSource source(
+        c.model, c.lock, {ss(s.txtVCOout1->text()), ss(s.txtpfd1->text()), ss(s.TxtCrystal1->text())},
+        c.main.HScroll2->value());
+    const kxeval::Messages written = kxr8859::writeHostIni(path, create, source);
+    kxeval::Messages all = source.synthMessages();
+    all.insert(all.end(), written.begin(), written.end());
+    c.finish(all);
+}
+
+}  // namespace kxr8859ui
