@@ -14,8 +14,9 @@ elseif(NOT KX_SANITIZE STREQUAL "")
 endif()
 if(NOT KX_SANITIZE STREQUAL "")
   # Line tables are all a sanitizer report needs; full debug information only slows
-  # the compile and the link.
-  add_compile_options(-g1)
+  # the compile and the link. -Og: with the sanitizers' instrumentation, -O2 doubles a
+  # library's compile time and finds nothing more.
+  add_compile_options(-g1 -Og)
 endif()
 
 # Hardening of every library and program: stack canaries, checked libc calls where the

@@ -1,7 +1,13 @@
 // The board serial protocols against the simulated port with the simulated
 // chip decoding every word (checked every run), with and without the log
-// file; with --ppdev also single accesses on the first real port.
-// Usage: bench_parport [runs] [--ppdev]   (default 2000 runs)
+// file; then the same through the ppdev backend and emulated ports (the
+// tests' umockdev testbed, answering from a simulated port and chip), whose
+// difference is ppdev's own cost per access; with --ppdev also single
+// accesses on the first real port, instead of the emulated ports (the testbed
+// would stand in front of the machine's /dev and /proc). The program starts
+// itself again under umockdev-wrapper for the emulated ports; --no-emulated
+// leaves them out.
+// Usage: bench_parport [runs] [--ppdev] [--no-emulated]   (default 2000 runs)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -12,6 +18,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "emulated_ports.h"
 #include "kx/serial_board.h"
 #include "kx/sim_chip.h"
 
@@ -45,7 +52,7 @@ struct Figures {
 
 // Each run changes bits 16-23 of every word so a stale register cannot pass
 // the check.
-Figures measure(SimulatedBus &bus, SimulatedChip &chip, long runs) {
+Figures measure(PortBus &bus, SimulatedChip &chip, long runs) {
     PortLayer port(bus);
     SerialBoard kxr8859(port, 0x378, kKxr8859Board);
     SerialBoard transmitter(port, 0x378, kTransmitterBoard);
@@ -96,23 +103,46 @@ void report(const char *suffix, const Figures &f) {
     std::printf("transmitter_bit%s %.3f us\n", suffix, f.transmitter / 96.0);
 }
 
-void ppdevAccesses(long n) {
-    auto bus = makePpdevBus();
-    const uint16_t base = bus->portBase(1);
-    if (!base || !bus->claim(base)) {
+// Idle bytes only (nothing is clocked into a board that may be there): ns per
+// data write, with the port claimed once or each write claiming for itself.
+double idleWrites(PortBus &bus, long n, bool claimed, const char *figure) {
+    const uint16_t base = bus.portBase(1);
+    if (!base || (claimed && !bus.claim(base))) {
         std::fprintf(stderr, "bench_parport: no parallel port to claim\n");
-        return;
+        return 0;
     }
-    // Idle bytes only: nothing is clocked into a board that may be there.
     const auto t0 = Clock::now();
     long reached = 0;
     for (long i = 0; i < n; ++i)
-        reached += bus->write(base, 0x08);
+        reached += bus.write(base, 0x08);
     const double total = us(Clock::now() - t0);
-    bus->release(base);
-    std::printf("ppdev_access %.1f ns\n", total * 1000.0 / static_cast<double>(n));
+    if (claimed)
+        bus.release(base);
+    const double ns = total * 1000.0 / static_cast<double>(n);
+    std::printf("%s %.1f ns\n", figure, ns);
     if (reached != n)
-        std::fprintf(stderr, "bench_parport: %ld of %ld ppdev writes did not reach the port\n", n - reached, n);
+        std::fprintf(stderr, "bench_parport: %ld of %ld %s writes did not reach the port\n", n - reached, n, figure);
+    return ns;
+}
+
+void ppdevAccesses(long n) {
+    auto bus = makePpdevBus();
+    idleWrites(*bus, n, true, "ppdev_access");
+}
+
+// ppdev against the emulated ports: the protocols with the chip checking every
+// word, and single accesses claimed and unclaimed.
+void emulatedPpdev(long runs) {
+    SimulatedBus sim;
+    auto chip = std::make_shared<SimulatedChip>();
+    sim.attach(0x378, chip);
+    kxtest::EmulatedPorts ports(sim);
+    auto bus = makePpdevBus();
+    if (bus->portBase(1) != 0x378)
+        fail("the emulated port is not found", 0);
+    report("_emulated_ppdev", measure(*bus, *chip, runs));
+    idleWrites(*bus, 5000, true, "emulated_ppdev_single_access");
+    idleWrites(*bus, 1000, false, "emulated_ppdev_unclaimed_access");
 }
 
 }  // namespace
@@ -120,11 +150,28 @@ void ppdevAccesses(long n) {
 int main(int argc, char **argv) {
     long runs = 2000;
     bool ppdev = false;
+    bool emulated = true;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--ppdev") == 0)
             ppdev = true;
+        else if (std::strcmp(argv[i], "--no-emulated") == 0)
+            emulated = false;
         else
             runs = std::max(1L, std::strtol(argv[i], nullptr, 10));
+    }
+    if (ppdev)
+        emulated = false;
+    std::string why;
+    if (emulated && !kxtest::EmulatedPorts::available(&why)) {
+        if (!std::getenv("BENCH_PARPORT_WRAPPED") && why.find("umockdev-wrapper") != std::string::npos) {
+            setenv("BENCH_PARPORT_WRAPPED", "1", 1);
+            std::vector<char *> args{const_cast<char *>("umockdev-wrapper")};
+            args.insert(args.end(), argv, argv + argc);
+            args.push_back(nullptr);
+            execvp(args[0], args.data());
+        }
+        std::fprintf(stderr, "bench_parport: no emulated ports: %s\n", why.c_str());
+        emulated = false;
     }
 
     {
@@ -144,6 +191,9 @@ int main(int argc, char **argv) {
         bus.logTo("");
         std::filesystem::remove(log);
     }
+    // Each emulated access is a round trip to the testbed's handler thread.
+    if (emulated)
+        emulatedPpdev(std::max(1L, runs / 100));
     if (ppdev)
         ppdevAccesses(100000);
     return 0;

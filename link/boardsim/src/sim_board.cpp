@@ -88,6 +88,9 @@ struct BoardState {
     std::deque<std::uint32_t> readbackQueue;
     ChipModel chip;
     bool chipAnswers = false;
+    // Which bits of a written word name its register: 0-3, or 0-1 on the
+    // transmitters.
+    std::uint32_t addressMask = 15u;
     std::array<std::uint8_t, kEepromSize> eeprom{};
     std::uint32_t version = 0x00060000;
     std::uint16_t duty = 0;
@@ -174,7 +177,7 @@ struct BoardState {
         case kReadReg: putBe(reply, readbackWord(byteAt(args, 0)), 4); break;
         case kWriteReg: {
             std::uint32_t w = be32(args, 0);
-            regs[w & 15u] = w;
+            regs[w & addressMask] = w;
             chip.received(w, regs);
             break;
         }
@@ -424,7 +427,7 @@ private:
 
 SimBoard::SimBoard() : state_(std::make_shared<detail::BoardState>()) {
     if (const char *p = std::getenv("QVUSB_SIM_LOG")) state_->logPath = p;
-    // QVUSB_SIM_CHIP=kxr8859: the readback model of the chip on the simulated
+    // QVUSB_SIM_CHIP=kxr8879: words filed by bits 0-1. kxr8859: the readback model of the chip on the simulated
     // parallel port, so a readback can be tried on both roads; kxr8857 (or 1):
     // the KXR8857 chip model answering from the words the board received.
     if (const char *chip = std::getenv("QVUSB_SIM_CHIP"); chip && *chip) {
@@ -432,6 +435,9 @@ SimBoard::SimBoard() : state_(std::make_shared<detail::BoardState>()) {
         if (name == "kxr8859") {
             auto model = std::make_shared<kx::parport::ReadbackModel>();
             state_->readback = [model](std::uint8_t request) -> std::uint32_t { return model->answer(request); };
+        } else if (name == "kxr8879") {
+            // The transmitter files a word by its bits 0-1 (R, N, Mod, Function).
+            state_->addressMask = 3u;
         } else if (name == "kxr8857" || name == "1") {
             state_->chipAnswers = true;
         } else if (name != "0") {
@@ -453,6 +459,7 @@ void SimBoard::setPresent(bool present) { LOCKED; state_->present = present; }
 std::uint32_t SimBoard::chipRegister(unsigned index) const { LOCKED; return state_->regs[index & 15u]; }
 std::array<std::uint32_t, 16> SimBoard::chipRegisters() const { LOCKED; return state_->regs; }
 void SimBoard::setChipRegister(unsigned index, std::uint32_t word) { LOCKED; state_->regs[index & 15u] = word; }
+void SimBoard::setRegisterAddressBits(unsigned bits) { LOCKED; state_->addressMask = bits >= 4 ? 15u : (1u << bits) - 1u; }
 bool SimBoard::chipSelected() const { LOCKED; return state_->chipSel; }
 void SimBoard::setReadback(std::function<std::uint32_t(std::uint8_t)> readback) { LOCKED; state_->readback = std::move(readback); }
 void SimBoard::setChipAnswers(bool on) { LOCKED; state_->chipAnswers = on; }

@@ -1,4 +1,6 @@
-// Bytegate's entry points against the simulated port.
+// Bytegate's entry points against the simulated port; built again for the
+// ppdev road, where the process's bus is the ppdev backend on emulated ports
+// that answer from the same simulated port (link/parport/tests/port_road.h).
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -11,18 +13,21 @@
 #include "Bytegate.h"
 #include "kx/parport.h"
 #include "kx/serial_board.h"
+#include "kx/sim_chip.h"
+#include "port_road.h"
 
 using namespace kx::parport;
 
 namespace {
 
 struct OnSimulatedBus : ::testing::Test {
-    OnSimulatedBus() {
-        auto owned = std::make_unique<SimulatedBus>(std::vector<uint16_t>{0x378, 0x278, 0x3BC, 0x0004});
-        sim = owned.get();
-        previous = replaceProcessBus(std::move(owned));
-    }
+    OnSimulatedBus() { previous = replaceProcessBus(std::make_unique<kxtest::ForwardingBus>(road.bus())); }
     ~OnSimulatedBus() override { replaceProcessBus(std::move(previous)); }
+    void SetUp() override {
+        std::string why;
+        if (!kxtest::PortRoad::available(&why))
+            GTEST_SKIP() << why;
+    }
 
     std::vector<uint8_t> dataWrites(uint16_t base) const {
         std::vector<uint8_t> v;
@@ -39,7 +44,9 @@ struct OnSimulatedBus : ::testing::Test {
         return v;
     }
 
-    SimulatedBus *sim;
+    SimulatedBus simulated{{0x378, 0x278, 0x3BC, 0x0004}};
+    SimulatedBus *sim = &simulated;
+    kxtest::PortRoad road{simulated};
     std::unique_ptr<PortBus> previous;
 };
 
@@ -96,13 +103,13 @@ TEST_F(OnSimulatedBus, PortArgumentNamesTheBase) {
 }
 
 TEST_F(OnSimulatedBus, ExplicitClaimIsKeptAndRefusedClaimTouchesNothing) {
-    ASSERT_TRUE(sim->claim(0x378));
+    ASSERT_TRUE(processBus().claim(0x378));
     sim->clearAccesses();
     EXPECT_EQ(Detect(0x378), 0x378);
     EXPECT_TRUE(sim->claimed(0x378));
     for (const Access &a : sim->accesses())
         EXPECT_TRUE(a.kind == Access::In || a.kind == Access::Out);
-    sim->release(0x378);
+    processBus().release(0x378);
 
     sim->refuseClaims(true);
     sim->clearAccesses();
@@ -125,6 +132,7 @@ TEST_F(OnSimulatedBus, BytesReachTheRegistersByAddress) {
     EXPECT_EQ(Portin(0x500), 0xFF);
 }
 
+#ifndef KXTEST_PPDEV_ROAD
 TEST(BytegateLibrary, ExportsTheUndecoratedNamesOnly) {
     setenv("PARPORT_DEVICE", "sim", 1);
     void *lib = dlopen(BYTEGATE_SO, RTLD_NOW | RTLD_LOCAL);
@@ -138,6 +146,7 @@ TEST(BytegateLibrary, ExportsTheUndecoratedNamesOnly) {
     dlclose(lib);
     unsetenv("PARPORT_DEVICE");
 }
+#endif
 
 // The board protocols driven through Bytegate's own exports: the library's
 // simulated port carries the simulated chip.
@@ -156,10 +165,26 @@ struct ExportsBus : PortBus {
 };
 
 TEST(BytegateLibrary, SimulatedPortDecodesTheBoardProtocols) {
+    std::string why;
+    if (!kxtest::PortRoad::available(&why))
+        GTEST_SKIP() << why;
     const auto log = std::filesystem::temp_directory_path() / ("bytegate_chip_" + std::to_string(getpid()));
     std::filesystem::remove(log);
-    setenv("PARPORT_DEVICE", "sim", 1);
-    setenv("PARPORT_SIM_LOG", log.c_str(), 1);
+    // The library makes its own bus. On the simulated road that is the
+    // simulated port with its chip; on the ppdev road it finds the emulated
+    // ports through /proc and /dev as a program's copy would, and the chip
+    // is on the simulated port behind them.
+    SimulatedBus behind({0x378});
+    std::optional<kxtest::PortRoad> road;
+    if (kxtest::kPpdevRoad) {
+        behind.attach(0x378, std::make_shared<SimulatedChip>());
+        ASSERT_TRUE(behind.logTo(log.string()));
+        road.emplace(behind);
+        unsetenv("PARPORT_DEVICE");
+    } else {
+        setenv("PARPORT_DEVICE", "sim", 1);
+        setenv("PARPORT_SIM_LOG", log.c_str(), 1);
+    }
     void *lib = dlopen(BYTEGATE_SO, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(lib, nullptr) << dlerror();
     ExportsBus bus;

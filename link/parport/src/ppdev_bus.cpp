@@ -64,9 +64,12 @@ public:
                 v = static_cast<unsigned char>(value & 0x0F);
                 if (ioctl(d.fd, PPWCONTROL, &v) != 0)
                     return false;
+                // The direction is part of the byte written: a write whose
+                // direction was refused did not reach the port as written.
                 int reverse = (value & kControlReverse) ? 1 : 0;
-                if (ioctl(d.fd, PPDATADIR, &reverse) == 0)
-                    d.reverse = reverse != 0;
+                if (ioctl(d.fd, PPDATADIR, &reverse) != 0)
+                    return false;
+                d.reverse = reverse != 0;
                 return true;
             }
             }
@@ -154,9 +157,30 @@ private:
         if (temporary && !claimDev(*d))
             return false;
         const bool ok = op(*d);
+        if (!ok && gone(errno)) {
+            // The port went away: its file is dead and so is the claim. The
+            // next claim opens the port afresh, so a port that comes back
+            // (an adapter plugged in again) is used again.
+            report(*d, "gone");
+            closeDev(*d);
+            return false;
+        }
         if (temporary)
             releaseDev(*d);
         return ok;
+    }
+
+    // What ppdev answers on a file whose port has been removed.
+    static bool gone(int error) { return error == ENODEV || error == ENXIO; }
+
+    void closeDev(Dev &d) {
+        if (d.claimed)
+            ioctl(d.fd, PPRELEASE);
+        if (d.fd >= 0)
+            ::close(d.fd);
+        d.fd = -1;
+        d.claimed = false;
+        d.reverse = false;
     }
 
     void report(Dev &d, const char *what) {
@@ -192,16 +216,23 @@ private:
             }
         }
         if (ioctl(d.fd, PPCLAIM) != 0) {
+            const int error = errno;
             report(d, "cannot claim");
+            if (gone(error))
+                closeDev(d);
             return false;
         }
         d.claimed = true;
+        // The port works again: its next trouble is worth a line of its own.
+        d.reported = false;
         return true;
     }
 
     void releaseDev(Dev &d) {
-        ioctl(d.fd, PPRELEASE);
+        const bool released = ioctl(d.fd, PPRELEASE) == 0;
         d.claimed = false;
+        if (!released && gone(errno))
+            closeDev(d);
     }
 
     mutable std::mutex m_;

@@ -1,8 +1,9 @@
 // The port procedures: what reaches the port, the operating-system code and
-// the claiming rule.
+// the claiming rule; built again for the ppdev road (port_road.h).
 #include <gtest/gtest.h>
 
 #include "kx/port_layer.h"
+#include "port_road.h"
 
 using namespace kx::parport;
 
@@ -49,14 +50,24 @@ TEST(ClaimingRule, EveryCodeGivesItsOutcomeAndMessage) {
     EXPECT_EQ(claimingRule(-1, nullptr).message, kNoOsMessage);
 }
 
-struct Injected : ::testing::Test {
+// A simulated bus, reached by the road under test.
+struct OnRoad : ::testing::Test {
+    void SetUp() override {
+        std::string why;
+        if (!kxtest::PortRoad::available(&why))
+            GTEST_SKIP() << why;
+    }
+    SimulatedBus bus{{0x378}};
+    kxtest::PortRoad road{bus};
+    PortLayer port{road.bus()};
+};
+
+struct Injected : OnRoad {
     ~Injected() override { injectOSVersion(std::nullopt); }
 };
 
 TEST_F(Injected, TheDefaultSystemClaimsAndInjectionReachesEveryBranch) {
     EXPECT_EQ(GetOSVersion(), kOsNt5);
-    SimulatedBus bus;
-    PortLayer port(bus);
     ClaimOutcome o = claimForBoard(port, kFirstPortData);
     EXPECT_TRUE(o.claimed);
     EXPECT_TRUE(bus.claimed(0x37A));
@@ -79,9 +90,9 @@ TEST_F(Injected, TheDefaultSystemClaimsAndInjectionReachesEveryBranch) {
     EXPECT_EQ(GetOSVersion(), kOsNt5);
 }
 
-TEST(PortLayer, EveryAccessSaysWhetherItReachedThePort) {
-    SimulatedBus bus({0x378});
-    PortLayer port(bus);
+using PortLayerOnRoad = OnRoad;
+
+TEST_F(PortLayerOnRoad, EveryAccessSaysWhetherItReachedThePort) {
     bus.setStatus(0x378, 0x47);
 
     // Outside a claim each access claims for itself, as on ppdev.

@@ -1,11 +1,12 @@
 // The board serial protocols on the simulated port, with the simulated chip
-// decoding what they send.
+// decoding what they send; built again for the ppdev road (port_road.h).
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "kx/serial_board.h"
 #include "kx/sim_chip.h"
+#include "port_road.h"
 
 using namespace kx::parport;
 
@@ -26,6 +27,11 @@ std::vector<uint8_t> groups(const std::string &bits, uint8_t idle) {
 
 struct OnSimulatedPort : ::testing::Test {
     OnSimulatedPort() { bus.attach(0x378, chip); }
+    void SetUp() override {
+        std::string why;
+        if (!kxtest::PortRoad::available(&why))
+            GTEST_SKIP() << why;
+    }
 
     std::vector<uint8_t> dataWrites(uint16_t base = 0x378) const {
         std::vector<uint8_t> v;
@@ -41,9 +47,12 @@ struct OnSimulatedPort : ::testing::Test {
         return n;
     }
 
+    // The ports and what reached them; the code under test reaches them by
+    // the road's bus.
     SimulatedBus bus{{0x378, 0x278}};
     std::shared_ptr<SimulatedChip> chip = std::make_shared<SimulatedChip>();
-    PortLayer port{bus};
+    kxtest::PortRoad road{bus};
+    PortLayer port{road.bus()};
     SerialBoard kxr8859{port, 0x378, kKxr8859Board};
     SerialBoard transmitter{port, 0x378, kTransmitterBoard};
 };
@@ -147,26 +156,11 @@ TEST_F(OnSimulatedPort, WithClaimsRefusedNothingReachesThePortOrTheChip) {
     EXPECT_EQ(chip->transceiverRegister(0), 0x7273F740u);
 }
 
-// Passes accesses on until `budget` writes have gone through, then fails
-// every one, as a port taken away in mid-transfer would.
-struct FailingBus : PortBus {
-    explicit FailingBus(PortBus &bus, int writes) : inner(bus), budget(writes) {}
-    std::optional<uint8_t> read(uint16_t a) override { return budget > 0 ? inner.read(a) : std::nullopt; }
-    bool write(uint16_t a, uint8_t v) override { return budget-- > 0 && inner.write(a, v); }
-    bool claim(uint16_t a) override { return inner.claim(a); }
-    void release(uint16_t a) override { inner.release(a); }
-    bool claimed(uint16_t a) const override { return inner.claimed(a); }
-    uint16_t portBase(int n) const override { return inner.portBase(n); }
-    PortBus &inner;
-    int budget;
-};
-
 TEST_F(OnSimulatedPort, TransferStopsAtTheFirstByteThatDidNotArrive) {
     // 97 shift writes, then 0x08 and the latch-enable byte: up to 98 the
     // chip must not latch anything.
     for (int budget : {0, 1, 50, 97, 98}) {
-        FailingBus failing(bus, budget);
-        PortLayer layer(failing);
+        PortLayer layer(road.failingAfter(budget));
         SerialBoard board(layer, 0x378, kKxr8859Board);
         auto fresh = std::make_shared<SimulatedChip>();
         bus.attach(0x378, fresh);
@@ -176,8 +170,7 @@ TEST_F(OnSimulatedPort, TransferStopsAtTheFirstByteThatDidNotArrive) {
         EXPECT_TRUE(fresh->words().empty()) << "no latch after a partial word, budget " << budget;
     }
     for (int budget : {10, 51, 60, 105}) {
-        FailingBus failing(bus, budget);
-        PortLayer layer(failing);
+        PortLayer layer(road.failingAfter(budget));
         SerialBoard board(layer, 0x378, kKxr8859Board);
         const ReadbackResult r = board.readback(0x01C7);
         EXPECT_FALSE(r.reached) << budget;
@@ -192,8 +185,23 @@ TEST_F(OnSimulatedPort, ControlSetUpClearsStrobeAutoFeedSelectInAndDirection) {
         bus.clearAccesses();
         EXPECT_TRUE(kxr8859.setUpControlRegister());
         EXPECT_EQ(bus.controlRegister(0x378), after) << before;
-        EXPECT_EQ(bus.accesses(), (std::vector<Access>{{Access::In, 0x37A, static_cast<uint8_t>(before)},
-                                                       {Access::Out, 0x37A, static_cast<uint8_t>(after)}}));
+        std::vector<Access> seen;
+        for (const Access &a : bus.accesses())
+            if (a.kind == Access::In || a.kind == Access::Out)
+                seen.push_back(a);
+        if (!kxtest::kPpdevRoad) {
+            EXPECT_EQ(seen, (std::vector<Access>{{Access::In, 0x37A, static_cast<uint8_t>(before)},
+                                                      {Access::Out, 0x37A, static_cast<uint8_t>(after)}}));
+            continue;
+        }
+        // ppdev sets the four lines and the direction by requests of their
+        // own, and a request that changes nothing does not reach the wire:
+        // the register is read once and only written.
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(seen.front(), (Access{Access::In, 0x37A, static_cast<uint8_t>(before)}));
+        for (size_t i = 1; i < seen.size(); ++i)
+            EXPECT_EQ(seen[i].kind, Access::Out) << before;
+        EXPECT_EQ(seen.size() > 1, before != after) << before;
     }
 }
 

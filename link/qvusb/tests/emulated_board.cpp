@@ -1,9 +1,10 @@
 #include "emulated_board.h"
 
-#include <dlfcn.h>
 #include <linux/usbdevice_fs.h>
 #include <sys/ioctl.h>
 #include <umockdev.h>
+
+#include "kxtest/umockdev_preload.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -321,28 +322,7 @@ struct EmulatedBoard::Impl {
 };
 
 bool EmulatedBoard::available(std::string *why) {
-#if defined(__SANITIZE_ADDRESS__)
-    if (why)
-        *why = "AddressSanitizer build: ASan's runtime must be the first library loaded, so "
-               "libumockdev-preload cannot be preloaded and no USB device can be emulated";
-    return false;
-#elif defined(__SANITIZE_THREAD__)
-    if (why)
-        *why = "ThreadSanitizer build: the emulated device runs in GLib, libumockdev, libudev and libusb, "
-               "which are not instrumented, so TSan takes their own locking for races; the libusb road "
-               "runs in the normal build";
-    return false;
-#endif
-    // Loaded by LD_PRELOAD or not at all: asking for it without loading it
-    // tells which.
-    if (void *preload = dlopen("libumockdev-preload.so.0", RTLD_NOW | RTLD_NOLOAD)) {
-        dlclose(preload);
-        return true;
-    }
-    if (why)
-        *why = "the emulated USB device needs libumockdev-preload in LD_PRELOAD; run the test under "
-               "umockdev-wrapper";
-    return false;
+    return kxtest::umockdevPreloaded("USB device", "GLib, libumockdev, libudev and libusb", "libusb", why);
 }
 
 EmulatedBoard::EmulatedBoard(std::shared_ptr<boardsim::SimBoard> board) : d_(std::make_unique<Impl>()) {

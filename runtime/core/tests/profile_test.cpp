@@ -331,13 +331,29 @@ TEST_F(ProfileTest, TemporariesOfKilledRewritesAreRemovedByTheNextRewrite) {
         return n;
     };
     for (int kill = 0; kill < 100 && temporaries() == 0; ++kill) {
+        int started[2];
+        ASSERT_EQ(::pipe(started), 0);
         const pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
-            for (int i = 0;; ++i) kx::WriteProfileString(path_, "A", "n", std::to_string(i));
+            ::close(started[0]);
+            for (int i = 0;; ++i) {
+                kx::WriteProfileString(path_, "A", "n", std::to_string(i));
+                if (i == 0) {
+                    // The parent times its kill from here, not from the fork: on a loaded
+                    // machine (or under a sanitizer) starting the child can take longer
+                    // than a whole rewrite.
+                    [[maybe_unused]] const auto n = ::write(started[1], "x", 1);
+                    ::close(started[1]);
+                }
+            }
         }
+        ::close(started[1]);
+        char c = 0;
+        [[maybe_unused]] const auto got = ::read(started[0], &c, 1);
+        ::close(started[0]);
         // Moments spread over a whole rewrite of this file (tens of ms).
-        ::usleep(static_cast<useconds_t>(2000 + 3000 * ((kill * 5) % 13)));
+        ::usleep(static_cast<useconds_t>(1000 + 3000 * ((kill * 5) % 13)));
         ::kill(pid, SIGKILL);
         ::waitpid(pid, nullptr, 0);
     }

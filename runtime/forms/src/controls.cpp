@@ -9,6 +9,9 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QTimer>
+
+#include <memory>
 
 namespace kx::forms {
 
@@ -19,7 +22,26 @@ void onChange(QLineEdit *box, Handler handler)
 
 void onChange(QComboBox *list, Handler handler)
 {
-    QObject::connect(list, &QComboBox::currentIndexChanged, list, [h = std::move(handler)] { h(); });
+    // A user's pick runs the handler once: through the index change when the
+    // pick moves the selection, else (the entry already chosen) through
+    // `activated`, which Qt emits right after the change in the same call.
+    // The mark lasts until the event loop runs again, so a change made by
+    // code is never mistaken for a later pick.
+    auto shared = std::make_shared<Handler>(std::move(handler));
+    auto changed = std::make_shared<bool>(false);
+    QObject::connect(list, &QComboBox::currentIndexChanged, list, [list, shared, changed] {
+        if (!*changed) {
+            *changed = true;
+            QTimer::singleShot(0, list, [changed] { *changed = false; });
+        }
+        (*shared)();
+    });
+    QObject::connect(list, &QComboBox::activated, list, [shared, changed] {
+        if (*changed)
+            *changed = false;
+        else
+            (*shared)();
+    });
 }
 
 void onChange(QCheckBox *box, Handler handler)

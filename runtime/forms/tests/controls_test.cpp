@@ -116,6 +116,32 @@ TEST_F(ControlsTest, FilledListHasNoSelectionAndRunsNoHandler)
     EXPECT_EQ(runs, 1);
 }
 
+TEST_F(ControlsTest, AUserPickRunsTheHandlerOnceAlsoForTheChosenEntry)
+{
+    QComboBox list;
+    int runs = 0;
+    onChange(&list, [&] { ++runs; });
+    fillList(&list, {"Parallel", "USB"});
+    // A pick that moves the selection: Qt changes the index, then reports the
+    // pick in the same call.
+    auto pick = [&list](int i) {
+        list.setCurrentIndex(i);
+        emit list.activated(i);
+    };
+    pick(1);
+    EXPECT_EQ(runs, 1);
+    QCoreApplication::processEvents();
+    pick(1);  // the entry already chosen: only the pick is reported
+    EXPECT_EQ(runs, 2);
+    pick(0);
+    EXPECT_EQ(runs, 3);
+    list.setCurrentIndex(1);  // from code
+    EXPECT_EQ(runs, 4);
+    QCoreApplication::processEvents();
+    pick(1);  // a later pick of what code chose
+    EXPECT_EQ(runs, 5);
+}
+
 TEST_F(ControlsTest, OptionButtonsRunTheirHandlerWhenSelectedAndGroupsCanBeCleared)
 {
     QGroupBox frame;

@@ -4,6 +4,7 @@
 
 #include "kx/sim_chip.h"
 #include "kxeval/parport_board.h"
+#include "port_road.h"
 
 namespace {
 
@@ -16,6 +17,9 @@ class ParallelPortBoardTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        std::string why;
+        if (!kxtest::PortRoad::available(&why))
+            GTEST_SKIP() << why;
         bus_.attach(0x378, chip1_);
         bus_.attach(0x278, chip2_);
     }
@@ -30,10 +34,13 @@ protected:
         return out;
     }
 
+    // The ports and what reached them; the board reaches them by the road's
+    // bus (built again for the ppdev road: link/parport/tests/port_road.h).
     SimulatedBus bus_{{0x378, 0x278}};
     std::shared_ptr<SimulatedChip> chip1_ = std::make_shared<SimulatedChip>();
     std::shared_ptr<SimulatedChip> chip2_ = std::make_shared<SimulatedChip>();
-    kxeval::ParallelPortBoard board_{kx::parport::kTransmitterBoard, 0x378, kx::parport::PortLayer(bus_)};
+    kxtest::PortRoad road_{bus_};
+    kxeval::ParallelPortBoard board_{kx::parport::kTransmitterBoard, 0x378, kx::parport::PortLayer(road_.bus())};
 };
 
 TEST_F(ParallelPortBoardTest, WordsReachTheChipOnThePortInUse)

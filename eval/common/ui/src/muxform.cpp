@@ -7,6 +7,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "kx/forms/controls.h"
 #include "kxevalui/EvalForms.h"
 #include "kxevalui/EvalMain.h"
 #include "kxevalui/MuxClockOut.h"
@@ -34,6 +35,8 @@ muxform::muxform(MuxClockOutHandlers& handlers, EvalForms& forms)
         lblmux.push_back(option);
         codes.push_back(o.code);
         g->addWidget(option, row, 0);
+        if (o.hidden)
+            option->hide();
         if (!o.note.empty()) {
             auto* note = new QLabel(qs(o.note), options);
             note->setWordWrap(true);
@@ -70,6 +73,13 @@ int muxform::selectedCode() const
         if (lblmux[i]->isChecked())
             return codes[i];
     return -1;
+}
+
+void muxform::selectCode(int code)
+{
+    kx::forms::clearOptions(options);
+    if (QRadioButton* o = option(code))
+        o->setChecked(true);
 }
 
 void muxform::Form_Load() { handlers_.muxLoad(); }

@@ -13,6 +13,7 @@
 #include "kxr8857ui/NvrMacBoard.h"
 #include "kxr8857ui/PrintThisForm.h"
 #include "kx/forms/monkey.h"
+#include "kxevalui/monkey_fixture.h"
 
 namespace {
 
@@ -49,40 +50,7 @@ std::string fieldFault(const kxr8857::FieldSet& fields)
     return {};
 }
 
-class Monkey : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        // Settings files the random user saves and loads stay in a folder of their own.
-        char dir[] = "/tmp/kxr8857-monkey-XXXXXX";
-        ASSERT_NE(::mkdtemp(dir), nullptr);
-        dir_ = dir;
-        previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir_);
-        boardsim::attach(sim_);
-        saved_ = qvusb::timing();
-        qvusb::Timing fast = saved_;
-        fast.sendStep = 2ms;
-        fast.pollInterval = 2ms;
-        fast.endpointTimeout = 20ms;
-        qvusb::setTiming(fast);
-        kxr8857ui::setPrintHooks({[] { return false; }, {}});
-    }
-    void TearDown() override
-    {
-        kxr8857ui::setPrintHooks({});
-        boardsim::detach();
-        qvusb::setTiming(saved_);
-        std::filesystem::current_path(previous_);
-        std::filesystem::remove_all(dir_);
-    }
-
-    std::shared_ptr<boardsim::SimBoard> sim_ = std::make_shared<boardsim::SimBoard>();
-    std::unique_ptr<kxr8857::IBoard> board_ = kxr8857ui::makeNvrMacBoard();
-    qvusb::Timing saved_;
-    std::filesystem::path dir_;
-    std::filesystem::path previous_;
-};
+using Monkey = kxeval::testing::MonkeyRun;
 
 TEST_F(Monkey, RandomUserAndFailingBoardLeaveEveryCaptionSound)
 {

@@ -6,6 +6,9 @@
 #include <QPushButton>
 
 #include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +41,22 @@ template <class P>
 std::uint32_t captionWord(const P& p, int reg)
 {
     return static_cast<std::uint32_t>(std::stoul(p.caption(reg).substr(2), nullptr, 16));
+}
+
+// The program's file dialog answers every command with `file`.
+template <class P>
+void pickFile(P& p, const std::string& file)
+{
+    p.forms.fileDialog().setChooser([file](const kx::forms::CommonDialog::Request&) {
+        return std::optional<kx::forms::CommonDialog::Choice>{{QString::fromStdString(file), 1}};
+    });
+}
+
+// A file's bytes.
+inline std::string readAll(const std::string& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 class TransceiverBoard : public kxeval::testing::SimulatedBoard {

@@ -23,9 +23,8 @@ std::int64_t divide(float crystalKHz, double divisor, bool single) {
 
 }  // namespace
 
-IfbwToneResult applyIfbwToneRule(const IfbwToneTable& table, int index, float crystalMHz, FieldSet& fields) {
-    IfbwToneResult r;
-    if (index < 0 || static_cast<std::size_t>(index) >= table.rows.size()) return r;
+std::vector<FieldWrite> ifbwToneWrites(const IfbwToneTable& table, int index, float crystalMHz) {
+    if (index < 0 || static_cast<std::size_t>(index) >= table.rows.size()) return {};
     const ToneDivisors& row = table.rows[static_cast<std::size_t>(index)];
     // The crystal in kHz as the single-precision product the list handler
     // works with.
@@ -33,6 +32,19 @@ IfbwToneResult applyIfbwToneRule(const IfbwToneTable& table, int index, float cr
     std::vector<FieldWrite> writes = {write(F::R6UpperTone, divide(c, row.upper, row.upperSingle)),
                                       write(F::R6LowerTone, divide(c, row.lower, row.lowerSingle))};
     if (table.dwell) writes.push_back(write(F::R6DwellTime, *table.dwell));
+    return writes;
+}
+
+int ifbwToneRow(const IfbwToneTable& table, std::uint32_t ifBandwidthField) {
+    if (table.rows.empty()) return -1;
+    return ifBandwidthField < table.rows.size() ? static_cast<int>(ifBandwidthField)
+                                                : static_cast<int>(table.rows.size()) - 1;
+}
+
+IfbwToneResult applyIfbwToneRule(const IfbwToneTable& table, int index, float crystalMHz, FieldSet& fields) {
+    IfbwToneResult r;
+    const std::vector<FieldWrite> writes = ifbwToneWrites(table, index, crystalMHz);
+    if (writes.empty()) return r;
     // A divide beyond its 8 bits would spill into the next field: refused whole.
     if (const auto bad = fields.setAll(writes)) {
         r.messages.push_back(Message{MessageKind::Refusal,

@@ -87,6 +87,45 @@ LinkFileNumbersResult linkFileNumbers(const std::string& crystalBox, const std::
     return r;
 }
 
+void appendCreateDefaults(std::vector<kx::ProfileEntry>& w, const char* syncRegister, std::uint32_t syncRegisterWord,
+                          const LinkFileNumbers& numbers)
+{
+    auto put = [&w](const char* section, const char* key, std::string value) {
+        w.push_back(kx::ProfileEntry{section, key, std::move(value)});
+    };
+    put("Config", "ConfigVersion", std::to_string(kx::linkconfig::kConfigVersion));
+    put("Config", "DemoSelect", HexText(0x001FFFFF, 8));
+    put("Config", "PerTestLength", "100");
+    put("Phy", "preamble_byte", HexText(0x55, 2));
+    put("Phy", "preamble_length", "8");
+    put("RxRegs", syncRegister, HexText(syncRegisterWord, 8));
+    put("Phy", "sync_word", HexText(0x123456, 6));
+    put("Phy", "sync_word_length", "3");
+    put("Phy", "trx_turnaround", "122");
+    put("Phy", "cca_num_meas", "16");
+    put("Phy", "cca_meas_spacing", "12");
+    put("Phy", "rssi_threshold", "-70");
+    put("Phy", "max_cpu_sleep", "128");
+    put("Mac", "unit_short_address", "6");
+    put("Mac", "associated_bs_short_address", "1");
+    put("Mac", "is_basestation", "0");
+    put("Mac", "max_address_value", "64");
+    put("Mac", "max_payload", "64");
+    put("Mac", "num_bs_tx_buffers", "4");
+    put("Mac", "max_retries", "4");
+    put("Mac", "use_cca", "1");
+    put("Mac", "max_cca_attempts", "10");
+    put("Mac", "backoff_period_min", "50");
+    put("Mac", "backoff_period_range", "1");
+    put("Mac", "rfcn0_freq", numbers.rfcn0);
+    put("Mac", "rfcn_spacing", "2031");
+    put("Mac", "hopping_code", HexText(0x55, 2));
+    put("Mac", "hopping_mode", "0");
+    put("Mac", "beacon_spacing", "5");
+    put("Mac", "ep_resync_period", "3");
+    put("Mac", "beacon_length_correction", numbers.beaconLengthCorrection);
+}
+
 std::vector<kx::ProfileEntry> linkFileWrites(const LinkFileInputs& in, bool create)
 {
     std::vector<kx::ProfileEntry> w;
@@ -121,37 +160,7 @@ std::vector<kx::ProfileEntry> linkFileWrites(const LinkFileInputs& in, bool crea
     put("Phy", "use_hw_tx_clk", "1");
     if (!create)
         return w;
-    put("Config", "ConfigVersion", std::to_string(kx::linkconfig::kConfigVersion));
-    put("Config", "DemoSelect", HexText(0x001FFFFF, 8));
-    put("Config", "PerTestLength", "100");
-    put("Phy", "preamble_byte", HexText(0x55, 2));
-    put("Phy", "preamble_length", "8");
-    put("RxRegs", "r11", HexText(0x891A2B3B, 8));
-    put("Phy", "sync_word", HexText(0x123456, 6));
-    put("Phy", "sync_word_length", "3");
-    put("Phy", "trx_turnaround", "122");
-    put("Phy", "cca_num_meas", "16");
-    put("Phy", "cca_meas_spacing", "12");
-    put("Phy", "rssi_threshold", "-70");
-    put("Phy", "max_cpu_sleep", "128");
-    put("Mac", "unit_short_address", "6");
-    put("Mac", "associated_bs_short_address", "1");
-    put("Mac", "is_basestation", "0");
-    put("Mac", "max_address_value", "64");
-    put("Mac", "max_payload", "64");
-    put("Mac", "num_bs_tx_buffers", "4");
-    put("Mac", "max_retries", "4");
-    put("Mac", "use_cca", "1");
-    put("Mac", "max_cca_attempts", "10");
-    put("Mac", "backoff_period_min", "50");
-    put("Mac", "backoff_period_range", "1");
-    put("Mac", "rfcn0_freq", in.numbers.rfcn0);
-    put("Mac", "rfcn_spacing", "2031");
-    put("Mac", "hopping_code", HexText(0x55, 2));
-    put("Mac", "hopping_mode", "0");
-    put("Mac", "beacon_spacing", "5");
-    put("Mac", "ep_resync_period", "3");
-    put("Mac", "beacon_length_correction", in.numbers.beaconLengthCorrection);
+    appendCreateDefaults(w, "r11", 0x891A2B3B, in.numbers);
     return w;
 }
 

@@ -49,7 +49,7 @@ RssiReading decodeRssi(std::uint32_t word) {
 
 double shownRssi(const RssiReading& r) { return detail::readFormatted(detail::fmt(r.levelDbm, "#0.0")); }
 
-ReadbackView decodeReadback(int type, std::uint32_t word, bool reached, float demodClockMHz) {
+ReadbackView decodeReadback(int type, std::uint32_t word, bool reached, float demodClockMHz, RssiLines lines) {
     ReadbackView view;
     view.storedWord = word;
     if (!reached) {
@@ -64,6 +64,11 @@ ReadbackView decodeReadback(int type, std::uint32_t word, bool reached, float de
         const GainRow* g = gainRow(r.gainCode);
         view.storedWord = r.adc;
         view.specific = "RSSI Level is " + detail::fmt(r.levelDbm, "#0.0") + " dBm";
+        if (lines == RssiLines::CorrectionAndValue) {
+            view.gainCorrection = "Gain Correction factor is is " + detail::fmt(g ? g->offset : 0.0, "#0.0") + " ";
+            view.adcValue = "Readback Value is is " + detail::fmt(r.adc, "#0.0") + " ";
+            break;
+        }
         view.lnaGain = std::string("LNA gain = ") + (g ? g->lna : "");
         view.filterGain = std::string("Filter gain = ") + (g ? g->filter : "");
         view.adcLevel = "ADC level = " + detail::fmt(r.adc, "#0");

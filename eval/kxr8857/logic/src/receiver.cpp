@@ -17,10 +17,6 @@ using detail::singleAsDecimal;
 
 namespace {
 
-const char* const kDiscriminatorTooWide =
-    "Largest Discrim B/W setting is 660. You will need to increase the demod clock to increase the disrcim "
-    "b/w. See notes on register 4 in KX8857 Datasheet";
-
 // A plain OK box with the program's title.
 Message box(MessageKind kind, std::string text)
 {
@@ -51,10 +47,10 @@ std::string discriminatorRefusal(std::int32_t k)
 }
 
 // K and the discriminator with its labels, or nothing stored when refused.
-DemodStep applyK(std::int32_t k, FieldSet& fields, SharedValues& values)
+DemodStep applyK(std::int32_t k, FieldSet& fields, SharedValues& values, std::string_view tooWide)
 {
     DemodStep step;
-    step.messages = storeDiscriminator(k, fields, values);
+    step.messages = storeDiscriminator(k, fields, values, tooWide);
     if (anyRefusal(step.messages))
         return step;
     values.correlatorK = static_cast<std::int16_t>(k);
@@ -127,7 +123,7 @@ CorrelatorLabels correlatorLabels(std::int32_t k, const FieldSet& fields, const 
     return l;
 }
 
-Messages storeDiscriminator(std::int32_t k, FieldSet& fields, const SharedValues& values)
+Messages storeDiscriminator(std::int32_t k, FieldSet& fields, const SharedValues& values, std::string_view tooWide)
 {
     Messages out;
     const auto d = discriminatorFor(k, values.demodClockMHz);
@@ -142,11 +138,11 @@ Messages storeDiscriminator(std::int32_t k, FieldSet& fields, const SharedValues
         return out;
     }
     if (*d > kDiscriminatorWarning)
-        out.push_back(box(MessageKind::Warning, kDiscriminatorTooWide));
+        out.push_back(box(MessageKind::Warning, std::string(tooWide)));
     return out;
 }
 
-DemodStep discriminatorChosen(int index, FieldSet& fields, SharedValues& values)
+DemodStep discriminatorChosen(int index, FieldSet& fields, SharedValues& values, std::string_view tooWide)
 {
     if (index >= 0 && index <= 3)
         values.discriminatorMultiplier = static_cast<std::int16_t>(index + 1);
@@ -155,10 +151,10 @@ DemodStep discriminatorChosen(int index, FieldSet& fields, SharedValues& values)
     const auto k = cint(100.0 / (static_cast<double>(values.actualDeviationKHz) * values.discriminatorMultiplier));
     if (!k)
         return DemodStep{{refusal(discriminatorRefusal(std::numeric_limits<std::int16_t>::max()))}, std::nullopt};
-    return applyK(*k, fields, values);
+    return applyK(*k, fields, values, tooWide);
 }
 
-DemodStep kUp(FieldSet& fields, SharedValues& values)
+DemodStep kUp(FieldSet& fields, SharedValues& values, std::string_view tooWide)
 {
     const std::int32_t k = values.correlatorK + 1;
     if (k > std::numeric_limits<std::int16_t>::max())
@@ -167,10 +163,10 @@ DemodStep kUp(FieldSet& fields, SharedValues& values)
         values.correlatorK = static_cast<std::int16_t>(k);
         return {};
     }
-    return applyK(k, fields, values);
+    return applyK(k, fields, values, tooWide);
 }
 
-DemodStep kDown(FieldSet& fields, SharedValues& values)
+DemodStep kDown(FieldSet& fields, SharedValues& values, std::string_view tooWide)
 {
     if (values.correlatorK <= 1)
         return {};
@@ -179,7 +175,7 @@ DemodStep kDown(FieldSet& fields, SharedValues& values)
         values.correlatorK = static_cast<std::int16_t>(k);
         return {};
     }
-    return applyK(k, fields, values);
+    return applyK(k, fields, values, tooWide);
 }
 
 std::string postDemodFieldLabel(const FieldSet& fields)

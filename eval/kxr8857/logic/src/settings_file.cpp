@@ -33,7 +33,7 @@ std::optional<std::string> exportValue(const SettingsKey& k, int step, const Set
     auto n = [](std::int64_t x) { return std::to_string(x); };
     if (is(k, "File", "Version")) return "1";
     if (is(k, "File", "path")) return v.path;
-    if (is(k, "Phy", "Chip")) return "KXR8857";
+    if (is(k, "Phy", "Chip")) return v.chip;
     if (is(k, "Phy", "Modulation")) return v.modulationText;
     if (is(k, "Phy", "BaudRate")) return baudRate;
     if (is(k, "Phy", "Mode")) return v.rx ? "Rx" : "Tx";
@@ -46,9 +46,9 @@ std::optional<std::string> exportValue(const SettingsKey& k, int step, const Set
     }
     // The first write places the key, the second gives its value.
     if (is(k, "VCO", "Lext")) return step == k.step ? (v.vcoIndex == 1 ? "1" : "0") : n(v.vcoIndex);
-    if (is(k, "VCO", "VCOBand")) return n(v.vcoBand);
+    if (is(k, "VCO", "VCOBand")) return v.vcoBandBias ? std::optional<std::string>(n(v.vcoBand)) : std::nullopt;
     if (is(k, "VCO", "VCODivider")) return v.divideBy2 ? "2" : "1";
-    if (is(k, "VCO", "VCOBias")) return n(v.vcoBias);
+    if (is(k, "VCO", "VCOBias")) return v.vcoBandBias ? std::optional<std::string>(n(v.vcoBias)) : std::nullopt;
     if (is(k, "Tx", "Frequency")) return v.frequencyBox;
     if (is(k, "Tx", "INT")) return n(v.rawN);
     if (is(k, "Tx", "FRAC")) return n(v.rawFrac);
@@ -239,8 +239,8 @@ SettingsImport readSettingsFile(const std::string& path, int modulationIndexNow,
                                       MessageIcon::None));
         return in;
     }
-    if (kx::GetProfileString(path, "Phy", "Chip", "", 256) != "KXR8857") {
-        in.messages.push_back(fileRefusal("Error: Import file is not for KXR8857 chip", MessageIcon::None));
+    if (kx::GetProfileString(path, "Phy", "Chip", "", 256) != limits.chip) {
+        in.messages.push_back(fileRefusal("Error: Import file is not for " + limits.chip + " chip", MessageIcon::None));
         return in;
     }
     Reader r(path);
@@ -257,9 +257,11 @@ SettingsImport readSettingsFile(const std::string& path, int modulationIndexNow,
         else
             in.pfd = in.crystal;
         in.icpIndex = r.index("PLL", "IcpIndex", limits.icpItems);
-        in.vcoBand = r.position("VCO", "VCOBand", limits.vcoBandMax);
-        if (const int bias = r.integer("VCO", "VCOBias"); bias != 0)
-            in.vcoBias = r.position("VCO", "VCOBias", limits.vcoBiasMax);
+        if (limits.vcoBandBias) {
+            in.vcoBand = r.position("VCO", "VCOBand", limits.vcoBandMax);
+            if (const int bias = r.integer("VCO", "VCOBias"); bias != 0)
+                in.vcoBias = r.position("VCO", "VCOBias", limits.vcoBiasMax);
+        }
         const std::string mode = r.text("Phy", "Mode");
         if (mode == "Tx" || mode == "Rx")
             in.rx = mode == "Rx";
@@ -288,7 +290,9 @@ SettingsImport readSettingsFile(const std::string& path, int modulationIndexNow,
         const double baud = r.number("Phy", "BaudRate", r.text("Phy", "BaudRate"));
         if (!r.failed())
             in.dataRate = rounded3(baud / 1000);
-        if (modulationNow >= 5 && modulationNow <= 7) {
+        // The writer leaves Alpha out while no alpha entry is chosen; such a
+        // file keeps the list as it is.
+        if (modulationNow >= 5 && modulationNow <= 7 && !r.text("Phy", "Alpha").empty()) {
             const double alpha = r.number("Phy", "Alpha", r.text("Phy", "Alpha"));
             if (alpha == 0.5)
                 in.alphaIndex = 0;

@@ -63,10 +63,64 @@ std::optional<bool> bandDivideBy2(double rf, const FieldSet& fields, const Synth
 
 std::string mhz(double v) { return fmt(v, "#0.000000") + " MHz"; }
 
+std::string pllMhz(double v, const char* mask) { return fmt(v, mask) + " MHz"; }
+
+// The box texts and their values as the tail stores them.
+struct Boxes {
+    std::string rf, pfd, crystal;
+    double rfMHz = 0;
+    double pfdMHz = 0;
+    float crystalMHz = 0;
+};
+
+// The tail of every calculation once N and FRAC are known: the front panel's
+// labels and the shared values from the boxes, the N warning, the Fstep label
+// (Calculate only), the fields, the divider labels and the diagram's boxes
+// around `synth` (the synthesizer frequency, or the RF box's value when the
+// channel was not worked out).
+void storeDividers(const Boxes& b, double synth, std::int16_t n, std::int32_t frac, bool divideBy2,
+                   bool fromCalculate, FieldSet& fields, SharedValues& values, SynthResult& res) {
+    SynthDisplay& d = res.display;
+    d.mainRf = b.rf + "MHz";
+    d.mainPfd = b.pfd + "MHz";
+    d.mainCrystal = b.crystal + "MHz";
+    values.rfMHz = b.rfMHz;
+    values.pfdMHz = b.pfdMHz;
+    values.crystalMHz = b.crystalMHz;
+
+    if (n < 23)
+        res.messages.push_back(warning(
+            "Minimum N divide is 23. Please lower the PFD frequency by increasing the R-divide or "
+            "changing the XTAL frequency ",
+            MessageIcon::None));
+    if (fromCalculate)
+        d.fstep = "Fstep = " + fmt(values.pfdMHz / (divideBy2 ? 65536.0 : 32768.0) * 1e6, "#0.00") + " Hz";
+
+    fields.set(F::R0N, n);
+    fields.set(F::R0Frac, frac);
+    fields.set(F::R1R, values.rawR);
+    values.rawN = n;
+    values.rawFrac = frac;
+    res.dividersStored = true;
+    d.lblR = std::to_string(values.rawR);
+    d.lblN = std::to_string(n);
+    d.lblF = std::to_string(frac);
+
+    SynthDisplay::PllBoxes pll;
+    pll.crystal = fmtSingle(b.crystalMHz, "#0.000000") + " MHz";
+    pll.r = *d.lblR;
+    pll.pfd = pllMhz(values.pfdMHz, "#0.00000");
+    pll.n = *d.lblN;
+    pll.synth = pllMhz(synth, "#0.000000");
+    pll.vco = pllMhz(2 * synth, "#0.000000");
+    pll.loHidden = fromCalculate && fields.value(F::R0Rx) == 0;
+    d.pll = pll;
+}
+
 // Displays and the common tail once N and FRAC are known.
 void finish(double pfd, float crystal, std::int16_t n, std::int32_t frac, bool divideBy2,
-            bool showFstep, bool rfBoxFollowsChannel, const std::string& rfBoxIn, FieldSet& fields,
-            SharedValues& values, SynthResult& res) {
+            bool showFstep, bool rfBoxFollowsChannel, const std::string& rfBoxIn, const SynthRule& rule,
+            FieldSet& fields, SharedValues& values, SynthResult& res) {
     const bool rx = fields.value(F::R0Rx) != 0;
     const bool external = fields.value(F::R1ExternalInductor) != 0;
     SynthDisplay& d = res.display;
@@ -79,32 +133,11 @@ void finish(double pfd, float crystal, std::int16_t n, std::int32_t frac, bool d
     d.rfBox = rfBoxFollowsChannel ? fmt(actual, "#0.000000") : rfBoxIn;
     d.pfdBox = fmt(pfd, "#0.00000");
     d.crystalBox = fmtSingle(crystal, "#0.00000");
+    if (rule.divideBy2Note) d.noteVisible = divideBy2;
 
-    d.mainRf = *d.rfBox + "MHz";
-    d.mainPfd = *d.pfdBox + "MHz";
-    d.mainCrystal = *d.crystalBox + "MHz";
-    values.rfMHz = readFormatted(*d.rfBox);
-    values.pfdMHz = readFormatted(*d.pfdBox);
-    values.crystalMHz = detail::toSingleOr(readFormatted(*d.crystalBox), crystal);
-    d.noteVisible = divideBy2;
-
-    if (n < 23)
-        res.messages.push_back(warning(
-            "Minimum N divide is 23. Please lower the PFD frequency by increasing the R-divide or "
-            "changing the XTAL frequency ",
-            MessageIcon::None));
-    if (showFstep)
-        d.fstep = "Fstep = " + fmt(values.pfdMHz / (divideBy2 ? 65536.0 : 32768.0) * 1e6, "#0.00") + " Hz";
-
-    fields.set(F::R0N, n);
-    fields.set(F::R0Frac, frac);
-    fields.set(F::R1R, values.rawR);
-    values.rawN = n;
-    values.rawFrac = frac;
-    res.dividersStored = true;
-    d.lblR = std::to_string(values.rawR);
-    d.lblN = std::to_string(n);
-    d.lblF = std::to_string(frac);
+    const Boxes boxes{*d.rfBox, *d.pfdBox, *d.crystalBox, readFormatted(*d.rfBox), readFormatted(*d.pfdBox),
+                      detail::toSingleOr(readFormatted(*d.crystalBox), crystal)};
+    storeDividers(boxes, s, n, frac, divideBy2, showFstep, fields, values, res);
 }
 
 // The synthesizer from the desired RF: divide-by-2, N, FRAC, displays, tail.
@@ -144,7 +177,7 @@ void updateSynthRf(double rf, double pfd, float crystal, FieldSet& fields, Share
         res.display.divideBy2Toggle = *div2;
     }
     finish(pfd, crystal, static_cast<std::int16_t>(n), frac, *div2, true, false,
-           fmt(rf, "#0.000000"), fields, values, res);
+           fmt(rf, "#0.000000"), rule, fields, values, res);
 }
 
 }  // namespace
@@ -204,6 +237,9 @@ namespace {
 std::optional<FieldWrite> storeTones(float crystalMHz, const SynthRule& rule, FieldSet& fields) {
     const ToneAndAfc t = toneAndAfc(crystalMHz, rule);
     std::vector<FieldWrite> writes;
+    if (rule.ifbwTones)
+        writes = ifbwToneWrites(*rule.ifbwTones, ifbwToneRow(*rule.ifbwTones, fields.value(F::R4IfBandwidth)),
+                                crystalMHz);
     if (rule.upperToneDivisor) writes.push_back(write(F::R6UpperTone, t.upperTone));
     if (rule.lowerToneDivisor) writes.push_back(write(F::R6LowerTone, t.lowerTone));
     if (rule.afcScaling) writes.push_back(write(F::R10AfcScaling, t.afcScaling));
@@ -333,6 +369,14 @@ SynthResult stepFrac(bool up, const FracStepEntries& entries, FieldSet& fields, 
     const auto e = checkEntries(entries.boxes, res);
     if (!e) return res;
 
+    // Outside the rule's F-step range the channel is not worked out again;
+    // N and FRAC are stored all the same.
+    if (fields.value(F::R1ExternalInductor) != 0 && rule.fStepRange && !rule.fStepRange->holds(e->rf)) {
+        const Boxes boxes{entries.boxes.rf, entries.boxes.pfd, entries.boxes.crystal, e->rf, e->pfd, e->crystal};
+        storeDividers(boxes, e->rf, static_cast<std::int16_t>(n), frac, fields.value(F::R1RfDivideBy2) != 0,
+                      false, fields, values, res);
+        return res;
+    }
     // Outside the band the step is refused whole: N, FRAC, their labels and
     // the raw values stay as they were.
     const auto div2 = bandDivideBy2(e->rf, fields, rule, res);
@@ -341,7 +385,7 @@ SynthResult stepFrac(bool up, const FracStepEntries& entries, FieldSet& fields, 
         fields.set(F::R1RfDivideBy2, *div2 ? 1 : 0);
         res.display.divideBy2Toggle = *div2;
     }
-    finish(e->pfd, e->crystal, static_cast<std::int16_t>(n), frac, *div2, false, true, {}, fields, values,
+    finish(e->pfd, e->crystal, static_cast<std::int16_t>(n), frac, *div2, false, true, {}, rule, fields, values,
            res);
     return res;
 }

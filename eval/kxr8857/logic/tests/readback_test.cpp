@@ -9,6 +9,28 @@ namespace {
 
 const float kDemodClock = 19.68f / 3.0f;
 
+TEST(Readback, RssiWithTheCorrectionAndValueLines) {
+    struct Case {
+        std::uint32_t word;
+        const char *level, *correction, *value;
+    };
+    for (const Case& c : {Case{0x0230, "RSSI Level is -77.0 dBm", "Gain Correction factor is is 58.0 ",
+                               "Readback Value is is 48.0 "},
+                          Case{0x0530, "RSSI Level is -106.0 dBm", "Gain Correction factor is is 0.0 ",
+                               "Readback Value is is 48.0 "}}) {
+        SCOPED_TRACE(c.word);
+        const ReadbackView v = decodeReadback(Rssi, c.word, true, kDemodClock, RssiLines::CorrectionAndValue);
+        EXPECT_EQ(v.specific, c.level);
+        EXPECT_EQ(v.gainCorrection, c.correction);
+        EXPECT_EQ(v.adcValue, c.value);
+        EXPECT_EQ(v.storedWord, 48u);
+        EXPECT_FALSE(v.lnaGain || v.filterGain || v.adcLevel);
+    }
+    // Another kind leaves both lines as they are.
+    const ReadbackView other = decodeReadback(Battery, 63, true, kDemodClock, RssiLines::CorrectionAndValue);
+    EXPECT_FALSE(other.gainCorrection || other.adcValue);
+}
+
 TEST(Readback, DecodesEachKind) {
     struct Case {
         int type;

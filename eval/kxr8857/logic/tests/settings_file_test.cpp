@@ -267,6 +267,56 @@ TEST_F(SettingsFile, AValueThatCannotBeUsedStopsTheImportBeforeAnythingChanges)
     std::filesystem::remove(path_);
     ASSERT_TRUE(kx::WriteProfileStrings(path_, with({{"VCO", "Lext", "-1"}})).ok);
     EXPECT_TRUE(kxr8857::readSettingsFile(path_, 0).ok);
+    // A raised-cosine file saved with no alpha chosen has no Alpha key: the
+    // list is left as it is.
+    std::filesystem::remove(path_);
+    ASSERT_TRUE(kx::WriteProfileStrings(
+                    path_, with({{"Phy", "Modulation", "RC2FSK"}, {"Phy", "Deviation_kHz", "2"}}))
+                    .ok);
+    const auto noAlpha = kxr8857::readSettingsFile(path_, 0);
+    EXPECT_TRUE(noAlpha.ok);
+    EXPECT_FALSE(noAlpha.alphaIndex.has_value());
+}
+
+TEST(SettingsFileVariant, ChipNameAndVcoKeysComeFromTheProgram)
+{
+    const std::string path = ::testing::TempDir() + "settings_variant.txt";
+    std::filesystem::remove(path);
+    kxr8857::SettingsExport v;
+    v.path = path;
+    v.chip = "KXR8857-V";
+    v.vcoBandBias = false;
+    v.dataRateBox = "10";
+    v.vcoBand = 2;
+    v.vcoBias = 7;
+    const kxr8857::SettingsWrites w = kxr8857::settingsWrites(v);
+    ASSERT_TRUE(w.messages.empty());
+    for (const kx::ProfileEntry& e : w.writes) {
+        EXPECT_NE(e.key, "VCOBand");
+        EXPECT_NE(e.key, "VCOBias");
+        if (e.key == "Chip") {
+            EXPECT_EQ(e.value, "KXR8857-V");
+        }
+    }
+    ASSERT_TRUE(kxr8857::writeSettingsFile(path, w.writes).empty());
+    // Its own reader ignores VCOBand and VCOBias, even out of range.
+    ASSERT_TRUE(kx::WriteProfileStrings(path, {{"VCO", "VCOBand", "9"}, {"VCO", "VCOBias", "99"}}).ok);
+    kxr8857::SettingsReadOptions own;
+    own.chip = "KXR8857-V";
+    own.vcoBandBias = false;
+    const auto in = kxr8857::readSettingsFile(path, 0, own);
+    EXPECT_TRUE(in.ok) << (in.messages.empty() ? "" : in.messages[0].text);
+    EXPECT_FALSE(in.vcoBias.has_value());
+    // Another program's reader requires its own name, with case.
+    for (const char* chip : {"KXR8857", "kxr8857-v"}) {
+        kxr8857::SettingsReadOptions other;
+        other.chip = chip;
+        const auto refused = kxr8857::readSettingsFile(path, 0, other);
+        EXPECT_FALSE(refused.ok);
+        ASSERT_EQ(refused.messages.size(), 1u);
+        EXPECT_EQ(refused.messages[0].text, std::string("Error: Import file is not for ") + chip + " chip");
+    }
+    std::filesystem::remove(path);
 }
 
 TEST(SettingsModulationNames, MatchExactly)

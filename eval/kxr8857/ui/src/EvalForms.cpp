@@ -19,6 +19,7 @@
 #include "kxr8857ui/frmIFCal.h"
 #include "kxr8857ui/frmIRcal.h"
 #include "kxr8857ui/frmReadback.h"
+#include "kxr8857ui/frmGFSK.h"
 
 namespace kxr8857ui {
 
@@ -48,6 +49,7 @@ EvalForms::EvalForms(TransceiverProgram& program, FormsServices services)
     provide(QStringLiteral("frmIRcal"), [this] { return std::make_unique<frmIRcal>(program_, *this); });
     provide(QStringLiteral("frmRegisters"), [this] { return std::make_unique<frmRegisters>(program_, *this); });
     provide(QStringLiteral("frmSaveReg"), [this] { return std::make_unique<frmSaveReg>(program_, *this); });
+    provide(QStringLiteral("frmGFSK"), [this] { return std::make_unique<frmGFSK>(program_, *this); });
 }
 
 EvalForms::~EvalForms()

@@ -99,17 +99,22 @@ void Kxr8857Roles::readbackRead()
     lastWriteReached_ = false;
     select(kxr8857::kSelectReadback);
     writeRegister();
-    const kxr8857::ReadbackView v = kxr8857::decodeReadback(readbackType_, model_.readbackWord,
-                                                            model_.readbackReached, values_.demodClockMHz);
+    const kxr8857::ReadbackView v =
+        kxr8857::decodeReadback(readbackType_, model_.readbackWord, model_.readbackReached, values_.demodClockMHz,
+                                constants().readbackRssiLines);
     model_.readbackWord = v.storedWord;
     w->lblReadbackDisplay->setText(qs(v.raw));
     w->lblReadbackSpecificDisplay->setText(qs(v.specific));
-    if (v.lnaGain)
+    if (v.lnaGain && w->Label2)
         w->Label2->setText(qs(*v.lnaGain));
-    if (v.filterGain)
+    if (v.filterGain && w->Label3)
         w->Label3->setText(qs(*v.filterGain));
-    if (v.adcLevel)
+    if (v.adcLevel && w->adcLevel)
         w->adcLevel->setText(qs(*v.adcLevel));
+    if (v.gainCorrection && w->Label4)
+        w->Label4->setText(qs(*v.gainCorrection));
+    if (v.adcValue && w->Label8)
+        w->Label8->setText(qs(*v.adcValue));
 }
 
 void Kxr8857Roles::readbackAdcToggled(bool on)
@@ -246,7 +251,8 @@ void Kxr8857Roles::ifCalFine()
     if (!w)
         return;
     const kxr8857::IfCalBoxes boxes{ss(w->Text1->text()), ss(w->Text2->text()), ss(w->Text3->text())};
-    const kxr8857::CalibrationResult r = kxr8857::fineCalibration(boxes, model_.fields, calibrationPorts());
+    const kxr8857::CalibrationResult r =
+        kxr8857::fineCalibration(boxes, model_.fields, calibrationPorts(), fineCalRule());
     show(r.messages);
     showCalibration(forms().main(), r);
 }

@@ -92,14 +92,16 @@ void Kxr8857Roles::biasLoad()
     // Each slider's own handler runs first when its position changes; the
     // labels set here follow it.
     const auto adjust = static_cast<int>(model_.fields.value(F::R1VcoAdjust));
-    if (adjust >= 0 && adjust <= 3) {
+    if (w.HScrVCOAdjust && adjust >= 0 && adjust <= 3) {
         w.HScrVCOAdjust->setValue(adjust);
         w.lblVCOAdjust->setText(qs(kxr8857::vcoAdjustLoadLabel(adjust)));
     }
     const auto vcoBias = static_cast<int>(model_.fields.value(F::R1VcoBias));
-    w.HScrVCObias->setValue(vcoBias);
-    w.lblVCObias->setText(qs(kxr8857::vcoBiasCurrentLabel(vcoBias)));
-    w.lblVCOB->setText(qs(kxr8857::vcoBiasSettingLabel(vcoBias)));
+    if (w.HScrVCObias) {
+        w.HScrVCObias->setValue(vcoBias);
+        w.lblVCObias->setText(qs(kxr8857::vcoBiasCurrentLabel(vcoBias)));
+        w.lblVCOB->setText(qs(kxr8857::vcoBiasSettingLabel(vcoBias)));
+    }
     {
         const QSignalBlocker quiet(w.cmbMixerLinearity);
         w.cmbMixerLinearity->setCurrentIndex(static_cast<int>(model_.fields.value(F::R9MixerLinearity)));
@@ -117,13 +119,16 @@ void Kxr8857Roles::biasLoad()
 void Kxr8857Roles::vcoAdjustChanged(int v)
 {
     setField(F::R1VcoAdjust, v);
-    forms().bias().lblVCOAdjust->setText(qs(kxr8857::vcoAdjustLabel(v)));
+    if (QLabel* label = forms().bias().lblVCOAdjust)
+        label->setText(qs(kxr8857::vcoAdjustLabel(v)));
 }
 
 void Kxr8857Roles::vcoBiasChanged(int v)
 {
     setField(F::R1VcoBias, v);
     frmPowerdown& w = forms().bias();
+    if (!w.lblVCObias)
+        return;
     w.lblVCObias->setText(qs(kxr8857::vcoBiasCurrentLabel(v)));
     w.lblVCOB->setText(qs(kxr8857::vcoBiasSettingLabel(v)));
 }

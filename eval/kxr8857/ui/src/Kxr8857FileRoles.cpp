@@ -64,7 +64,7 @@ void Kxr8857Roles::writeHostIni(const std::string& path, bool withMacDefaults)
     auto calculate = [this, &s] {
         const kxr8857::SynthEntries entries{s.txtVCOout1->text().toStdString(), s.txtpfd1->text().toStdString(),
                                             s.TxtCrystal1->text().toStdString()};
-        if (!synthOutcome(kxr8857::calculateSynth(entries, model_.fields, values_)))
+        if (!synthOutcome(kxr8857::calculateSynth(entries, model_.fields, values_, synthRule())))
             return false;
         assembleRegisters();
         return true;
@@ -130,6 +130,8 @@ void Kxr8857Roles::exportSettings(const std::string& path)
     auto text = [](const QString& t) { return t.toStdString(); };
     kxr8857::SettingsExport v;
     v.path = path;
+    v.chip = constants().deviceName;
+    v.vcoBandBias = b.HScrVCOAdjust != nullptr;
     v.modulationText = text(m.cmbModulation->currentText());
     v.modulationIndex = m.cmbModulation->currentIndex();
     v.dataRateBox = text(m.txtDatarate->text());
@@ -138,9 +140,9 @@ void Kxr8857Roles::exportSettings(const std::string& path)
     v.paBias = b.HScrPABias->value();
     v.alphaIndex = m.Combo1->currentIndex();
     v.vcoIndex = m.cmbVCO->currentIndex();
-    v.vcoBand = b.HScrVCOAdjust->value();
+    v.vcoBand = b.HScrVCOAdjust ? b.HScrVCOAdjust->value() : 0;
     v.divideBy2 = s.lblVCOdiv2->value();
-    v.vcoBias = b.HScrVCObias->value();
+    v.vcoBias = b.HScrVCObias ? b.HScrVCObias->value() : 0;
     v.frequencyBox = text(s.txtVCOout1->text());
     v.rawN = values_.rawN;
     v.rawFrac = values_.rawFrac;
@@ -181,6 +183,8 @@ void Kxr8857Roles::importSettings(const std::string& path)
     limits.ifbwItems = static_cast<int>(c.ifbwItems.size());
     limits.demodItems = static_cast<int>(c.demodItems.size());
     limits.paLevelMax = c.paLevelMax;
+    limits.chip = c.deviceName;
+    limits.vcoBandBias = c.vcoBiasSettings;
     // Every value is read and checked before a control changes.
     const kxr8857::SettingsImport in = kxr8857::readSettingsFile(path, m.cmbModulation->currentIndex(), limits);
     if (!in.ok) {
@@ -198,8 +202,9 @@ void Kxr8857Roles::importSettings(const std::string& path)
     s.TxtCrystal1->setText(qs(in.crystal));
     s.txtpfd1->setText(qs(in.pfd));
     m.cmbIcp->setCurrentIndex(in.icpIndex);
-    b.HScrVCOAdjust->setValue(in.vcoBand);
-    if (in.vcoBias)
+    if (b.HScrVCOAdjust)
+        b.HScrVCOAdjust->setValue(in.vcoBand);
+    if (in.vcoBias && b.HScrVCObias)
         b.HScrVCObias->setValue(*in.vcoBias);
     if (in.rx)
         (*in.rx ? m.optRx : m.optTx)->setChecked(true);

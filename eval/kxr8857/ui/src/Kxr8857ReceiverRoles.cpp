@@ -55,6 +55,8 @@ void selectFrom(QComboBox* list, std::uint32_t value)
 
 // ---------------------------------------------------------------- demodulator
 
+std::string_view Kxr8857Roles::discriminatorWarning() const { return kxr8857::kDiscriminatorTooWide; }
+
 void Kxr8857Roles::demodLoad()
 {
     frmDemod* w = dialog<frmDemod>(forms(), "frmDemod");
@@ -66,7 +68,7 @@ void Kxr8857Roles::demodLoad()
     if (values_.discriminatorMultiplier >= 1)
         selectFrom(w->cmbdiscrim, static_cast<std::uint32_t>(values_.discriminatorMultiplier - 1));
     if (values_.actualDeviationKHz > 0)
-        show(kxr8857::storeDiscriminator(values_.correlatorK, model_.fields, values_));
+        show(kxr8857::storeDiscriminator(values_.correlatorK, model_.fields, values_, discriminatorWarning()));
     if (m.cmbDemod->currentIndex() != 0) {
         showLabels(*w, kxr8857::correlatorLabels(values_.correlatorK, model_.fields, values_));
     } else {
@@ -118,17 +120,18 @@ void applyStep(Kxr8857Roles& roles, frmDemod* w, const kxr8857::DemodStep& step)
 void Kxr8857Roles::demodDiscrimChosen(int index)
 {
     applyStep(*this, dialog<frmDemod>(forms(), "frmDemod"),
-              kxr8857::discriminatorChosen(index, model_.fields, values_));
+              kxr8857::discriminatorChosen(index, model_.fields, values_, discriminatorWarning()));
 }
 
 void Kxr8857Roles::demodKUp()
 {
-    applyStep(*this, dialog<frmDemod>(forms(), "frmDemod"), kxr8857::kUp(model_.fields, values_));
+    applyStep(*this, dialog<frmDemod>(forms(), "frmDemod"), kxr8857::kUp(model_.fields, values_, discriminatorWarning()));
 }
 
 void Kxr8857Roles::demodKDown()
 {
-    applyStep(*this, dialog<frmDemod>(forms(), "frmDemod"), kxr8857::kDown(model_.fields, values_));
+    applyStep(*this, dialog<frmDemod>(forms(), "frmDemod"),
+              kxr8857::kDown(model_.fields, values_, discriminatorWarning()));
 }
 
 void Kxr8857Roles::demodKReset()

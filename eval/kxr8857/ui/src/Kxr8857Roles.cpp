@@ -106,6 +106,8 @@ void Kxr8857Roles::initialiseBoard()
     Main& m = forms().main();
     model_.fields.resetToPowerOn();
     values_ = powerOnValues();
+    if (constants().assembleAtPowerOn)
+        assembleRegisters();
     m.device->setText(qs(constants().shownDevice()));
     initialiseFrontPanel();
     synthCalculate();
@@ -115,13 +117,13 @@ void Kxr8857Roles::initialiseBoard()
         refreshCaption(reg);
     }
     m.ConnectUSB->setEnabled(false);
-    m.cmbMB->setCurrentIndex(0);
+    m.cmbMB->setCurrentIndex(constants().powerOnBoardIndex);
 }
 
 void Kxr8857Roles::initialiseFrontPanel()
 {
     Main& m = forms().main();
-    values_.rfMHz = 869.5;
+    values_.rfMHz = constants().powerOnRfMHz;
     values_.pfdMHz = 19.68;
     values_.crystalMHz = 19.68f;
     showFrequencies();
@@ -199,7 +201,7 @@ void Kxr8857Roles::applySynthDisplay(const kxr8857::SynthDisplay& d)
     setIf(s.LblActualChnFreq, d.actualChannel);
     if (d.divideBy2Toggle)
         s.lblVCOdiv2->setValue(*d.divideBy2Toggle);
-    if (d.noteVisible && s.Note->isHidden() == *d.noteVisible) {
+    if (d.noteVisible && s.Note && s.Note->isHidden() == *d.noteVisible) {
         s.Note->setVisible(*d.noteVisible);
         s.adjustSize();  // the note grows or shrinks the window
     }
@@ -207,6 +209,7 @@ void Kxr8857Roles::applySynthDisplay(const kxr8857::SynthDisplay& d)
     setIf(m.lblvcofreq, d.mainRf);
     setIf(m.lblpfd_freq, d.mainPfd);
     setIf(m.lblcrystal, d.mainCrystal);
+    showSynthDiagram(d);
 }
 
 bool Kxr8857Roles::synthOutcome(const kxr8857::SynthResult& r)

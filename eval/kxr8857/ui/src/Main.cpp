@@ -336,10 +336,14 @@ void Main::connectHandlers()
     later(cmdReadback, "frmReadback", "Readback", true);
     later(mnuReadback, "frmReadback", "Readback", true);
     later(mnuSync, "frmReadback", "Readback", true);
-    later(Command8, "frmAFC", "AFC", false);
+    later(Command8, "frmAFC", "AFC", !program_.constants().afcModeless);
     later(Command9, "frmAGC", "AGC", true);
     later(Command11, "frmSWD", "Sync Word Detect", true);
-    later(Command10, "frmIFCal", "IF Filter Calibration", true);
+    {
+        const QString n = QString::fromStdString(program_.constants().ifCalButtonWindow);
+        const QString c = QString::fromStdString(program_.constants().ifCalButtonCaption);
+        connect(Command10, &QPushButton::clicked, this, [&f, n, c] { f.showWindow(n, c, true); });
+    }
     later(Command1, "frmRegisters", "Manual Register Edit", true);
     later(registermenu, "frmRegisters", "Manual Register Edit", true);
     later(mnuRevHistory, "revform", "Help / Information", true);

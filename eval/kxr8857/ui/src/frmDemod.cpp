@@ -80,6 +80,19 @@ frmDemod::frmDemod(TransceiverProgram& program, EvalForms& forms)
     kg->addWidget(label("Discrim Centre Freq =", Frame6), 3, 0);
     kg->addWidget(Label16, 3, 1, 1, 3);
     outer->addWidget(Frame6);
+    if (!program_.constants().demodCorrelator) {
+        // No correlator frame: the discriminator bandwidth is typed in.
+        Frame6->hide();
+        auto* discrim = named(new QGroupBox(this), "FrDiscrim");
+        auto* dg = new QGridLayout(discrim);
+        txtT4delay = named(new QLineEdit(discrim), "txtT4delay");
+        dg->addWidget(label("Discrim BW Setting", discrim), 0, 0);
+        dg->addWidget(txtT4delay, 0, 1);
+        dg->addWidget(label("Discrim BW", discrim), 1, 0);
+        dg->addWidget(lblT4Frequency, 1, 1);
+        outer->addWidget(discrim);
+        kx::forms::onChange(txtT4delay, [this] { program_.demodDiscrimChanged(); });
+    }
 
     auto* post = new QGroupBox(this);
     auto* pg = new QGridLayout(post);

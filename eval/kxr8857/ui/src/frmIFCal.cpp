@@ -85,7 +85,7 @@ frmIFCal::frmIFCal(TransceiverProgram& program, EvalForms& forms)
         "recommended if using 18.75kHz or 12.5kHz IF Filter B/Ws");
     Command3 = named(new QPushButton(QStringLiteral("Do Coarse Cal"), cal), "Command3");
     c->addWidget(Command3, 0, 0);
-    c->addWidget(named(note("Writes to Register 5", cal), "Label2"), 0, 1);
+    c->addWidget(named(note(parts.coarseNote.c_str(), cal), "Label2"), 0, 1);
     // Do Fine Cal stands with the calibrations when the workaround is beside
     // it, else under its settings.
     QGroupBox* fineFrame = parts.workaround ? cal : settings;
@@ -99,7 +99,8 @@ frmIFCal::frmIFCal(TransceiverProgram& program, EvalForms& forms)
     fineGrid->addWidget(fineNote, fineRow, 1, 1, parts.workaround ? 1 : 3);
     if (parts.buttonTips) {
         Command3->setToolTip(QStringLiteral("Just does Coarse Cal"));
-        Command1->setToolTip(fineTip);
+        if (parts.fineTip)
+            Command1->setToolTip(fineTip);
     }
     if (parts.workaround) {
         Command6 = named(new QPushButton(QStringLiteral("Do Workaround for Fine Cal"), cal), "Command6");

@@ -31,25 +31,42 @@ void addSlider(QGridLayout* g, int row, const QString& caption, QScrollBar* bar,
 }  // namespace
 
 frmPowerdown::frmPowerdown(TransceiverProgram& program, EvalForms& forms)
-    : kx::forms::Form(&forms.main()), program_(program)
+    : kx::forms::Form(&forms.main()), handlers_(program), program_(&program)
+{
+    BiasWindowView view;
+    view.caption = program.constants().biasCaption;
+    view.vcoFrame = program.constants().vcoBiasSettings;
+    view.xtalBias = program.constants().biasXtalSlider;
+    build(view);
+}
+
+frmPowerdown::frmPowerdown(BiasHandlers& handlers, kxeval::EvalForms& forms, const BiasWindowView& view)
+    : kx::forms::Form(&forms.main()), handlers_(handlers)
+{
+    build(view);
+}
+
+void frmPowerdown::build(const BiasWindowView& view)
 {
     setObjectName(QStringLiteral("frmPowerdown"));
-    setWindowTitle(QStringLiteral("Bias Settings"));
+    setWindowTitle(QString::fromStdString(view.caption));
     auto* outer = new QVBoxLayout(this);
 
-    auto* vco = new QGroupBox(QStringLiteral("VCO Settings"), this);
-    auto* vg = new QGridLayout(vco);
-    HScrVCOAdjust = makeScroll(vco, "HScrVCOAdjust", Qt::Horizontal, 0, 3, 0);
-    lblVCOAdjust = named(new QLabel(vco), "lblVCOAdjust");
-    addSlider(vg, 0, QStringLiteral("VCO Adjust (Center Frequency)"), HScrVCOAdjust, vco);
-    vg->addWidget(lblVCOAdjust, 1, 3);
-    HScrVCObias = makeScroll(vco, "HScrVCObias", Qt::Horizontal, 0, 15, 0);
-    lblVCObias = named(new QLabel(vco), "lblVCObias");
-    lblVCOB = named(new QLabel(vco), "lblVCOB");
-    addSlider(vg, 2, QStringLiteral("VCO Bias"), HScrVCObias, vco);
-    vg->addWidget(lblVCObias, 3, 3);
-    vg->addWidget(lblVCOB, 3, 4);
-    outer->addWidget(vco);
+    if (view.vcoFrame) {
+        auto* vco = new QGroupBox(QString::fromStdString(view.vcoCaption), this);
+        auto* vg = new QGridLayout(vco);
+        HScrVCOAdjust = makeScroll(vco, "HScrVCOAdjust", Qt::Horizontal, 0, 3, 0);
+        lblVCOAdjust = named(new QLabel(vco), "lblVCOAdjust");
+        addSlider(vg, 0, QStringLiteral("VCO Adjust (Center Frequency)"), HScrVCOAdjust, vco);
+        vg->addWidget(lblVCOAdjust, 1, 3);
+        HScrVCObias = makeScroll(vco, "HScrVCObias", Qt::Horizontal, 0, 15, 0);
+        lblVCObias = named(new QLabel(vco), "lblVCObias");
+        lblVCOB = named(new QLabel(vco), "lblVCOB");
+        addSlider(vg, 2, QStringLiteral("VCO Bias"), HScrVCObias, vco);
+        vg->addWidget(lblVCObias, 3, 3);
+        vg->addWidget(lblVCOB, 3, 4);
+        outer->addWidget(vco);
+    }
 
     auto* xtal = new QGroupBox(this);
     auto* xg = new QGridLayout(xtal);
@@ -58,15 +75,17 @@ frmPowerdown::frmPowerdown(TransceiverProgram& program, EvalForms& forms)
     addSlider(xg, 0, QStringLiteral("Xtal Bias"), HScrXtalBias, xtal);
     xg->addWidget(lblXtalBias, 1, 3);
     outer->addWidget(xtal);
+    xtal->setVisible(view.xtalBias);
 
     auto* mixer = new QGroupBox(QStringLiteral("Mixer Linearity"), this);
     cmbMixerLinearity = makeList(mixer, "cmbMixerLinearity", kxr8857::mixerLinearityItems());
     (new QVBoxLayout(mixer))->addWidget(cmbMixerLinearity);
     outer->addWidget(mixer);
+    mixer->setVisible(view.mixerLinearity);
 
     auto* pa = new QGroupBox(QStringLiteral("PA Bias"), this);
     auto* pg = new QGridLayout(pa);
-    HScrPABias = makeScroll(pa, "HScrPABias", Qt::Horizontal, 0, 3, 0);
+    HScrPABias = makeScroll(pa, "HScrPABias", Qt::Horizontal, 0, view.paBiasMax, 0);
     lblPABias = named(new QLabel(pa), "lblPABias");
     pg->addWidget(new QLabel(QStringLiteral("Min"), pa), 0, 0);
     pg->addWidget(HScrPABias, 0, 1);
@@ -78,9 +97,11 @@ frmPowerdown::frmPowerdown(TransceiverProgram& program, EvalForms& forms)
     Command1->setDefault(true);
     outer->addWidget(Command1);
 
-    TransceiverProgram& p = program_;
-    onReleasedValue(HScrVCOAdjust, [&p](int v) { p.vcoAdjustChanged(v); });
-    onReleasedValue(HScrVCObias, [&p](int v) { p.vcoBiasChanged(v); });
+    BiasHandlers& p = handlers_;
+    if (HScrVCOAdjust) {
+        onReleasedValue(HScrVCOAdjust, [&p](int v) { p.vcoAdjustChanged(v); });
+        onReleasedValue(HScrVCObias, [&p](int v) { p.vcoBiasChanged(v); });
+    }
     onReleasedValue(HScrXtalBias, [&p](int v) { p.xtalBiasChanged(v); });
     onReleasedValue(HScrPABias, [&p](int v) { p.paBiasChanged(v); });
     // Applied as soon as an entry is chosen, so closing the window by its close
@@ -89,12 +110,13 @@ frmPowerdown::frmPowerdown(TransceiverProgram& program, EvalForms& forms)
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
 }
 
-void frmPowerdown::Form_Load() { program_.biasLoad(); }
+void frmPowerdown::Form_Load() { handlers_.biasLoad(); }
 
 void frmPowerdown::Command1_Click()
 {
     unload();
-    program_.assembleRegisters();
+    if (program_)
+        program_->assembleRegisters();
 }
 
 }  // namespace kxr8857ui

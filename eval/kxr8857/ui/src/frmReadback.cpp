@@ -19,11 +19,12 @@ frmReadback::frmReadback(TransceiverProgram& program, EvalForms& forms)
     : kx::forms::Form(&forms.main()), program_(program)
 {
     setObjectName(QStringLiteral("frmReadback"));
-    setWindowTitle(QStringLiteral("KXR8857 Readback"));
+    const ProgramConstants::ReadbackParts& parts = program.constants().readback;
+    setWindowTitle(QString::fromStdString(parts.title));
     auto* outer = new QVBoxLayout(this);
 
     auto* top = new QHBoxLayout;
-    cmbReadback = makeList(this, "cmbReadback", kxr8857::readbackItems());
+    cmbReadback = makeList(this, "cmbReadback", parts.items.empty() ? kxr8857::readbackItems() : parts.items);
     cmdReadback = named(new QPushButton(QStringLiteral("Readback !"), this), "cmdReadback");
     cmdReadback->setToolTip(
         QStringLiteral("Initiates Readback, by sending a series of clock pulses to the sCLK pin"));
@@ -32,30 +33,38 @@ frmReadback::frmReadback(TransceiverProgram& program, EvalForms& forms)
     outer->addLayout(top);
 
     auto* values = new QGridLayout;
-    values->addWidget(new QLabel(QStringLiteral("Readback Value is :"), this), 0, 0);
+    values->addWidget(new QLabel(QString::fromStdString(parts.valueCaption), this), 0, 0);
     lblReadbackDisplay = named(new QLabel(this), "lblReadbackDisplay");
     values->addWidget(lblReadbackDisplay, 0, 1);
     lblReadbackSpecificDisplay = named(new QLabel(this), "lblReadbackSpecificDisplay");
     lblReadbackSpecificDisplay->setWordWrap(true);
     values->addWidget(lblReadbackSpecificDisplay, 1, 0, 1, 2);
-    Label2 = named(new QLabel(this), "Label2");
-    Label3 = named(new QLabel(this), "Label3");
-    const std::string& adcName = program.constants().readbackAdcLine;
-    adcLevel = named(new QLabel(this), adcName.c_str());
-    if (adcName == "Label4")
-        Label4 = adcLevel;
-    else if (adcName == "Label123")
-        Label123 = adcLevel;
-    values->addWidget(Label2, 2, 0, 1, 2);
-    values->addWidget(Label3, 3, 0, 1, 2);
-    values->addWidget(adcLevel, 4, 0, 1, 2);
+    if (program.constants().readbackRssiLines == kxr8857::RssiLines::CorrectionAndValue) {
+        Label4 = named(new QLabel(this), "Label4");
+        Label8 = named(new QLabel(this), "Label8");
+        values->addWidget(Label4, 2, 0, 1, 2);
+        values->addWidget(Label8, 3, 0, 1, 2);
+    } else {
+        Label2 = named(new QLabel(this), "Label2");
+        Label3 = named(new QLabel(this), "Label3");
+        const std::string& adcName = program.constants().readbackAdcLine;
+        adcLevel = named(new QLabel(this), adcName.c_str());
+        if (adcName == "Label4")
+            Label4 = adcLevel;
+        else if (adcName == "Label123")
+            Label123 = adcLevel;
+        values->addWidget(Label2, 2, 0, 1, 2);
+        values->addWidget(Label3, 3, 0, 1, 2);
+        values->addWidget(adcLevel, 4, 0, 1, 2);
+    }
     outer->addLayout(values);
+    if (!parts.gainLabels && Label2) {
+        Label2->hide();
+        Label3->hide();
+        adcLevel->hide();
+    }
 
-    Label5 = named(new QLabel(QStringLiteral("When in TX Mode you need to enable the ADC Status to ON to do a "
-                                             "readback. It is not possible to do a Battery Voltage or Temp "
-                                             "Sensor readback in receive mode"),
-                              this),
-                   "Label5");
+    Label5 = named(new QLabel(QString::fromStdString(parts.note), this), "Label5");
     Label5->setWordWrap(true);
     outer->addWidget(Label5);
 

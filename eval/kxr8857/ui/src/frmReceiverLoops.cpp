@@ -67,16 +67,28 @@ frmAFC::frmAFC(TransceiverProgram& program, EvalForms& forms)
     g->addWidget(cmbKp, r++, 1);
     g->addWidget(label("AFC Scaling Factor", this), r, 0);
     g->addWidget(txtAFCScaling, r++, 1);
-    g->addWidget(label("Max AFC Range (+/-) kHz", this), r, 0);
-    g->addWidget(txtAFCRange, r++, 1);
-    g->addWidget(label("Reg10_DB[24:31]", this), r, 0);
-    g->addWidget(Label6, r++, 1);
+    if (program_.constants().afcRange) {
+        g->addWidget(label("Max AFC Range (+/-) kHz", this), r, 0);
+        g->addWidget(txtAFCRange, r++, 1);
+        g->addWidget(label("Reg10_DB[24:31]", this), r, 0);
+        g->addWidget(Label6, r++, 1);
+    } else {
+        txtAFCRange->hide();
+        Label6->hide();
+    }
+    if (program_.constants().afcIfCalToggle) {
+        Toggle2 = named(new kx::forms::Toggle(this), "Toggle2");
+        g->addWidget(label("IF Filter Calibration", this), r, 0);
+        g->addWidget(Toggle2, r++, 1);
+    }
     outer->addLayout(g);
     Command2 = returnButton(this, "Command2");
     outer->addWidget(Command2);
 
     TransceiverProgram& p = program_;
     connect(Toggle1, &kx::forms::Toggle::Toggled, this, [&p](bool on) { p.afcToggled(on); });
+    if (Toggle2)
+        connect(Toggle2, &kx::forms::Toggle::Toggled, this, [&p](bool on) { p.afcIfCalToggled(on); });
     onChosen(cmbKi, [&p](int i) { p.afcKiChosen(i); });
     onChosen(cmbKp, [&p](int i) { p.afcKpChosen(i); });
     kx::forms::onChange(txtAFCRange, [&p] { p.afcRangeChanged(); });
@@ -102,7 +114,8 @@ frmAGC::frmAGC(TransceiverProgram& program, EvalForms& forms)
     setWindowTitle(QStringLiteral("AGC"));
     auto* outer = new QVBoxLayout(this);
     auto* top = new QGridLayout;
-    Combo1 = kxeval::makeEditableList(this, "Combo1", kxr8857::agcModeItems());
+    const std::vector<std::string>& modes = program_.constants().agcModeItems;
+    Combo1 = kxeval::makeEditableList(this, "Combo1", modes.empty() ? kxr8857::agcModeItems() : modes);
     top->addWidget(label("AGC", this), 0, 0);
     top->addWidget(Combo1, 0, 1);
     outer->addLayout(top);
@@ -156,12 +169,14 @@ frmSWD::frmSWD(TransceiverProgram& program, EvalForms& forms)
     setObjectName(QStringLiteral("frmSWD"));
     setWindowTitle(QStringLiteral("Form1"));
     auto* outer = new QVBoxLayout(this);
-    auto* frame = new QGroupBox(QStringLiteral("Sync Word Detect"), this);
+    const ProgramConstants::SwdParts& parts = program_.constants().swd;
+    auto* frame = new QGroupBox(QString::fromStdString(parts.frameCaption), this);
     auto* g = new QGridLayout(frame);
 
     auto* mode = new QGroupBox(QStringLiteral("SWD Mode"), frame);
-    cmbInterupt = kxeval::makeEditableList(mode, "cmbInterupt", kxr8857::swdModeItems());
-    cmbInterupt->setEditText(QStringLiteral("Interrupt Pin Low"));
+    cmbInterupt = kxeval::makeEditableList(mode, "cmbInterupt",
+                                           parts.modeItems.empty() ? kxr8857::swdModeItems() : parts.modeItems);
+    cmbInterupt->setEditText(QString::fromStdString(parts.modeText));
     (new QVBoxLayout(mode))->addWidget(cmbInterupt);
     g->addWidget(mode, 0, 0, 1, 2);
 
@@ -170,11 +185,15 @@ frmSWD::frmSWD(TransceiverProgram& program, EvalForms& forms)
     cmbPreamble = kxeval::makeEditableList(frame, "cmbPreamble", kxr8857::syncLengthItems());
     txtErrors = named(new QLineEdit(QStringLiteral("0"), frame), "txtErrors");
     kxeval::limitTyping(txtErrors, 1);
-    txtPreamble = named(new QLineEdit(QStringLiteral("2AA"), frame), "txtPreamble");
-    kxeval::limitTyping(txtPreamble, 6);
+    txtPreamble = named(new QLineEdit(QString::fromStdString(parts.pattern), frame), "txtPreamble");
+    kxeval::limitTyping(txtPreamble, parts.patternMax);
     int r = 1;
-    g->addWidget(label("DPL", frame), r, 0);
-    g->addWidget(txtDPL, r++, 1);
+    if (parts.dpl) {
+        g->addWidget(label("DPL", frame), r, 0);
+        g->addWidget(txtDPL, r++, 1);
+    } else {
+        txtDPL->hide();
+    }
     g->addWidget(label("# of Sync Word bits", frame), r, 0);
     g->addWidget(cmbPreamble, r++, 1);
     g->addWidget(label("Matching Errors Permitted (0 - 3) ", frame), r, 0);

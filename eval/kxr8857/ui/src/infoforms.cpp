@@ -59,27 +59,50 @@ const std::array<std::string_view, 9>& thinkpadSteps()
     return steps;
 }
 
+namespace {
+
+std::vector<std::pair<std::string, bool>> sharedHistory()
+{
+    std::vector<std::pair<std::string, bool>> text;
+    for (const RevisionLine& line : revisionLines())
+        text.emplace_back(std::string(line.text), line.indented);
+    return text;
+}
+
+}  // namespace
+
 revform::revform(EvalForms& forms) : kx::forms::Form(&forms.main())
+{
+    const TransceiverConstants& c = forms.program().constants();
+    std::vector<std::pair<std::string, bool>> text = sharedHistory();
+    if (!c.revisionHistory.empty()) {
+        text.clear();
+        for (const auto& line : c.revisionHistory)
+            text.emplace_back(line.text, line.indented);
+    }
+    build(c.revisionFrame, text);
+}
+
+revform::revform(kxeval::EvalForms& forms, const std::string& frameCaption) : kx::forms::Form(&forms.main())
+{
+    build(frameCaption, sharedHistory());
+}
+
+void revform::build(const std::string& frameCaption, const std::vector<std::pair<std::string, bool>>& text)
 {
     setObjectName(QStringLiteral("revform"));
     setWindowTitle(QStringLiteral("Help / Information"));
     auto* v = new QVBoxLayout(this);
-    const TransceiverConstants& c = forms.program().constants();
-    auto* frame = new QGroupBox(QString::fromStdString(c.revisionFrame), this);
+    auto* frame = new QGroupBox(QString::fromStdString(frameCaption), this);
     auto* g = new QGridLayout(frame);
     lblHeading = makePlainLabel("Please check the NVR website for Updates to this software", frame, "lblHeading");
     g->addWidget(lblHeading, 0, 0, 1, 2);
     g->setColumnMinimumWidth(0, 24);
-    std::vector<TransceiverConstants::HistoryLine> text;
-    for (const RevisionLine& line : revisionLines())
-        text.push_back({std::string(line.text), line.indented});
-    if (!c.revisionHistory.empty())
-        text = c.revisionHistory;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        QLabel* l = makePlainLabel(text[i].text, frame);
+        QLabel* l = makePlainLabel(text[i].first, frame);
         l->setObjectName(QStringLiteral("Label%1").arg(i + 1));
         const int row = static_cast<int>(i) + 1;
-        if (text[i].indented)
+        if (text[i].second)
             g->addWidget(l, row, 1);
         else
             g->addWidget(l, row, 0, 1, 2);
@@ -91,7 +114,7 @@ revform::revform(EvalForms& forms) : kx::forms::Form(&forms.main())
     v->addWidget(Command1);
 }
 
-IBMhelpform::IBMhelpform(EvalForms& forms) : kx::forms::Form(&forms.main())
+IBMhelpform::IBMhelpform(kxeval::EvalForms& forms) : kx::forms::Form(&forms.main())
 {
     setObjectName(QStringLiteral("IBMhelpform"));
     setWindowTitle(QStringLiteral("IBM Thinkpad Help"));

@@ -22,8 +22,10 @@ synthform::synthform(TransceiverProgram& program, EvalForms& forms)
     setObjectName(QStringLiteral("synthform"));
     setWindowTitle(QStringLiteral("RF Output Frequency"));
 
-    Label1 = named(new QLabel(QStringLiteral(" Enter Desired RF Channel Frequency (MHz):"), this), "Label1");
-    Label5 = named(new QLabel(QStringLiteral("Enter Desired RF Channel Frequency (MHz)"), this), "Label5");
+    const TransceiverConstants& c = program.constants();
+    const ProgramConstants::SynthParts& parts = c.synth;
+    Label1 = named(new QLabel(QString::fromStdString(parts.rfLabel1), this), "Label1");
+    Label5 = named(new QLabel(QString::fromStdString(parts.rfLabel5), this), "Label5");
     txtVCOout1 = named(new QLineEdit(this), "txtVCOout1");
     txtpfd1 = named(new QLineEdit(this), "txtpfd1");
     TxtCrystal1 = named(new QLineEdit(this), "TxtCrystal1");
@@ -51,15 +53,17 @@ synthform::synthform(TransceiverProgram& program, EvalForms& forms)
     lblRxLO = named(new QLabel(this), "lblRxLO");
     Label6 = named(new QLabel(QStringLiteral("Actual RF Channel Frequency"), this), "Label6");
     LblActualChnFreq = named(new QLabel(this), "LblActualChnFreq");
-    Note = named(new QGroupBox(QStringLiteral("Note on Divide by 2"), this), "Note");
-    NoteText = named(new QLabel(QStringLiteral(
-        "The Divide by 2 halves the Synthesizer frequency.This Divide by 2 is outside the "
-        "synthesizer loop so the synthesizer is running at twice the RF ouput frequency.          "
-        "                                                       To compensate for this, the "
-        "feedback divider number (N + F) must be doubled."), Note), "NoteText");
-    NoteText->setWordWrap(true);
-    NoteText->setMinimumWidth(360);
-    (new QVBoxLayout(Note))->addWidget(NoteText);
+    if (c.synthNote) {
+        Note = named(new QGroupBox(QStringLiteral("Note on Divide by 2"), this), "Note");
+        NoteText = named(new QLabel(QStringLiteral(
+            "The Divide by 2 halves the Synthesizer frequency.This Divide by 2 is outside the "
+            "synthesizer loop so the synthesizer is running at twice the RF ouput frequency.          "
+            "                                                       To compensate for this, the "
+            "feedback divider number (N + F) must be doubled."), Note), "NoteText");
+        NoteText->setWordWrap(true);
+        NoteText->setMinimumWidth(360);
+        (new QVBoxLayout(Note))->addWidget(NoteText);
+    }
     Label4 = named(new QLabel(QStringLiteral("Calculate updates the register values in the Main Panel"),
                               this), "Label4");
 
@@ -68,9 +72,9 @@ synthform::synthform(TransceiverProgram& program, EvalForms& forms)
     g->addWidget(Label1, r, 0);
     g->addWidget(Label5, r, 0);
     g->addWidget(txtVCOout1, r++, 1);
-    g->addWidget(new QLabel(QStringLiteral("Enter PFD reference frequency (MHz):"), this), r, 0);
+    g->addWidget(new QLabel(QString::fromStdString(c.synthPfdLabel), this), r, 0);
     g->addWidget(txtpfd1, r++, 1);
-    g->addWidget(new QLabel(QStringLiteral("Enter the TCXO/Crystal Frequency (MHz)"), this), r, 0);
+    g->addWidget(new QLabel(QString::fromStdString(c.synthCrystalLabel), this), r, 0);
     g->addWidget(TxtCrystal1, r++, 1);
     g->addWidget(frmVCOdiv2, r++, 0, 1, 2);
 
@@ -101,20 +105,35 @@ synthform::synthform(TransceiverProgram& program, EvalForms& forms)
     g->addWidget(lblRxLO, r++, 1);
     g->addWidget(Label6, r, 0);
     g->addWidget(LblActualChnFreq, r++, 1);
+    if (parts.synthesizerBox) {
+        Text1 = named(new QLineEdit(this), "Text1");
+        g->addWidget(new QLabel(QStringLiteral("Synthesizer Frequency (MHz)"), this), r, 0);
+        g->addWidget(Text1, r++, 1);
+    }
+    CmdFup->setVisible(parts.fButtons);
+    cmdfdown->setVisible(parts.fButtons);
+    Label9->setVisible(parts.fstep);
+    Label6->setVisible(parts.actualChannel);
+    LblActualChnFreq->setVisible(parts.actualChannel);
     g->addWidget(Label4, r++, 0, 1, 2);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(CmdCalculate);
     buttons->addWidget(Command1);
     g->addLayout(buttons, r++, 0, 1, 2);
-    g->addWidget(Note, r++, 0, 1, 2);
-    Note->hide();
+    if (Note) {
+        g->addWidget(Note, r++, 0, 1, 2);
+        Note->hide();
+    }
+    if ((Picture2 = program.createSynthDiagram(*this)))
+        g->addWidget(Picture2, r++, 0, 1, 2);
 
     connect(CmdCalculate, &QPushButton::clicked, this, [this] { CmdCalculate_Click(); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(CmdFup, &QToolButton::clicked, this, [this] { CmdFup_Click(); });
     connect(cmdfdown, &QToolButton::clicked, this, [this] { cmdfdown_Click(); });
-    connect(lblVCOdiv2, &Toggle::Toggled, this,
-            [this](bool on) { program_.synthDivideBy2Toggled(on); });
+    if (parts.divideBy2Handler)
+        connect(lblVCOdiv2, &Toggle::Toggled, this,
+                [this](bool on) { program_.synthDivideBy2Toggled(on); });
 }
 
 void synthform::Form_Load() { program_.synthLoad(); }

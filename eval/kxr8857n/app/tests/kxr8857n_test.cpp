@@ -314,17 +314,8 @@ TEST_F(NProgram, ReadbackShowsTheAdcLevelOnItsOwnLine)
 class NSettings : public NProgram {
 protected:
     std::string path(const char* name) const { return ::testing::TempDir() + "kxr8857n_" + name; }
-    static void pick(Program& p, const std::string& file)
-    {
-        p.forms.fileDialog().setChooser([file](const kx::forms::CommonDialog::Request&) {
-            return std::optional<kx::forms::CommonDialog::Choice>{{QString::fromStdString(file), 1}};
-        });
-    }
-    static std::string readAll(const std::string& file)
-    {
-        std::ifstream in(file, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    static void pick(Program& p, const std::string& file) { kxtest::pickFile(p, file); }
+    static std::string readAll(const std::string& file) { return kxtest::readAll(file); }
 };
 
 TEST_F(NSettings, ASaveWithTheCalibrationWindowClosedRunsItsRuleFirst)

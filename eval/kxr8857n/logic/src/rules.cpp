@@ -35,14 +35,19 @@ const kxr8857::SynthRule& synthRule()
     return r;
 }
 
-kxr8857::CalibrationResult fineCalibration(const kxr8857::IfCalBoxes& boxes, kxr8857::FieldSet& fields,
-                                           const kxr8857::CalibrationPorts& ports)
+kxr8857::FineCalRule fineCalRule()
 {
     kxr8857::FineCalRule rule;
     rule.lowerToneGuard = false;
     rule.everyBadBox = true;
     rule.textMessage = true;
-    return kxr8857::fineCalibration(boxes, fields, ports, rule);
+    return rule;
+}
+
+kxr8857::CalibrationResult fineCalibration(const kxr8857::IfCalBoxes& boxes, kxr8857::FieldSet& fields,
+                                           const kxr8857::CalibrationPorts& ports)
+{
+    return kxr8857::fineCalibration(boxes, fields, ports, fineCalRule());
 }
 
 }  // namespace kxr8857n

@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "PanelHelpers.h"
 #include "kxevalui/EvalForms.h"
 #include "kxevalui/Widgets.h"
 #include "kxtx/tx_calc.h"
@@ -28,34 +29,10 @@ using kxtx::TxField;
 
 QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
-QLabel* label(QWidget* parent, const char* name, const QString& text = {})
-{
-    return named(new QLabel(text, parent), name);
-}
-
-kxeval::ClickLabel* clickLabel(QWidget* parent, const char* name, const QString& text = {})
-{
-    auto* l = named(new kxeval::ClickLabel(text, parent), name);
-    l->setFrameShape(QFrame::Panel);
-    l->setFrameShadow(QFrame::Sunken);
-    l->setCursor(Qt::PointingHandCursor);
-    return l;
-}
-
-kxeval::Toggle* toggle(QWidget* parent, QGridLayout* g, int row, const char* name, const QString& text)
-{
-    auto* t = named(new kxeval::Toggle(parent), name);
-    g->addWidget(new QLabel(text, parent), row, 0);
-    g->addWidget(t, row, 1);
-    return t;
-}
-
-QAction* action(QMenu* menu, const char* text, const char* name)
-{
-    QAction* a = menu->addAction(QString::fromLatin1(text));
-    a->setObjectName(QString::fromLatin1(name));
-    return a;
-}
+using panel::action;
+using panel::clickLabel;
+using panel::label;
+using panel::toggle;
 
 // A PA level block: coarse and fine bars with their captions and power.
 struct PaBlock {

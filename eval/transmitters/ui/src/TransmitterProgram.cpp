@@ -13,6 +13,7 @@
 #include "kx/forms/selector.h"
 #include "kx/port_layer.h"
 #include "kxeval/captions.h"
+#include "PanelHelpers.h"
 #include "kxevalui/EvalForms.h"
 #include "kxevalui/aboutform.h"
 #include "kxevalui/conversionform.h"
@@ -52,15 +53,7 @@ kxeval::ProgramConstants makeConstants(const kxtx::TxBuild& b)
     return c;
 }
 
-template <class W>
-W& windowOf(kxeval::EvalForms& forms, const char* name)
-{
-    W* w = forms.windowAs<W>(QString::fromLatin1(name));
-    // Every window named here is provided in attach().
-    if (!w)
-        throw std::logic_error(std::string("window of another type: ") + name);
-    return *w;
-}
+using panel::windowOf;
 
 }  // namespace
 
@@ -398,15 +391,9 @@ void TransmitterProgram::synthLoad()
 bool TransmitterProgram::synthCalculate_Click()
 {
     auto& w = windowOf<synthform>(forms(), "synthform");
-    const kxtx::SynthEntries e = kxtx::checkSynthEntries(
-        w.txtVCOout1->text().toStdString(), w.txtpfd1->text().toStdString(), w.TxtCrystal1->text().toStdString());
+    const kxtx::SynthEntries e = w.checkEntries();
     if (e.failed != kxtx::SynthBox::None) {
         show(e.messages);
-        QLineEdit* box = e.failed == kxtx::SynthBox::Rf    ? w.txtVCOout1
-                         : e.failed == kxtx::SynthBox::Pfd ? w.txtpfd1
-                                                           : w.TxtCrystal1;
-        box->clear();
-        box->setFocus();
         return false;
     }
     const kxtx::SynthDivides d = kxtx::synthCalculate(e.vcoMHz, e.pfdMHz, e.crystalMHz);
@@ -448,8 +435,7 @@ void TransmitterProgram::synthStepF(int direction)
         return;
     const kxtx::Divide s = kxtx::stepF(synthN_, synthF_, direction);
     auto& w = windowOf<synthform>(forms(), "synthform");
-    const kxtx::SynthEntries e = kxtx::checkSynthEntries(
-        w.txtVCOout1->text().toStdString(), w.txtpfd1->text().toStdString(), w.TxtCrystal1->text().toStdString());
+    const kxtx::SynthEntries e = w.checkEntries();
     if (e.failed != kxtx::SynthBox::None)
         return;
     updateSynthF(synthR_, s.rawN, s.rawF, std::nullopt, e.pfdMHz, e.crystalMHz);
@@ -525,10 +511,7 @@ kxeval::MuxWindowView TransmitterProgram::muxView() const
 
 void TransmitterProgram::muxLoad()
 {
-    auto& w = windowOf<kxeval::muxform>(forms(), "muxform");
-    kx::forms::clearOptions(w.options);
-    if (QRadioButton* o = w.option(static_cast<int>(model_.fields.value(TxField::Muxout))))
-        o->setChecked(true);
+    windowOf<kxeval::muxform>(forms(), "muxform").selectCode(static_cast<int>(model_.fields.value(TxField::Muxout)));
 }
 
 void TransmitterProgram::updateMux()

@@ -1,5 +1,6 @@
 #include "kxtxui/Windows.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -46,9 +47,10 @@ QStringList itemsOf(const std::vector<std::string_view>& items)
 
 // ---------------------------------------------------------------- synthform
 
-synthform::synthform(TransmitterProgram& program, kxeval::EvalForms& forms)
+synthform::synthform(SynthWindowHandlers& program, kxeval::EvalForms& forms)
     : kx::forms::Form(&forms.main()), program_(program)
 {
+    const SynthWindowView view = program_.synthView();
     setObjectName(QStringLiteral("synthform"));
     setWindowTitle(QStringLiteral("RF Output Frequency"));
     auto* outer = new QVBoxLayout(this);
@@ -57,14 +59,20 @@ synthform::synthform(TransmitterProgram& program, kxeval::EvalForms& forms)
     txtVCOout1 = named(new QLineEdit(frame), "txtVCOout1");
     txtpfd1 = named(new QLineEdit(frame), "txtpfd1");
     TxtCrystal1 = named(new QLineEdit(frame), "TxtCrystal1");
-    g->addWidget(new QLabel(QStringLiteral("Enter the desired VCO output frequency (MHz):"), frame), 0, 0);
+    g->addWidget(new QLabel(view.rfCaption, frame), 0, 0);
     g->addWidget(txtVCOout1, 0, 1);
-    g->addWidget(new QLabel(QStringLiteral("Enter the desired pfd reference frequency (MHz):"), frame), 1, 0);
+    g->addWidget(new QLabel(view.pfdCaption, frame), 1, 0);
     g->addWidget(txtpfd1, 1, 1);
-    g->addWidget(new QLabel(QStringLiteral("Enter the Crystal Frequency (MHz)"), frame), 2, 0);
+    g->addWidget(new QLabel(view.crystalCaption, frame), 2, 0);
     g->addWidget(TxtCrystal1, 2, 1);
+    if (view.doublerAndDivider) {
+        optDoubler = named(new QCheckBox(QStringLiteral("Doubler"), frame), "optDoubler");
+        cmbVCODivide = kxeval::makeList(frame, "cmbVCODivide",
+                                        {"NO VCO Divider", "Divide by 2", "Divide by 4", "Divide by 8"});
+        g->addWidget(optDoubler, 3, 0);
+        g->addWidget(cmbVCODivide, 4, 0, 1, 2);
+    }
     outer->addWidget(frame);
-
     auto* results = new QGridLayout;
     LblN = label(this, "LblN");
     LblF = label(this, "LblF");
@@ -96,21 +104,25 @@ synthform::synthform(TransmitterProgram& program, kxeval::EvalForms& forms)
     results->addWidget(new QLabel(QStringLiteral("P:"), this), 3, 0);
     results->addWidget(Lblprescaler1, 3, 1);
     outer->addLayout(results);
-    outer->addWidget(new QLabel(
-        QStringLiteral("Calculate values first , and use the Load Now button to update the KXR8873 with new values"),
-        this));
+    if (!view.note.isEmpty())
+        outer->addWidget(new QLabel(view.note, this));
 
     auto* buttons = new QHBoxLayout;
     CmdCalculate = button(this, "CmdCalculate", QStringLiteral("Calculate"));
     CmdCalculate->setDefault(true);
     cmdloadnow = button(this, "cmdloadnow", QStringLiteral("Load Now !"));
-    Command1 = button(this, "Command1", QStringLiteral("Return to front panel"));
+    cmdloadnow->setVisible(view.loadNow);
+    Command1 = button(this, "Command1", view.returnCaption);
     buttons->addWidget(CmdCalculate);
     buttons->addWidget(cmdloadnow);
     buttons->addWidget(Command1);
     outer->addLayout(buttons);
 
-    TransmitterProgram& p = program_;
+    SynthWindowHandlers& p = program_;
+    if (optDoubler) {
+        connect(optDoubler, &QCheckBox::toggled, this, [&p](bool on) { p.synthDoublerClicked(on); });
+        kxeval::onChosen(cmbVCODivide, [&p](int i) { p.synthVcoDivideChosen(i); });
+    }
     connect(CmdCalculate, &QPushButton::clicked, this, [&p] { p.synthCalculate_Click(); });
     connect(CmdFup, &QPushButton::clicked, this, [&p] { p.synthStepF(1); });
     connect(cmdfdown, &QPushButton::clicked, this, [&p] { p.synthStepF(-1); });
@@ -119,6 +131,18 @@ synthform::synthform(TransmitterProgram& program, kxeval::EvalForms& forms)
 }
 
 void synthform::Form_Load() { program_.synthLoad(); }
+
+kxtx::SynthEntries synthform::checkEntries()
+{
+    const kxtx::SynthEntries e = kxtx::checkSynthEntries(
+        txtVCOout1->text().toStdString(), txtpfd1->text().toStdString(), TxtCrystal1->text().toStdString());
+    if (e.failed != kxtx::SynthBox::None) {
+        QLineEdit* box = e.failed == kxtx::SynthBox::Rf ? txtVCOout1 : e.failed == kxtx::SynthBox::Pfd ? txtpfd1 : TxtCrystal1;
+        box->clear();
+        box->setFocus();
+    }
+    return e;
+}
 
 // ---------------------------------------------------------------- frmChargePump
 

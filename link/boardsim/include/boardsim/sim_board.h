@@ -85,6 +85,9 @@ public:
     std::uint32_t chipRegister(unsigned index) const;         // index 0..15 (word bits 0-3)
     std::array<std::uint32_t, 16> chipRegisters() const;
     void setChipRegister(unsigned index, std::uint32_t word);
+    // How many low bits of a written word name its register: 4 (default) or 2
+    // for a transmitter (QVUSB_SIM_CHIP=kxr8879 sets 2).
+    void setRegisterAddressBits(unsigned bits);
     bool chipSelected() const;
     // The word a readback (0x10) answers, per request, from the low byte of its
     // argument. Default: the KXR8857 chip model when it answers (below), else

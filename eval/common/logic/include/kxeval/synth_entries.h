@@ -49,6 +49,16 @@ struct SynthDisplay {
     std::optional<bool> noteVisible;
     // Front panel labels lblvcofreq, lblpfd_freq, lblcrystal.
     std::optional<std::string> mainRf, mainPfd, mainCrystal;
+    // The boxes on a PLL block diagram, for a window that draws one: crystal
+    // (txtVCOout2), R (LblR1), PFD (PFDRef), VCO at twice the synthesizer
+    // frequency (VCOFreq), N (NINT) and the synthesizer frequency (SynthFreq).
+    // The two outputs copy the LO and channel labels; `loHidden` hides the
+    // LO output (a transmit calculation).
+    struct PllBoxes {
+        std::string crystal, r, pfd, vco, n, synth;
+        bool loHidden = false;
+    };
+    std::optional<PllBoxes> pll;
 };
 
 struct SynthResult {

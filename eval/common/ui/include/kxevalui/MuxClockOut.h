@@ -12,6 +12,7 @@ struct MuxOptionView {
     std::string caption;
     std::string note;  // shown beside the option; empty for none
     int code = 0;      // the MUXOUT code the option stands for
+    bool hidden = false;  // present (and choosable from code) but not shown
 };
 
 struct MuxWindowView {

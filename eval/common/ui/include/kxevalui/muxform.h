@@ -37,6 +37,8 @@ public:
     QRadioButton* option(int code) const;
     // The code of the selected option, or -1 with none selected.
     int selectedCode() const;
+    // Selects the option with that code, or none when no option has it.
+    void selectCode(int code);
 
 private:
     MuxClockOutHandlers& handlers_;

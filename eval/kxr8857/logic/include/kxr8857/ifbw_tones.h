@@ -37,4 +37,13 @@ struct IfbwToneResult {
 // Writes nothing to the chip.
 IfbwToneResult applyIfbwToneRule(const IfbwToneTable& table, int index, float crystalMHz, FieldSet& fields);
 
+// The field writes of the row of `index` at `crystalMHz` (none for an index
+// without a row); a divide that cannot be worked out is -1, which no field
+// takes. For a caller that stores them together with other fields.
+std::vector<FieldWrite> ifbwToneWrites(const IfbwToneTable& table, int index, float crystalMHz);
+
+// The row an IF bandwidth field value picks: its own, or the last row for a
+// value beyond the table.
+int ifbwToneRow(const IfbwToneTable& table, std::uint32_t ifBandwidthField);
+
 }  // namespace kxr8857

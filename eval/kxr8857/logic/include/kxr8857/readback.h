@@ -31,16 +31,22 @@ RssiReading decodeRssi(std::uint32_t word);
 // The level as the readback window shows it, read back as a number (0.1 dB).
 double shownRssi(const RssiReading& r);
 
+// The lines a readback window shows under an RSSI reading: the LNA and filter
+// gains and the ADC level, or the gain correction and the ADC value.
+enum class RssiLines { GainsAndAdc, CorrectionAndValue };
+
 // What the readback window shows for one answer. An unset label keeps its text.
 struct ReadbackView {
     std::string raw;                    // lblReadbackDisplay
     std::string specific;               // lblReadbackSpecificDisplay
     std::optional<std::string> lnaGain, filterGain, adcLevel;  // Label2-4, RSSI only
+    std::optional<std::string> gainCorrection, adcValue;       // or these two lines
     std::uint32_t storedWord = 0;       // the readback word after decoding
 };
 // `reached` false: the request never reached the board, so there is no value
 // to show and the window says why.
-ReadbackView decodeReadback(int type, std::uint32_t word, bool reached, float demodClockMHz);
+ReadbackView decodeReadback(int type, std::uint32_t word, bool reached, float demodClockMHz,
+                            RssiLines lines = RssiLines::GainsAndAdc);
 
 inline constexpr const char* kReadbackNotReached =
     "No value: the readback did not reach the board (is the board connected?)";

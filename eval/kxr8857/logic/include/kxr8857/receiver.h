@@ -25,6 +25,10 @@ void kParityWrites(std::int32_t k, std::vector<FieldWrite>& writes);
 inline constexpr int kLargestDiscriminator = 1023;  // a 10-bit field
 inline constexpr int kDiscriminatorWarning = 660;
 inline constexpr int kLargestPostDemod = 1023;
+// The warning above kDiscriminatorWarning; a variant names its own datasheet.
+inline constexpr const char* kDiscriminatorTooWide =
+    "Largest Discrim B/W setting is 660. You will need to increase the demod clock to increase the disrcim "
+    "b/w. See notes on register 4 in KX8857 Datasheet";
 
 // The three correlator labels (K value, discriminator bandwidth, centre
 // frequency). A label whose divisor is 0 stays empty.
@@ -45,16 +49,18 @@ struct DemodStep {
 // The discriminator value for K into R4 with K's parity. A value above 660
 // warns and is stored; one above 1023 (or beyond a 16-bit number) is refused
 // and nothing is stored.
-Messages storeDiscriminator(std::int32_t k, FieldSet& fields, const SharedValues& values);
+Messages storeDiscriminator(std::int32_t k, FieldSet& fields, const SharedValues& values,
+                            std::string_view tooWide = kDiscriminatorTooWide);
 
 // The discriminator list's entry `index`: the multiplier, then (correlator
 // demodulator and a deviation above 0) K from the deviation, R4 and the labels.
-DemodStep discriminatorChosen(int index, FieldSet& fields, SharedValues& values);
+DemodStep discriminatorChosen(int index, FieldSet& fields, SharedValues& values,
+                              std::string_view tooWide = kDiscriminatorTooWide);
 // K one up or one down. K never goes below 1 nor beyond 16 bits; with a
 // deviation above 0 the discriminator and labels follow the new K, and a
 // refused discriminator value leaves K as it was.
-DemodStep kUp(FieldSet& fields, SharedValues& values);
-DemodStep kDown(FieldSet& fields, SharedValues& values);
+DemodStep kUp(FieldSet& fields, SharedValues& values, std::string_view tooWide = kDiscriminatorTooWide);
+DemodStep kDown(FieldSet& fields, SharedValues& values, std::string_view tooWide = kDiscriminatorTooWide);
 
 // The desired post-demodulator bandwidth box. Acts on 1 to 3 characters that
 // read as a number; a negative entry or one whose setting is above 1023 is

@@ -110,6 +110,8 @@ struct AgcSettings {
 
 struct SettingsExport {
     std::string path;
+    std::string chip = "KXR8857";  // [Phy] Chip
+    bool vcoBandBias = true;       // [VCO] VCOBand and VCOBias are written
     std::string modulationText;  // cmbModulation's text
     int modulationIndex = 0;
     std::string dataRateBox;
@@ -157,6 +159,10 @@ Messages writeSettingsFile(const std::string& path, const std::vector<kx::Profil
 int modulationIndexOf(std::string_view name);
 
 struct SettingsReadOptions {
+    // The chip name a file must carry, and whether [VCO] VCOBand and VCOBias
+    // are read (a program whose bias window has no VCO settings ignores them).
+    std::string chip = "KXR8857";
+    bool vcoBandBias = true;
     int vcoItems = 2;
     int icpItems = 4;
     int ifbwItems = 3;

@@ -8,6 +8,7 @@
 
 #include "kxeval/synth_entries.h"
 #include "kxr8857/fields.h"
+#include "kxr8857/ifbw_tones.h"
 #include "kxr8857/messages.h"
 #include "kxr8857/shared_values.h"
 
@@ -52,6 +53,15 @@ struct SynthRule {
     std::optional<double> upperToneDivisor;
     std::optional<double> lowerToneDivisor;
     bool afcScaling = false;
+    // Calculate's tone divides from a per-bandwidth table instead, by the row
+    // the R4 IF bandwidth field picks (the last row for a value beyond it).
+    const IfbwToneTable* ifbwTones = nullptr;
+    // The "Note on Divide by 2" follows the divide-by-2.
+    bool divideBy2Note = true;
+    // With the external VCO, the RF box range within which an F step works out
+    // the channel again. Outside it the step still stores N and FRAC, with no
+    // message, and the channel labels and the RF box keep their values.
+    std::optional<Range> fStepRange;
 };
 const SynthRule& kxr8857SynthRule();
 

@@ -7,6 +7,7 @@
 // so a program implements the windows it has.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,11 +15,15 @@
 #include "kxevalui/EvalProgram.h"
 #include "kxevalui/MuxClockOut.h"
 #include "kxr8857/dialogs.h"
+#include "kxr8857/readback.h"
+
+class QWidget;
 
 namespace kxr8857ui {
 
 class EvalForms;
 class Main;
+class synthform;
 
 // Per-program constants the transceiver windows show.
 struct TransceiverConstants : kxeval::ProgramConstants {
@@ -41,6 +46,22 @@ struct TransceiverConstants : kxeval::ProgramConstants {
     std::string vcoToggleLabel = "VCO";  // beside Toggle2
     std::string biasButtonCaption = "  Bias Currents     VCO, LNA, Mixer";
     bool portMenu = true;  // the Options menu with its Port entry
+    // Start-up: the RF channel the front panel starts at, whether the power-on
+    // words are assembled (and shown) before anything else, and the board
+    // list entry chosen last.
+    double powerOnRfMHz = 869.5;
+    bool assembleAtPowerOn = false;
+    int powerOnBoardIndex = 0;
+
+    // The bias window's caption, and whether it has the VCO adjust and VCO
+    // bias settings (the settings file saves and loads them only then).
+    std::string biasCaption = "Bias Settings";
+    bool vcoBiasSettings = true;
+
+    // The synthesizer window's entry labels and its "Note on Divide by 2".
+    std::string synthPfdLabel = "Enter PFD reference frequency (MHz):";
+    std::string synthCrystalLabel = "Enter the TCXO/Crystal Frequency (MHz)";
+    bool synthNote = true;
 
     // The revision window's frame caption and history (empty: the KXR8857's);
     // the about box's texts are in kxeval::ProgramConstants.
@@ -59,6 +80,8 @@ struct TransceiverConstants : kxeval::ProgramConstants {
         bool closingNote = true;   // the note on the write order under the buttons
         bool buttonTips = true;    // tool tips on the calibration buttons
         std::string coarseCaption = "Calibration";  // the frame of Do Coarse Cal
+        std::string coarseNote = "Writes to Register 5";  // beside Do Coarse Cal
+        bool fineTip = true;  // with buttonTips: Do Fine Cal's tool tip too
         std::string fineNote = "Writes to Register 6 then Register 5";
         // An outer frame around the window's parts, with its tool tip (none
         // when the caption is empty).
@@ -69,6 +92,76 @@ struct TransceiverConstants : kxeval::ProgramConstants {
 
     // The readback window's line for the RSSI ADC level.
     std::string readbackAdcLine = "Label4";
+    // The lines the readback window shows under an RSSI reading (with
+    // CorrectionAndValue: Label4 and Label8, no gain lines); its caption is readback.title.
+    kxr8857::RssiLines readbackRssiLines = kxr8857::RssiLines::GainsAndAdc;
+
+    // ---- what a program changes in the shared windows (the defaults are the
+    // KXR8857's).
+    // The window the front panel's IF filter calibration button opens.
+    std::string ifCalButtonWindow = "frmIFCal";
+    std::string ifCalButtonCaption = "IF Filter Calibration";
+    // The synthesizer window's parts.
+    struct SynthParts {
+        bool fButtons = true;          // CmdFup, cmdfdown
+        bool fstep = true;             // the Fstep label
+        bool actualChannel = true;     // "Actual RF Channel Frequency"
+        bool synthesizerBox = false;   // Text1, "Synthesizer Frequency (MHz)"
+        bool divideBy2Handler = true;  // the toggle's change reaches the program
+        std::string rfLabel1 = " Enter Desired RF Channel Frequency (MHz):";
+        std::string rfLabel5 = "Enter Desired RF Channel Frequency (MHz)";
+    };
+    SynthParts synth;
+    // The bias window's crystal bias slider.
+    bool biasXtalSlider = true;
+    // The advanced demodulator window: the correlator frame (list and K
+    // buttons) or the discriminator setting box with its bandwidth.
+    bool demodCorrelator = true;
+    // The AFC window: the range box, and the IF filter calibration toggle.
+    bool afcRange = true;
+    bool afcIfCalToggle = false;
+    bool afcModeless = true;  // the AFC button shows its window beside the front panel
+    // The AGC mode list (empty: the KXR8857's).
+    std::vector<std::string> agcModeItems;
+    // The sync-word window.
+    struct SwdParts {
+        bool dpl = true;
+        std::vector<std::string> modeItems;  // empty: the KXR8857's
+        std::string modeText = "Interrupt Pin Low";
+        std::string frameCaption = "Sync Word Detect";
+        std::string pattern = "2AA";
+        int patternMax = 6;
+    };
+    SwdParts swd;
+    // The readback window.
+    struct ReadbackParts {
+        std::string title = "KXR8857 Readback";
+        std::vector<std::string> items;  // empty: the KXR8857's
+        std::string valueCaption = "Readback Value is :";
+        std::string note =
+            "When in TX Mode you need to enable the ADC Status to ON to do a readback. It is not possible to "
+            "do a Battery Voltage or Temp Sensor readback in receive mode";
+        bool gainLabels = true;
+    };
+    ReadbackParts readback;
+    // The direct register window: presets of the boxes without a caption
+    // (7, 8, 14, 15), the text of boxes 7-15 before loading, the warning, and
+    // an extra button writing a fixed word (none when its caption is empty).
+    struct RegisterWindowParts {
+        std::string preset7 = "0x007";
+        std::string preset8 = "0x0008";
+        std::string preset14 = "0x0000000E";
+        std::string preset15 = "0x0000000F";
+        std::string blankText = " ";
+        std::string warning =
+            "WARNING : Direct Programming of the registers will not update the Graphical interface. "
+            "Programming of Registers 9 to 13 is not advised. The part should be reset to assume default "
+            "values for these registers  ";
+        int box13Limit = 8;
+        std::string fixedWordCaption;
+        std::uint32_t fixedWord = 0;
+    };
+    RegisterWindowParts registerWindow;
 };
 using ProgramConstants = TransceiverConstants;
 
@@ -166,6 +259,8 @@ public:
     virtual void demodKReset() = 0;
     virtual void demodBandwidthChanged() = 0;
     virtual void demodLockModeChosen(int index) = 0;
+    // The discriminator setting box (programs without the correlator frame).
+    virtual void demodDiscrimChanged() {}
 };
 
 class AfcHandlers {
@@ -173,6 +268,8 @@ public:
     virtual ~AfcHandlers() = default;
     virtual void afcLoad() = 0;
     virtual void afcToggled(bool on) = 0;
+    // The IF filter calibration toggle (programs whose AFC window has it).
+    virtual void afcIfCalToggled(bool /*on*/) {}
     virtual void afcKiChosen(int index) = 0;
     virtual void afcKpChosen(int index) = 0;
     virtual void afcRangeChanged() = 0;
@@ -202,6 +299,16 @@ public:
     virtual void swdErrorsChanged() = 0;
     virtual void swdPatternChanged() = 0;
     virtual void swdReturn() = 0;
+};
+
+// The Gaussian calculator window (frmGFSK); a program that shows it
+// implements these.
+class GaussianHandlers {
+public:
+    virtual ~GaussianHandlers() = default;
+    virtual void gaussianLoad() {}
+    virtual void gaussianCalculate() {}  // "Calculate !"
+    virtual void gaussianUpdate() {}     // before the window unloads
 };
 
 class ReceiverHandlers : public DemodHandlers, public AfcHandlers, public AgcHandlers, public SyncWordHandlers {};
@@ -248,7 +355,8 @@ class TransceiverProgram : public kxeval::EvalProgram,
                            public ReceiverHandlers,
                            public ReadbackHandlers,
                            public IfCalHandlers,
-                           public IrCalHandlers {
+                           public IrCalHandlers,
+                           public GaussianHandlers {
 public:
     using Forms = kxr8857ui::EvalForms;
     const TransceiverConstants& constants() const override = 0;
@@ -256,6 +364,10 @@ public:
     // The transceiver front panel; a program with extra controls returns its
     // own panel derived from Main.
     virtual std::unique_ptr<Main> createPanel(EvalForms& forms);
+    // A picture the synthesizer window shows under its controls (the PLL
+    // block diagram of a program that has one); none by default. The window
+    // owns it.
+    virtual QWidget* createSynthDiagram(synthform& /*window*/) { return nullptr; }
     // The skeleton alone is never this family's front panel.
     std::unique_ptr<kxeval::EvalMain> createMain(kxeval::EvalForms& forms) override;
     void attach(kxeval::EvalForms& forms) override;

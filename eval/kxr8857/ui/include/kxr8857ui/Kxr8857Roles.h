@@ -144,6 +144,13 @@ protected:
     virtual kxr8857::SharedValues powerOnValues() const;
     // What Calculate and the F buttons do on this chip.
     virtual const kxr8857::SynthRule& synthRule() const { return kxr8857::kxr8857SynthRule(); }
+    // The synthesizer window's diagram boxes after a calculation or F step
+    // (a program whose window has the diagram shows them).
+    virtual void showSynthDiagram(const kxr8857::SynthDisplay& /*display*/) {}
+    // The demodulator window's warning for a discriminator setting above 660.
+    virtual std::string_view discriminatorWarning() const;
+    // How Do Fine Cal checks the calibration window's boxes.
+    virtual kxr8857::FineCalRule fineCalRule() const { return {}; }
     // Fills the calibration window's dwell box, its time labels and the tone
     // boxes from the register 6 fields (each box raising its handler).
     void showIfCalFields();

@@ -28,6 +28,7 @@ public:
     void Command2_Click();
 
     kx::forms::Toggle* Toggle1 = nullptr;  // AFC enable
+    kx::forms::Toggle* Toggle2 = nullptr;  // IF filter calibration (programs whose window has it)
     QComboBox* cmbKi = nullptr;
     QComboBox* cmbKp = nullptr;
     QLineEdit* txtAFCScaling = nullptr;

@@ -52,6 +52,8 @@ public:
     QLabel* lblDemodBW_disp = nullptr;
     // Linear demodulator threshold.
     QComboBox* cmbLockmode = nullptr;
+    // The discriminator setting box of the programs without the correlator frame.
+    QLineEdit* txtT4delay = nullptr;
     QPushButton* Command1 = nullptr;
 
 private:

@@ -3,6 +3,8 @@
 // linearity changes and when the window returns.
 #pragma once
 
+#include <string>
+
 #include "kx/forms/form.h"
 
 class QComboBox;
@@ -10,19 +12,39 @@ class QLabel;
 class QPushButton;
 class QScrollBar;
 
+namespace kxeval {
+class EvalForms;
+}
+
 namespace kxr8857ui {
 
+class BiasHandlers;
 class EvalForms;
 class TransceiverProgram;
+
+// The parts of the bias window a program has; the defaults are the
+// transceivers' window.
+struct BiasWindowView {
+    std::string caption = "Bias Settings";
+    bool vcoFrame = true;
+    std::string vcoCaption = "VCO Settings";
+    bool xtalBias = true;
+    bool mixerLinearity = true;
+    int paBiasMax = 3;
+};
 
 class frmPowerdown : public kx::forms::Form {
     Q_OBJECT
 public:
     frmPowerdown(TransceiverProgram& program, EvalForms& forms);
+    // A program of another family: its own bias handlers and parts; Return
+    // only unloads the window.
+    frmPowerdown(BiasHandlers& handlers, kxeval::EvalForms& forms, const BiasWindowView& view);
 
     void Form_Load() override;
     void Command1_Click();
 
+    // The VCO settings (null in a program whose window has none).
     QScrollBar* HScrVCOAdjust = nullptr;
     QLabel* lblVCOAdjust = nullptr;
     QScrollBar* HScrVCObias = nullptr;
@@ -36,7 +58,10 @@ public:
     QPushButton* Command1 = nullptr;
 
 private:
-    TransceiverProgram& program_;
+    void build(const BiasWindowView& view);
+
+    BiasHandlers& handlers_;
+    TransceiverProgram* program_ = nullptr;  // reassembles on Return
 };
 
 }  // namespace kxr8857ui

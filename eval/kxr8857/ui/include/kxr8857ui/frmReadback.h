@@ -27,13 +27,16 @@ public:
     QPushButton* cmdReadback = nullptr;
     QLabel* lblReadbackDisplay = nullptr;
     QLabel* lblReadbackSpecificDisplay = nullptr;
-    QLabel* Label2 = nullptr;
+    QLabel* Label2 = nullptr;  // null with the gain correction lines
     QLabel* Label3 = nullptr;
     // The RSSI ADC level line, named as the program's constants say: Label4
     // or Label123 point at it (the other stays null).
     QLabel* adcLevel = nullptr;
     QLabel* Label4 = nullptr;
     QLabel* Label123 = nullptr;
+    // With the gain correction and ADC value lines: Label4 and Label8 hold
+    // them, and the gain and level lines above are null.
+    QLabel* Label8 = nullptr;
     QLabel* Label5 = nullptr;
     QGroupBox* ADC_Status = nullptr;
     Toggle* Tog_ADC_Enable = nullptr;

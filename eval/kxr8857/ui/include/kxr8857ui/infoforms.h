@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <vector>
 #include <string_view>
 
@@ -14,6 +15,10 @@
 class QLabel;
 class QPushButton;
 class QRadioButton;
+
+namespace kxeval {
+class EvalForms;
+}
 
 namespace kxr8857ui {
 
@@ -35,15 +40,21 @@ class revform : public kx::forms::Form {
     Q_OBJECT
 public:
     explicit revform(EvalForms& forms);
+    // A program outside the transceiver family: the history above under the
+    // given frame caption.
+    revform(kxeval::EvalForms& forms, const std::string& frameCaption);
     QLabel* lblHeading = nullptr;
     std::vector<QLabel*> lines;
     QPushButton* Command1 = nullptr;
+
+private:
+    void build(const std::string& frameCaption, const std::vector<std::pair<std::string, bool>>& history);
 };
 
 class IBMhelpform : public kx::forms::Form {
     Q_OBJECT
 public:
-    explicit IBMhelpform(EvalForms& forms);
+    explicit IBMhelpform(kxeval::EvalForms& forms);
     QLabel* lblIntro = nullptr;
     std::array<QLabel*, 9> steps{};
 };

@@ -50,9 +50,14 @@ public:
     QLabel* lblRxLO;
     QLabel* Label6;
     QLabel* LblActualChnFreq;
-    QGroupBox* Note;
-    QLabel* NoteText;
+    // The "Note on Divide by 2" (null in a program without it).
+    QGroupBox* Note = nullptr;
+    QLabel* NoteText = nullptr;
     QLabel* Label4;
+    // The program's diagram under the controls (null when it has none).
+    QWidget* Picture2 = nullptr;
+    // The synthesizer frequency box of the programs whose window has it.
+    QLineEdit* Text1 = nullptr;
 
 private:
     TransceiverProgram& program_;

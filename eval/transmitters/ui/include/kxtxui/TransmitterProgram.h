@@ -11,12 +11,15 @@
 #include "kxevalui/EvalProgram.h"
 #include "kxevalui/MuxClockOut.h"
 #include "kxtx/tx_model.h"
+#include "kxtxui/Windows.h"
 
 namespace kxtxui {
 
 class Main;
 
-class TransmitterProgram : public kxeval::EvalProgram, public kxeval::MuxClockOutHandlers {
+class TransmitterProgram : public kxeval::EvalProgram,
+                           public kxeval::MuxClockOutHandlers,
+                           public SynthWindowHandlers {
 public:
     explicit TransmitterProgram(const kxtx::TxBuild& build);
 
@@ -56,11 +59,11 @@ public:
     void setFlag(kxtx::TxField field, bool on, int onValue, int offValue);
 
     // ---- synthform
-    void synthLoad();
+    void synthLoad() override;
     // Calculate: false when the entry check or the divides refused.
-    bool synthCalculate_Click();
-    void synthStepF(int direction);
-    void synthLoadNow();
+    bool synthCalculate_Click() override;
+    void synthStepF(int direction) override;
+    void synthLoadNow() override;
 
     // ---- frmChargePump
     void chargePumpLoad();

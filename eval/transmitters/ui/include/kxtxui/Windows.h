@@ -5,8 +5,12 @@
 
 #include <array>
 
-#include "kx/forms/form.h"
+#include <QString>
 
+#include "kx/forms/form.h"
+#include "kxtx/tx_calc.h"
+
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -25,11 +29,40 @@ namespace kxtxui {
 
 class TransmitterProgram;
 
+// What a program's synthesizer window shows besides its boxes and results.
+struct SynthWindowView {
+    QString rfCaption = QStringLiteral("Enter the desired VCO output frequency (MHz):");
+    QString pfdCaption = QStringLiteral("Enter the desired pfd reference frequency (MHz):");
+    QString crystalCaption = QStringLiteral("Enter the Crystal Frequency (MHz)");
+    QString note = QStringLiteral(
+        "Calculate values first , and use the Load Now button to update the KXR8873 with new values");
+    QString returnCaption = QStringLiteral("Return to front panel");
+    bool loadNow = true;            // "Load Now !"
+    bool doublerAndDivider = false; // the reference doubler box and the VCO divider list
+};
+
+// The synthesizer window's handlers, implemented by each transmitter program.
+class SynthWindowHandlers {
+public:
+    virtual ~SynthWindowHandlers() = default;
+    virtual SynthWindowView synthView() const { return {}; }
+    virtual void synthLoad() = 0;
+    // Calculate: false when the entry check or the divides refused.
+    virtual bool synthCalculate_Click() = 0;
+    virtual void synthStepF(int direction) = 0;
+    virtual void synthLoadNow() {}
+    virtual void synthDoublerClicked(bool /*checked*/) {}
+    virtual void synthVcoDivideChosen(int /*index*/) {}
+};
+
 class synthform : public kx::forms::Form {
     Q_OBJECT
 public:
-    synthform(TransmitterProgram& program, kxeval::EvalForms& forms);
+    synthform(SynthWindowHandlers& program, kxeval::EvalForms& forms);
     void Form_Load() override;
+    // The three boxes as numbers; a refused box is emptied and focused (the
+    // caller shows the messages).
+    kxtx::SynthEntries checkEntries();
 
     QLineEdit* txtVCOout1 = nullptr;
     QLineEdit* txtpfd1 = nullptr;
@@ -43,9 +76,11 @@ public:
     QPushButton* Command1 = nullptr;
     QPushButton* CmdFup = nullptr;
     QPushButton* cmdfdown = nullptr;
+    QCheckBox* optDoubler = nullptr;       // with doublerAndDivider
+    QComboBox* cmbVCODivide = nullptr;     // with doublerAndDivider
 
 private:
-    TransmitterProgram& program_;
+    SynthWindowHandlers& program_;
 };
 
 class frmChargePump : public kx::forms::Form {

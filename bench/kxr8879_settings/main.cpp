@@ -1,0 +1,79 @@
+// The KXR8879 program's settings file on the offscreen platform: "Save
+// Settings" and "Get Settings" of a GFSK setting with every dialog loaded,
+// each timed on its own.
+//   bench_kxr8879_settings [runs]   prints <figure> <value> <unit> lines
+#include <QApplication>
+#include <QComboBox>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "kxevalui/harness.h"
+#include "kxtxui/Kxr8879Main.h"
+#include "kxtxui/Kxr8879Program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+double ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
+
+double percentile(std::vector<double> v, double p)
+{
+    std::sort(v.begin(), v.end());
+    const auto i = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
+    return v[i];
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 50;
+    const fs::path dir = fs::temp_directory_path() / ("bench_kxr8879_settings_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string path = (dir / "settings.txt").string();
+
+    kxeval::testing::Harness<kxtxui::Kxr8879Program> p;
+    kxtxui::Kxr8879Main& m = p.program.panel();
+    m.cmbModulation->setCurrentIndex(1);
+    for (const char* w : {"synthform", "frmPowerdown", "frmClockOut", "muxform", "frmOtherFeatures"})
+        p.forms.window(QString::fromLatin1(w), QString::fromLatin1(w));
+    p.forms.fileDialog().setChooser([path](const kx::forms::CommonDialog::Request&) {
+        return std::optional<kx::forms::CommonDialog::Choice>{{QString::fromStdString(path), 1}};
+    });
+    p.messages.clear();
+
+    std::vector<double> exports, imports;
+    for (int i = 0; i < runs; ++i) {
+        const auto t0 = Clock::now();
+        m.mnuSave->trigger();
+        const auto t1 = Clock::now();
+        m.mnuOpen->trigger();
+        const auto t2 = Clock::now();
+        exports.push_back(ms(t0, t1));
+        imports.push_back(ms(t1, t2));
+    }
+    const bool clean = p.messages.count() == 0;
+    fs::remove_all(dir);
+    if (!clean) {
+        std::fprintf(stderr, "bench_kxr8879_settings: %s\n", p.messages.last().text.toStdString().c_str());
+        return 1;
+    }
+    std::printf("kxr8879_settings_export_median %.3f ms\n", percentile(exports, 0.5));
+    std::printf("kxr8879_settings_export_p95 %.3f ms\n", percentile(exports, 0.95));
+    std::printf("kxr8879_settings_import_median %.3f ms\n", percentile(imports, 0.5));
+    std::printf("kxr8879_settings_import_p95 %.3f ms\n", percentile(imports, 0.95));
+    std::printf("runs %d count\n", runs);
+    return 0;
+}

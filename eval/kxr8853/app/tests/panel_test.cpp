@@ -1,0 +1,333 @@
+// The KXR8853 front panel's own handlers and the shared windows as this
+// program shows them, driven offscreen on a recording board.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QToolButton>
+
+#include "harness.h"
+#include "kx/forms/screenshot.h"
+#include "kx/forms/selector.h"
+#include "kx/forms/toggle.h"
+#include "kxr8857ui/frmAFC.h"
+#include "kxr8857ui/frmAGC.h"
+#include "kxr8857ui/frmClockOut.h"
+#include "kxr8857ui/frmDemod.h"
+#include "kxr8857ui/frmGFSK.h"
+#include "kxr8857ui/frmPowerdown.h"
+#include "kxr8857ui/frmRegisters.h"
+#include "kxr8857ui/frmSWD.h"
+
+namespace {
+
+using kxr8853::F;
+using kxtest53::Log;
+using kxtest53::Program;
+
+TEST(Kxr8853Panel, ConnectDisconnectAndBothWaysOut)
+{
+    {
+        Program p;
+        kxr8853ui::Kxr8853Main& m = p.panel();
+        p.log.clear();
+        m.ConnectUSB->click();
+        EXPECT_EQ(p.log, (Log{"open", "pause 500", "macclose", "target", "pause 200", "chipsel 1"}));
+        EXPECT_EQ(m.ConnectUSB->text(), "Disconnect USB");
+        m.ConnectUSB->click();
+        m.ConnectUSB->click();  // the whole sequence again, mac_close included
+        EXPECT_EQ(p.log, (Log{"open", "pause 500", "macclose", "target", "pause 200", "chipsel 1", "close", "open",
+                              "pause 500", "macclose", "target", "pause 200", "chipsel 1"}));
+        p.log.clear();
+        m.Exitmenu->trigger();
+        EXPECT_EQ(p.log, (Log{"chipsel 0", "close"}));
+        EXPECT_EQ(p.ended, 1);
+    }
+    {
+        Program p;
+        p.log.clear();
+        p.panel().close();
+        EXPECT_EQ(p.log, (Log{"chipsel 0", "close"}));
+    }
+}
+
+TEST(Kxr8853Panel, ConnectThatFailsKeepsTheProgram)
+{
+    Program p;
+    p.recorder.openSucceeds = false;
+    p.panel().ConnectUSB->click();
+    EXPECT_EQ(p.ended, 0);
+    EXPECT_EQ(p.panel().ConnectUSB->text(), "Connect USB");
+    EXPECT_EQ(p.messages.last().text, "Failed to initialise RPC link to target board. Check USB connection.");
+}
+
+TEST(Kxr8853Panel, TestDataListWritesRegister12AtOnce)
+{
+    Program p;
+    p.recorder.linkUp = true;
+    kxr8853ui::Kxr8853Main& m = p.panel();
+    const std::string r12 = p.caption(12);
+    p.log.clear();
+    m.cmbTestdata->setCurrentIndex(1);
+    m.cmbTestdata->setCurrentIndex(2);
+    EXPECT_EQ(p.field(F::R2TxDataInvert), 1u);
+    EXPECT_TRUE(p.pending(2));
+    m.cmbTestdata->setCurrentIndex(0);
+    m.cmbTestdata->setCurrentIndex(2);  // chosen again: the bit flips back
+    EXPECT_EQ(p.field(F::R2TxDataInvert), 0u);
+    EXPECT_EQ(p.log, (Log{"write 0000080C", "write 0000000C", "write 0000000C", "write 0000000C"}));
+    EXPECT_EQ(p.caption(12), r12);
+    EXPECT_FALSE(p.pending(12));
+}
+
+TEST(Kxr8853Panel, InductorBoxRecalculatesAndRefusesOutsideItsRange)
+{
+    Program p;
+    kxr8853ui::Kxr8853Main& m = p.panel();
+    const auto n = p.field(F::R0N);
+    const auto frac = p.field(F::R0Frac);
+    m.chkInductor->setChecked(true);
+    EXPECT_EQ(p.field(F::R1VcoInductor), 1u);
+    EXPECT_EQ(p.field(F::R1VcoBias), 3u);
+    // 868.3 MHz is beyond the external inductor's range: N and FRAC stay.
+    EXPECT_EQ(p.messages.last().text, "Frequency outside of VCO Range for KXR8853-1 External VCO Inductor!");
+    EXPECT_EQ(p.field(F::R0N), n);
+    EXPECT_EQ(p.field(F::R0Frac), frac);
+    EXPECT_FALSE(p.forms.synthLoaded());
+    m.chkInductor->setChecked(false);
+    EXPECT_EQ(p.field(F::R1VcoBias), 10u);
+}
+
+TEST(Kxr8853Panel, ListsTogglesAndSlidersSetTheirFields)
+{
+    Program p;
+    kxr8853ui::Kxr8853Main& m = p.panel();
+    m.Chgpumpvalue->setCurrentIndex(3);
+    EXPECT_EQ(p.field(F::R1ChargePump), 3u);
+    m.cmbIFBW->setCurrentIndex(2);
+    EXPECT_EQ(p.field(F::R1IfBandwidth), 2u);
+    m.OSC_EN->setValue(false);
+    EXPECT_EQ(p.field(F::R1XoscEnable), 0u);
+    m.PA_EN->setValue(false);
+    EXPECT_EQ(p.field(F::R2PaEnable), 0u);
+    m.HScroll2->setValue(20);
+    EXPECT_EQ(p.field(F::R2PaLevel), 20u);
+    EXPECT_EQ(m.LblFSKpower->text(), "Setting  20");
+    m.cmbDemod->setCurrentIndex(0);
+    EXPECT_EQ(p.field(F::R4Demodulator), 0u);
+    EXPECT_EQ(p.field(F::R6KHalfParity), 0u);
+    // The Update buttons write what their captions show.
+    p.recorder.linkUp = true;
+    p.log.clear();
+    m.cmdOsc->click();
+    EXPECT_EQ(p.log, (Log{"write " + kxeval::testing::hex8(m.lblOSChex->text().mid(2).toUInt(nullptr, 16))}));
+    EXPECT_FALSE(p.pending(1));
+}
+
+TEST(Kxr8853Panel, AskAndGookSwitchTheFrames)
+{
+    Program p;
+    kxr8853ui::Kxr8853Main& m = p.panel();
+    m.cmbModulation->setCurrentIndex(2);
+    EXPECT_EQ(p.field(F::R2Modulation), 2u);
+    EXPECT_FALSE(m.FrASK->isHidden());
+    EXPECT_TRUE(m.FrFSKpower->isHidden());
+    EXPECT_FALSE(m.HScrollOOKfine1->isHidden());
+    EXPECT_EQ(m.FrFSK->title(), "ASK");
+    EXPECT_EQ(m.cmbDemod->currentText(), "ASK");
+    // The FSK deviation code 30 becomes the low level (its low six bits).
+    EXPECT_EQ(m.HScrollOOKfine1->value(), 30);
+    EXPECT_EQ(m.Lblpower0->text(), "Setting 30");
+    EXPECT_EQ(m.Lblpower1->text(), "Setting 48");
+    m.HScrollASKFine1->setValue(10);
+    EXPECT_EQ(p.field(F::R2PaLevel), 10u);
+    EXPECT_EQ(m.Lblpower1->text(), "Setting  10");
+    m.cmbModulation->setCurrentIndex(3);
+    EXPECT_TRUE(m.HScrollOOKfine1->isHidden());
+    EXPECT_FALSE(m.FrASK->isHidden());
+    m.cmbModulation->setCurrentIndex(4);
+    EXPECT_TRUE(m.FrASK->isHidden());
+    EXPECT_TRUE(m.FrFSKpower->isHidden());
+    EXPECT_FALSE(m.txtDatarate->isEnabled());
+    EXPECT_TRUE(p.forms.windowLoaded(QStringLiteral("frmGFSK")));
+}
+
+TEST(Kxr8853Panel, GfskShowsTheGaussianCalculator)
+{
+    Program p;
+    kxr8853ui::Kxr8853Main& m = p.panel();
+    m.cmbModulation->setCurrentIndex(1);
+    auto& g = p.window<kxr8857ui::frmGFSK>("frmGFSK");
+    EXPECT_TRUE(g.isVisible());
+    EXPECT_EQ(g.txtDivider->text(), "30");
+    EXPECT_EQ(g.cmbIndexCount->currentText(), "16");
+    EXPECT_EQ(g.cmbModCtrl->currentText(), "0");
+    EXPECT_TRUE(g.LabelGOOK->isHidden());
+    g.cmdCalculate->click();
+    EXPECT_EQ(g.lblFdev->text(), "2.700 kHz");
+    EXPECT_EQ(g.lblDatarate->text(), "23.040 kbits/s");
+    EXPECT_EQ(m.txtDatarate->text(), "23.04");
+    EXPECT_EQ(m.Lblfskdev->text(), "2.700");
+    g.txtDivider->setText("200");
+    g.cmdCalculate->click();
+    EXPECT_EQ(g.txtDivider->text(), " 127");
+    g.cmdUpdate->click();
+    p.settle();
+    EXPECT_FALSE(p.forms.windowLoaded(QStringLiteral("frmGFSK")));
+    EXPECT_EQ(p.field(F::R2GaussModCtrl), 0u);
+}
+
+TEST(Kxr8853Panel, SynthesizerWindowIsThisProgramsVariant)
+{
+    Program p;
+    auto& s = p.synth();
+    ASSERT_NE(s.Text1, nullptr);
+    EXPECT_TRUE(s.CmdFup->isHidden());
+    EXPECT_TRUE(s.cmdfdown->isHidden());
+    EXPECT_TRUE(s.Label9->isHidden());
+    EXPECT_EQ(s.lblHeading->text(), "RF Output Frequency (MHz)");
+    EXPECT_FALSE(s.lblVCOdiv2->isEnabled());
+    s.txtVCOout1->setText("433.92");
+    s.CmdCalculate->click();
+    EXPECT_EQ(p.field(F::R1RfDivideBy2), 1u);
+    EXPECT_TRUE(s.lblVCOdiv2->value());
+    EXPECT_EQ(s.Text1->text(), "867.840 MHz");
+    EXPECT_EQ(s.lblRxLO->text(), "433.920 MHz");
+    s.Command1->click();
+    EXPECT_FALSE(p.forms.synthLoaded());
+}
+
+TEST(Kxr8853Windows, Command10OpensAfcWithTheIfCalSwitch)
+{
+    Program p;
+    kxr8853ui::Kxr8853Main& m = p.panel();
+    m.Command10->click();
+    ASSERT_TRUE(p.forms.windowLoaded(QStringLiteral("frmAFC")));
+    EXPECT_FALSE(p.forms.windowLoaded(QStringLiteral("frmIFCal")));
+    auto& a = p.window<kxr8857ui::frmAFC>("frmAFC");
+    ASSERT_NE(a.Toggle2, nullptr);
+    EXPECT_TRUE(a.txtAFCRange->isHidden());
+    a.Toggle2->setValue(true);
+    a.cmbKi->setCurrentIndex(15);
+    a.cmbKp->setCurrentIndex(7);
+    a.Command2->click();
+    EXPECT_EQ(p.field(F::R6IfCalEnable), 1u);
+    EXPECT_EQ(m.Command8->text(), "OFF");
+    EXPECT_EQ(m.Command10->text(), "On");
+    EXPECT_EQ(p.caption(13), "0x00F7D");
+    EXPECT_TRUE(p.pending(13));
+}
+
+TEST(Kxr8853Windows, AgcAndSyncWordDialogs)
+{
+    Program p;
+    kxr8853ui::Kxr8853Main& m = p.panel();
+    auto& agc = p.window<kxr8857ui::frmAGC>("frmAGC");
+    EXPECT_EQ(agc.Combo1->itemText(1), "Freeze");
+    agc.Combo1->setCurrentIndex(1);
+    EXPECT_FALSE(agc.Combo2->isEnabled());
+    agc.Command2->click();
+    EXPECT_EQ(m.Command9->text(), "Frozen");
+
+    auto& swd = p.window<kxr8857ui::frmSWD>("frmSWD");
+    EXPECT_EQ(swd.txtPreamble->text(), "0x2AA");
+    EXPECT_TRUE(swd.txtDPL->isHidden());
+    swd.cmbInterupt->setCurrentIndex(2);
+    swd.cmbPreamble->setCurrentIndex(3);
+    swd.txtErrors->setText("2");
+    swd.txtPreamble->setText("0x123456");
+    swd.cmdReturn->click();
+    EXPECT_EQ(p.caption(5), "0x123456B5");
+    EXPECT_EQ(p.field(F::R4LockMode), 3u);
+    EXPECT_EQ(m.Command11->text(), "SWD On - Lock");
+    // A pattern beyond 24 bits is refused and changes nothing.
+    auto& again = p.window<kxr8857ui::frmSWD>("frmSWD");
+    again.txtPreamble->setText("0x1234567");
+    EXPECT_EQ(p.field(F::R5SyncWord), 0x123456u);
+    EXPECT_FALSE(p.messages.texts().empty());
+}
+
+TEST(Kxr8853Windows, DemodulatorClockOutAndBias)
+{
+    Program p;
+    auto& d = p.window<kxr8857ui::frmDemod>("frmDemod");
+    EXPECT_TRUE(d.Frame6->isHidden());
+    ASSERT_NE(d.txtT4delay, nullptr);
+    EXPECT_EQ(d.txtIFFilter->text(), "221");
+    EXPECT_EQ(d.txtBBOffset->text(), "8");
+    EXPECT_EQ(d.txtDemod->text(), "1");
+    EXPECT_EQ(d.txtCDR->text(), "35");
+    EXPECT_EQ(d.txtSeq->text(), "111");
+    EXPECT_EQ(d.txtT4delay->text(), "138");
+    EXPECT_EQ(d.lblDemodBW_disp->text(), "R4_DB(6:15) = 5");
+    d.txtT4delay->setText("601");
+    EXPECT_EQ(p.field(F::R6Discriminator), 601u);
+    EXPECT_TRUE(p.messages.last().text.startsWith("Largest Discrim B/W setting is 600."));
+    d.cmbLockmode->setCurrentIndex(3);
+    EXPECT_EQ(p.field(F::R4LockMode), 3u);
+
+    kxr8853ui::Kxr8853Main& m = p.panel();
+    auto& c = p.forms.clockOut();
+    c.SelClockoutDivide->setValue(3);
+    EXPECT_EQ(c.lblclkoutfrequency->text(), "1.84 MHz");
+    EXPECT_EQ(m.LblClockout->text(), "1.84 MHz");
+    c.SelClockoutDivide->setValue(0);
+    EXPECT_EQ(m.LblClockout->text(), "OFF");
+
+    auto& b = p.forms.bias();
+    EXPECT_TRUE(b.HScrXtalBias->parentWidget()->isHidden());
+    EXPECT_EQ(b.lblVCObias->text(), "2.75 mA");
+    b.cmbMixerLinearity->setCurrentIndex(1);
+    EXPECT_EQ(p.field(F::R6MixerLinearity), 1u);
+}
+
+TEST(Kxr8853Windows, DirectRegisterPresets)
+{
+    Program p;
+    p.recorder.linkUp = true;
+    auto& r = p.window<kxr8857ui::frmRegisters>("frmRegisters");
+    EXPECT_EQ(r.Text[0]->text().toStdString(), p.caption(0));
+    EXPECT_EQ(r.Text[12]->text().toStdString(), p.caption(12));
+    EXPECT_EQ(r.Text[7]->text(), "007");
+    EXPECT_EQ(r.Text[8]->text(), "00008");
+    EXPECT_EQ(r.Text[14]->text(), "0000E");
+    EXPECT_EQ(r.Text[15]->text(), "0000F");
+    p.log.clear();
+    r.cmd[7]->click();
+    r.Text[8]->setText("0x00008");
+    r.cmd[8]->click();
+    EXPECT_EQ(p.log, (Log{"write 00000007", "write 00000008"}));
+}
+
+}  // namespace
+
+namespace {
+
+// Writes the README's pictures when KX_SCREENSHOT_DIR is set.
+TEST(Kxr8853Screens, FrontPanelAndWindows)
+{
+    Program p;
+    kx::forms::screenshotIfRequested(p.panel(), QStringLiteral("kxr8853-Main"));
+    auto& s = p.synth();
+    s.CmdCalculate->click();
+    kx::forms::screenshotIfRequested(s, QStringLiteral("kxr8853-synthform"));
+    s.Command1->click();
+    const std::pair<const char*, const char*> windows[] = {
+        {"frmDemod", "kxr8853-frmDemod"},   {"frmAFC", "kxr8853-frmAFC"},
+        {"frmAGC", "kxr8853-frmAGC"},       {"frmSWD", "kxr8853-frmSWD"},
+        {"frmReadback", "kxr8853-frmReadback"}, {"frmPowerdown", "kxr8853-frmPowerdown"},
+        {"frmRegisters", "kxr8853-frmRegisters"}, {"frmClockOut", "kxr8853-frmClockOut"}};
+    for (const auto& [name, picture] : windows)
+        kx::forms::screenshotIfRequested(p.forms.window(QString::fromLatin1(name), QString::fromLatin1(name)),
+                                         QString::fromLatin1(picture));
+    p.panel().cmbModulation->setCurrentIndex(1);
+    kx::forms::screenshotIfRequested(p.window<kxr8857ui::frmGFSK>("frmGFSK"), QStringLiteral("kxr8853-frmGFSK"));
+    SUCCEED();
+}
+
+}  // namespace

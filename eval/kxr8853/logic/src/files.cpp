@@ -1,0 +1,297 @@
+#include "kxr8853/files.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "kx/conv.h"
+#include "kx/linkconfig/link_config.h"
+#include "kx/linkconfig/scan.h"
+#include "kxeval/captions.h"
+#include "kxeval/numbers.h"
+#include "kxr8857/link_file.h"
+
+namespace kxr8853 {
+
+namespace {
+
+using kx::linkconfig::HexText;
+
+Message fileRefusal(std::string text) { return kxeval::refusal(std::move(text), MessageIcon::Exclamation); }
+
+std::string name(std::string_view section, std::string_view key)
+{
+    return std::string(section) + "/" + std::string(key);
+}
+
+std::string lower(std::string s)
+{
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- export
+
+SettingsWrites settingsWrites(const SettingsExport& v)
+{
+    SettingsWrites out;
+    const std::optional<double> rate = kxeval::readBox(v.dataRateBox);
+    if (!rate || !std::isfinite(*rate * 1000)) {
+        out.messages.push_back(fileRefusal("The settings file was not written: Phy/BaudRate needs a number in the "
+                                           "data rate box (\"" + v.dataRateBox + "\")."));
+        return out;
+    }
+    auto n = [](std::int64_t x) { return std::to_string(x); };
+    std::vector<kx::ProfileEntry>& w = out.writes;
+    auto put = [&w](const char* section, const char* key, std::string value) {
+        w.push_back(kx::ProfileEntry{section, key, std::move(value)});
+    };
+    put("File", "Version", "1");
+    put("File", "path", v.path);
+    put("Phy", "Chip", v.inductor ? "KXR8853-1" : "KXR8853");
+    put("Phy", "Modulation", v.modulationText);
+    put("Phy", "BaudRate", kx::NumText(*rate * 1000));
+    put("Tx", "Frequency", v.frequencyBox);
+    put("Tx", "INT", n(v.rawN));
+    put("Tx", "FRAC", n(v.rawFrac));
+    const std::string& m = v.modulationText;
+    auto gaussian = [&] {
+        put("Phy", "INDEX_COUNTER", n(v.indexCounter));
+        put("Phy", "DIVIDER_FACTOR", n(v.dividerFactor));
+        put("Phy", "GFSK_MOD_CONTROL", n(v.modControl));
+    };
+    if (m == "FSK") {
+        put("Tx", "PALevel", n(v.fskPaLevel));
+        put("Phy", "Deviation_kHz", v.deviationBox);
+    }
+    if (m == "GFSK") {
+        put("Tx", "PALevel", n(v.fskPaLevel));
+        put("Phy", "Deviation_kHz", v.deviationLabel);
+        gaussian();
+    }
+    if (m == "ASK") {
+        put("Tx", "PALevel", n(v.askHigh));
+        put("Tx", "PALevelLow", n(v.askLow));
+    }
+    if (m == "OOK")
+        put("Tx", "PALevel", n(v.askHigh));
+    if (m == "GOOK") {
+        put("Tx", "PALevel", n(v.askHigh));
+        gaussian();
+    }
+    put("Rx", "IF_BW", n(v.ifbwIndex));
+    put("Rx", "MIXER_LINEARITY", n(v.mixerIndex));
+    put("Rx", "LNA_MODE", n(v.lnaMode));
+    put("PLL", "CrystalFreq", v.crystalBox);
+    put("PLL", "IcpIndex", n(v.icpIndex));
+    put("PLL", "RefDivider", n(v.rawR));
+    put("VCO", "VCOBand", n(v.vcoBand));
+    put("VCO", "VCODivider", v.divideBy2 ? "True" : "False");
+    put("VCO", "Lext", v.inductor ? "1" : "0");
+    put("VCO", "VCOBias", n(v.vcoBias));
+    put("Sync", "SyncDetect", n(v.syncDetect));
+    put("Sync", "SyncWord", v.syncWord);
+    put("Sync", "Wordlength", n(v.wordLength));
+    put("Sync", "NumErrors", v.numErrors);
+    return out;
+}
+
+// ---------------------------------------------------------------- import
+
+Message versionMessage(const std::string& webDomain)
+{
+    return kxeval::refusal("Error: Import file incompatible with this version of software. You should check the " +
+                               webDomain + " website for updates",
+                           MessageIcon::None);
+}
+
+bool SettingsReader::versionOk() const { return kx::GetProfileInt(path_, "File", "Version", 0) == 1; }
+
+std::string SettingsReader::text(std::string_view section, std::string_view key) const
+{
+    return kx::GetProfileString(path_, section, key, "", 256);
+}
+
+void SettingsReader::stop(std::string_view section, std::string_view key, const std::string& why)
+{
+    if (stopped_)
+        return;
+    stopped_ = true;
+    messages_.push_back(fileRefusal("The settings file was not loaded completely: " + name(section, key) + " " + why +
+                                    ". The import stopped there; what it had set before stays."));
+}
+
+std::optional<int> SettingsReader::integer(std::string_view section, std::string_view key)
+{
+    if (stopped_)
+        return std::nullopt;
+    const std::int32_t v = kx::GetProfileInt(path_, section, key, 0);
+    if (v < -32768 || v > 32767) {
+        stop(section, key, "holds " + std::to_string(v) + ", beyond 16 bits");
+        return std::nullopt;
+    }
+    return v;
+}
+
+std::optional<int> SettingsReader::within(std::string_view section, std::string_view key, int lo, int hi,
+                                          std::string_view what)
+{
+    const std::optional<int> v = integer(section, key);
+    if (v && (*v < lo || *v > hi)) {
+        stop(section, key, "holds " + std::to_string(*v) + ", outside " + std::string(what) + " (" +
+                               std::to_string(lo) + " to " + std::to_string(hi) + ")");
+        return std::nullopt;
+    }
+    return v;
+}
+
+std::optional<double> SettingsReader::number(std::string_view section, std::string_view key, const std::string& value)
+{
+    if (stopped_)
+        return std::nullopt;
+    try {
+        const double v = kx::ToDouble(value);
+        if (std::isfinite(v))
+            return v;
+    } catch (const kx::VbError&) {
+    }
+    stop(section, key, value.empty() ? "is missing" : "is not a number (\"" + value + "\")");
+    return std::nullopt;
+}
+
+std::optional<bool> SettingsReader::divider(std::string_view section, std::string_view key)
+{
+    if (stopped_)
+        return std::nullopt;
+    const std::string t = text(section, key);
+    const std::string l = lower(t);
+    if (l == "true")
+        return true;
+    if (l == "false" || t.empty())
+        return false;
+    const std::optional<double> v = number(section, key, t);
+    if (!v)
+        return std::nullopt;
+    if (*v < 0) {
+        stop(section, key, "holds " + t + ", neither True, False nor a divider");
+        return std::nullopt;
+    }
+    return *v >= 2;
+}
+
+std::optional<std::string> SettingsReader::syncWord(std::string_view section, std::string_view key)
+{
+    if (stopped_)
+        return std::nullopt;
+    const std::string t = text(section, key);
+    if (t.size() >= 2 && !(kxeval::hexTextToValue(std::string_view(t).substr(2)) <= 0xFFFFFF)) {
+        stop(section, key, "holds " + t + ", beyond 24 bits");
+        return std::nullopt;
+    }
+    return t;
+}
+
+// ---------------------------------------------------------------- link file
+
+namespace {
+
+std::string notWritten(const char* key, const std::string& why)
+{
+    return "The link configuration file was not written: " + std::string(key) + " " + why;
+}
+
+}  // namespace
+
+LinkNumbersResult linkNumbers(const std::string& crystalBox, const std::string& rxClockCaption,
+                              const std::string& dataRateBox, const std::string& rfBox, bool create)
+{
+    LinkNumbersResult r;
+    auto refuse = [&r](const char* key, const std::string& why) {
+        r.messages.push_back(fileRefusal(notWritten(key, why)));
+        return r;
+    };
+    auto scaled = [](const std::string& box, double factor) -> std::optional<double> {
+        const std::optional<double> v = kxeval::readBox(box);
+        if (!v || !std::isfinite(*v * factor))
+            return std::nullopt;
+        return *v * factor;
+    };
+    LinkNumbers n;
+    const auto xtal = scaled(crystalBox, 10000);
+    if (!xtal)
+        return refuse("Phy/xtal", "needs a number in the crystal frequency box (\"" + crystalBox + "\").");
+    n.xtal = kx::NumText(*xtal);
+    const auto baud = scaled(rxClockCaption, 1000);
+    if (!baud)
+        return refuse("Phy/baud_rate", "needs a number in the TxRx Clock label (\"" + rxClockCaption + "\").");
+    n.baudRate = kx::NumText(*baud);
+    // The host keeps the rate in 16 bits and divides by it.
+    const double b = kxeval::readFormatted(n.baudRate);
+    if (!(b >= 1 && b <= 65535))
+        return refuse("Phy/baud_rate", "must be 1 to 65535 bit/s; the TxRx Clock gives " + n.baudRate + ".");
+    if (create) {
+        const auto rf = scaled(rfBox, 10000);
+        if (!rf)
+            return refuse("Mac/rfcn0_freq", "needs a number in the RF channel frequency box (\"" + rfBox + "\").");
+        n.rfcn0 = kx::NumText(*rf);
+        const auto rate = scaled(dataRateBox, 1000);
+        if (!rate)
+            return refuse("Mac/beacon_length_correction",
+                          "needs a number in the data rate box (\"" + dataRateBox + "\").");
+        const double d = kxeval::readFormatted(kx::NumText(*rate));
+        if (d == 0)
+            return refuse("Mac/beacon_length_correction", "divides by the data rate, which is 0.");
+        const double c = (152.0 / d + 0.00496) * 128.0;
+        if (!(c >= -32768.5 && c < 32767.5))
+            return refuse("Mac/beacon_length_correction",
+                          "does not fit 16 bits for a data rate of " + kx::NumText(*rate) + " bit/s.");
+        n.beaconLengthCorrection = std::to_string(kx::CLng(c));
+    }
+    r.numbers = n;
+    return r;
+}
+
+std::vector<kx::ProfileEntry> linkFileWrites(const LinkInputs& in, bool create)
+{
+    std::vector<kx::ProfileEntry> w;
+    auto put = [&w](const char* section, const char* key, std::string value) {
+        w.push_back(kx::ProfileEntry{section, key, std::move(value)});
+    };
+    auto reg = [&in](int n) { return in.captions[static_cast<std::size_t>(n)]; };
+    put("Config", "ConfigName", "Generated from NVR Config software");
+    put("RxRegs", "r00", in.rxR0);
+    put("TxRegs", "r00", in.txR0);
+    put("RxRegs", "r01", reg(1));
+    put("RxRegs", "r02", reg(2));
+    put("RxRegs", "r03", reg(3));
+    put("RxRegs", "r04", reg(4));
+    put("RxRegs", "r06", reg(6));
+    put("RxRegs", "r07", HexText(7, 4));
+    put("RxRegs", "r08", HexText(8, 4));
+    put("RxRegs", "r09", reg(9));
+    put("RxRegs", "r10", reg(10));
+    put("RxRegs", "r11", reg(11));
+    put("RxRegs", "r12", reg(12));
+    put("RxRegs", "r13", reg(13));
+    put("RxRegs", "r14", HexText(14, 4));
+    put("RxRegs", "r15", HexText(15, 4));
+    put("Phy", "chip_type",
+        std::to_string(in.inductor ? kx::linkconfig::kChipKxr8853_1 : kx::linkconfig::kChipKxr8853));
+    put("Phy", "pa_level", std::to_string(in.paLevel));
+    put("Phy", "xtal", in.numbers.xtal);
+    put("Phy", "rdiv", std::to_string(in.rawR));
+    put("Phy", "baud_rate", in.numbers.baudRate);
+    put("Phy", "use_pa_ramp", "0");
+    put("Phy", "use_hw_tx_clk", in.gfsk ? "1" : "0");
+    if (!create)
+        return w;
+    kxr8857::LinkFileNumbers shared;
+    shared.rfcn0 = in.numbers.rfcn0;
+    shared.beaconLengthCorrection = in.numbers.beaconLengthCorrection;
+    kxr8857::appendCreateDefaults(w, "r05", 0x891A2B35, shared);
+    return w;
+}
+
+}  // namespace kxr8853

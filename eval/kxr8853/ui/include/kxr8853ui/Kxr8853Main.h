@@ -1,0 +1,50 @@
+// The KXR8853 front panel: the shared transceiver panel with this program's
+// frames (external-inductor box, charge-pump list, OSC/PA/Chip Enable toggles,
+// the ASK power frame, silicon revision and device in use) and without the
+// KXR8857's controls it does not have.
+#pragma once
+
+#include "kxr8857ui/Main.h"
+
+class QCheckBox;
+
+namespace kxr8853ui {
+
+class Kxr8853Roles;
+
+class Kxr8853Main : public kxr8857ui::Main {
+    Q_OBJECT
+public:
+    Kxr8853Main(Kxr8853Roles& program, kxr8857ui::EvalForms& forms);
+
+    // ---- "PLL Options"
+    QCheckBox* chkInductor = nullptr;
+    QComboBox* Chgpumpvalue = nullptr;
+    // ---- power toggles
+    kxr8857ui::Toggle* OSC_EN = nullptr;
+    kxr8857ui::Toggle* PA_EN = nullptr;
+    kxr8857ui::Toggle* Synth_EN = nullptr;  // the skeleton's chip-enable toggle
+    QLabel* Label35 = nullptr;              // "Chip Enable"
+    // ---- "PA Output Power ASK Mode"
+    QGroupBox* FrASK = nullptr;
+    QScrollBar* HScrollOOKfine1 = nullptr;  // PA low level
+    QScrollBar* HScrollASKFine1 = nullptr;  // PA high level
+    QLabel* Lblpower0 = nullptr;
+    QLabel* Lblpower1 = nullptr;
+    QLabel* lblOOKmin = nullptr;
+    QLabel* lblOOKmax = nullptr;
+    QLabel* Label28 = nullptr;  // "PA Low Leve (=0)"
+    // ---- the modulation frame's labels the modulation list shows and hides
+    QLabel* LbldemodBW = nullptr;  // the shared panel's post-demod label
+    // ---- silicon revision and device in use
+    QLabel* Labelrev = nullptr;
+    QLabel* devinuse = nullptr;  // the skeleton's device label
+
+    // Shows or hides a control with the caption and units of its row.
+    static void setRowVisible(QWidget* control, bool visible);
+
+private:
+    Kxr8853Roles& roles_;
+};
+
+}  // namespace kxr8853ui

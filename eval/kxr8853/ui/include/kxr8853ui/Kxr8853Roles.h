@@ -1,0 +1,175 @@
+// The KXR8853 program's role procedures and handlers over the Qt-free
+// KXR8853 model (kxr8853_logic), built into the shared transceiver windows.
+// A program built on the KXR8853 (the KXR8859) derives from this class and
+// overrides the roles it changes; kxr8853Constants() are the texts and lists
+// it starts from.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "kxr8853/model.h"
+#include "kxr8853/modulation.h"
+#include "kxr8857ui/EvalForms.h"
+#include "kxr8857ui/EvalProgram.h"
+
+namespace kxr8853ui {
+
+class Kxr8853Main;
+
+// The KXR8853 program's texts, lists and register rows.
+const kxr8857ui::ProgramConstants& kxr8853Constants();
+
+class Kxr8853Roles : public kxr8857ui::TransceiverProgram {
+public:
+    Kxr8853Roles();
+
+    kxeval::RegisterModelBase& registerModel() override { return model_; }
+    std::unique_ptr<kxr8857ui::Main> createPanel(kxr8857ui::EvalForms& forms) override;
+
+    // ---- roles
+    void assembleRegisters() override;
+    void writeRegister() override;
+    void initialiseBoard() override;
+    void initialiseFrontPanel() override;
+    void showFrequencies() override;
+    void synthLoad() override;
+    void synthCalculate() override;
+    void synthReturn() override;
+    void synthUpdateF(int /*direction*/) override {}       // no F buttons here
+    void synthDivideBy2Toggled(bool /*on*/) override {}    // the toggle has no handler
+    void datarateChange() override;
+    void fskDevChange() override;
+    void demodLoad() override;
+    void updateClockout() override;
+
+    // ---- front panel
+    void interfaceChosen(int) override {}
+    void vcoChosen(int) override {}
+    void rxChosen(bool rxSelected) override;
+    void txChosen(bool txSelected) override;
+    void icpChosen(int index) override;        // Chgpumpvalue
+    void crystalToggled(bool on) override;     // OSC_EN
+    void synthToggled(bool) override {}
+    void vcoToggled(bool) override {}
+    void paToggled(bool on) override;          // PA_EN
+    void modulationChosen(int index) override;
+    void demodChosen(int index) override;
+    void ifbwChosen(int index) override;
+    void detectorChosen(int) override {}
+    void pathMemoryChosen(int) override {}
+    void alphaChosen(int) override {}
+    void testDataChosen(int index) override;
+    void paLevelChanged(int position) override;  // HScroll2
+    // This program's own front-panel controls.
+    virtual void inductorClicked(bool ticked);  // chkInductor
+    virtual void askHighChanged(int position);  // HScrollASKFine1
+    virtual void askLowChanged(int position);   // HScrollOOKfine1
+    void chipEnableToggled(bool on) override;   // Synth_EN
+    void connectClicked() override;
+
+    // ---- windows the program never opens
+    void testModesLoad() override {}
+    void testRssiChecked(bool) override {}
+    void testSlicerChosen(int) override {}
+    void testDacChecked(bool) override {}
+    void testDacGainChanged(int) override {}
+    void testModesReturn() override {}
+    void paRampLoad() override {}
+    void paRampChosen(int) override {}
+    void paRampTest(kxr8857::PaTest) override {}
+    void paRampReturn() override {}
+    void ifCalLoad() override {}
+    void ifCalBoxChanged(kxr8857ui::IfCalBoxId) override {}
+    void ifCalAutoCalculate() override {}
+    void ifCalCoarse() override {}
+    void ifCalFine() override {}
+    void ifCalWorkaround() override {}
+    void ifCalAdjustChanged(int) override {}
+    void ifCalUpdateRegister5() override {}
+    void irCalUpdateRf() override {}
+    void irCalStart() override {}
+
+    // ---- MUXOUT, clock out, bias (Kxr8853DialogRoles.cpp)
+    void muxLoad() override;
+    void updateMux() override;
+    void clockOutLoad() override;
+    void biasLoad() override;
+    void vcoAdjustChanged(int v) override;
+    void vcoBiasChanged(int v) override;
+    void xtalBiasChanged(int) override {}
+    void paBiasChanged(int v) override;
+    void mixerLinearityChosen(int index) override;
+
+    // ---- receiver dialogs (Kxr8853DialogRoles.cpp)
+    void demodDiscrimChosen(int) override {}
+    void demodKUp() override {}
+    void demodKDown() override {}
+    void demodKReset() override {}
+    void demodBandwidthChanged() override;
+    void demodLockModeChosen(int index) override;
+    void demodDiscrimChanged() override;
+    void afcLoad() override;
+    void afcToggled(bool on) override;
+    void afcIfCalToggled(bool on) override;
+    void afcKiChosen(int index) override;
+    void afcKpChosen(int index) override;
+    void afcRangeChanged() override {}
+    void afcScalingChanged() override;
+    void afcReturn() override;
+    void agcLoad() override;
+    void agcModeChosen(int index) override;
+    void agcLnaGainChosen(int index) override;
+    void agcFilterGainChosen(int index) override;
+    void agcLowChanged() override;
+    void agcHighChanged() override;
+    void agcReturn() override;
+    void swdLoad() override;
+    void swdModeChosen(int index) override;
+    void swdDplChanged() override {}
+    void swdLengthChosen(int index) override;
+    void swdErrorsChanged() override;
+    void swdPatternChanged() override;
+    void swdReturn() override;
+
+    // ---- readback and the Gaussian calculator (Kxr8853DialogRoles.cpp)
+    void readbackLoad() override;
+    void readbackKindChosen(int index) override;
+    void readbackRead() override;
+    void readbackAdcToggled(bool on) override;
+    void gaussianLoad() override;
+    void gaussianCalculate() override;
+    void gaussianUpdate() override;
+
+    // ---- files (Kxr8853FileRoles.cpp)
+    void importSettings(const std::string& path) override;
+    void exportSettings(const std::string& path) override;
+    void writeHostIni(const std::string& path, bool withMacDefaults) override;
+
+    // State the windows and tests read.
+    const kxr8853::Model& model() const { return model_; }
+    kxr8853::Model& model() { return model_; }
+    // The import-in-progress flag.
+    bool importing() const { return importing_; }
+
+protected:
+    Kxr8853Main& panel();
+    // The front panel's controls into the model's panel state.
+    void readPanel();
+    // The model's panel state onto the front panel (no handler runs).
+    void showPanel();
+    // Messages, then the captions.
+    void finish(const kxeval::Messages& messages);
+    // synthform's Calculate and Return as the front panel and start-up run them.
+    void calculateAndReturn();
+    // The Gaussian dialog as the modulation list runs it: shown, or during an
+    // import its Calculate and Update without showing it.
+    kxeval::Messages runGaussian();
+    void applyModulationView(const kxr8853::ModulationView& view);
+
+    kxr8853::Model model_;
+    bool importing_ = false;
+};
+
+}  // namespace kxr8853ui
