@@ -6,6 +6,7 @@
 // A program on the parallel port runs on the simulated port (with its chip)
 // and also reports "update all": from the click to the last latch.
 #include <QApplication>
+#include <QComboBox>
 #include <QPushButton>
 
 #include <algorithm>
@@ -66,6 +67,15 @@ template <class P>
 std::vector<double> updateAllTimes(kxeval::IBoard& board, kxeval::IBoard* port, int runs)
 {
     Loaded<P> p(board, port);
+    // A program that starts on another board (the KXR8859 starts on USB) is
+    // moved to its parallel-port entry first, as the user would.
+    const auto& kinds = p.program.constants().boardKinds;
+    const auto entry = std::find(kinds.begin(), kinds.end(), kxeval::BoardKind::ParallelPort);
+    if (entry != kinds.end()) {
+        const int index = static_cast<int>(entry - kinds.begin());
+        if (p.chooser.chosen() != index)
+            p.panel->cmbMB->setCurrentIndex(index);
+    }
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
         const auto t0 = Clock::now();

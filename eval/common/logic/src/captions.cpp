@@ -35,10 +35,13 @@ std::string captionText(std::uint32_t word) {
 std::string hexSuffixText(std::uint32_t word) { return hexUpper(word) + "h"; }
 
 std::uint32_t captionWord(std::string_view caption) {
-    std::size_t i = caption.size() >= 2 && caption[0] == '0' && (caption[1] == 'x' || caption[1] == 'X') ? 2 : 0;
+    const bool prefixed = caption.size() >= 2 && caption[0] == '0' && (caption[1] == 'x' || caption[1] == 'X');
+    return hexDigitsWord(prefixed ? caption.substr(2) : caption);
+}
+
+std::uint32_t hexDigitsWord(std::string_view text) {
     std::uint32_t word = 0;
-    for (; i < caption.size(); ++i) {
-        const char c = caption[i];
+    for (const char c : text) {
         std::uint32_t digit;
         if (c >= '0' && c <= '9') digit = static_cast<std::uint32_t>(c - '0');
         else if (c >= 'A' && c <= 'F') digit = static_cast<std::uint32_t>(c - 'A' + 10);

@@ -55,7 +55,7 @@ DividerPair shownDividers(int demod, int cdr) {
     return {demod, 255};
 }
 
-DemodLoad demodOnLoad(Model& m) {
+DemodLoad demodDividers(const Model& m) {
     DemodLoad l;
     const float x = m.values.crystalMHz;
     l.txtDemodBw = m.panel.lblDemodBw;
@@ -78,6 +78,12 @@ DemodLoad demodOnLoad(Model& m) {
     l.lblCdrClk = clockText(x * 1000.0f, l.demod * l.cdr, " kHz");
     if (l.seq > 0) l.lblSeqClk = clockText(x * 1000.0f, l.seq, " kHz");
 
+    return l;
+}
+
+DemodLoad demodOnLoad(Model& m) {
+    DemodLoad l = demodDividers(m);
+    const float x = m.values.crystalMHz;
     std::int64_t disc = 0;
     const auto w = discriminatorWrites(m, m.values.actualDeviationKHz, m.values.demodClockMHz);
     if (!w.empty()) {

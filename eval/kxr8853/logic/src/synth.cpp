@@ -72,29 +72,14 @@ SynthResult calculateSynth(Model& m, const SynthEntries& entries) {
         }
     }
 
-    if ((!div2 && pfd < 2.35f) || (div2 && pfd < 1.2f))
-        res.messages.push_back(
-            warning("PFD frequency too low to acheive lock (Nmax = 256) !", MessageIcon::Stop, kWarning));
-    if (crystal > 40.0f || crystal < pfd) {
-        res.messages.push_back(warning("Invalid Crystal Frequency", MessageIcon::Stop, kWarning));
-        crystal = pfd;
+    const auto ref = kxeval::referenceDivide(pfd, crystal, div2, m.fields.spec(F::R1R), res.messages);
+    if (!ref) {
+        res.refused = true;
+        return res;
     }
-
-    // crystal >= PFD > 0 here, so R is at least 1; a ratio beyond the field is refused.
-    const float ratio = crystal / pfd;
-    const auto& spec = m.fields.spec(F::R1R);
-    if (!(ratio < 7.5f)) {
-        const double r = std::nearbyint(static_cast<double>(ratio));
-        return refuse(refusal(kxeval::fieldRefusalText(spec, static_cast<std::int64_t>(std::fmin(r, 1e9))) +
-                                  " Nothing was changed.",
-                              MessageIcon::Exclamation));
-    }
-    const std::int16_t r = kx::CInt(ratio);
-    if (std::fabs(crystal / static_cast<float>(r) - pfd) > 0.001f) {
-        res.messages.push_back(
-            warning("Crystal frequency should be an integer multiple of PFD ", MessageIcon::Exclamation));
-        pfd = crystal / static_cast<float>(r);
-    }
+    pfd = ref->pfd;
+    crystal = ref->crystal;
+    const std::int16_t r = ref->r;
 
     float f = rf;
     if (rx) {
@@ -168,12 +153,8 @@ SynthResult calculateSynth(Model& m, const SynthEntries& entries) {
     SynthDisplay& d = res.display;
     d.rxLo = mhzText(lo);
     d.text1 = text1;
-    d.rfBox = fmtSingle(channel, "#0.00000");
-    d.pfdBox = fmtSingle(pfd, "#0.00000");
-    d.crystalBox = fmtSingle(crystal, "#0.00000");
-    d.mainRf = *d.rfBox + "MHz";
-    d.mainPfd = *d.pfdBox + "MHz";
-    d.mainCrystal = *d.crystalBox + "MHz";
+    kxeval::showSynthFrequencies(d, fmtSingle(channel, "#0.00000"), fmtSingle(pfd, "#0.00000"),
+                                 fmtSingle(crystal, "#0.00000"));
     d.divideBy2Toggle = div2;
     d.noteVisible = div2;
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "kxeval/testing/message_texts.h"
 #include "kxr8853/model.h"
 
 namespace kxr8853::test {
@@ -15,11 +16,7 @@ inline Model started() {
     return m;
 }
 
-inline std::vector<std::string> texts(const Messages& messages) {
-    std::vector<std::string> out;
-    for (const auto& msg : messages) out.push_back(msg.text);
-    return out;
-}
+using kxeval::testing::texts;
 
 // Every field's value, to show that a refusal changed nothing.
 inline std::vector<std::uint32_t> snapshot(const Model& m) {

@@ -155,7 +155,14 @@ void Kxr8853Roles::demodLoad()
     if (!w)
         return;
     readPanel();
-    const kxr8853::DemodLoad l = kxr8853::demodOnLoad(model_);
+    showDemodLoad(kxr8853::demodOnLoad(model_));
+}
+
+void Kxr8853Roles::showDemodLoad(const kxr8853::DemodLoad& l)
+{
+    auto* w = dialog<kxr8857ui::frmDemod>(forms(), "frmDemod");
+    if (!w)
+        return;
     quietText(w->txtDemodBW, l.txtDemodBw);
     w->lblDemodBW->setText(qs(l.lblDemodBw));
     w->txtIFFilter->setText(QString::number(l.ifFilter));

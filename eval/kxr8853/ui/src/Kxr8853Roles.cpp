@@ -276,7 +276,12 @@ void Kxr8853Roles::synthCalculate()
     kxr8857ui::synthform& s = forms().synth();
     readPanel();
     const kxeval::SynthEntries entries{ss(s.txtVCOout1->text()), ss(s.txtpfd1->text()), ss(s.TxtCrystal1->text())};
-    const kxeval::SynthResult r = kxr8853::calculateSynth(model_, entries);
+    showSynthResult(kxr8853::calculateSynth(model_, entries));
+}
+
+void Kxr8853Roles::showSynthResult(const kxeval::SynthResult& r)
+{
+    kxr8857ui::synthform& s = forms().synth();
     const kxeval::SynthDisplay& d = r.display;
     setIf(s.txtVCOout1, d.rfBox);
     setIf(s.txtpfd1, d.pfdBox);

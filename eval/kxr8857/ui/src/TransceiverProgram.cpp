@@ -1,6 +1,8 @@
 #include "kxr8857ui/EvalForms.h"
 #include "kxr8857ui/EvalProgram.h"
 #include "kxr8857ui/Main.h"
+#include "kxr8857/register_file.h"
+#include "kxeval/board.h"
 
 namespace kxr8857ui {
 
@@ -68,6 +70,20 @@ void TransceiverProgram::attach(kxeval::EvalForms& forms)
 {
     kxeval::EvalProgram::attach(forms);
     forms_ = dynamic_cast<EvalForms*>(&forms);
+}
+
+}  // namespace kxr8857ui
+
+namespace kxr8857ui {
+
+void TransceiverProgram::directRegisterUpdate(int n, const std::string& boxText)
+{
+    const std::optional<std::uint32_t> word = kxr8857::directWord(boxText);
+    if (!word) {
+        show({kxr8857::noDirectWord(n, boxText)});
+        return;
+    }
+    forms().board().writeRegister(*word);
 }
 
 }  // namespace kxr8857ui

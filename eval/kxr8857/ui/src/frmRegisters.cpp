@@ -42,14 +42,15 @@ const char* const kLabels[16] = {
 }  // namespace
 
 frmRegisters::frmRegisters(TransceiverProgram& program, EvalForms& forms)
-    : kx::forms::Form(&forms.main()), program_(program), forms_(forms)
+    : kx::forms::Form(&forms.main()), program_(program), forms_(forms), parts_(program.constants().registerWindow),
+      transceiver_(&program)
 {
     setObjectName(QStringLiteral("frmRegisters"));
     setWindowTitle(QStringLiteral("Directly Program Registers"));
     auto* outer = new QVBoxLayout(this);
     auto* g = new QGridLayout;
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    const ProgramConstants::RegisterWindowParts& parts = program_.constants().registerWindow;
+    const ProgramConstants::RegisterWindowParts& parts = parts_;
     for (int n = 0; n < 16; ++n) {
         auto* box = new QLineEdit(n <= 6 ? QStringLiteral("0xZZZZZZZZ") : QString::fromStdString(parts.blankText), this);
         box->setObjectName(QStringLiteral("Text%1").arg(n));
@@ -71,6 +72,10 @@ frmRegisters::frmRegisters(TransceiverProgram& program, EvalForms& forms)
         g->addWidget(box, row, col + 1);
         g->addWidget(button, row, col + 2);
         connect(button, &QPushButton::clicked, this, [this, n] { cmd_Click(n); });
+        if (n >= parts.boxCount)
+            for (QWidget* w : {static_cast<QWidget*>(box), static_cast<QWidget*>(button),
+                               g->itemAtPosition(row, col)->widget()})
+                w->hide();
     }
     outer->addLayout(g);
     cmdReturn = named(new QPushButton(QStringLiteral("Return to Front Panel"), this), "cmdReturn");
@@ -139,7 +144,7 @@ void frmRegisters::Form_Load()
         return;
     }
     const auto& captions = program_.registerModel().display.captions;
-    const ProgramConstants::RegisterWindowParts& parts = program_.constants().registerWindow;
+    const ProgramConstants::RegisterWindowParts& parts = parts_;
     auto put = [this, &parts](int n, const QString& text) {
         setBoxText(Text[static_cast<std::size_t>(n)], typingLimit(n, parts.box13Limit), text);
     };
@@ -161,7 +166,11 @@ void frmRegisters::cmd_Click(int n)
     if (!Text[static_cast<std::size_t>(n)])
         return;
     const std::string text = Text[static_cast<std::size_t>(n)]->text().toStdString();
-    const std::optional<std::uint32_t> word = view_ ? view_->word(text) : kxr8857::directWord(text);
+    if (transceiver_) {
+        transceiver_->directRegisterUpdate(n, text);
+        return;
+    }
+    const std::optional<std::uint32_t> word = view_->word(text);
     if (!word) {
         program_.show({kxr8857::noDirectWord(n, text)});
         return;
@@ -174,7 +183,7 @@ void frmRegisters::cmdReturn_Click() { unload(); }
 void frmRegisters::Command1_Click()
 {
     // The fixed word goes out as it is: no field, caption or selector changes.
-    forms_.board().writeRegister(program_.constants().registerWindow.fixedWord);
+    forms_.board().writeRegister(parts_.fixedWord);
 }
 
 void frmRegisters::updateAllBoxes()

@@ -29,6 +29,8 @@ std::string hexSuffixText(std::uint32_t word);
 // Reads a caption back into the word it shows: the hex digits after "0x" (or
 // before a trailing "h"), stopping at the first other character, low 32 bits.
 std::uint32_t captionWord(std::string_view caption);
+// The leading hex digits of a text as a word (low 32 bits); 0 without any.
+std::uint32_t hexDigitsWord(std::string_view text);
 // Four upper-case hex digits of the low 16 bits.
 std::string padHex4(std::uint32_t value);
 // Each character a hex digit (any other character counts as 0); at most 255

@@ -2,9 +2,11 @@
 // transceiver program has them.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
+#include "kxeval/fields.h"
 #include "kxeval/messages.h"
 
 namespace kxeval {
@@ -76,5 +78,30 @@ struct SynthResult {
 // above zero or beyond single precision once scaled (RF in Hz, PFD and crystal
 // in kHz) is refused with its own message.
 SynthCheck checkSynthEntries(const SynthEntries& entries);
+
+// A program whose calculation takes an unusable crystal as the PFD (and says
+// so) needs the crystal box only to hold a number a single can keep.
+struct SynthCheckRules {
+    bool crystalAnyNumber = false;
+};
+SynthCheck checkSynthEntries(const SynthEntries& entries, SynthCheckRules rules);
+
+// The reference divide as the transceiver synthesizers work it out: a PFD too
+// low for lock warns; a crystal above 40 MHz or below the PFD warns and is
+// taken as the PFD; R = crystal / PFD (ties to even); a crystal that is no
+// whole multiple of the PFD warns and moves the PFD to crystal / R. An R beyond
+// the R field is refused (the message ends the list) and gives nothing.
+// `pfd` is above 0.
+struct ReferenceDivide {
+    std::int16_t r = 0;
+    float pfd = 0;
+    float crystal = 0;
+};
+std::optional<ReferenceDivide> referenceDivide(float pfd, float crystal, bool divideBy2, const FieldSpec& rField,
+                                               Messages& messages);
+
+// The dialog's three boxes and the front panel's labels (the same texts
+// followed by "MHz") for the frequencies a calculation realised.
+void showSynthFrequencies(SynthDisplay& display, std::string rf, std::string pfd, std::string crystal);
 
 }  // namespace kxeval

@@ -44,6 +44,9 @@ public:
     kx::parport::ClaimOutcome claim();
     void release();
     bool claimed() const { return claimed_; }
+    // The KXR8859 board's set-up when it is chosen: the control register read,
+    // strobe, auto-feed, select-in and the direction bit cleared, written back.
+    bool setUpControlRegister() { return serial_.setUpControlRegister(); }
 
     std::uint16_t dataAddress() const { return serial_.dataAddress(); }
     // Moves later writes to the port at `dataAddress`. A claimed board claims

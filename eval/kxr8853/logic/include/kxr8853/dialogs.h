@@ -32,6 +32,9 @@ struct DemodLoad {
     std::string lblDemodBwDisp;  // "R4_DB(6:15) = 5"
     int lockModeIndex = 0;
 };
+// The part of the dialog's load that only shows the fields: the bandwidth
+// boxes, the five dividers (folded) and their clocks.
+DemodLoad demodDividers(const Model& model);
 // frmDemod.Form_Load: also stores the discriminator (and the K bits with the
 // correlator) worked out from the actual deviation.
 DemodLoad demodOnLoad(Model& model);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "kxr8853/dialogs.h"
 #include "kxr8853/model.h"
 #include "kxr8853/modulation.h"
 #include "kxr8857ui/EvalForms.h"
@@ -162,11 +163,15 @@ protected:
     // Messages, then the captions.
     void finish(const kxeval::Messages& messages);
     // synthform's Calculate and Return as the front panel and start-up run them.
-    void calculateAndReturn();
+    virtual void calculateAndReturn();
     // The Gaussian dialog as the modulation list runs it: shown, or during an
     // import its Calculate and Update without showing it.
     kxeval::Messages runGaussian();
     void applyModulationView(const kxr8853::ModulationView& view);
+    // What a synthesizer calculation and the demodulator dialog's load left,
+    // onto their windows and the front panel.
+    void showSynthResult(const kxeval::SynthResult& result);
+    void showDemodLoad(const kxr8853::DemodLoad& load);
 
     kxr8853::Model model_;
     bool importing_ = false;

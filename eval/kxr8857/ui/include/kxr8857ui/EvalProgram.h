@@ -160,6 +160,8 @@ struct TransceiverConstants : kxeval::ProgramConstants {
         int box13Limit = 8;
         std::string fixedWordCaption;
         std::uint32_t fixedWord = 0;
+        // The registers the window has boxes for (0 .. boxCount-1).
+        int boxCount = 16;
     };
     RegisterWindowParts registerWindow;
 };
@@ -379,6 +381,11 @@ public:
     kxeval::ClockOutWindowView clockOutView() const override;
     void clockOutTurned() override { updateClockout(); }
     void clockOutReturn() override;
+
+    // The direct register window's Update button n with its box's text. The
+    // default sends the box's word unchanged to the chosen board, or says
+    // that the box holds none.
+    virtual void directRegisterUpdate(int n, const std::string& boxText);
 
 protected:
     // The transceiver forms this program was attached to.

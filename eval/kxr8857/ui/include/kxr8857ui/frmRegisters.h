@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "kx/forms/form.h"
+#include "kxr8857ui/EvalProgram.h"
 
 class QLabel;
 class QLineEdit;
@@ -67,6 +68,8 @@ private:
     kxeval::EvalProgram& program_;
     kxeval::EvalForms& forms_;
     std::optional<DirectRegisterView> view_;  // none: the transceivers' sixteen boxes
+    TransceiverConstants::RegisterWindowParts parts_;  // the transceivers' presets and fixed word
+    TransceiverProgram* transceiver_ = nullptr;        // its Update buttons go through the program's role
 };
 
 }  // namespace kxr8857ui

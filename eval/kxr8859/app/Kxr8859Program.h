@@ -1,0 +1,84 @@
+// The KXR8859 evaluation program: the KXR8853 program's roles with the
+// KXR8859's own where its column of the role table differs (start-up, board
+// list and connection, register write on either board, synthesizer, data
+// rate, deviation, demodulator, readback, the direct register window) and the
+// threshold lock kept in its two parts.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "kxr8853ui/Kxr8853Roles.h"
+#include "kxr8859/model.h"
+#include "kxr8859/write_register.h"
+
+namespace kxr8859app {
+
+// The KXR8859 program's texts, lists and register rows.
+const kxr8857ui::ProgramConstants& kxr8859Constants();
+
+class Kxr8859Program : public kxr8853ui::Kxr8853Roles {
+public:
+    Kxr8859Program();
+
+    const kxr8857ui::ProgramConstants& constants() const override { return kxr8859Constants(); }
+    std::unique_ptr<kxr8857ui::Main> createPanel(kxr8857ui::EvalForms& forms) override;
+
+    // ---- roles of the KXR8859's column
+    void writeRegister() override;
+    void initialiseBoard() override;
+    void initialiseFrontPanel() override;
+    void synthLoad() override;
+    void synthCalculate() override;
+    void synthReturn() override;
+    void datarateChange() override;
+    void fskDevChange() override;
+    void demodLoad() override;
+
+    // ---- front panel
+    void modulationChosen(int index) override;
+    void demodChosen(int index) override;
+    void testDataChosen(int) override {}  // no test-data list here
+    void inductorClicked(bool) override {}  // no external inductor
+    void boardChosen(int index) override;
+    void exitProgram() override;
+
+    // ---- dialogs
+    void demodBandwidthChanged() override;
+    void demodLockModeChosen(int index) override;
+    void swdLoad() override;
+    void swdModeChosen(int index) override;
+    void swdReturn() override;
+    void readbackLoad() override;
+    void readbackKindChosen(int index) override;
+    void readbackRead() override;
+    void readbackAdcToggled(bool on) override;
+    void directRegisterUpdate(int n, const std::string& boxText) override;
+
+    // ---- files: this program's own come with its settings-file work.
+    void importSettings(const std::string& path) override { kxeval::EvalProgram::importSettings(path); }
+    void exportSettings(const std::string& path) override { kxeval::EvalProgram::exportSettings(path); }
+    void writeHostIni(const std::string& path, bool withMacDefaults) override
+    {
+        kxeval::EvalProgram::writeHostIni(path, withMacDefaults);
+    }
+
+    // State the windows and tests read.
+    const kxr8859::ThresholdLock& lock() const { return lock_; }
+    kxr8859::ThresholdLock& lock() { return lock_; }
+    // The board list's entry; -1 when its text names none (edited by hand).
+    int boardIndex();
+    // The boards behind the list's entries and the entry chosen.
+    kxr8859::Boards boards();
+
+protected:
+    // synthform's Calculate and Return as the Rx and Tx buttons run them.
+    void calculateAndReturn() override;
+
+private:
+    kxr8859::ThresholdLock lock_;
+    kxr8859::PortState portState_;
+    bool ended_ = false;
+};
+
+}  // namespace kxr8859app
