@@ -19,6 +19,17 @@ if(NOT KX_SANITIZE STREQUAL "")
   add_compile_options(-g1 -Og)
 endif()
 
+# Hardening of every library and program: stack canaries, checked libc calls where the
+# compiler can tell buffer sizes (needs optimisation: optimised builds only, and not
+# under the sanitizers, which replace those calls themselves), and a read-only
+# relocation table bound at start-up.
+add_compile_options(-fstack-protector-strong)
+if(KX_SANITIZE STREQUAL "")
+  add_compile_options($<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-U_FORTIFY_SOURCE>
+                      $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-D_FORTIFY_SOURCE=2>)
+endif()
+add_link_options(LINKER:-z,relro,-z,now)
+
 # lld links the larger programs two to three times faster than ld.bfd (scripts/install-deps.sh
 # installs it); without it the default linker does the same job more slowly.
 include(CheckLinkerFlag)
@@ -32,8 +43,9 @@ endif()
 # build type's flags. Sanitizer builds keep line tables so that reports name the line.
 # -fPIC as in the libraries: a test that links Qt gets it from Qt anyway, and one
 # precompiled header serves both only when they agree.
+# -U_FORTIFY_SOURCE: the checked calls need optimisation (glibc warns at -O0).
 if(KX_SANITIZE STREQUAL "")
-  set(KX_TEST_OPTIONS -O0 -g0 -fPIC)
+  set(KX_TEST_OPTIONS -O0 -g0 -fPIC -U_FORTIFY_SOURCE)
 else()
   set(KX_TEST_OPTIONS -O0 -g1 -fPIC)
 endif()

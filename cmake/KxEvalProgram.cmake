@@ -1,12 +1,15 @@
-# kx_add_eval_program(<name> CLASS <C++ class> HEADER <header> LIBS <targets...> [NO_EXECUTABLE])
+# kx_add_eval_program(<name> CLASS <C++ class> HEADER <header> LIBS <targets...> [NO_EXECUTABLE]
+#                     [TITLE <menu name>])
 #
 # Builds the evaluation program <name> (its main() is the shared start-up over
 # CLASS) and registers CLASS with the every-program suite, which runs each
 # registered program through start-up, a connect, "update all" and exit on the
 # simulated board. NO_EXECUTABLE registers a program for the suite only (a test
 # program). LIBS must give CLASS and HEADER (include directory) to their users.
+# The program is installed with a menu entry and icon (kx_install_program; TITLE
+# names the entry, by default "<CHIP> evaluation").
 function(kx_add_eval_program name)
-  cmake_parse_arguments(P "NO_EXECUTABLE" "CLASS;HEADER" "LIBS" ${ARGN})
+  cmake_parse_arguments(P "NO_EXECUTABLE" "CLASS;HEADER;TITLE" "LIBS" ${ARGN})
   if(NOT P_CLASS OR NOT P_HEADER OR NOT P_LIBS)
     message(FATAL_ERROR "kx_add_eval_program(${name}): CLASS, HEADER and LIBS are required")
   endif()
@@ -21,6 +24,7 @@ int main(int argc, char** argv) { return kxeval::runEvalProgram<${P_CLASS}>(argc
 ")
     add_executable(${name} ${main})
     target_link_libraries(${name} PRIVATE ${P_LIBS} kxeval_startup)
+    kx_install_program(${name} WINDOWED TITLE "${P_TITLE}")
   endif()
   set_property(GLOBAL APPEND PROPERTY KX_EVAL_PROGRAM_NAMES ${name})
   set_property(GLOBAL APPEND PROPERTY KX_EVAL_PROGRAM_CLASSES ${P_CLASS})

@@ -22,5 +22,11 @@ for kind in normal asan tsan; do
   # killed rewrites); on a loaded machine one can miss its window. Such a test is
   # run once more; a test that fails twice fails the run.
   ctest --test-dir "$dir" --output-on-failure -j "$jobs" --repeat until-pass:2 "${label[@]}" || status=1
+  if [ "$kind" = normal ]; then
+    # Install into a temporary prefix, build and run a client of each library there,
+    # build the Debian package: from this build, nothing compiled again.
+    echo "=== install and package"
+    bash scripts/check-install.sh build || status=1
+  fi
 done
 exit $status

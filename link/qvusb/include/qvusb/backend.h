@@ -1,5 +1,5 @@
-// The narrow device interface below QvUsbComms, and the knobs that programs and
-// tests may set in-process. Two backends implement it: libusb-1.0 (real boards)
+// The narrow device interface below QvUsbComms, and the knobs that tests may set
+// in-process. Two backends implement it: libusb-1.0 (real boards)
 // and the simulated mother board (link/boardsim).
 #pragma once
 
@@ -61,11 +61,14 @@ struct Timing {
     std::chrono::milliseconds lockWait{1000};        // QvUsbInitialise's wait for the lock
 };
 
+// The knobs below are hidden in libQvUsbComms.so, whose ABI is its C calls alone;
+// tests and benchmarks reach them through the static qvusb_testing library.
+
 // Installs the backend every later QvUsbInitialise opens; null restores the
 // default (QVUSB_DEVICE=sim: a simulated board owned by the library; otherwise libusb).
-QVUSB_EXPORT void setBackend(std::shared_ptr<UsbBackend> backend);
-QVUSB_EXPORT void setTiming(const Timing &timing);
-QVUSB_EXPORT Timing timing();
+void setBackend(std::shared_ptr<UsbBackend> backend);
+void setTiming(const Timing &timing);
+Timing timing();
 
 // Board identity used by the libusb backend and checked by QvUsbInitialise:
 // vendor 0x4E56, products 0xB400 and 0xB401, overridable by QVUSB_VID and QVUSB_PID
@@ -81,6 +84,6 @@ struct BoardIds {
         return false;
     }
 };
-QVUSB_EXPORT BoardIds boardIds();
+BoardIds boardIds();
 
 } // namespace qvusb
