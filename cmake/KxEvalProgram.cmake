@@ -79,6 +79,6 @@ using RegisteredPrograms = kxeval::testing::ProgramList<
 
   # bench_eval_startup <program> [runs]: start-up of any registered program.
   add_executable(bench_eval_startup ${CMAKE_SOURCE_DIR}/bench/eval_startup/main.cpp)
-  target_link_libraries(bench_eval_startup PRIVATE ${libs} kxeval_testing kxeval_nvrmac boardsim)
+  target_link_libraries(bench_eval_startup PRIVATE ${libs} kxbench kxeval_testing kxeval_nvrmac boardsim)
   target_include_directories(bench_eval_startup PRIVATE ${CMAKE_BINARY_DIR}/every_program)
 endfunction()

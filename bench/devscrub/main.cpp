@@ -12,6 +12,7 @@
 
 #include "devscrub/devscrub.h"
 #include "fixture.h"
+#include "kxbench/stats.h"
 
 namespace {
 
@@ -19,11 +20,6 @@ using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // Driver-file text naming other devices, with near misses of the board's ids.
 std::string InfText(unsigned seed) {
@@ -100,6 +96,6 @@ int main(int argc, char** argv) {
         }
     }
     std::fclose(sink);
-    std::printf("dry_run_2000_inf_5000_instances_median %.1f ms\n", median(times));
+    std::printf("dry_run_2000_inf_5000_instances_median %.1f ms\n", kxbench::median(times));
     return 0;
 }

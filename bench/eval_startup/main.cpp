@@ -26,6 +26,7 @@
 #include "kxevalui/EvalForms.h"
 #include "kxevalui/EvalMain.h"
 #include "kxevalui/Pause.h"
+#include "kxbench/stats.h"
 
 namespace {
 
@@ -85,13 +86,6 @@ std::vector<double> updateAllTimes(kxeval::IBoard& board, kxeval::IBoard* port, 
     return times;
 }
 
-double percentile(std::vector<double> v, double p)
-{
-    std::sort(v.begin(), v.end());
-    const auto i = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
-    return v[i];
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -148,13 +142,13 @@ int main(int argc, char** argv)
 
     std::printf("program %s\n", name.c_str());
     std::printf("startup_first %.2f ms\n", first);
-    std::printf("startup_median %.2f ms\n", percentile(times, 0.5));
-    std::printf("startup_p90 %.2f ms\n", percentile(times, 0.9));
-    std::printf("startup_min %.2f ms\n", percentile(times, 0.0));
+    std::printf("startup_median %.2f ms\n", kxbench::percentile(times, 0.5));
+    std::printf("startup_p90 %.2f ms\n", kxbench::percentile(times, 0.9));
+    std::printf("startup_min %.2f ms\n", kxbench::percentile(times, 0.0));
     std::printf("startup_runs %d count\n", runs);
     if (!updates.empty()) {
-        std::printf("update_all_median %.3f ms\n", percentile(updates, 0.5));
-        std::printf("update_all_p90 %.3f ms\n", percentile(updates, 0.9));
+        std::printf("update_all_median %.3f ms\n", kxbench::percentile(updates, 0.5));
+        std::printf("update_all_p90 %.3f ms\n", kxbench::percentile(updates, 0.9));
         std::printf("update_all_chip_words %zu count\n", chip->words().size());
         std::printf("update_all_chip_errors %zu count\n", chip->errors().size());
     }

@@ -10,17 +10,13 @@
 #include <vector>
 
 #include "host/link_config.h"
+#include "kxbench/stats.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 host::LinkConfig Sample() {
     host::LinkConfig r;
@@ -73,8 +69,8 @@ int main(int argc, char** argv) {
         ::unlink(path.c_str());
     }
     if (argc <= 2) ::rmdir(dir.c_str());
-    std::printf("save_new_file_median %.2f ms\n", median(fresh));
-    std::printf("save_over_file_median %.2f ms\n", median(over));
-    std::printf("load_file_median %.3f ms\n", median(load));
+    std::printf("save_new_file_median %.2f ms\n", kxbench::median(fresh));
+    std::printf("save_over_file_median %.2f ms\n", kxbench::median(over));
+    std::printf("load_file_median %.3f ms\n", kxbench::median(load));
     return 0;
 }

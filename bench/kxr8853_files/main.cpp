@@ -23,6 +23,7 @@
 #include "kxevalui/harness.h"
 #include "kxr8853ui/Kxr8853Main.h"
 #include "kxr8857ui/EvalForms.h"
+#include "kxbench/stats.h"
 
 namespace {
 
@@ -31,12 +32,6 @@ using Clock = std::chrono::steady_clock;
 using Program = kxeval::testing::Harness<kxr8853app::Kxr8853Program>;
 
 double ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // Times a File menu command with the file dialog answering `path`.
 void timed(Program& p, const std::string& path, QAction* menu, std::vector<double>& into)
@@ -91,9 +86,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_kxr8853_files: %s\n", p.messages.last().text.toStdString().c_str());
         return 1;
     }
-    std::printf("kxr8853_settings_save_median %.3f ms\n", median(save));
-    std::printf("kxr8853_settings_load_median %.3f ms\n", median(load));
-    std::printf("kxr8853_link_file_create_median %.3f ms\n", median(link));
+    std::printf("kxr8853_settings_save_median %.3f ms\n", kxbench::median(save));
+    std::printf("kxr8853_settings_load_median %.3f ms\n", kxbench::median(load));
+    std::printf("kxr8853_link_file_create_median %.3f ms\n", kxbench::median(link));
     std::printf("runs %d count\n", runs);
     return 0;
 }

@@ -26,6 +26,7 @@
 #include "kxevalui/harness.h"
 #include "kxr8853ui/Kxr8853Main.h"
 #include "kxr8857ui/EvalForms.h"
+#include "kxbench/stats.h"
 
 namespace {
 
@@ -34,13 +35,6 @@ using Clock = std::chrono::steady_clock;
 using Program = kxeval::testing::Harness<kxr8859app::Kxr8859Program>;
 
 double ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
-
-double percentile(std::vector<double> v, double p)
-{
-    std::sort(v.begin(), v.end());
-    const auto i = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
-    return v[i];
-}
 
 std::string read(const std::string& path)
 {
@@ -52,9 +46,7 @@ std::string read(const std::string& path)
 
 void choose(Program& p, const std::string& path)
 {
-    p.forms.fileDialog().setChooser([path](const kx::forms::CommonDialog::Request&) {
-        return std::optional<kx::forms::CommonDialog::Choice>{{QString::fromStdString(path), 1}};
-    });
+    p.forms.fileDialog().setChooser(kx::forms::CommonDialog::answering(QString::fromStdString(path)));
 }
 
 }  // namespace
@@ -112,10 +104,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_kxr8859_files: %s\n", failure.c_str());
         return 1;
     }
-    std::printf("settings_export_median %.3f ms\n", percentile(exports, 0.5));
-    std::printf("settings_import_median %.3f ms\n", percentile(imports, 0.5));
-    std::printf("link_file_create_median %.3f ms\n", percentile(creates, 0.5));
-    std::printf("link_file_create_p95 %.3f ms\n", percentile(creates, 0.95));
+    std::printf("settings_export_median %.3f ms\n", kxbench::percentile(exports, 0.5));
+    std::printf("settings_import_median %.3f ms\n", kxbench::percentile(imports, 0.5));
+    std::printf("link_file_create_median %.3f ms\n", kxbench::percentile(creates, 0.5));
+    std::printf("link_file_create_p95 %.3f ms\n", kxbench::percentile(creates, 0.95));
     std::printf("runs %d count\n", runs);
     return 0;
 }

@@ -17,6 +17,7 @@
 #include "kxevalui/harness.h"
 #include "kxtxui/Kxr8879Main.h"
 #include "kxtxui/Kxr8879Program.h"
+#include "kxbench/stats.h"
 
 namespace {
 
@@ -24,13 +25,6 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 double ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
-
-double percentile(std::vector<double> v, double p)
-{
-    std::sort(v.begin(), v.end());
-    const auto i = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
-    return v[i];
-}
 
 }  // namespace
 
@@ -49,9 +43,7 @@ int main(int argc, char** argv)
     m.cmbModulation->setCurrentIndex(1);
     for (const char* w : {"synthform", "frmPowerdown", "frmClockOut", "muxform", "frmOtherFeatures"})
         p.forms.window(QString::fromLatin1(w), QString::fromLatin1(w));
-    p.forms.fileDialog().setChooser([path](const kx::forms::CommonDialog::Request&) {
-        return std::optional<kx::forms::CommonDialog::Choice>{{QString::fromStdString(path), 1}};
-    });
+    p.forms.fileDialog().setChooser(kx::forms::CommonDialog::answering(QString::fromStdString(path)));
     p.messages.clear();
 
     std::vector<double> exports, imports;
@@ -70,10 +62,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_kxr8879_settings: %s\n", p.messages.last().text.toStdString().c_str());
         return 1;
     }
-    std::printf("kxr8879_settings_export_median %.3f ms\n", percentile(exports, 0.5));
-    std::printf("kxr8879_settings_export_p95 %.3f ms\n", percentile(exports, 0.95));
-    std::printf("kxr8879_settings_import_median %.3f ms\n", percentile(imports, 0.5));
-    std::printf("kxr8879_settings_import_p95 %.3f ms\n", percentile(imports, 0.95));
+    std::printf("kxr8879_settings_export_median %.3f ms\n", kxbench::percentile(exports, 0.5));
+    std::printf("kxr8879_settings_export_p95 %.3f ms\n", kxbench::percentile(exports, 0.95));
+    std::printf("kxr8879_settings_import_median %.3f ms\n", kxbench::percentile(imports, 0.5));
+    std::printf("kxr8879_settings_import_p95 %.3f ms\n", kxbench::percentile(imports, 0.95));
     std::printf("runs %d count\n", runs);
     return 0;
 }

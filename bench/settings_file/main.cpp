@@ -41,9 +41,7 @@ double percentile(std::vector<double> v, double p)
 
 void choose(Program& p, const std::string& path)
 {
-    p.forms.fileDialog().setChooser([path](const kx::forms::CommonDialog::Request&) {
-        return std::optional<kx::forms::CommonDialog::Choice>{{QString::fromStdString(path), 1}};
-    });
+    p.forms.fileDialog().setChooser(kx::forms::CommonDialog::answering(QString::fromStdString(path)));
 }
 
 }  // namespace

@@ -47,9 +47,7 @@ std::uint32_t captionWord(const P& p, int reg)
 template <class P>
 void pickFile(P& p, const std::string& file)
 {
-    p.forms.fileDialog().setChooser([file](const kx::forms::CommonDialog::Request&) {
-        return std::optional<kx::forms::CommonDialog::Choice>{{QString::fromStdString(file), 1}};
-    });
+    p.forms.fileDialog().setChooser(kx::forms::CommonDialog::answering(QString::fromStdString(file)));
 }
 
 // A file's bytes.

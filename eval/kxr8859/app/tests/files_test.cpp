@@ -67,9 +67,7 @@ protected:
     // The file dialog answers with `file`.
     static void choose(Harness& h, const std::string& file)
     {
-        h.forms.fileDialog().setChooser([file](const kx::forms::CommonDialog::Request&) {
-            return std::optional<kx::forms::CommonDialog::Choice>{{QString::fromStdString(file), 1}};
-        });
+        h.forms.fileDialog().setChooser(kx::forms::CommonDialog::answering(QString::fromStdString(file)));
     }
     static kxr8853ui::Kxr8853Main& panel(Harness& h)
     {

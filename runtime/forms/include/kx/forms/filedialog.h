@@ -50,6 +50,11 @@ public:
 
     // nullptr restores the real dialog.
     void setChooser(Chooser chooser) { chooser_ = std::move(chooser); }
+    // A user who answers every request with the same file (tests, benchmarks).
+    static Chooser answering(const QString &fileName, int filterIndex = 1)
+    {
+        return [fileName, filterIndex](const Request &) { return std::optional<Choice>{{fileName, filterIndex}}; };
+    }
 
 private:
     QString run(Mode mode, QWidget *parent);
