@@ -78,7 +78,9 @@ using RegisteredPrograms = kxeval::testing::ProgramList<
   target_include_directories(every_program_test PRIVATE ${CMAKE_BINARY_DIR}/every_program)
 
   # bench_eval_startup <program> [runs]: start-up of any registered program.
-  add_executable(bench_eval_startup ${CMAKE_SOURCE_DIR}/bench/eval_startup/main.cpp)
-  target_link_libraries(bench_eval_startup PRIVATE ${libs} kxbench kxeval_testing kxeval_nvrmac boardsim)
-  target_include_directories(bench_eval_startup PRIVATE ${CMAKE_BINARY_DIR}/every_program)
+  if(KX_BUILD_BENCH)
+    add_executable(bench_eval_startup ${CMAKE_SOURCE_DIR}/bench/eval_startup/main.cpp)
+    target_link_libraries(bench_eval_startup PRIVATE ${libs} kxbench kxeval_testing kxeval_nvrmac boardsim)
+    target_include_directories(bench_eval_startup PRIVATE ${CMAKE_BINARY_DIR}/every_program)
+  endif()
 endfunction()
