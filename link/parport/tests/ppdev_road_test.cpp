@@ -150,6 +150,25 @@ TEST_F(PpdevRoad, APortThatVanishesTakesNothingAndIsUsedAgainWhenItIsBack) {
     EXPECT_EQ(bus.dataLatch(0x378), 0x0A);
 }
 
+// A release is the first request to meet the vanished port: it is asked
+// once, the dead file is closed without asking again, and the port is
+// claimed afresh when it is back.
+TEST_F(PpdevRoad, AReleaseThatFindsThePortGoneIsAskedOnceAndTheNextClaimOpensItAfresh) {
+    ASSERT_TRUE(claimForBoard(port, 0x378).claimed);
+    const int releases = road.emulated().requests(1, PPRELEASE);
+    road.emulated().vanish(1);
+    testing::internal::CaptureStderr();
+    port.ReleaseParallelPort(0x378);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(road.emulated().requests(1, PPRELEASE), releases + 1);
+
+    road.emulated().reappear(1);
+    ASSERT_TRUE(claimForBoard(port, 0x378).claimed);
+    ASSERT_TRUE(kxr8859.writeWord(0x7273F740));
+    EXPECT_EQ(chip->transceiverRegister(0), 0x7273F740u);
+    port.ReleaseParallelPort(0x378);
+}
+
 TEST_F(PpdevRoad, ARequestThatFailsIsAnAccessThatDidNotReachThePort) {
     ASSERT_TRUE(claimForBoard(port, 0x278).claimed);
     SerialBoard transmitter{port, 0x278, kTransmitterBoard};
