@@ -135,6 +135,12 @@ TEST_F(Kxr8853Files, ASavedFileLoadsBackToTheSameWords)
     EXPECT_EQ(q.panel().txtDatarate->text(), "9.6");
     // Changed captions turn green; nothing is written.
     EXPECT_TRUE(q.pending(5));
+    // The import loaded the bias window before it reached the mixer key: the
+    // window's list must show the loaded value, or the next save writes the old one.
+    const std::string again = file("again.txt");
+    q.program.exportSettings(again);
+    EXPECT_EQ(get(again, "Rx", "MIXER_LINEARITY"), "1");
+    EXPECT_EQ(get(again, "VCO", "VCOBand"), get(path, "VCO", "VCOBand"));
 }
 
 TEST_F(Kxr8853Files, AskFileRestoresTheLowLevelAndOokDropsIt)

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QSignalBlocker>
 
 #include "kx/conv.h"
 #include "kx/forms/toggle.h"
@@ -207,6 +208,11 @@ void Kxr8853Roles::importSettings(const std::string& path)
     if (!mixer)
         return stopped();
     model_.fields.set(F::R6MixerLinearity, *mixer);
+    // The bias window is loaded by now and the next save reads its list.
+    {
+        const QSignalBlocker quiet(b.cmbMixerLinearity);
+        b.cmbMixerLinearity->setCurrentIndex(static_cast<int>(*mixer));
+    }
     const auto lna = r.within("Rx", "LNA_MODE", 0, 1, "its field");
     if (!lna)
         return stopped();
