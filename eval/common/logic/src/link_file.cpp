@@ -37,7 +37,7 @@ void appendRegisterRows(std::vector<kx::ProfileEntry>& w, const std::string& rxR
     }
 }
 
-void appendRadioRows(std::vector<kx::ProfileEntry>& w, int paLevel, const std::string& xtal, int rawR,
+void appendRadioRows(std::vector<kx::ProfileEntry>& w, int paLevel, const std::string& xtal, std::int64_t rawR,
                      const std::string& baudRate, bool hardwareTxClock)
 {
     w.push_back({"Phy", "pa_level", std::to_string(paLevel)});

@@ -31,7 +31,7 @@ void appendRegisterRows(std::vector<kx::ProfileEntry>& writes, const std::string
 
 // The radio keys of [Phy] every writer writes next: pa_level, xtal, rdiv,
 // baud_rate, use_pa_ramp "0" and use_hw_tx_clk.
-void appendRadioRows(std::vector<kx::ProfileEntry>& writes, int paLevel, const std::string& xtal, int rawR,
+void appendRadioRows(std::vector<kx::ProfileEntry>& writes, int paLevel, const std::string& xtal, std::int64_t rawR,
                      const std::string& baudRate, bool hardwareTxClock);
 
 // The host needs R0 as the receive and as the transmit word, and the front
