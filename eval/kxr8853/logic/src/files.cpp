@@ -98,13 +98,6 @@ SettingsWrites settingsWrites(const SettingsExport& v)
 
 // ---------------------------------------------------------------- import
 
-Message versionMessage(const std::string& webDomain)
-{
-    return kxeval::refusal("Error: Import file incompatible with this version of software. You should check the " +
-                               webDomain + " website for updates",
-                           MessageIcon::None);
-}
-
 bool SettingsReader::versionOk() const { return kx::GetProfileInt(path_, "File", "Version", 0) == 1; }
 
 std::string SettingsReader::text(std::string_view section, std::string_view key) const

@@ -11,6 +11,7 @@
 #include "kx/forms/toggle.h"
 #include "kxeval/captions.h"
 #include "kxeval/link_file.h"
+#include "kxeval/profile_file.h"
 #include "kxr8853/files.h"
 #include "kxr8853/synth.h"
 #include "kxr8853ui/Kxr8853Main.h"
@@ -98,7 +99,7 @@ void Kxr8853Roles::importSettings(const std::string& path)
 {
     kxr8853::SettingsReader r(path);
     if (!r.versionOk()) {
-        show({kxr8853::versionMessage(kxr8857::SettingsReadOptions{}.webDomain)});
+        show({kxeval::importVersionRefusal(kxr8857::SettingsReadOptions{}.webDomain)});
         return;
     }
     const ImportFlag flag(importing_);
