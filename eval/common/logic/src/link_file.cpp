@@ -37,7 +37,7 @@ void appendRegisterRows(std::vector<kx::ProfileEntry>& w, const std::string& rxR
     }
 }
 
-void appendRadioRows(std::vector<kx::ProfileEntry>& w, int paLevel, const std::string& xtal, int rawR,
+void appendRadioRows(std::vector<kx::ProfileEntry>& w, int paLevel, const std::string& xtal, std::int64_t rawR,
                      const std::string& baudRate, bool hardwareTxClock)
 {
     w.push_back({"Phy", "pa_level", std::to_string(paLevel)});
@@ -46,6 +46,31 @@ void appendRadioRows(std::vector<kx::ProfileEntry>& w, int paLevel, const std::s
     w.push_back({"Phy", "baud_rate", baudRate});
     w.push_back({"Phy", "use_pa_ramp", "0"});
     w.push_back({"Phy", "use_hw_tx_clk", hardwareTxClock ? "1" : "0"});
+}
+
+std::optional<std::string> otherR0(bool rx, RegisterDisplay& display, const OtherR0Steps& steps)
+{
+    const RegisterDisplay before = display;
+    steps.setRx(!rx);
+    const bool flipped = steps.calculate();
+    const std::string word = flipped ? steps.r0() : std::string();
+    steps.setRx(rx);
+    if (!flipped || !steps.calculate())
+        return std::nullopt;
+    for (std::size_t reg = 0; reg < display.captions.size(); ++reg) {
+        Caption& cap = display.captions[reg];
+        if (cap.text == before.captions[reg].text)
+            cap.pending = before.captions[reg].pending;
+    }
+    return word;
+}
+
+Message otherR0Refusal(bool rx)
+{
+    return refusal("The link configuration file was not written: the synthesizer calculation refused the " +
+                       std::string(rx ? "transmit" : "receive") + " word for " +
+                       std::string(rx ? "TxRegs/r00" : "RxRegs/r00") + ".",
+                   MessageIcon::Exclamation);
 }
 
 void appendLinkFileDefaults(std::vector<kx::ProfileEntry>& w, const LinkFileDefaults& d)

@@ -8,14 +8,12 @@
 #include "kx/linkconfig/link_config.h"
 #include "kx/linkconfig/scan.h"
 #include "kxeval/captions.h"
+#include "kxeval/link_file.h"
 #include "kxeval/numbers.h"
-#include "kxr8857/link_file.h"
 
 namespace kxr8853 {
 
 namespace {
-
-using kx::linkconfig::HexText;
 
 Message fileRefusal(std::string text) { return kxeval::refusal(std::move(text), MessageIcon::Exclamation); }
 
@@ -99,13 +97,6 @@ SettingsWrites settingsWrites(const SettingsExport& v)
 }
 
 // ---------------------------------------------------------------- import
-
-Message versionMessage(const std::string& webDomain)
-{
-    return kxeval::refusal("Error: Import file incompatible with this version of software. You should check the " +
-                               webDomain + " website for updates",
-                           MessageIcon::None);
-}
 
 bool SettingsReader::versionOk() const { return kx::GetProfileInt(path_, "File", "Version", 0) == 1; }
 
@@ -256,41 +247,13 @@ LinkNumbersResult linkNumbers(const std::string& crystalBox, const std::string& 
 std::vector<kx::ProfileEntry> linkFileWrites(const LinkInputs& in, bool create)
 {
     std::vector<kx::ProfileEntry> w;
-    auto put = [&w](const char* section, const char* key, std::string value) {
-        w.push_back(kx::ProfileEntry{section, key, std::move(value)});
-    };
-    auto reg = [&in](int n) { return in.captions[static_cast<std::size_t>(n)]; };
-    put("Config", "ConfigName", "Generated from NVR Config software");
-    put("RxRegs", "r00", in.rxR0);
-    put("TxRegs", "r00", in.txR0);
-    put("RxRegs", "r01", reg(1));
-    put("RxRegs", "r02", reg(2));
-    put("RxRegs", "r03", reg(3));
-    put("RxRegs", "r04", reg(4));
-    put("RxRegs", "r06", reg(6));
-    put("RxRegs", "r07", HexText(7, 4));
-    put("RxRegs", "r08", HexText(8, 4));
-    put("RxRegs", "r09", reg(9));
-    put("RxRegs", "r10", reg(10));
-    put("RxRegs", "r11", reg(11));
-    put("RxRegs", "r12", reg(12));
-    put("RxRegs", "r13", reg(13));
-    put("RxRegs", "r14", HexText(14, 4));
-    put("RxRegs", "r15", HexText(15, 4));
-    put("Phy", "chip_type",
-        std::to_string(in.inductor ? kx::linkconfig::kChipKxr8853_1 : kx::linkconfig::kChipKxr8853));
-    put("Phy", "pa_level", std::to_string(in.paLevel));
-    put("Phy", "xtal", in.numbers.xtal);
-    put("Phy", "rdiv", std::to_string(in.rawR));
-    put("Phy", "baud_rate", in.numbers.baudRate);
-    put("Phy", "use_pa_ramp", "0");
-    put("Phy", "use_hw_tx_clk", in.gfsk ? "1" : "0");
+    kxeval::appendRegisterRows(w, in.rxR0, in.txR0, in.captions, {1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15});
+    w.push_back({"Phy", "chip_type",
+                 std::to_string(in.inductor ? kx::linkconfig::kChipKxr8853_1 : kx::linkconfig::kChipKxr8853)});
+    kxeval::appendRadioRows(w, in.paLevel, in.numbers.xtal, in.rawR, in.numbers.baudRate, in.gfsk);
     if (!create)
         return w;
-    kxr8857::LinkFileNumbers shared;
-    shared.rfcn0 = in.numbers.rfcn0;
-    shared.beaconLengthCorrection = in.numbers.beaconLengthCorrection;
-    kxr8857::appendCreateDefaults(w, "r05", 0x891A2B35, shared);
+    kxeval::appendLinkFileDefaults(w, {"r05", 0x891A2B35, in.numbers.rfcn0, in.numbers.beaconLengthCorrection});
     return w;
 }
 

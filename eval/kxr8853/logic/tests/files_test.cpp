@@ -80,4 +80,54 @@ TEST(Kxr8853SettingsWrites, ModulationKeysAndTheirOrder)
     EXPECT_NE(refused.messages.front().text.find("Phy/BaudRate"), std::string::npos);
 }
 
+// The rows every link file gets, in the order the host's file shows them:
+// chip_type sits between the register words and the radio keys, and the
+// inductor and the modulation choose its value and use_hw_tx_clk.
+TEST(Kxr8853LinkFileWrites, RowsAndTheirOrder)
+{
+    kxr8853::LinkInputs in;
+    in.rxR0 = "0x7A95E470";
+    in.txR0 = "0x7295E470";
+    const char* captions[16] = {"", "0x7C9011", "0x80946012", "0x6F0253", "0x1001314", "0x5", "0xDD800E6", "",
+                                "", "0xB278F9", "0xAA2A", "0x2F7B", "0xC", "0x32D", "", ""};
+    for (std::size_t i = 0; i < 16; ++i)
+        in.captions[i] = captions[i];
+    in.paLevel = 48;
+    in.rawR = 3;
+    in.numbers = *linkNumbers("11.0592", "9.87", "10", "868.3", true).numbers;
+    auto rows = [](const std::vector<kx::ProfileEntry>& w) {
+        std::vector<std::string> out;
+        for (const kx::ProfileEntry& e : w)
+            out.push_back(e.section + "/" + e.key + "=" + e.value);
+        return out;
+    };
+    struct Case {
+        bool inductor;
+        bool gfsk;
+        const char* chipType;
+        const char* hardwareTxClock;
+    };
+    for (const Case& c : {Case{false, false, "1", "0"}, Case{true, false, "2", "0"}, Case{false, true, "1", "1"},
+                          Case{true, true, "2", "1"}}) {
+        SCOPED_TRACE(std::string("inductor ") + (c.inductor ? "on" : "off") + ", gfsk " + (c.gfsk ? "on" : "off"));
+        in.inductor = c.inductor;
+        in.gfsk = c.gfsk;
+        const std::vector<std::string> expected = {
+            "Config/ConfigName=Generated from NVR Config software",
+            "RxRegs/r00=0x7A95E470", "TxRegs/r00=0x7295E470", "RxRegs/r01=0x7C9011", "RxRegs/r02=0x80946012",
+            "RxRegs/r03=0x6F0253", "RxRegs/r04=0x1001314", "RxRegs/r06=0xDD800E6", "RxRegs/r07=0x0007",
+            "RxRegs/r08=0x0008", "RxRegs/r09=0xB278F9", "RxRegs/r10=0xAA2A", "RxRegs/r11=0x2F7B",
+            "RxRegs/r12=0xC", "RxRegs/r13=0x32D", "RxRegs/r14=0x000E", "RxRegs/r15=0x000F",
+            std::string("Phy/chip_type=") + c.chipType, "Phy/pa_level=48", "Phy/xtal=110592", "Phy/rdiv=3",
+            "Phy/baud_rate=9870", "Phy/use_pa_ramp=0", std::string("Phy/use_hw_tx_clk=") + c.hardwareTxClock};
+        EXPECT_EQ(rows(kxr8853::linkFileWrites(in, false)), expected);
+        // Create mode goes on after the same rows with the version and MAC keys.
+        const std::vector<std::string> created = rows(kxr8853::linkFileWrites(in, true));
+        ASSERT_GT(created.size(), expected.size());
+        EXPECT_EQ(std::vector<std::string>(created.begin(), created.begin() + expected.size()), expected);
+        EXPECT_EQ(created[expected.size()], "Config/ConfigVersion=2");
+        EXPECT_EQ(created.back(), "Mac/beacon_length_correction=3");
+    }
+}
+
 }  // namespace

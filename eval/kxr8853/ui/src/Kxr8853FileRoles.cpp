@@ -11,6 +11,8 @@
 #include "kx/conv.h"
 #include "kx/forms/toggle.h"
 #include "kxeval/captions.h"
+#include "kxeval/link_file.h"
+#include "kxeval/profile_file.h"
 #include "kxr8853/files.h"
 #include "kxr8853/synth.h"
 #include "kxr8853ui/Kxr8853Main.h"
@@ -98,7 +100,7 @@ void Kxr8853Roles::importSettings(const std::string& path)
 {
     kxr8853::SettingsReader r(path);
     if (!r.versionOk()) {
-        show({kxr8853::versionMessage(kxr8857::SettingsReadOptions{}.webDomain)});
+        show({kxeval::importVersionRefusal(kxr8857::SettingsReadOptions{}.webDomain)});
         return;
     }
     const ImportFlag flag(importing_);
@@ -256,45 +258,32 @@ void Kxr8853Roles::writeHostIni(const std::string& path, bool withMacDefaults)
         return;
     }
 
-    // The host needs R0 as the receive and as the transmit word: the one the
-    // front panel does not hold comes from flipping the Rx bit through the
-    // synthesizer calculation (the receive offset moves N and FRAC) and back.
     const kxr8853::Model saved = model_;
     const kxeval::SynthEntries entries{ss(s.txtVCOout1->text()), ss(s.txtpfd1->text()), ss(s.TxtCrystal1->text())};
     readPanel();
-    auto calculate = [this, &entries] {
-        const kxeval::SynthResult r = kxr8853::calculateSynth(model_, entries);
-        show(r.messages);
-        return !r.refused;
-    };
     const bool rx = model_.fields.value(F::R0Rx) != 0;
-    model_.fields.set(F::R0Rx, rx ? 0 : 1);
-    const bool flipOk = calculate();
-    const std::string flipped = model_.display.captions[0].text;
-    model_.fields.set(F::R0Rx, rx ? 1 : 0);
-    if (!flipOk || !calculate()) {
+    const std::optional<std::string> other = kxeval::otherR0(
+        rx, model_.display,
+        {[this](bool on) { model_.fields.set(F::R0Rx, on ? 1 : 0); },
+         [this, &entries] {
+             const kxeval::SynthResult r = kxr8853::calculateSynth(model_, entries);
+             show(r.messages);
+             return !r.refused;
+         },
+         [this] { return model_.display.captions[0].text; }});
+    if (!other) {
         model_ = saved;
         refreshCaptions();
-        show({kxeval::refusal("The link configuration file was not written: the synthesizer calculation refused "
-                              "the " + std::string(rx ? "transmit" : "receive") + " word for " +
-                                  std::string(rx ? "TxRegs/r00" : "RxRegs/r00") + ".",
-                              kxeval::MessageIcon::Exclamation)});
+        show({kxeval::otherR0Refusal(rx)});
         return;
-    }
-    // A caption that ends with the text it had gets back its state: R0 stays
-    // pending unless its word is the one last written.
-    for (std::size_t reg = 0; reg < model_.display.captions.size(); ++reg) {
-        kxeval::Caption& cap = model_.display.captions[reg];
-        if (cap.text == saved.display.captions[reg].text)
-            cap.pending = saved.display.captions[reg].pending;
     }
     showPanel();
     refreshCaptions();
 
     kxr8853::LinkInputs in;
     const std::string r0 = model_.display.captions[0].text;
-    in.rxR0 = rx ? r0 : flipped;
-    in.txR0 = rx ? flipped : r0;
+    in.rxR0 = rx ? r0 : *other;
+    in.txR0 = rx ? *other : r0;
     for (int reg : {1, 2, 3, 6, 9, 10, 11, 12, 13})
         in.captions[static_cast<std::size_t>(reg)] = model_.display.captions[static_cast<std::size_t>(reg)].text;
     // The host's link runs with lock mode 2 ("SWD On - Free Running"): the

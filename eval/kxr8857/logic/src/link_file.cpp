@@ -72,12 +72,6 @@ LinkFileNumbersResult linkFileNumbers(const std::string& crystalBox, const std::
     return r;
 }
 
-void appendCreateDefaults(std::vector<kx::ProfileEntry>& w, const char* syncRegister, std::uint32_t syncRegisterWord,
-                          const LinkFileNumbers& numbers)
-{
-    kxeval::appendLinkFileDefaults(w, {syncRegister, syncRegisterWord, numbers.rfcn0, numbers.beaconLengthCorrection});
-}
-
 std::vector<kx::ProfileEntry> linkFileWrites(const LinkFileInputs& in, bool create)
 {
     std::vector<kx::ProfileEntry> w;
@@ -86,7 +80,7 @@ std::vector<kx::ProfileEntry> linkFileWrites(const LinkFileInputs& in, bool crea
     kxeval::appendRadioRows(w, in.paLevel, in.numbers.xtal, in.rawR, in.numbers.baudRate, true);
     if (!create)
         return w;
-    appendCreateDefaults(w, "r11", 0x891A2B3B, in.numbers);
+    kxeval::appendLinkFileDefaults(w, {"r11", 0x891A2B3B, in.numbers.rfcn0, in.numbers.beaconLengthCorrection});
     return w;
 }
 

@@ -234,9 +234,7 @@ SettingsImport readSettingsFile(const std::string& path, int modulationIndexNow,
 {
     SettingsImport in;
     if (kx::GetProfileInt(path, "File", "Version", 0) != 1) {
-        in.messages.push_back(fileRefusal("Error: Import file incompatible with this version of software. You should "
-                                      "check the " + limits.webDomain + " website for updates",
-                                      MessageIcon::None));
+        in.messages.push_back(kxeval::importVersionRefusal(limits.webDomain));
         return in;
     }
     if (kx::GetProfileString(path, "Phy", "Chip", "", 256) != limits.chip) {

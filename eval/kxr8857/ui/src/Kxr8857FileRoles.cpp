@@ -11,6 +11,7 @@
 
 #include "kx/forms/toggle.h"
 #include "kx/conv.h"
+#include "kxeval/link_file.h"
 #include "kxr8857/captions.h"
 #include "kxr8857/link_file.h"
 #include "kxr8857/receiver.h"
@@ -54,54 +55,39 @@ void Kxr8857Roles::writeHostIni(const std::string& path, bool withMacDefaults)
         return;
     }
 
-    // The host needs R0 as the receive and as the transmit word; the one the
-    // front panel does not hold comes from flipping the Rx bit through the
-    // synthesizer calculation (the receive offset moves N and FRAC) and back.
     const kxr8857::FieldSet savedFields = model_.fields;
     const kxr8857::SharedValues savedValues = values_;
     const kxr8857::RegisterDisplay savedDisplay = model_.display;
     const std::uint8_t savedSelector = model_.selector;
-    auto calculate = [this, &s] {
-        const kxr8857::SynthEntries entries{s.txtVCOout1->text().toStdString(), s.txtpfd1->text().toStdString(),
-                                            s.TxtCrystal1->text().toStdString()};
-        if (!synthOutcome(kxr8857::calculateSynth(entries, model_.fields, values_, synthRule())))
-            return false;
-        assembleRegisters();
-        return true;
-    };
     const bool rx = model_.fields.value(F::R0Rx) != 0;
     auto r0 = [this] { return model_.display.captions[0].text; };
-    std::string flipped;
-    setField(F::R0Rx, rx ? 0 : 1);
-    const bool flipOk = calculate();
-    if (flipOk)
-        flipped = r0();
-    setField(F::R0Rx, rx ? 1 : 0);
-    if (!flipOk || !calculate()) {
+    const std::optional<std::string> other = kxeval::otherR0(
+        rx, model_.display,
+        {[this](bool on) { setField(F::R0Rx, on ? 1 : 0); },
+         [this, &s] {
+             const kxr8857::SynthEntries entries{s.txtVCOout1->text().toStdString(),
+                                                 s.txtpfd1->text().toStdString(),
+                                                 s.TxtCrystal1->text().toStdString()};
+             if (!synthOutcome(kxr8857::calculateSynth(entries, model_.fields, values_, synthRule())))
+                 return false;
+             assembleRegisters();
+             return true;
+         },
+         r0});
+    if (!other) {
         model_.fields = savedFields;
         values_ = savedValues;
         model_.display = savedDisplay;
         model_.selector = savedSelector;
         refreshCaptions();
-        show({kxr8857::Message{kxr8857::MessageKind::Refusal,
-                               "The link configuration file was not written: the synthesizer calculation "
-                               "refused the " + std::string(rx ? "transmit" : "receive") +
-                                   " word for " + std::string(rx ? "TxRegs/r00" : "RxRegs/r00") + ".",
-                               kxr8857::MessageIcon::Exclamation, std::nullopt, false}});
+        show({kxeval::otherR0Refusal(rx)});
         return;
-    }
-    // A caption that ends with the text it had gets back its state: a pending
-    // word stays pending, a written one is not shown as changed.
-    for (std::size_t reg = 0; reg < model_.display.captions.size(); ++reg) {
-        kxr8857::Caption& cap = model_.display.captions[reg];
-        if (cap.text == savedDisplay.captions[reg].text)
-            cap.pending = savedDisplay.captions[reg].pending;
     }
     refreshCaptions();
 
     kxr8857::LinkFileInputs in;
-    in.rxR0 = rx ? r0() : flipped;
-    in.txR0 = rx ? flipped : r0();
+    in.rxR0 = rx ? r0() : *other;
+    in.txR0 = rx ? *other : r0();
     for (int reg : {1, 2, 3, 4, 5, 6, 9, 10, 13})
         in.captions[static_cast<std::size_t>(reg)] = model_.display.captions[static_cast<std::size_t>(reg)].text;
     // The host's link runs with SWD mode 2: the file's R12 has it, and the

@@ -1,6 +1,7 @@
 #include "kxr8859/link_source.h"
 
 #include "kxeval/captions.h"
+#include "kxeval/link_file.h"
 #include "kxr8859/modem.h"
 #include "kxr8859/synth.h"
 
@@ -22,26 +23,17 @@ std::string ModelLinkSource::caption(int reg) const
 std::optional<std::string> ModelLinkSource::otherR0()
 {
     const kxr8853::Model saved = model_;
-    const std::uint32_t rx = model_.fields.value(F::R0Rx);
-    auto calculate = [this] {
-        const kxeval::SynthResult r = kxr8859::calculateSynth(model_, boxes_);
-        synthMessages_.insert(synthMessages_.end(), r.messages.begin(), r.messages.end());
-        return !r.refused;
-    };
-    model_.fields.set(F::R0Rx, rx != 0 ? 0 : 1);
-    const bool flipped = calculate();
-    std::string word = caption(0);
-    model_.fields.set(F::R0Rx, rx);
-    if (!flipped || !calculate()) {
+    std::optional<std::string> word = kxeval::otherR0(
+        receive(), model_.display,
+        {[this](bool rx) { model_.fields.set(F::R0Rx, rx ? 1 : 0); },
+         [this] {
+             const kxeval::SynthResult r = kxr8859::calculateSynth(model_, boxes_);
+             synthMessages_.insert(synthMessages_.end(), r.messages.begin(), r.messages.end());
+             return !r.refused;
+         },
+         [this] { return caption(0); }});
+    if (!word)
         model_ = saved;
-        return std::nullopt;
-    }
-    // Nothing reached the chip: a caption back at its old text is as it was.
-    for (std::size_t reg = 0; reg < model_.display.captions.size(); ++reg) {
-        kxeval::Caption& c = model_.display.captions[reg];
-        if (c.text == saved.display.captions[reg].text)
-            c.pending = saved.display.captions[reg].pending;
-    }
     return word;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "kx/conv.h"
+#include "kxeval/profile_file.h"
 
 namespace kxtx {
 
@@ -152,10 +153,7 @@ Kxr8879SettingsImport readKxr8879Settings(const std::string& path)
 {
     Kxr8879SettingsImport in;
     if ((kx::GetProfileInt(path, "File", "Version", 0) & 0xFFFF) != 1) {
-        in.messages.push_back(kxeval::refusal(
-            std::string("Error: Import file incompatible with this version of software. You should check the ") +
-                kKxr8879WebSite + " website for updates",
-            MessageIcon::None));
+        in.messages.push_back(kxeval::importVersionRefusal(kKxr8879WebSite));
         return in;
     }
     in.accepted = true;

@@ -5,12 +5,15 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "kx/profile.h"
+#include "kxeval/captions.h"
+#include "kxeval/messages.h"
 
 namespace kxeval {
 
@@ -28,8 +31,28 @@ void appendRegisterRows(std::vector<kx::ProfileEntry>& writes, const std::string
 
 // The radio keys of [Phy] every writer writes next: pa_level, xtal, rdiv,
 // baud_rate, use_pa_ramp "0" and use_hw_tx_clk.
-void appendRadioRows(std::vector<kx::ProfileEntry>& writes, int paLevel, const std::string& xtal, int rawR,
+void appendRadioRows(std::vector<kx::ProfileEntry>& writes, int paLevel, const std::string& xtal, std::int64_t rawR,
                      const std::string& baudRate, bool hardwareTxClock);
+
+// The host needs R0 as the receive and as the transmit word, and the front
+// panel holds only one: the other comes from the synthesizer calculation run
+// with the Tx/Rx field flipped (the receive offset moves N and FRAC).
+struct OtherR0Steps {
+    std::function<void(bool rx)> setRx;  // the register 0 Tx/Rx field
+    std::function<bool()> calculate;     // the synthesizer calculation; false when it refused
+    std::function<std::string()> r0;     // R0's caption as the calculation left it
+};
+
+// R0's caption for the direction `rx` is not: the field flipped, the
+// calculation run, the caption taken, the field put back and the calculation
+// run again (not after a refused first run). Nothing reached the chip, so a
+// caption of `display` whose text ends as it was gets back its pending state:
+// R0 stays pending unless its word is the one last written. Nothing when a
+// calculation refused; the caller then puts its model back.
+std::optional<std::string> otherR0(bool rx, RegisterDisplay& display, const OtherR0Steps& steps);
+
+// The box when otherR0 gives nothing: the file was not written.
+Message otherR0Refusal(bool rx);
 
 // The values of the keys a new file gets that come from the program.
 struct LinkFileDefaults {

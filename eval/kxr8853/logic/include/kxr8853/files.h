@@ -57,9 +57,6 @@ SettingsWrites settingsWrites(const SettingsExport& v);
 
 // ---------------------------------------------------------------- settings import
 
-// The version message (nothing changes).
-Message versionMessage(const std::string& webDomain);
-
 // Reads one key at a time as the import takes it. The first key that cannot
 // be used stops the import: its message names the key, and what the import
 // set before it stays.

@@ -51,13 +51,6 @@ struct LinkFileInputs {
 // the Phy keys every file has.
 std::vector<kx::ProfileEntry> linkFileWrites(const LinkFileInputs& in, bool create);
 
-// The create-mode keys every transceiver's link file gets after its radio keys:
-// version, demonstration and preamble keys, the fixed sync register word
-// (`syncRegister` in RxRegs), the Phy defaults, and the MAC keys with the RF
-// channel and beacon correction of `numbers`.
-void appendCreateDefaults(std::vector<kx::ProfileEntry>& writes, const char* syncRegister,
-                          std::uint32_t syncRegisterWord, const LinkFileNumbers& numbers);
-
 // The one rewrite; a file that cannot be written is named in the message.
 Messages writeLinkFile(const std::string& path, const std::vector<kx::ProfileEntry>& writes);
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "kx/profile.h"
+#include "kxeval/profile_file.h"
 #include "kxr8857/messages.h"
 
 namespace kxr8857 {
@@ -179,7 +180,7 @@ struct SettingsReadOptions {
     int agcModeItems = 3;
     int gainItems = 3;
     // The maker's web site named in the version message (a setting).
-    std::string webDomain = "www.kxradio.example";
+    std::string webDomain{kxeval::kMakerWebSite};
 };
 
 struct ImportedModulation {
