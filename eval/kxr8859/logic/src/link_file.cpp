@@ -117,7 +117,7 @@ Messages writeHostIni(const std::string& path, bool create, LinkFileSource& prog
 
     // The host needs R0 as the receive and as the transmit word; the one the
     // front panel does not hold comes from the synthesizer run the other way
-    // (the receive offset moves N and FRAC).
+    // (on this chip the two words differ in the Tx/Rx bit only).
     const bool rx = program.receive();
     const std::optional<std::string> other = program.otherR0();
     if (!other)

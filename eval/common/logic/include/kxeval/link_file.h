@@ -36,7 +36,7 @@ void appendRadioRows(std::vector<kx::ProfileEntry>& writes, int paLevel, const s
 
 // The host needs R0 as the receive and as the transmit word, and the front
 // panel holds only one: the other comes from the synthesizer calculation run
-// with the Tx/Rx field flipped (the receive offset moves N and FRAC).
+// with the Tx/Rx field flipped (a chip with a receive offset moves N and FRAC too).
 struct OtherR0Steps {
     std::function<void(bool rx)> setRx;  // the register 0 Tx/Rx field
     std::function<bool()> calculate;     // the synthesizer calculation; false when it refused
