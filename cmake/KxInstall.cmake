@@ -71,8 +71,10 @@ function(kx_install_suite)
   set(libs QvUsbComms NvrMacDll Bytegate)
   set_target_properties(${libs} PROPERTIES
     VERSION ${KX_LIB_VERSION} SOVERSION ${KX_LIB_SOVERSION}
-    # NvrMacDll finds QvUsbComms beside it.
-    INSTALL_RPATH "$ORIGIN")
+    # Only NvrMacDll loads one of ours (QvUsbComms, beside it); the others
+    # carry no search path into a system library folder.
+    INSTALL_RPATH "")
+  set_target_properties(NvrMacDll PROPERTIES INSTALL_RPATH "$ORIGIN")
   install(TARGETS ${libs} EXPORT KXR88xxTargets
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT development
     INCLUDES DESTINATION ${KX_PUBLIC_INCLUDEDIR})

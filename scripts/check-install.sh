@@ -28,6 +28,10 @@ for f in "$stage"/bin/* "$libdir"/lib*.so.*; do
   if readelf -d "$f" | grep -E 'R(UN)?PATH' | grep -qF "$build"; then
     fail "$f keeps the build folder in its RUNPATH"
   fi
+  case "$f" in
+    */libQvUsbComms.so.*|*/libBytegate.so.*)
+      if readelf -d "$f" | grep -qE 'R(UN)?PATH'; then fail "$f carries a RUNPATH it does not need"; fi ;;
+  esac
   if ldd "$f" | grep -qE "not found|$build"; then
     ldd "$f" >&2
     fail "$f does not load its libraries from the installed prefix"
