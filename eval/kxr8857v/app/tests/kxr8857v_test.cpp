@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QToolButton>
 
 #include <cstdio>
@@ -190,6 +192,51 @@ TEST_F(VProgram, SynthesizerWorkedValuesFillTheDiagram)
     EXPECT_EQ(t.LblF->text(), "3197");
     EXPECT_EQ(t.LblActualChnFreq->text(), "433.920037 MHz");
     EXPECT_EQ(t.Label9->text(), "Fstep = 300.29 Hz");
+    EXPECT_EQ(p.messages.count(), 0u);
+}
+
+// A line edit scrolls its text (its start goes out of sight) unless the text,
+// and the pixel the cursor takes after it, fit inside the 2 px Qt keeps either
+// side of the style's contents rectangle.
+::testing::AssertionResult showsWhole(const QLineEdit& box)
+{
+    QStyleOptionFrame opt;
+    opt.initFrom(&box);
+    opt.lineWidth = box.hasFrame() ? box.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, &box) : 0;
+    const QRect contents =
+        box.style()->subElementRect(QStyle::SE_LineEditContents, &opt, &box).marginsRemoved(box.textMargins());
+    const int needed = box.fontMetrics().horizontalAdvance(box.text()) + 1;
+    if (needed <= contents.width() - 2 * 2)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << box.objectName().toStdString() << " \"" << box.text().toStdString()
+                                         << "\" needs " << needed << " px, has " << contents.width() - 2 * 2;
+}
+
+TEST_F(VProgram, DiagramBoxesShowTheirTextsWhole)
+{
+    Program p({}, board_.get());
+    synthform& s = openSynth(p);
+    PllDiagram& d = diagramOf(s);
+    QLineEdit* const boxes[] = {d.txtVCOout2, d.LblR1, d.PFDRef, d.VCOFreq, d.NINT, d.SynthFreq, d.RFIN, d.RFOUT};
+    // On opening, then the worked values at both ends of the range.
+    struct Case {
+        const char* rf;
+        const char* vco;
+    };
+    for (const Case& c : {Case{nullptr, nullptr}, Case{"868", "1735.800264 MHz"}, Case{"959.999999", "1919.800576 MHz"}}) {
+        SCOPED_TRACE(c.rf ? c.rf : "opened");
+        if (c.rf)
+            enter(s, c.rf);
+        if (c.vco)
+            EXPECT_EQ(d.VCOFreq->text().toStdString(), c.vco);
+        for (QLineEdit* box : boxes) {
+            EXPECT_TRUE(showsWhole(*box));
+            EXPECT_TRUE(d.rect().contains(box->geometry())) << box->objectName().toStdString();
+            for (QLineEdit* other : boxes)
+                EXPECT_TRUE(box == other || !box->geometry().intersects(other->geometry()))
+                    << box->objectName().toStdString() << " over " << other->objectName().toStdString();
+        }
+    }
     EXPECT_EQ(p.messages.count(), 0u);
 }
 
