@@ -453,6 +453,19 @@ TEST_F(VProgram, CoarseCalibrationTestDacAndReadback)
     w.Command2->click();
     Program::settle();
 
+    // Opening shows register 6's tones as they are, no tone rule applied (at
+    // 19.68 MHz and 18.5 kHz the rule's tones are the power-on 83 and 126).
+    p.program.model().fields.set(F::R6UpperTone, 60);
+    p.program.model().fields.set(F::R6LowerTone, 90);
+    m.Command10->click();
+    frmIFCal& reopened = window<frmIFCal>(p, "frmIFCal");
+    EXPECT_EQ(reopened.Text2->text(), "60");
+    EXPECT_EQ(reopened.Text3->text(), "90");
+    EXPECT_EQ(p.program.model().fields.value(F::R6UpperTone), 60u);
+    EXPECT_EQ(p.program.model().fields.value(F::R6LowerTone), 90u);
+    reopened.Command2->click();
+    Program::settle();
+
     // Test DAC: correlator, linear, off.
     m.Command5->click();
     kxr8857ui::frmTestModes& t = p.forms.testModes();
