@@ -1,12 +1,10 @@
 #include "Kxr8857nProgram.h"
 
 #include <QComboBox>
-#include <QLineEdit>
 
 #include "Kxr8857Program.h"
 #include "kxr8857n/rules.h"
 #include "kxr8857ui/Main.h"
-#include "kxr8857ui/frmIFCal.h"
 
 namespace kxr8857napp {
 
@@ -46,6 +44,8 @@ const kxr8857ui::ProgramConstants& Kxr8857nProgram::constants() const
 
 const kxr8857::SynthRule& Kxr8857nProgram::synthRule() const { return kxr8857n::synthRule(); }
 
+kxr8857::FineCalRule Kxr8857nProgram::fineCalRule() const { return kxr8857n::fineCalRule(); }
+
 void Kxr8857nProgram::applyToneRule(int index)
 {
     show(kxr8857::applyIfbwToneRule(kxr8857n::toneTable(), index, values_.crystalMHz, model_.fields).messages);
@@ -66,15 +66,5 @@ void Kxr8857nProgram::ifCalLoad()
 }
 
 void Kxr8857nProgram::ifCalAutoCalculate() { ifCalLoad(); }
-
-void Kxr8857nProgram::ifCalFine()
-{
-    auto* w = forms().windowAs<kxr8857ui::frmIFCal>(QStringLiteral("frmIFCal"));
-    if (!w)
-        return;
-    const kxr8857::IfCalBoxes boxes{w->Text1->text().toStdString(), w->Text2->text().toStdString(),
-                                    w->Text3->text().toStdString()};
-    showCalibrationResult(kxr8857n::fineCalibration(boxes, model_.fields, calibrationPorts()));
-}
 
 }  // namespace kxr8857napp

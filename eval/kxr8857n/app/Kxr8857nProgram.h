@@ -1,6 +1,7 @@
 // The KXR8857-N evaluation program: the KXR8857 program's windows and roles
 // with the -N register 6 defaults, IF bandwidths and tone rule, synthesizer
-// rule and calibration handlers.
+// rule, the tone rule on opening the IF filter calibration and Do Fine Cal's
+// checks.
 #pragma once
 
 #include "kxr8857ui/Kxr8857Roles.h"
@@ -18,10 +19,10 @@ public:
     // window shows the fields.
     void ifCalLoad() override;
     void ifCalAutoCalculate() override;
-    void ifCalFine() override;
 
 protected:
     const kxr8857::SynthRule& synthRule() const override;
+    kxr8857::FineCalRule fineCalRule() const override;
 
 private:
     void applyToneRule(int index);

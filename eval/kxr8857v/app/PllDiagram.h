@@ -5,6 +5,9 @@
 // covers the LO output in transmit, Picture4 the TX output in receive.
 #pragma once
 
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QWidget>
 
 class QLineEdit;
@@ -30,6 +33,16 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    // Where the blocks stand; worked out once the boxes know how wide their
+    // widest text is in the font.
+    struct Blocks {
+        QRect ref, r, pfd, loop, vco, div2, n, rfDiv2;
+        QPoint node;  // the synthesizer frequency
+        QSize size;
+    };
+    Blocks blocks_;
 };
 
 }  // namespace kxr8857vapp

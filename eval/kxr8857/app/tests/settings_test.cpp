@@ -14,6 +14,7 @@
 
 #include "boardsim/sim_board.h"
 #include "file_folder.h"
+#include "settings_round_trip.h"
 #include "kx/conv.h"
 #include "kx/profile.h"
 #include "kxevalui/sim_fixture.h"
@@ -32,15 +33,8 @@ namespace {
 using kxr8857::F;
 using kxtest::Program;
 
-template <class W>
-W& window(Program& p, const char* name)
-{
-    W* w = p.forms.windowAs<W>(QString::fromLatin1(name));
-    EXPECT_NE(w, nullptr) << name;
-    return *w;
-}
-
-constexpr int kCaptioned[] = {0, 1, 2, 3, 4, 5, 6, 9, 10, 11, 12, 13};
+using kxtest::kCaptioned;
+using kxtest::window;
 
 class Settings : public kxtest::FileFolder {
 protected:
@@ -175,14 +169,9 @@ TEST_F(Settings, AHandWrittenFileOnTheCommandLineSetsTheFieldsAndTheUpdatesWrite
     m.Exitmenu->trigger();
 }
 
-struct Setting {
-    const char* name;
-    std::function<void(Program&)> apply;
-};
-
 TEST_F(Settings, SaveChangeLoadRestoresTheSameWords)
 {
-    const Setting settings[] = {
+    const kxtest::SettingsCase<Program> settings[] = {
         {"RC3FSK alpha 0.7, receive",
          [](Program& p) {
              p.main().optRx->setChecked(true);
@@ -216,50 +205,14 @@ TEST_F(Settings, SaveChangeLoadRestoresTheSameWords)
         {"receiver loops: sync word, AFC half-step range, AGC",
          [](Program& p) {
              p.main().optTx->setChecked(true);
-             auto& swd = window<kxr8857ui::frmSWD>(p, "frmSWD");
-             swd.cmbInterupt->setCurrentIndex(3);
-             swd.txtPreamble->setText("1A5");
-             swd.cmbPreamble->setCurrentIndex(2);
-             swd.txtErrors->setText("2");
-             auto& afc = window<kxr8857ui::frmAFC>(p, "frmAFC");
-             afc.Toggle1->setValue(true);
-             afc.cmbKi->setCurrentIndex(11);
-             afc.cmbKp->setCurrentIndex(5);
-             afc.txtAFCRange->setText("2.5");
-             auto& agc = window<kxr8857ui::frmAGC>(p, "frmAGC");
-             agc.Combo1->setCurrentIndex(2);
-             agc.Text1->setText("12");
-             agc.Text2->setText("77");
-             agc.Combo2->setCurrentIndex(1);
-             agc.Combo3->setCurrentIndex(2);
-             window<kxr8857ui::frmIFCal>(p, "frmIFCal").Text1->setText("120");
+             kxtest::enterDialog(p, kxr8857::SyncSettings{3, "1A5", 2, "2"});
+             kxtest::enterDialog(p, kxr8857::AfcSettings{true, 11, 5, "2.5"});
+             kxtest::enterDialog(p, kxr8857::AgcSettings{2, "12", "77", 1, 2});
+             kxtest::enterDialog(p, kxr8857::IfFilterSettings{"120", {}, {}});
          }},
     };
-    for (const Setting& s : settings) {
-        SCOPED_TRACE(s.name);
-        const std::string path = file("round trip.txt");
-        std::vector<std::string> saved;
-        {
-            Program p({}, board_.get());
-            s.apply(p);
-            p.messages.clear();
-            answerAlways(p, path);
-            p.main().mnuSaveSettings->trigger();
-            ASSERT_EQ(p.messages.count(), 0u) << p.messages.last().text.toStdString();
-            for (int reg : kCaptioned)
-                saved.push_back(p.caption(reg));
-        }
-        Program q({}, board_.get());
-        q.main().ConnectUSB->click();
-        sim_->clearCalls();
-        answerAlways(q, path);
-        q.main().mnuOpen->trigger();
-        EXPECT_EQ(q.messages.count(), 0u) << q.messages.last().text.toStdString();
-        for (std::size_t i = 0; i < saved.size(); ++i)
-            EXPECT_EQ(q.caption(kCaptioned[i]), saved[i]) << "R" << kCaptioned[i];
-        EXPECT_TRUE(sim_->calls().empty()) << "an import sends nothing, even connected";
-        q.main().Exitmenu->trigger();
-    }
+    for (const auto& s : settings)
+        kxtest::expectSaveChangeLoad(board_.get(), *sim_, file("round trip.txt"), s);
 }
 
 TEST_F(Settings, ALoadThatCannotBeUsedChangesNothingAndNamesTheKey)

@@ -240,9 +240,7 @@ void Kxr8857Roles::ifCalCoarse()
         return;
     if (w->scrollIFadjust)
         w->scrollIFadjust->setValue(31);
-    const kxr8857::CalibrationResult r = kxr8857::coarseCalibration(model_.fields, calibrationPorts());
-    show(r.messages);
-    showCalibration(forms().main(), r);
+    showCalibrationResult(kxr8857::coarseCalibration(model_.fields, calibrationPorts()));
 }
 
 void Kxr8857Roles::ifCalFine()
@@ -251,10 +249,7 @@ void Kxr8857Roles::ifCalFine()
     if (!w)
         return;
     const kxr8857::IfCalBoxes boxes{ss(w->Text1->text()), ss(w->Text2->text()), ss(w->Text3->text())};
-    const kxr8857::CalibrationResult r =
-        kxr8857::fineCalibration(boxes, model_.fields, calibrationPorts(), fineCalRule());
-    show(r.messages);
-    showCalibration(forms().main(), r);
+    showCalibrationResult(kxr8857::fineCalibration(boxes, model_.fields, calibrationPorts(), fineCalRule()));
 }
 
 void Kxr8857Roles::ifCalWorkaround()

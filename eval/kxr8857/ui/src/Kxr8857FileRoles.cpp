@@ -117,7 +117,7 @@ void Kxr8857Roles::exportSettings(const std::string& path)
     kxr8857::SettingsExport v;
     v.path = path;
     v.chip = constants().deviceName;
-    v.vcoBandBias = b.HScrVCOAdjust != nullptr;
+    v.vcoBandBias = constants().vcoBiasSettings;
     v.modulationText = text(m.cmbModulation->currentText());
     v.modulationIndex = m.cmbModulation->currentIndex();
     v.dataRateBox = text(m.txtDatarate->text());

@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QToolButton>
 
 #include <cstdio>
@@ -35,6 +37,7 @@
 #include "kxr8857ui/frmTestModes.h"
 #include "kxr8857ui/infoforms.h"
 #include "kxr8857ui/synthform.h"
+#include "settings_round_trip.h"
 #include "transceiver_board.h"
 
 namespace {
@@ -50,6 +53,7 @@ using Program = kxeval::testing::Harness<kxr8857vapp::Kxr8857vProgram>;
 using kxtest::captionWord;
 using kxtest::pickFile;
 using kxtest::readAll;
+using kxtest::window;
 using kxtest::written;
 
 const char* const kCannot =
@@ -82,13 +86,6 @@ protected:
         s.txtpfd1->setText(QString::fromLatin1(pfd));
         s.TxtCrystal1->setText(QString::fromLatin1(crystal));
         s.CmdCalculate->click();
-    }
-    template <class W>
-    static W& window(Program& p, const char* name)
-    {
-        W* w = p.forms.windowAs<W>(QString::fromLatin1(name));
-        EXPECT_NE(w, nullptr);
-        return *w;
     }
     // A user's pick in a list, as Qt reports it: the index change (when it
     // is one), then the pick itself.
@@ -190,6 +187,51 @@ TEST_F(VProgram, SynthesizerWorkedValuesFillTheDiagram)
     EXPECT_EQ(t.LblF->text(), "3197");
     EXPECT_EQ(t.LblActualChnFreq->text(), "433.920037 MHz");
     EXPECT_EQ(t.Label9->text(), "Fstep = 300.29 Hz");
+    EXPECT_EQ(p.messages.count(), 0u);
+}
+
+// A line edit scrolls its text (its start goes out of sight) unless the text,
+// and the pixel the cursor takes after it, fit inside the 2 px Qt keeps either
+// side of the style's contents rectangle.
+::testing::AssertionResult showsWhole(const QLineEdit& box)
+{
+    QStyleOptionFrame opt;
+    opt.initFrom(&box);
+    opt.lineWidth = box.hasFrame() ? box.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, &box) : 0;
+    const QRect contents =
+        box.style()->subElementRect(QStyle::SE_LineEditContents, &opt, &box).marginsRemoved(box.textMargins());
+    const int needed = box.fontMetrics().horizontalAdvance(box.text()) + 1;
+    if (needed <= contents.width() - 2 * 2)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << box.objectName().toStdString() << " \"" << box.text().toStdString()
+                                         << "\" needs " << needed << " px, has " << contents.width() - 2 * 2;
+}
+
+TEST_F(VProgram, DiagramBoxesShowTheirTextsWhole)
+{
+    Program p({}, board_.get());
+    synthform& s = openSynth(p);
+    PllDiagram& d = diagramOf(s);
+    QLineEdit* const boxes[] = {d.txtVCOout2, d.LblR1, d.PFDRef, d.VCOFreq, d.NINT, d.SynthFreq, d.RFIN, d.RFOUT};
+    // On opening, then the worked values at both ends of the range.
+    struct Case {
+        const char* rf;
+        const char* vco;
+    };
+    for (const Case& c : {Case{nullptr, nullptr}, Case{"868", "1735.800264 MHz"}, Case{"959.999999", "1919.800576 MHz"}}) {
+        SCOPED_TRACE(c.rf ? c.rf : "opened");
+        if (c.rf)
+            enter(s, c.rf);
+        if (c.vco)
+            EXPECT_EQ(d.VCOFreq->text().toStdString(), c.vco);
+        for (QLineEdit* box : boxes) {
+            EXPECT_TRUE(showsWhole(*box));
+            EXPECT_TRUE(d.rect().contains(box->geometry())) << box->objectName().toStdString();
+            for (QLineEdit* other : boxes)
+                EXPECT_TRUE(box == other || !box->geometry().intersects(other->geometry()))
+                    << box->objectName().toStdString() << " over " << other->objectName().toStdString();
+        }
+    }
     EXPECT_EQ(p.messages.count(), 0u);
 }
 
@@ -411,6 +453,19 @@ TEST_F(VProgram, CoarseCalibrationTestDacAndReadback)
     w.Command2->click();
     Program::settle();
 
+    // Opening shows register 6's tones as they are, no tone rule applied (at
+    // 19.68 MHz and 18.5 kHz the rule's tones are the power-on 83 and 126).
+    p.program.model().fields.set(F::R6UpperTone, 60);
+    p.program.model().fields.set(F::R6LowerTone, 90);
+    m.Command10->click();
+    frmIFCal& reopened = window<frmIFCal>(p, "frmIFCal");
+    EXPECT_EQ(reopened.Text2->text(), "60");
+    EXPECT_EQ(reopened.Text3->text(), "90");
+    EXPECT_EQ(p.program.model().fields.value(F::R6UpperTone), 60u);
+    EXPECT_EQ(p.program.model().fields.value(F::R6LowerTone), 90u);
+    reopened.Command2->click();
+    Program::settle();
+
     // Test DAC: correlator, linear, off.
     m.Command5->click();
     kxr8857ui::frmTestModes& t = p.forms.testModes();
@@ -455,6 +510,7 @@ protected:
 TEST_F(VSettings, ASavedFileOpensHereAndOnlyHere)
 {
     const std::string file = path("saved.txt");
+    kxtest::SettingsShown saved;
     {
         Program p({}, board_.get());
         p.main().cmbModulation->setCurrentIndex(5);  // RC2FSK
@@ -463,6 +519,7 @@ TEST_F(VSettings, ASavedFileOpensHereAndOnlyHere)
         pickFile(p, file);
         p.main().mnuSaveSettings->trigger();
         ASSERT_EQ(p.messages.count(), 0u) << p.messages.last().text.toStdString();
+        saved = kxtest::settingsShown(p);
     }
     const std::string text = readAll(file);
     EXPECT_NE(text.find("Chip=KXR8857-V"), std::string::npos) << text;
@@ -477,6 +534,7 @@ TEST_F(VSettings, ASavedFileOpensHereAndOnlyHere)
         EXPECT_EQ(p.main().cmbIFBW->currentText(), "13.5kHz");
         EXPECT_TRUE(p.main().optTx->isChecked());
         EXPECT_EQ(p.program.model().fields.value(F::R0Rx), 0u);
+        kxtest::expectSameSettings(kxtest::settingsShown(p), saved);
     }
     {
         kxeval::testing::Harness<kxr8857app::Kxr8857Program> k("\"" + file + "\"", board_.get());
@@ -487,6 +545,134 @@ TEST_F(VSettings, ASavedFileOpensHereAndOnlyHere)
         kxeval::testing::Harness<kxr8857napp::Kxr8857nProgram> n("\"" + file + "\"", board_.get());
         ASSERT_EQ(n.messages.count(), 1u);
         EXPECT_EQ(n.messages.last().text, "Error: Import file is not for KXR8857 chip");
+    }
+    std::remove(file.c_str());
+}
+
+// What a file covers, changed from power-on in the program that opens it.
+// Left out: the sync word (a file with sync detection off leaves it alone)
+// and the PA level (at power-on its field, 46, and its scroll bar, 48, differ,
+// and a file holds the bar's).
+void otherwiseEverywhere(Program& p)
+{
+    kxr8857ui::Main& m = p.main();
+    m.optTx->setChecked(true);
+    m.cmbModulation->setCurrentIndex(1);
+    m.txtDatarate->setText(QStringLiteral("2.4"));
+    m.TxtFSKdev->setText(QStringLiteral("20"));
+    m.cmbIcp->setCurrentIndex(3);
+    m.cmbIFBW->setCurrentIndex(0);
+    m.cmbDemod->setCurrentIndex(2);
+    m.crystalmenu->trigger();
+    synthform& s = p.forms.synth();
+    s.lblVCOdiv2->setValue(false);
+    s.txtVCOout1->setText(QStringLiteral("915"));
+    s.CmdCalculate->click();
+    s.Command1->click();
+    kxr8857ui::frmPowerdown& b = p.forms.bias();
+    b.HScrPABias->setValue(7);
+    b.cmbMixerLinearity->setCurrentIndex(1);
+    emit b.cmbMixerLinearity->activated(1);
+    kxtest::enterDialog(p, kxr8857::AfcSettings{true, 3, 2, "10"});
+    kxtest::enterDialog(p, kxr8857::AgcSettings{1, "30", "60", 2, 1});
+    kxtest::enterDialog(p, kxr8857::IfFilterSettings{"99", "90", "100"});
+}
+
+TEST_F(VSettings, SaveChangeLoadRestoresEverythingTheFileCovers)
+{
+    const kxtest::SettingsCase<Program> settings[] = {
+        {"RC3FSK alpha 0.7 at 9.6 kbit/s, receive at 433.92 MHz divided",
+         [](Program& p) {
+             p.main().optRx->setChecked(true);
+             p.main().cmbModulation->setCurrentIndex(6);
+             p.main().Combo1->setCurrentIndex(1);
+             p.main().TxtFSKdev->setText(QStringLiteral("3.5"));
+             p.main().txtDatarate->setText(QStringLiteral("9.6"));
+             synthform& s = openSynth(p);
+             s.lblVCOdiv2->setValue(true);
+             enter(s, "433.92");
+             s.Command1->click();
+         }},
+        {"six-decimal crystal, transmit",
+         [](Program& p) {
+             p.main().optTx->setChecked(true);
+             synthform& s = openSynth(p);
+             enter(s, "868", "19.681254", "19.681254");
+             s.Command1->click();
+         }},
+        {"4FSK above 10 kHz, PA, charge pump, bias, 9 kHz, correlator",
+         [](Program& p) {
+             p.main().optRx->setChecked(true);
+             p.main().cmbModulation->setCurrentIndex(3);
+             p.main().TxtFSKdev->setText(QStringLiteral("10.81"));
+             p.main().HScroll2->setValue(12);
+             p.main().cmbIcp->setCurrentIndex(2);
+             p.main().cmbIFBW->setCurrentIndex(0);
+             p.main().cmbDemod->setCurrentIndex(1);
+             p.forms.bias().HScrPABias->setValue(3);
+             p.forms.bias().Command1->click();
+         }},
+        {"receiver loops and IF filter tones, receive",
+         [](Program& p) {
+             p.main().optRx->setChecked(true);
+             kxtest::enterDialog(p, kxr8857::SyncSettings{2, "2DD4", 1, "1"});
+             kxtest::enterDialog(p, kxr8857::AfcSettings{false, 11, 5, "2.5"});
+             kxtest::enterDialog(p, kxr8857::AgcSettings{2, "12", "77", 1, 2});
+             kxtest::enterDialog(p, kxr8857::IfFilterSettings{"120", "70", "110"});
+         }},
+    };
+    const std::string file = path("round trip.txt");
+    for (const auto& c : settings)
+        kxtest::expectSaveChangeLoad(board_.get(), *sim_, file, c, otherwiseEverywhere);
+    std::remove(file.c_str());
+}
+
+// The file names the synthesizer's N and FRAC, the LNA mode and where it was
+// saved, but a load takes N and FRAC from the frequency and the rest not at
+// all; with sync detection off, the rest of the sync section is not read.
+TEST_F(VSettings, KeysALoadDoesNotApply)
+{
+    const std::string file = path("unapplied.txt");
+    kxtest::SettingsShown saved;
+    std::string text;
+    int n = 0, frac = 0;
+    {
+        Program p({}, board_.get());
+        p.main().optRx->setChecked(true);
+        synthform& s = openSynth(p);
+        s.lblVCOdiv2->setValue(true);
+        enter(s, "433.92");
+        s.Command1->click();
+        pickFile(p, file);
+        p.main().mnuSaveSettings->trigger();
+        ASSERT_EQ(p.messages.count(), 0u) << p.messages.last().text.toStdString();
+        saved = kxtest::settingsShown(p);
+        n = p.program.values().rawN;
+        frac = p.program.values().rawFrac;
+        text = readAll(file);
+    }
+    struct Case {
+        std::string saved, edited;
+    };
+    const Case cases[] = {
+        {"INT=" + std::to_string(n), "INT=" + std::to_string(n + 6)},
+        {"FRAC=" + std::to_string(frac), "FRAC=" + std::to_string(frac + 1000)},
+        {"LNA_MODE=0", "LNA_MODE=1"},
+        {"path=" + file, "path=elsewhere.txt"},
+        {"SyncWord=0x0\r\nWordlength=3\r\nNumErrors=0", "SyncWord=0x2DD4\r\nWordlength=1\r\nNumErrors=2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edited);
+        std::string edited = text;
+        replace(edited, "\r\n" + c.saved + "\r\n", "\r\n" + c.edited + "\r\n");
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << edited;
+        Program q({}, board_.get());
+        pickFile(q, file);
+        q.main().mnuOpen->trigger();
+        EXPECT_EQ(q.messages.count(), 0u) << q.messages.last().text.toStdString();
+        kxtest::expectSameSettings(kxtest::settingsShown(q), saved);
+        EXPECT_EQ(q.program.values().rawN, n);
+        EXPECT_EQ(q.program.values().rawFrac, frac);
     }
     std::remove(file.c_str());
 }

@@ -1,0 +1,214 @@
+// The settings file's round trip for the KXR8857 family's programs: what a
+// program shows of everything the file covers (every captioned register word
+// and the controls the file's keys set), and a save in one program opened in
+// another that must then show the same.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <type_traits>
+
+#include "boardsim/sim_board.h"
+#include "kx/forms/toggle.h"
+#include "kxr8857/settings_file.h"
+#include "kxr8857ui/EvalForms.h"
+#include "kxr8857ui/Main.h"
+#include "kxr8857ui/frmAFC.h"
+#include "kxr8857ui/frmAGC.h"
+#include "kxr8857ui/frmIFCal.h"
+#include "kxr8857ui/frmPowerdown.h"
+#include "kxr8857ui/frmSWD.h"
+#include "kxr8857ui/synthform.h"
+#include "transceiver_board.h"
+
+namespace kxtest {
+
+// The registers the front panel captions.
+inline constexpr int kCaptioned[] = {0, 1, 2, 3, 4, 5, 6, 9, 10, 11, 12, 13};
+
+// A window of the program by name, loaded hidden when it is not.
+template <class W, class P>
+W& window(P& p, const char* name)
+{
+    W* w = p.forms.template windowAs<W>(QString::fromLatin1(name));
+    EXPECT_NE(w, nullptr) << name;
+    return *w;
+}
+
+// Control (or "R<n>") to what it shows.
+using SettingsShown = std::map<std::string, std::string>;
+
+template <class P>
+SettingsShown settingsShown(P& p)
+{
+    SettingsShown s;
+    auto text = [&s](const char* name, const QString& t) { s[name] = t.toStdString(); };
+    auto index = [&s](const char* name, const QComboBox* c) { s[name] = std::to_string(c->currentIndex()); };
+    auto value = [&s](const char* name, int v) { s[name] = std::to_string(v); };
+    for (int reg : kCaptioned)
+        s["R" + std::to_string(reg)] = p.caption(reg);
+
+    kxr8857ui::Main& m = p.main();
+    index("Main.cmbModulation", m.cmbModulation);
+    index("Main.Combo1", m.Combo1);
+    text("Main.txtDatarate", m.txtDatarate->text());
+    text("Main.Lblfskdev", m.Lblfskdev->text());
+    value("Main.optRx", m.optRx->isChecked());
+    index("Main.cmbVCO", m.cmbVCO);
+    value("Main.HScroll2", m.HScroll2->value());
+    index("Main.cmbIFBW", m.cmbIFBW);
+    index("Main.cmbDemod", m.cmbDemod);
+    index("Main.cmbIcp", m.cmbIcp);
+
+    kxr8857ui::synthform& synth = p.forms.synth();
+    text("synthform.txtVCOout1", synth.txtVCOout1->text());
+    // Five decimals after a calculation, six when the window opens: the
+    // number is what the file keeps.
+    auto number = [&s](const char* name, const QString& t) { s[name] = QString::number(t.toDouble(), 'g', 10).toStdString(); };
+    number("synthform.TxtCrystal1", synth.TxtCrystal1->text());
+    number("synthform.txtpfd1", synth.txtpfd1->text());
+    value("synthform.lblVCOdiv2", synth.lblVCOdiv2->value());
+
+    kxr8857ui::frmPowerdown& bias = p.forms.bias();
+    value("frmPowerdown.HScrPABias", bias.HScrPABias->value());
+    index("frmPowerdown.cmbMixerLinearity", bias.cmbMixerLinearity);
+    if (bias.HScrVCOAdjust)
+        value("frmPowerdown.HScrVCOAdjust", bias.HScrVCOAdjust->value());
+    if (bias.HScrVCObias)
+        value("frmPowerdown.HScrVCObias", bias.HScrVCObias->value());
+
+    auto& swd = window<kxr8857ui::frmSWD>(p, "frmSWD");
+    index("frmSWD.cmbInterupt", swd.cmbInterupt);
+    text("frmSWD.txtPreamble", swd.txtPreamble->text());
+    index("frmSWD.cmbPreamble", swd.cmbPreamble);
+    text("frmSWD.txtErrors", swd.txtErrors->text());
+    auto& afc = window<kxr8857ui::frmAFC>(p, "frmAFC");
+    value("frmAFC.Toggle1", afc.Toggle1->value());
+    index("frmAFC.cmbKi", afc.cmbKi);
+    index("frmAFC.cmbKp", afc.cmbKp);
+    text("frmAFC.txtAFCRange", afc.txtAFCRange->text());
+    auto& cal = window<kxr8857ui::frmIFCal>(p, "frmIFCal");
+    text("frmIFCal.Text1", cal.Text1->text());
+    text("frmIFCal.Text2", cal.Text2->text());
+    text("frmIFCal.Text3", cal.Text3->text());
+    auto& agc = window<kxr8857ui::frmAGC>(p, "frmAGC");
+    index("frmAGC.Combo1", agc.Combo1);
+    text("frmAGC.Text1", agc.Text1->text());
+    text("frmAGC.Text2", agc.Text2->text());
+    index("frmAGC.Combo2", agc.Combo2);
+    index("frmAGC.Combo3", agc.Combo3);
+    return s;
+}
+
+// Every control the same; one failure names all that differ.
+inline void expectSameSettings(const SettingsShown& loaded, const SettingsShown& saved)
+{
+    std::string differ;
+    for (const auto& [name, shown] : saved) {
+        const auto it = loaded.find(name);
+        const std::string now = it == loaded.end() ? "(not shown)" : "\"" + it->second + "\"";
+        if (it == loaded.end() || it->second != shown)
+            differ += "\n  " + name + ": saved \"" + shown + "\", loaded " + now;
+    }
+    EXPECT_TRUE(differ.empty()) << "after the load:" << differ;
+}
+
+// The receiver dialogs' controls set as a user would, a file section at a
+// time; an empty text leaves its box as it is.
+inline void enterText(QLineEdit* box, const std::string& text)
+{
+    if (!text.empty())
+        box->setText(QString::fromStdString(text));
+}
+
+template <class P>
+void enterDialog(P& p, const kxr8857::SyncSettings& v)
+{
+    auto& w = window<kxr8857ui::frmSWD>(p, "frmSWD");
+    w.cmbInterupt->setCurrentIndex(v.detect);
+    enterText(w.txtPreamble, v.pattern);
+    w.cmbPreamble->setCurrentIndex(v.length);
+    enterText(w.txtErrors, v.errors);
+}
+
+template <class P>
+void enterDialog(P& p, const kxr8857::AfcSettings& v)
+{
+    auto& w = window<kxr8857ui::frmAFC>(p, "frmAFC");
+    w.Toggle1->setValue(v.on);
+    w.cmbKi->setCurrentIndex(v.ki);
+    w.cmbKp->setCurrentIndex(v.kp);
+    enterText(w.txtAFCRange, v.range);
+}
+
+template <class P>
+void enterDialog(P& p, const kxr8857::AgcSettings& v)
+{
+    auto& w = window<kxr8857ui::frmAGC>(p, "frmAGC");
+    w.Combo1->setCurrentIndex(v.mode);
+    enterText(w.Text1, v.low);
+    enterText(w.Text2, v.high);
+    w.Combo2->setCurrentIndex(v.lnaGain);
+    w.Combo3->setCurrentIndex(v.filterGain);
+}
+
+template <class P>
+void enterDialog(P& p, const kxr8857::IfFilterSettings& v)
+{
+    auto& w = window<kxr8857ui::frmIFCal>(p, "frmIFCal");
+    enterText(w.Text1, v.dwell);
+    enterText(w.Text2, v.upper);
+    enterText(w.Text3, v.lower);
+}
+
+template <class P>
+struct SettingsCase {
+    const char* name;
+    std::function<void(P&)> apply;
+};
+
+// A fresh program changed by `c.apply` saves `file` through the File menu; a
+// second fresh program, changed by `disturb`, connected to the board, opens
+// it and shows what the first did, having sent the board nothing.
+template <class P>
+void expectSaveChangeLoad(kxeval::IBoard* board, boardsim::SimBoard& sim, const std::string& file,
+                          const SettingsCase<P>& c,
+                          const std::function<void(std::type_identity_t<P>&)>& disturb = {})
+{
+    SCOPED_TRACE(c.name);
+    SettingsShown saved;
+    {
+        P p({}, board);
+        c.apply(p);
+        p.messages.clear();
+        pickFile(p, file);
+        p.main().mnuSaveSettings->trigger();
+        ASSERT_EQ(p.messages.count(), 0u) << p.messages.last().text.toStdString();
+        saved = settingsShown(p);
+    }
+    P q({}, board);
+    if (disturb)
+        disturb(q);
+    q.messages.clear();
+    q.main().ConnectUSB->click();
+    sim.clearCalls();
+    pickFile(q, file);
+    q.main().mnuOpen->trigger();
+    EXPECT_EQ(q.messages.count(), 0u) << q.messages.last().text.toStdString();
+    expectSameSettings(settingsShown(q), saved);
+    EXPECT_TRUE(sim.calls().empty()) << "an import sends nothing, even connected";
+    q.main().Exitmenu->trigger();
+}
+
+}  // namespace kxtest
