@@ -413,10 +413,7 @@ TEST(PaRamp, ReturnTurnsThePaOnAndRampOffWithoutWriting)
 
 // ---------------------------------------------------------------- printing
 
-struct HooksGuard {
-    explicit HooksGuard(kxr8857ui::PrintHooks h) { kxr8857ui::setPrintHooks(std::move(h)); }
-    ~HooksGuard() { kxr8857ui::setPrintHooks({}); }
-};
+using kxeval::testing::PrintHooksGuard;
 
 // A printer is installed; the dialog picks a PDF file and is accepted or cancelled.
 kxr8857ui::PrintHooks pdfPrinter(const QString& pdf, bool accept)
@@ -433,7 +430,7 @@ TEST(PrintThisForm, NoPrinterIsToldAndNothingIsAsked)
 {
     Program p;
     bool asked = false;
-    HooksGuard hooks({[] { return false; }, [&asked](QPrinter&, QWidget*) { return asked = true; }});
+    PrintHooksGuard hooks({[] { return false; }, [&asked](QPrinter&, QWidget*) { return asked = true; }});
     p.main().mnuPrint->trigger();
     EXPECT_FALSE(asked);
     ASSERT_EQ(p.messages.count(), 1u);
@@ -446,7 +443,7 @@ TEST(PrintThisForm, PrintsThePanelOnThePrinterChosen)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString pdf = dir.filePath(QStringLiteral("panel.pdf"));
-    HooksGuard hooks(pdfPrinter(pdf, true));
+    PrintHooksGuard hooks(pdfPrinter(pdf, true));
     p.main().mnuPrint->trigger();
     EXPECT_EQ(p.messages.count(), 0u);
     const QFileInfo file(pdf);
@@ -487,7 +484,7 @@ TEST(PrintThisForm, CancelledDialogPrintsNothing)
     Program p;
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("panel.pdf"));
-    HooksGuard hooks(pdfPrinter(pdf, false));
+    PrintHooksGuard hooks(pdfPrinter(pdf, false));
     p.main().mnuPrint->trigger();
     EXPECT_FALSE(QFileInfo::exists(pdf));
     EXPECT_EQ(p.messages.count(), 0u);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -12,9 +13,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTest>
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "boardsim/sim_board.h"
@@ -298,6 +301,69 @@ TEST(Kxr8879Modulation, SchemesAndGaussian)
 }
 
 // ---------------------------------------------------------------- dialogs
+
+// What came up besides the front panel: each shown window by the name the
+// program registers it under, with how it was shown, and a print dialog by the
+// window it prints.
+std::vector<std::string> opened(Panel& r, const std::vector<std::string>& printed)
+{
+    std::vector<std::string> out = printed;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w != &r.m())
+            out.push_back(w->objectName().toStdString() +
+                          (w->windowModality() == Qt::NonModal ? ", modeless" : ", modal"));
+    return out;
+}
+
+TEST(Kxr8879Dialogs, EachLauncherOpensItsWindow)
+{
+    using M = Kxr8879Main;
+    const auto click = [](kxeval::ClickLabel* M::*label) {
+        return [label](M& m) { QTest::mouseClick(m.*label, Qt::LeftButton); };
+    };
+    const auto press = [](QPushButton* M::*button) { return [button](M& m) { (m.*button)->click(); }; };
+    const auto choose = [](QAction* M::*entry) { return [entry](M& m) { (m.*entry)->trigger(); }; };
+    struct Case {
+        const char* launcher;
+        std::function<void(M&)> launch;
+        const char* window;
+    };
+    const Case cases[] = {
+        {"Synth Settings...", press(&M::Command2), "synthform, modal"},
+        {"RF channel label", click(&M::lblvcofreq), "synthform, modal"},
+        {"PFD label", click(&M::lblpfd_freq), "synthform, modal"},
+        {"crystal label", click(&M::lblcrystal), "synthform, modal"},
+        {"&Synthesizer Settings", choose(&M::mnuSynth), "synthform, modal"},
+        {"clock out label", click(&M::LblClockout), "frmClockOut, modal"},
+        {"&Clock Out Divide", choose(&M::mnuClockOut), "frmClockOut, modal"},
+        {"MUXOUT label", click(&M::LblMuxOut), "muxform, modal"},
+        {"&Muxout", choose(&M::mnuMuxout), "muxform, modal"},
+        {"Manual Register Edit", press(&M::Command1), "frmRegisters, modal"},
+        {"&Registers", choose(&M::mnuRegisters), "frmRegisters, modal"},
+        {"Test Modes", press(&M::cmdTestMod), "frmTestModes, modeless"},
+        {"&Test Modes", choose(&M::mnuTestModes), "frmTestModes, modal"},
+        {"Other Features", press(&M::Command3), "frmOtherFeatures, modeless"},
+        {"Bias Currents VCO, PA...", press(&M::cmdBias), "frmPowerdown, modal"},
+        {"&Bias Currents", choose(&M::mnuPowerDown), "frmPowerdown, modal"},
+        {"&About this Rev (Rev 4.0)", choose(&M::mnuAbout), "aboutform, modal"},
+        {"&Revision History", choose(&M::mnuRev), "revform, modal"},
+        {"&IBM Think Pad Help", choose(&M::mnuIBM), "IBMhelpform, modal"},
+        {"&Print This Form", choose(&M::mnuPrint), "print Main"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.launcher);
+        std::vector<std::string> printed;
+        kxeval::testing::PrintHooksGuard printer({[] { return true; }, [&printed](QPrinter&, QWidget* w) {
+                                                      printed.push_back("print " + w->objectName().toStdString());
+                                                      return false;
+                                                  }});
+        Panel r;
+        ASSERT_EQ(opened(r, printed), std::vector<std::string>{});
+        c.launch(r.m());
+        EXPECT_EQ(opened(r, printed), std::vector<std::string>{c.window});
+        EXPECT_TRUE(r.h.messages.texts().empty());
+    }
+}
 
 TEST(Kxr8879Dialogs, BiasClockOutMuxAndTestModes)
 {

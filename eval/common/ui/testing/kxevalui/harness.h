@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kx/forms/form.h"
@@ -18,6 +19,7 @@
 #include "kxevalui/EvalForms.h"
 #include "kxevalui/EvalMain.h"
 #include "kxevalui/Pause.h"
+#include "kxevalui/PrintThisForm.h"
 
 namespace kxeval::testing {
 
@@ -37,6 +39,15 @@ public:
 
 private:
     std::vector<std::string>& log_;
+};
+
+// How Print This Form finds its printer, replaced while one lives.
+class PrintHooksGuard {
+public:
+    explicit PrintHooksGuard(PrintHooks hooks) { setPrintHooks(std::move(hooks)); }
+    ~PrintHooksGuard() { setPrintHooks({}); }
+    PrintHooksGuard(const PrintHooksGuard&) = delete;
+    PrintHooksGuard& operator=(const PrintHooksGuard&) = delete;
 };
 
 // Program P is built, attached to its forms (P::Forms) and loaded with the
