@@ -166,23 +166,36 @@ TEST_F(Kxr8853Files, AskFileRestoresTheLowLevelAndOokDropsIt)
 
 TEST_F(Kxr8853Files, GfskFileRunsTheGaussianCalculationUnseen)
 {
-    const std::string path = settings("gfsk.txt", {"[File]", "Version=1", "[Phy]", "Modulation=GFSK", "BaudRate=9600",
-                                                   "INDEX_COUNTER=2", "DIVIDER_FACTOR=64", "GFSK_MOD_CONTROL=3",
-                                                   "[Tx]", "Frequency=868.3", "PALevel=40", "[PLL]",
-                                                   "CrystalFreq=11.0592", "RefDivider=1"});
-    Program p;
-    p.program.importSettings(path);
-    EXPECT_EQ(p.messages.count(), 0u) << shown(p);
-    EXPECT_FALSE(p.forms.windowLoaded(QStringLiteral("frmGFSK")));
-    EXPECT_EQ(p.field(F::R2Modulation), 1u);
-    EXPECT_EQ(p.field(F::R2GaussIndex), 2u);
-    EXPECT_EQ(p.field(F::R2GaussModCtrl), 3u);
-    // 2^3 x 11.0592 MHz / 2^12 = 21.6 kHz.
-    EXPECT_EQ(p.panel().Lblfskdev->text(), "21.600");
-    // The file's rate replaces the one the calculation gave.
-    EXPECT_EQ(p.panel().txtDatarate->text(), "9.6");
-    EXPECT_EQ(p.panel().HScroll2->value(), 40);
-    EXPECT_FALSE(p.program.importing());
+    struct Case {
+        const char* modulation;
+        std::uint32_t scheme;
+        bool deviationShown;  // GOOK leaves the front panel's deviation alone
+        QScrollBar* kxr8853ui::Kxr8853Main::*paLevel;
+    };
+    for (const Case c : {Case{"GFSK", 1, true, &kxr8853ui::Kxr8853Main::HScroll2},
+                         Case{"GOOK", 7, false, &kxr8853ui::Kxr8853Main::HScrollASKFine1}}) {
+        SCOPED_TRACE(c.modulation);
+        const std::string modulation = std::string("Modulation=") + c.modulation;
+        const std::string path =
+            settings("gauss.txt", {"[File]", "Version=1", "[Phy]", modulation.c_str(), "BaudRate=9600",
+                                   "INDEX_COUNTER=2", "DIVIDER_FACTOR=64", "GFSK_MOD_CONTROL=3", "[Tx]",
+                                   "Frequency=868.3", "PALevel=40", "[PLL]", "CrystalFreq=11.0592", "RefDivider=1"});
+        Program p;
+        const std::string deviation = p.panel().Lblfskdev->text().toStdString();
+        p.program.importSettings(path);
+        EXPECT_EQ(p.messages.count(), 0u) << shown(p);
+        EXPECT_FALSE(p.forms.windowLoaded(QStringLiteral("frmGFSK")));
+        EXPECT_EQ(p.field(F::R2Modulation), c.scheme);
+        EXPECT_EQ(p.field(F::R2GaussIndex), 2u);
+        EXPECT_EQ(p.field(F::R2GaussModCtrl), 3u);
+        // 2^3 x 11.0592 MHz / 2^12 = 21.6 kHz.
+        EXPECT_EQ(p.panel().Lblfskdev->text().toStdString(), c.deviationShown ? "21.600" : deviation);
+        // The file's rate replaces the one the calculation gave.
+        EXPECT_EQ(p.panel().txtDatarate->text(), "9.6");
+        EXPECT_EQ((p.panel().*c.paLevel)->value(), 40);
+        EXPECT_EQ(p.field(F::R2PaLevel), 40u);
+        EXPECT_FALSE(p.program.importing());
+    }
 }
 
 TEST_F(Kxr8853Files, Kxr8857FileIsTakenAsFarAsItsKeysMatch)
