@@ -3,6 +3,7 @@
 // stops at a key it cannot use, and link files the host accepts.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -338,6 +339,58 @@ TEST_F(Kxr8853Files, FailedWritesNameTheFile)
     p.program.exportSettings(file("s.txt"));
     EXPECT_TRUE(p.messages.last().text.contains("Phy/BaudRate"));
     EXPECT_FALSE(std::filesystem::exists(file("s.txt")));
+}
+
+TEST_F(Kxr8853Files, FileMenuEntriesUseTheFileTheDialogGives)
+{
+    using Dialog = kx::forms::CommonDialog;
+    Program p;
+    kxr8853ui::Kxr8853Main& m = p.panel();
+    std::vector<Dialog::Request> asked;
+    auto answer = [&p, &asked](const std::string& path) {
+        p.forms.fileDialog().setChooser(
+            [&asked, chosen = Dialog::answering(QString::fromStdString(path))](const Dialog::Request& q) {
+                asked.push_back(q);
+                return chosen(q);
+            });
+    };
+    struct Entry {
+        QAction* action;
+        const char* name;
+        Dialog::Mode mode;
+        const char* filter;
+    };
+    m.txtDatarate->setText("9.6");
+    for (const Entry& e : {Entry{m.mnuSaveSettings, "menu.txt", Dialog::Mode::Save, "Test Files (*.txt)"},
+                           Entry{m.mnuCreatenewini, "create.ini", Dialog::Mode::Save, "Test Files (*.ini)"},
+                           Entry{m.mnuSave, "modify.ini", Dialog::Mode::Save, "Test Files (*.ini)"},
+                           Entry{m.mnuOpen, "menu.txt", Dialog::Mode::Open, "Test Files (*.txt)"}}) {
+        SCOPED_TRACE(e.action->text().toStdString());
+        if (e.mode == Dialog::Mode::Open)
+            m.txtDatarate->setText("4.8");  // the file must bring back its own rate
+        asked.clear();
+        answer(file(e.name));
+        e.action->trigger();
+        EXPECT_EQ(p.messages.count(), 0u) << shown(p);
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].mode, e.mode);
+        EXPECT_EQ(asked[0].nameFilters, QStringList{QString::fromLatin1(e.filter)});
+        EXPECT_TRUE(std::filesystem::exists(file(e.name)));
+    }
+    EXPECT_EQ(get(file("menu.txt"), "Phy", "BaudRate"), "9600");
+    EXPECT_EQ(m.txtDatarate->text(), "9.6");
+    // Only the create entry writes the host's defaults; both write the words.
+    EXPECT_EQ(get(file("create.ini"), "RxRegs", "r05"), "0x891A2B35");
+    EXPECT_EQ(get(file("modify.ini"), "RxRegs", "r05"), "<absent>");
+    for (const char* link : {"create.ini", "modify.ini"})
+        EXPECT_EQ(get(file(link), "RxRegs", "r01"), p.caption(1)) << link;
+
+    // Cancel writes nothing.
+    p.forms.fileDialog().setChooser([](const Dialog::Request&) { return std::optional<Dialog::Choice>{}; });
+    m.mnuSaveSettings->trigger();
+    m.mnuCreatenewini->trigger();
+    EXPECT_EQ(p.messages.count(), 0u) << shown(p);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 3);
 }
 
 TEST_F(Kxr8853Files, CreatedLinkFileIsAcceptedByTheHost)
