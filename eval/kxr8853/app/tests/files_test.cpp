@@ -420,27 +420,34 @@ TEST_F(Kxr8853Files, CreatedLinkFileIsAcceptedByTheHost)
 
 TEST_F(Kxr8853Files, LinkFileTakesR0BothWaysAndLockMode2)
 {
-    Program p;
-    p.recorder.linkUp = true;
-    kxr8853ui::Kxr8853Main& m = p.panel();
-    m.optTx->setChecked(true);
-    m.cmdN->click();  // R0 written: its caption is the board's word
-    ASSERT_FALSE(p.pending(0));
-    const std::string r0 = p.caption(0);
-    const std::string path = file("tx.ini");
-    p.program.writeHostIni(path, true);
-    ASSERT_EQ(p.messages.count(), 0u) << shown(p);
-    const std::uint32_t rx = static_cast<std::uint32_t>(std::stoul(get(path, "RxRegs", "r00"), nullptr, 16));
-    const std::uint32_t tx = static_cast<std::uint32_t>(std::stoul(get(path, "TxRegs", "r00"), nullptr, 16));
-    EXPECT_NE(rx & (1u << 27), 0u);
-    EXPECT_EQ(tx & (1u << 27), 0u);
-    EXPECT_NE(rx & 0x07FFFFF0u, tx & 0x07FFFFF0u) << "the receive offset moves N and FRAC";
-    EXPECT_EQ(p.caption(0), r0);
-    EXPECT_FALSE(p.pending(0)) << "the flip back gives the written word again";
-    EXPECT_EQ(p.field(F::R0Rx), 0u);
-    EXPECT_EQ(p.field(F::R4LockMode), 2u);
-    EXPECT_TRUE(p.pending(4));
-    EXPECT_EQ(get(path, "RxRegs", "r04"), p.caption(4));
+    // R0 written before the writer, or changed and still waiting for its Update.
+    for (const bool written : {true, false}) {
+        SCOPED_TRACE(written ? "R0 written" : "R0 pending");
+        Program p;
+        p.recorder.linkUp = true;
+        kxr8853ui::Kxr8853Main& m = p.panel();
+        m.cmdN->click();
+        m.optRx->setChecked(true);  // the receive offset changes R0 until it is written
+        m.optTx->setChecked(true);
+        if (written)
+            m.cmdN->click();  // its caption is the board's word
+        ASSERT_EQ(p.pending(0), !written);
+        const std::string r0 = p.caption(0);
+        const std::string path = file("tx.ini");
+        p.program.writeHostIni(path, true);
+        ASSERT_EQ(p.messages.count(), 0u) << shown(p);
+        const std::uint32_t rx = static_cast<std::uint32_t>(std::stoul(get(path, "RxRegs", "r00"), nullptr, 16));
+        const std::uint32_t tx = static_cast<std::uint32_t>(std::stoul(get(path, "TxRegs", "r00"), nullptr, 16));
+        EXPECT_NE(rx & (1u << 27), 0u);
+        EXPECT_EQ(tx & (1u << 27), 0u);
+        EXPECT_NE(rx & 0x07FFFFF0u, tx & 0x07FFFFF0u) << "the receive offset moves N and FRAC";
+        EXPECT_EQ(p.caption(0), r0);
+        EXPECT_EQ(p.pending(0), !written) << "the flip back gives the word it found again";
+        EXPECT_EQ(p.field(F::R0Rx), 0u);
+        EXPECT_EQ(p.field(F::R4LockMode), 2u);
+        EXPECT_TRUE(p.pending(4));
+        EXPECT_EQ(get(path, "RxRegs", "r04"), p.caption(4));
+    }
 }
 
 TEST_F(Kxr8853Files, ModifyModeKeepsWhatCreateModeWrote)
