@@ -2,14 +2,18 @@
 // program shows them, driven offscreen on a recording board.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QToolButton>
+
+#include <functional>
 
 #include "harness.h"
 #include "kx/forms/screenshot.h"
@@ -23,12 +27,19 @@
 #include "kxr8857ui/frmPowerdown.h"
 #include "kxr8857ui/frmRegisters.h"
 #include "kxr8857ui/frmSWD.h"
+#include "kxr8857ui/muxform.h"
 
 namespace {
 
 using kxr8853::F;
 using kxtest53::Log;
 using kxtest53::Program;
+
+// A register's hex caption as its word.
+std::uint32_t word(const std::string& caption)
+{
+    return static_cast<std::uint32_t>(std::stoul(caption.substr(2), nullptr, 16));
+}
 
 TEST(Kxr8853Panel, ConnectDisconnectAndBothWaysOut)
 {
@@ -129,6 +140,26 @@ TEST(Kxr8853Panel, ListsTogglesAndSlidersSetTheirFields)
     EXPECT_FALSE(p.pending(1));
 }
 
+TEST(Kxr8853Panel, ChipEnableSelectsTheChipAtOnceAndReassembles)
+{
+    Program p;
+    p.recorder.linkUp = true;
+    kxr8853ui::Kxr8853Main& m = p.panel();
+    EXPECT_EQ(m.Label35->text(), "Chip Enable");
+    m.cmdOsc->click();
+    ASSERT_FALSE(p.pending(1));
+    const std::string r1 = p.caption(1);
+    // A field changed without reassembly shows only once the toggle reassembles.
+    p.program.model().fields.set(F::R1ChargePump, (p.field(F::R1ChargePump) + 1) % 4);
+    p.log.clear();
+    m.Synth_EN->setValue(false);
+    EXPECT_EQ(p.log, (Log{"chipsel 0"}));
+    EXPECT_NE(p.caption(1), r1);
+    EXPECT_TRUE(p.pending(1));
+    m.Synth_EN->setValue(true);
+    EXPECT_EQ(p.log, (Log{"chipsel 0", "chipsel 1"}));
+}
+
 TEST(Kxr8853Panel, AskAndGookSwitchTheFrames)
 {
     Program p;
@@ -221,6 +252,39 @@ TEST(Kxr8853Windows, Command10OpensAfcWithTheIfCalSwitch)
     EXPECT_EQ(m.Command10->text(), "On");
     EXPECT_EQ(p.caption(13), "0x00F7D");
     EXPECT_TRUE(p.pending(13));
+}
+
+TEST(Kxr8853Windows, MuxoutChoiceSetsItsR0FieldOnReturn)
+{
+    Program p;
+    kxr8853ui::Kxr8853Main& m = p.panel();
+    struct Road {
+        const char* name;
+        std::function<void()> open;
+        std::uint32_t code;
+        const char* caption;
+    };
+    const Road roads[] = {{"menu", [&m] { m.muxmenu->trigger(); }, 5, "Logic Zero"},
+                          {"label", [&m] { emit m.LblMuxOut->clicked(); }, 2, "Digital Lock Detect"}};
+    for (const Road& r : roads) {
+        SCOPED_TRACE(r.name);
+        const std::uint32_t before = p.field(F::R0Muxout);
+        const std::uint32_t r0 = word(p.caption(0));
+        r.open();
+        ASSERT_TRUE(p.forms.windowLoaded(QStringLiteral("muxform")));
+        auto& mux = p.window<kxr8857ui::muxform>("muxform");
+        EXPECT_TRUE(mux.option(static_cast<int>(before))->isChecked());
+        mux.option(static_cast<int>(r.code))->setChecked(true);
+        EXPECT_EQ(p.field(F::R0Muxout), before) << "the options have no handlers of their own";
+        mux.Command1->click();
+        p.settle();
+        EXPECT_FALSE(p.forms.windowLoaded(QStringLiteral("muxform")));
+        EXPECT_EQ(p.field(F::R0Muxout), r.code);
+        EXPECT_EQ(word(p.caption(0)) >> 29, r.code);
+        EXPECT_EQ(word(p.caption(0)) & 0x1FFFFFFFu, r0 & 0x1FFFFFFFu);
+        EXPECT_TRUE(p.pending(0));
+        EXPECT_EQ(m.LblMuxOut->text(), r.caption);
+    }
 }
 
 TEST(Kxr8853Windows, AgcAndSyncWordDialogs)
