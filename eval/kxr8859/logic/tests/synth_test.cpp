@@ -53,12 +53,21 @@ TEST(Kxr8859Synth, LowBandDoublesAndCarriesIntoN) {
 }
 
 TEST(Kxr8859Synth, FracOfAWholeStepCarries) {
-    Model m = started();
-    // 39.5 PFD steps: FRAC 16384, doubled to exactly 32768.
-    ASSERT_FALSE(kxr8859::calculateSynth(m, {"436.8384", "11.0592", "11.0592"}).refused);
-    EXPECT_EQ(m.values.rawN, 79);
-    EXPECT_EQ(m.values.rawFrac, 0);
-    EXPECT_EQ(m.fields.value(F::R0Frac), 0u);
+    struct Case {
+        const char* rf;
+        int n;
+    };
+    // 436.8384 MHz: 39.5 PFD steps, FRAC 16384 doubled to exactly 32768.
+    // 895.7951 MHz: 80 steps and 11.0591 MHz, whose FRAC rounds up to 32768.
+    for (const Case c : {Case{"436.8384", 79}, Case{"895.7951", 81}}) {
+        SCOPED_TRACE(c.rf);
+        Model m = started();
+        ASSERT_FALSE(kxr8859::calculateSynth(m, {c.rf, "11.0592", "11.0592"}).refused);
+        EXPECT_EQ(m.values.rawN, c.n);
+        EXPECT_EQ(m.values.rawFrac, 0);
+        EXPECT_EQ(m.fields.value(F::R0Frac), 0u);
+        EXPECT_EQ(m.fields.value(F::R0N), static_cast<std::uint32_t>(c.n));
+    }
 }
 
 TEST(Kxr8859Synth, BandEdgesAreRefusedAndChangeNothing) {
