@@ -521,19 +521,26 @@ TEST_F(Kxr8879Files, GfskAndGookFilesAndTheDoubler)
 
 TEST_F(Kxr8879Files, RefusedKeyStopsWithItsNameAndTheWordsAreStillShown)
 {
-    write("[File]\r\nVersion=1\r\n[Tx]\r\nFrequency=433.92\r\n[PLL]\r\nCrystalFreq=11.0592\r\nIcpIndex=7\r\n");
-    Panel r("\"" + path_ + "\"");
-    ASSERT_EQ(r.h.messages.count(), 1u);
-    EXPECT_NE(r.texts()[0].find("PLL/IcpIndex"), std::string::npos) << r.texts()[0];
-    EXPECT_EQ(r.synth().txtVCOout1->text(), "433.92");  // applied before the stop
-    EXPECT_EQ(r.m().cmbIcp->currentIndex(), 2);
-    EXPECT_EQ(r.caption(1), kxtx::kxr8879Caption(r.word(1)));
+    for (const bool menu : {false, true}) {
+        SCOPED_TRACE(menu ? "File menu" : "command line");
+        write("[File]\r\nVersion=1\r\n[Tx]\r\nFrequency=433.92\r\n[PLL]\r\nCrystalFreq=11.0592\r\nIcpIndex=7\r\n");
+        Panel r(menu ? std::string() : "\"" + path_ + "\"");
+        if (menu) {
+            r.h.forms.fileDialog().setChooser(kx::forms::CommonDialog::answering(QString::fromStdString(path_)));
+            r.m().mnuOpen->trigger();
+        }
+        ASSERT_EQ(r.h.messages.count(), 1u);
+        EXPECT_NE(r.texts()[0].find("PLL/IcpIndex"), std::string::npos) << r.texts()[0];
+        EXPECT_EQ(r.synth().txtVCOout1->text(), "433.92");  // applied before the stop
+        EXPECT_EQ(r.m().cmbIcp->currentIndex(), 2);
+        EXPECT_EQ(r.caption(1), kxtx::kxr8879Caption(r.word(1)));
 
-    write("[File]\r\nVersion=2\r\n[Tx]\r\nFrequency=433.92\r\n");
-    r.h.messages.clear();
-    r.p().importSettings(path_);
-    ASSERT_EQ(r.h.messages.count(), 1u);
-    EXPECT_EQ(r.texts()[0].rfind("Error: Import file incompatible with this version of software.", 0), 0u);
+        write("[File]\r\nVersion=2\r\n[Tx]\r\nFrequency=433.92\r\n");
+        r.h.messages.clear();
+        r.p().importSettings(path_);
+        ASSERT_EQ(r.h.messages.count(), 1u);
+        EXPECT_EQ(r.texts()[0].rfind("Error: Import file incompatible with this version of software.", 0), 0u);
+    }
 }
 
 TEST(Kxr8879Windows, RenderOffscreen)
