@@ -271,33 +271,14 @@ void Kxr8859Program::synthLoad()
     s.lblVCOdiv2->setValue(l.toggleOn);
 }
 
-void Kxr8859Program::synthCalculate()
+kxeval::SynthResult Kxr8859Program::calculateSynth(const kxeval::SynthEntries& entries)
 {
-    kxr8857ui::synthform& s = forms().synth();
-    readPanel();
-    const kxeval::SynthEntries entries{ss(s.txtVCOout1->text()), ss(s.txtpfd1->text()), ss(s.TxtCrystal1->text())};
-    showSynthResult(kxr8859::calculateSynth(model_, entries));
+    return kxr8859::calculateSynth(model_, entries);
 }
 
-void Kxr8859Program::synthReturn()
-{
-    forms().unloadSynth();
-    readPanel();
-    finish(kxr8859::synthReturn(model_));
-}
+kxeval::Messages Kxr8859Program::returnFromSynth() { return kxr8859::synthReturn(model_); }
 
-void Kxr8859Program::calculateAndReturn()
-{
-    if (forms().synthLoaded()) {
-        synthCalculate();
-        synthReturn();
-        return;
-    }
-    // A fresh load of the dialog, its Calculate and its Return, without
-    // building the window only to unload it again.
-    readPanel();
-    finish(kxr8859::calculateAndReturn(model_));
-}
+kxeval::Messages Kxr8859Program::calculateAndReturnUnseen() { return kxr8859::calculateAndReturn(model_); }
 
 // ---------------------------------------------------------------- data rate and deviation
 

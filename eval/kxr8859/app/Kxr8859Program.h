@@ -29,8 +29,6 @@ public:
     void initialiseBoard() override;
     void initialiseFrontPanel() override;
     void synthLoad() override;
-    void synthCalculate() override;
-    void synthReturn() override;
     void datarateChange() override;
     void fskDevChange() override;
     void demodLoad() override;
@@ -69,8 +67,10 @@ public:
     kxr8859::Boards boards();
 
 protected:
-    // synthform's Calculate and Return as the Rx and Tx buttons run them.
-    void calculateAndReturn() override;
+    // The KXR8859's synthesizer under the KXR8853's handlers.
+    kxeval::SynthResult calculateSynth(const kxeval::SynthEntries& entries) override;
+    kxeval::Messages returnFromSynth() override;
+    kxeval::Messages calculateAndReturnUnseen() override;
 
 private:
     kxr8859::ThresholdLock lock_;

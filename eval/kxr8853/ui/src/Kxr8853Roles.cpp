@@ -276,7 +276,7 @@ void Kxr8853Roles::synthCalculate()
     kxr8857ui::synthform& s = forms().synth();
     readPanel();
     const kxeval::SynthEntries entries{ss(s.txtVCOout1->text()), ss(s.txtpfd1->text()), ss(s.TxtCrystal1->text())};
-    showSynthResult(kxr8853::calculateSynth(model_, entries));
+    showSynthResult(calculateSynth(entries));
 }
 
 void Kxr8853Roles::showSynthResult(const kxeval::SynthResult& r)
@@ -311,7 +311,7 @@ void Kxr8853Roles::synthReturn()
 {
     forms().unloadSynth();
     readPanel();
-    finish(kxr8853::synthReturn(model_));
+    finish(returnFromSynth());
 }
 
 void Kxr8853Roles::calculateAndReturn()
@@ -324,10 +324,22 @@ void Kxr8853Roles::calculateAndReturn()
     // A fresh load of the dialog, its Calculate and its Return, without
     // building the window only to unload it again.
     readPanel();
+    finish(calculateAndReturnUnseen());
+}
+
+kxeval::SynthResult Kxr8853Roles::calculateSynth(const kxeval::SynthEntries& entries)
+{
+    return kxr8853::calculateSynth(model_, entries);
+}
+
+kxeval::Messages Kxr8853Roles::returnFromSynth() { return kxr8853::synthReturn(model_); }
+
+kxeval::Messages Kxr8853Roles::calculateAndReturnUnseen()
+{
     const kxr8853::SynthLoad load = kxr8853::synthOnLoad(model_);
     kxeval::Messages messages = kxr8853::calculateSynth(model_, load.boxes).messages;
     append(messages, kxr8853::synthReturn(model_));
-    finish(messages);
+    return messages;
 }
 
 // ---------------------------------------------------------------- data rate and deviation

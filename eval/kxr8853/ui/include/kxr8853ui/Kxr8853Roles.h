@@ -163,7 +163,13 @@ protected:
     // Messages, then the captions.
     void finish(const kxeval::Messages& messages);
     // synthform's Calculate and Return as the front panel and start-up run them.
-    virtual void calculateAndReturn();
+    void calculateAndReturn();
+    // The chip's synthesizer on the model, which the handlers above run: its
+    // calculation from the dialog's boxes, its Return, and a fresh load,
+    // calculation and Return without the window.
+    virtual kxeval::SynthResult calculateSynth(const kxeval::SynthEntries& entries);
+    virtual kxeval::Messages returnFromSynth();
+    virtual kxeval::Messages calculateAndReturnUnseen();
     // The Gaussian dialog as the modulation list runs it: shown, or during an
     // import its Calculate and Update without showing it.
     kxeval::Messages runGaussian();
