@@ -23,39 +23,32 @@
 #include "kxevalui/harness.h"
 #include "kxr8853ui/Kxr8853Main.h"
 #include "kxr8857ui/EvalForms.h"
+#include "kxbench/program_files.h"
 #include "kxbench/stats.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 using Program = kxeval::testing::Harness<kxr8853app::Kxr8853Program>;
-
-double ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
 
 // Times a File menu command with the file dialog answering `path`.
 void timed(Program& p, const std::string& path, QAction* menu, std::vector<double>& into)
 {
-    p.forms.fileDialog().setChooser([path](const kx::forms::CommonDialog::Request&) {
-        return std::optional<kx::forms::CommonDialog::Choice>{{QString::fromStdString(path), 1}};
-    });
-    const auto t0 = Clock::now();
+    kxbench::answer(p, path);
+    const auto t0 = kxbench::Clock::now();
     menu->trigger();
-    into.push_back(ms(t0, Clock::now()));
+    into.push_back(kxbench::ms(t0, kxbench::Clock::now()));
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    kxbench::offscreenUnlessSet();
     QApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 50;
+    const int runs = kxbench::runs(argc, argv);
     boardsim::attach(std::make_shared<boardsim::SimBoard>());
     const auto board = kxeval::makeNvrMacBoard();
-    const fs::path dir = fs::temp_directory_path() / ("bench_kxr8853_files_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const kxbench::Scratch dir("bench_kxr8853_files");
 
     Program p({}, board.get());
     auto& m = static_cast<kxr8853ui::Kxr8853Main&>(p.forms.main());
@@ -66,8 +59,8 @@ int main(int argc, char** argv)
     // Two settings that differ in every list and box the import sets, so each
     // load runs the handlers and the recalculation it sets off.
     std::vector<double> save, load, link;
-    const std::string a = (dir / "a.txt").string();
-    const std::string b = (dir / "b.txt").string();
+    const std::string a = dir.file("a.txt");
+    const std::string b = dir.file("b.txt");
     p.program.exportSettings(a);
     m.cmbModulation->setCurrentIndex(2);
     m.txtDatarate->setText("9.6");
@@ -78,11 +71,9 @@ int main(int argc, char** argv)
     for (int i = 0; i < runs; ++i) {
         timed(p, a, m.mnuSaveSettings, save);
         timed(p, i % 2 ? a : b, m.mnuOpen, load);
-        timed(p, (dir / ("link" + std::to_string(i) + ".ini")).string(), m.mnuCreatenewini, link);
+        timed(p, dir.file("link" + std::to_string(i) + ".ini"), m.mnuCreatenewini, link);
     }
-    const bool clean = p.messages.count() == 0;
-    fs::remove_all(dir);
-    if (!clean) {
+    if (p.messages.count() != 0) {
         std::fprintf(stderr, "bench_kxr8853_files: %s\n", p.messages.last().text.toStdString().c_str());
         return 1;
     }

@@ -26,15 +26,14 @@
 #include "kxevalui/harness.h"
 #include "kxr8853ui/Kxr8853Main.h"
 #include "kxr8857ui/EvalForms.h"
+#include "kxbench/program_files.h"
 #include "kxbench/stats.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 using Program = kxeval::testing::Harness<kxr8859app::Kxr8859Program>;
-
-double ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
+using kxbench::Clock;
+using kxbench::ms;
 
 std::string read(const std::string& path)
 {
@@ -44,28 +43,21 @@ std::string read(const std::string& path)
     return s.str();
 }
 
-void choose(Program& p, const std::string& path)
-{
-    p.forms.fileDialog().setChooser(kx::forms::CommonDialog::answering(QString::fromStdString(path)));
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    kxbench::offscreenUnlessSet();
     QApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 50;
-    const fs::path dir = fs::temp_directory_path() / ("bench_kxr8859_files_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const int runs = kxbench::runs(argc, argv);
+    const kxbench::Scratch dir("bench_kxr8859_files");
 
     Program p;
     auto& m = static_cast<kxr8853ui::Kxr8853Main&>(p.forms.main());
-    const std::string settings = (dir / "settings.txt").string();
+    const std::string settings = dir.file("settings.txt");
     // A load leaves the synthesizer's boxes as its calculation shows them
     // (five decimals): the file every later save gives.
-    choose(p, settings);
+    kxbench::answer(p, settings);
     m.mnuSaveSettings->trigger();
     m.mnuOpen->trigger();
     m.mnuSaveSettings->trigger();
@@ -74,7 +66,7 @@ int main(int argc, char** argv)
     std::vector<double> exports, imports, creates;
     std::string failure;
     for (int i = 0; i < runs && failure.empty(); ++i) {
-        choose(p, settings);
+        kxbench::answer(p, settings);
         auto t0 = Clock::now();
         m.mnuSaveSettings->trigger();
         exports.push_back(ms(t0, Clock::now()));
@@ -88,8 +80,8 @@ int main(int argc, char** argv)
         if (m.txtDatarate->text() != "172.8")
             failure = "a load did not set the data rate";
 
-        const std::string link = (dir / ("link" + std::to_string(i) + ".ini")).string();
-        choose(p, link);
+        const std::string link = dir.file("link" + std::to_string(i) + ".ini");
+        kxbench::answer(p, link);
         t0 = Clock::now();
         m.mnuCreatenewini->trigger();
         creates.push_back(ms(t0, Clock::now()));
@@ -99,7 +91,6 @@ int main(int argc, char** argv)
         if (p.messages.count() != 0)
             failure = p.messages.last().text.toStdString();
     }
-    fs::remove_all(dir);
     if (!failure.empty()) {
         std::fprintf(stderr, "bench_kxr8859_files: %s\n", failure.c_str());
         return 1;

@@ -17,33 +17,26 @@
 #include "kxevalui/harness.h"
 #include "kxtxui/Kxr8879Main.h"
 #include "kxtxui/Kxr8879Program.h"
+#include "kxbench/program_files.h"
 #include "kxbench/stats.h"
 
-namespace {
-
-namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-double ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
-
-}  // namespace
+using kxbench::Clock;
+using kxbench::ms;
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    kxbench::offscreenUnlessSet();
     QApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 50;
-    const fs::path dir = fs::temp_directory_path() / ("bench_kxr8879_settings_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    const std::string path = (dir / "settings.txt").string();
+    const int runs = kxbench::runs(argc, argv);
+    const kxbench::Scratch dir("bench_kxr8879_settings");
+    const std::string path = dir.file("settings.txt");
 
     kxeval::testing::Harness<kxtxui::Kxr8879Program> p;
     kxtxui::Kxr8879Main& m = p.program.panel();
     m.cmbModulation->setCurrentIndex(1);
     for (const char* w : {"synthform", "frmPowerdown", "frmClockOut", "muxform", "frmOtherFeatures"})
         p.forms.window(QString::fromLatin1(w), QString::fromLatin1(w));
-    p.forms.fileDialog().setChooser(kx::forms::CommonDialog::answering(QString::fromStdString(path)));
+    kxbench::answer(p, path);
     p.messages.clear();
 
     std::vector<double> exports, imports;
@@ -56,9 +49,7 @@ int main(int argc, char** argv)
         exports.push_back(ms(t0, t1));
         imports.push_back(ms(t1, t2));
     }
-    const bool clean = p.messages.count() == 0;
-    fs::remove_all(dir);
-    if (!clean) {
+    if (p.messages.count() != 0) {
         std::fprintf(stderr, "bench_kxr8879_settings: %s\n", p.messages.last().text.toStdString().c_str());
         return 1;
     }

@@ -23,39 +23,26 @@
 #include "kxr8857ui/EvalForms.h"
 #include "kxr8857ui/Main.h"
 #include "kxr8857ui/synthform.h"
+#include "kxbench/program_files.h"
+#include "kxbench/stats.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 using Program = kxeval::testing::Harness<kxr8857app::Kxr8857Program>;
-
-double ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
-
-double percentile(std::vector<double> v, double p)
-{
-    std::sort(v.begin(), v.end());
-    const auto i = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
-    return v[i];
-}
-
-void choose(Program& p, const std::string& path)
-{
-    p.forms.fileDialog().setChooser(kx::forms::CommonDialog::answering(QString::fromStdString(path)));
-}
+using kxbench::Clock;
+using kxbench::ms;
+using kxbench::percentile;
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    kxbench::offscreenUnlessSet();
     QApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 50;
+    const int runs = kxbench::runs(argc, argv);
     boardsim::attach(std::make_shared<boardsim::SimBoard>());
     const auto board = kxeval::makeNvrMacBoard();
-    const fs::path dir = fs::temp_directory_path() / ("bench_settings_file_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const kxbench::Scratch dir("bench_settings_file");
 
     Program p({}, board.get());
     kxr8857ui::Main& m = p.main();
@@ -68,23 +55,21 @@ int main(int argc, char** argv)
     p.messages.clear();
 
     std::vector<double> roundTrip, linkFile;
-    const std::string settings = (dir / "settings.txt").string();
+    const std::string settings = dir.file("settings.txt");
     for (int i = 0; i < runs; ++i) {
-        choose(p, settings);
+        kxbench::answer(p, settings);
         const auto t0 = Clock::now();
         m.mnuSaveSettings->trigger();
         m.mnuOpen->trigger();
         roundTrip.push_back(ms(t0, Clock::now()));
 
-        const std::string link = (dir / ("link" + std::to_string(i) + ".ini")).string();
-        choose(p, link);
+        const std::string link = dir.file("link" + std::to_string(i) + ".ini");
+        kxbench::answer(p, link);
         const auto t1 = Clock::now();
         m.mnuCreatenewini->trigger();
         linkFile.push_back(ms(t1, Clock::now()));
     }
-    const bool clean = p.messages.count() == 0;
-    fs::remove_all(dir);
-    if (!clean) {
+    if (p.messages.count() != 0) {
         std::fprintf(stderr, "bench_settings_file: %s\n", p.messages.last().text.toStdString().c_str());
         return 1;
     }
