@@ -22,6 +22,20 @@ std::optional<std::string> boxTimes(const std::string& box, double factor, doubl
     return kx::NumText(x);
 }
 
+Message linkFileRefusal(const std::string& key, const std::string& why)
+{
+    return refusal("The link configuration file was not written: " + key + " " + why, MessageIcon::Exclamation);
+}
+
+std::optional<std::string> boxKey(const std::string& box, double factor, const std::string& key,
+                                  const std::string& boxName, Messages& refusals, double* value)
+{
+    std::optional<std::string> text = boxTimes(box, factor, value);
+    if (!text)
+        refusals.push_back(linkFileRefusal(key, "needs a number in the " + boxName + " (\"" + box + "\")."));
+    return text;
+}
+
 void appendRegisterRows(std::vector<kx::ProfileEntry>& w, const std::string& rxR0, const std::string& txR0,
                         const std::array<std::string, 16>& captions, std::initializer_list<int> registers)
 {

@@ -188,10 +188,6 @@ std::optional<std::string> SettingsReader::syncWord(std::string_view section, st
 
 namespace {
 
-std::string notWritten(const char* key, const std::string& why)
-{
-    return "The link configuration file was not written: " + std::string(key) + " " + why;
-}
 
 }  // namespace
 
@@ -200,44 +196,37 @@ LinkNumbersResult linkNumbers(const std::string& crystalBox, const std::string& 
 {
     LinkNumbersResult r;
     auto refuse = [&r](const char* key, const std::string& why) {
-        r.messages.push_back(fileRefusal(notWritten(key, why)));
+        r.messages.push_back(kxeval::linkFileRefusal(key, why));
         return r;
     };
-    auto scaled = [](const std::string& box, double factor) -> std::optional<double> {
-        const std::optional<double> v = kxeval::readBox(box);
-        if (!v || !std::isfinite(*v * factor))
-            return std::nullopt;
-        return *v * factor;
-    };
     LinkNumbers n;
-    const auto xtal = scaled(crystalBox, 10000);
+    const auto xtal = kxeval::boxKey(crystalBox, 10000, "Phy/xtal", "crystal frequency box", r.messages);
     if (!xtal)
-        return refuse("Phy/xtal", "needs a number in the crystal frequency box (\"" + crystalBox + "\").");
-    n.xtal = kx::NumText(*xtal);
-    const auto baud = scaled(rxClockCaption, 1000);
+        return r;
+    n.xtal = *xtal;
+    const auto baud = kxeval::boxKey(rxClockCaption, 1000, "Phy/baud_rate", "TxRx Clock label", r.messages);
     if (!baud)
-        return refuse("Phy/baud_rate", "needs a number in the TxRx Clock label (\"" + rxClockCaption + "\").");
-    n.baudRate = kx::NumText(*baud);
+        return r;
+    n.baudRate = *baud;
     // The host keeps the rate in 16 bits and divides by it.
     const double b = kxeval::readFormatted(n.baudRate);
     if (!(b >= 1 && b <= 65535))
         return refuse("Phy/baud_rate", "must be 1 to 65535 bit/s; the TxRx Clock gives " + n.baudRate + ".");
     if (create) {
-        const auto rf = scaled(rfBox, 10000);
+        const auto rf = kxeval::boxKey(rfBox, 10000, "Mac/rfcn0_freq", "RF channel frequency box", r.messages);
         if (!rf)
-            return refuse("Mac/rfcn0_freq", "needs a number in the RF channel frequency box (\"" + rfBox + "\").");
-        n.rfcn0 = kx::NumText(*rf);
-        const auto rate = scaled(dataRateBox, 1000);
+            return r;
+        n.rfcn0 = *rf;
+        const auto rate = kxeval::boxKey(dataRateBox, 1000, "Mac/beacon_length_correction", "data rate box", r.messages);
         if (!rate)
-            return refuse("Mac/beacon_length_correction",
-                          "needs a number in the data rate box (\"" + dataRateBox + "\").");
-        const double d = kxeval::readFormatted(kx::NumText(*rate));
+            return r;
+        const double d = kxeval::readFormatted(*rate);
         if (d == 0)
             return refuse("Mac/beacon_length_correction", "divides by the data rate, which is 0.");
         const double c = (152.0 / d + 0.00496) * 128.0;
         if (!(c >= -32768.5 && c < 32767.5))
             return refuse("Mac/beacon_length_correction",
-                          "does not fit 16 bits for a data rate of " + kx::NumText(*rate) + " bit/s.");
+                          "does not fit 16 bits for a data rate of " + *rate + " bit/s.");
         n.beaconLengthCorrection = std::to_string(kx::CLng(c));
     }
     r.numbers = n;

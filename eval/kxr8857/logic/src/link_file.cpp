@@ -17,10 +17,7 @@ Message refusal(std::string text)
     return Message{MessageKind::Refusal, std::move(text), MessageIcon::Exclamation, std::nullopt, false};
 }
 
-std::string notWritten(const char* key, const std::string& why)
-{
-    return "The link configuration file was not written: " + std::string(key) + " " + why;
-}
+using kxeval::linkFileRefusal;
 
 }  // namespace
 
@@ -29,42 +26,33 @@ LinkFileNumbersResult linkFileNumbers(const std::string& crystalBox, const std::
 {
     LinkFileNumbersResult r;
     LinkFileNumbers n;
-    const auto xtal = kxeval::boxTimes(crystalBox, 10000);
-    if (!xtal) {
-        r.messages.push_back(refusal(notWritten("Phy/xtal", "needs a number in the crystal frequency box (\"" +
-                                                                crystalBox + "\").")));
+    const auto xtal = kxeval::boxKey(crystalBox, 10000, "Phy/xtal", "crystal frequency box", r.messages);
+    if (!xtal)
         return r;
-    }
     n.xtal = *xtal;
     double baud = 0;
-    const auto rate = kxeval::boxTimes(dataRateBox, 1000, &baud);
-    if (!rate) {
-        r.messages.push_back(
-            refusal(notWritten("Phy/baud_rate", "needs a number in the data rate box (\"" + dataRateBox + "\").")));
+    const auto rate = kxeval::boxKey(dataRateBox, 1000, "Phy/baud_rate", "data rate box", r.messages, &baud);
+    if (!rate)
         return r;
-    }
     // The host keeps the rate in 16 bits and divides by it.
     const double b = detail::readFormatted(*rate);
     if (!(b >= 1 && b <= 65535)) {
-        r.messages.push_back(refusal(notWritten("Phy/baud_rate", "must be 1 to 65535 bit/s; the data rate box gives " +
-                                                                     *rate + ".")));
+        r.messages.push_back(linkFileRefusal("Phy/baud_rate", "must be 1 to 65535 bit/s; the data rate box gives " +
+                                                                 *rate + "."));
         return r;
     }
     n.baudRate = *rate;
     if (create) {
-        const auto rf = kxeval::boxTimes(rfBox, 10000);
-        if (!rf) {
-            r.messages.push_back(refusal(
-                notWritten("Mac/rfcn0_freq", "needs a number in the RF channel frequency box (\"" + rfBox + "\").")));
+        const auto rf = kxeval::boxKey(rfBox, 10000, "Mac/rfcn0_freq", "RF channel frequency box", r.messages);
+        if (!rf)
             return r;
-        }
         n.rfcn0 = *rf;
         try {
             const std::int16_t beacon = kx::CInt((152.0 / b + 0.00496) * 128.0);
             n.beaconLengthCorrection = std::to_string(beacon);
         } catch (const kx::VbError&) {
-            r.messages.push_back(refusal(notWritten("Mac/beacon_length_correction",
-                                                    "does not fit 16 bits for a baud_rate of " + *rate + ".")));
+            r.messages.push_back(linkFileRefusal("Mac/beacon_length_correction",
+                                                 "does not fit 16 bits for a baud_rate of " + *rate + "."));
             return r;
         }
     }

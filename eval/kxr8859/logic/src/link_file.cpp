@@ -13,15 +13,7 @@ namespace kxr8859 {
 namespace {
 
 
-Message refusal(std::string text)
-{
-    return kxeval::refusal(std::move(text), kxeval::MessageIcon::Exclamation);
-}
-
-Message notWritten(const char* key, const std::string& why)
-{
-    return refusal("The link configuration file was not written: " + std::string(key) + " " + why);
-}
+using kxeval::linkFileRefusal;
 
 const char* const kUseCreate =
     " Choose \"Create new Velmora .ini file with MAC defaults\" to write a new link configuration file.";
@@ -33,16 +25,13 @@ LinkFileNumbersResult linkFileNumbers(const std::string& crystalBox, const std::
 {
     LinkFileNumbersResult r;
     LinkFileNumbers n;
-    const auto xtal = kxeval::boxTimes(crystalBox, 10000);
-    if (!xtal) {
-        r.messages.push_back(
-            notWritten("Phy/xtal", "needs a number in the crystal frequency box (\"" + crystalBox + "\")."));
+    const auto xtal = kxeval::boxKey(crystalBox, 10000, "Phy/xtal", "crystal frequency box", r.messages);
+    if (!xtal)
         return r;
-    }
     n.xtal = *xtal;
     if (!dataRateRefusal.empty()) {
         r.messages = dataRateRefusal;
-        r.messages.push_back(notWritten("Phy/baud_rate", "needs a data rate that the program takes (\"" +
+        r.messages.push_back(linkFileRefusal("Phy/baud_rate", "needs a data rate that the program takes (\"" +
                                                              dataRateBox + "\")."));
         return r;
     }
@@ -50,23 +39,20 @@ LinkFileNumbersResult linkFileNumbers(const std::string& crystalBox, const std::
     const auto baud = kxeval::boxTimes(dataRateBox, 1000, &rate);
     // beacon_length_correction divides by it.
     if (!baud || !(kx::Val(*baud) > 0)) {
-        r.messages.push_back(notWritten("Phy/baud_rate", "needs a positive number in the data rate box (\"" +
+        r.messages.push_back(linkFileRefusal("Phy/baud_rate", "needs a positive number in the data rate box (\"" +
                                                              dataRateBox + "\")."));
         return r;
     }
     n.baudRate = *baud;
     if (create) {
-        const auto rf = kxeval::boxTimes(rfBox, 10000);
-        if (!rf) {
-            r.messages.push_back(
-                notWritten("Mac/rfcn0_freq", "needs a number in the RF channel frequency box (\"" + rfBox + "\")."));
+        const auto rf = kxeval::boxKey(rfBox, 10000, "Mac/rfcn0_freq", "RF channel frequency box", r.messages);
+        if (!rf)
             return r;
-        }
         n.rfcn0 = *rf;
         try {
             n.beaconLengthCorrection = std::to_string(kx::CLng((152.0 / kx::Val(*baud) + 0.00496) * 128.0));
         } catch (const kx::VbError&) {
-            r.messages.push_back(notWritten("Mac/beacon_length_correction",
+            r.messages.push_back(linkFileRefusal("Mac/beacon_length_correction",
                                             "does not fit 32 bits for a baud_rate of " + *baud + "."));
             return r;
         }
@@ -94,13 +80,13 @@ std::optional<Message> modifyRefusal(const std::string& path)
 {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec))
-        return refusal("The link configuration file was not written: \"" + path +
-                       "\" does not exist, so there is no file to modify." + kUseCreate);
+        return linkFileRefusal("\"" + path + "\"",
+                               "does not exist, so there is no file to modify." + std::string(kUseCreate));
     const std::string version = kx::GetProfileString(path, "Config", "ConfigVersion", "", 256);
     const auto v = kx::linkconfig::ScanValue(version, kx::linkconfig::ScanForm::Unsigned);
     if (!v || *v != kx::linkconfig::kConfigVersion)
-        return refusal("The link configuration file was not written: \"" + path +
-                       "\" has no [Config] ConfigVersion 2, so the host would not load it." + kUseCreate);
+        return linkFileRefusal("\"" + path + "\"", "has no [Config] ConfigVersion 2, so the host would not load it." +
+                                                         std::string(kUseCreate));
     return std::nullopt;
 }
 
@@ -121,7 +107,7 @@ Messages writeHostIni(const std::string& path, bool create, LinkFileSource& prog
     const bool rx = program.receive();
     const std::optional<std::string> other = program.otherR0();
     if (!other)
-        return {notWritten(rx ? "TxRegs/r00" : "RxRegs/r00",
+        return {linkFileRefusal(rx ? "TxRegs/r00" : "RxRegs/r00",
                            "needs the synthesizer calculation for the " + std::string(rx ? "transmit" : "receive") +
                                " word, which did not complete.")};
 

@@ -22,6 +22,15 @@ namespace kxeval {
 // product is not finite. `value` receives the product.
 std::optional<std::string> boxTimes(const std::string& box, double factor, double* value = nullptr);
 
+// Every writer's refusal: "The link configuration file was not written: <key> <why>".
+Message linkFileRefusal(const std::string& key, const std::string& why);
+
+// boxTimes for the file's `key`; when the box is not a number, the refusal
+// naming the key and the box ("needs a number in the <boxName> ("<text>").")
+// goes to `refusals` and nothing is returned.
+std::optional<std::string> boxKey(const std::string& box, double factor, const std::string& key,
+                                  const std::string& boxName, Messages& refusals, double* value = nullptr);
+
 // The rows every writer starts with: [Config] ConfigName, [RxRegs] r00 as the
 // receive word, [TxRegs] r00 as the transmit word, then [RxRegs] rNN for each
 // of `registers` (1-15, in that order): its caption, or for a register without
