@@ -249,6 +249,7 @@ TEST_F(Kxr8859Sim, DirectRegisterBoxWritesItsWordOnEitherBoard)
     m().ConnectUSB->click();
     m().Command1->click();
     auto& w = window<kxr8857ui::frmRegisters>("frmRegisters");
+    EXPECT_EQ(w.Text[0]->text(), "0x7295E470");
     EXPECT_EQ(w.Text[10]->text(), "0x0AA2A");
     EXPECT_EQ(w.Text[7]->text(), "007");
     EXPECT_EQ(w.Text[8]->text(), "00008");

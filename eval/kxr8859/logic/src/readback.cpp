@@ -116,20 +116,6 @@ WriteResult adcToggle(kxr8853::Model& m, bool on, const Boards& boards, PortStat
 
 // ---------------------------------------------------------------- frmRegisters
 
-std::array<std::string, kDirectRegisters> directRegisterBoxes(const kxr8853::Model& m) {
-    std::array<std::string, kDirectRegisters> boxes;
-    for (int reg = 0; reg < kDirectRegisters; ++reg)
-        boxes[static_cast<std::size_t>(reg)] = reg <= 6 ? "0xZZZZZZZZ" : " 0xZZZZZZZ";
-    for (int reg : {0, 1, 2, 3, 4, 5, 6, 9, 10, 11, 12, 13}) {
-        const std::string& caption = m.display.captions[static_cast<std::size_t>(reg)].text;
-        if (caption != "0xZZZZZZ" && caption != kxeval::kDesignCaption)
-            boxes[static_cast<std::size_t>(reg)] = caption;
-    }
-    boxes[7] = "007";
-    boxes[8] = "00008";
-    return boxes;
-}
-
 DirectWrite directWrite(const std::string& box, const Boards& boards, PortState& state) {
     DirectWrite res;
     if (box.size() < 2) return res;

@@ -51,12 +51,8 @@ WriteResult adcToggle(kxr8853::Model& model, bool on, const Boards& boards, Port
 
 // ---------------------------------------------------------------- frmRegisters
 
+// frmRegisters' boxes (the shared window fills them from Main's captions).
 inline constexpr int kDirectRegisters = 14;
-
-// frmRegisters Form_Load: each box from Main's caption (0-6, 9-13), "007"
-// and "00008" for 7 and 8; a caption still at its design text leaves the box's
-// own design text.
-std::array<std::string, kDirectRegisters> directRegisterBoxes(const kxr8853::Model& model);
 
 struct DirectWrite {
     std::optional<std::uint32_t> word;  // the word sent
