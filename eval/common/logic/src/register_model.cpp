@@ -89,6 +89,7 @@ ConnectResult toggleConnection(const std::string& caption, IBoard& board,
         if (options.macCloseFirst) board.macClose();
         board.initialiseTarget();
         if (pause) pause(200);
+        if (options.beforeChipSelect) options.beforeChipSelect();
         board.chipSelect(true);
         r.caption = kDisconnectCaption;
     } else if (caption == kDisconnectCaption) {

@@ -177,8 +177,9 @@ TEST(Connection, TheMacIsClosedBeforeTheTargetWhenTheProgramAsks)
 {
     testing::RecordingBoard board;
     std::vector<int> pauses;
-    const auto r = toggleConnection(kConnectCaption, board, [&](int ms) { pauses.push_back(ms); },
-                                    ConnectOptions{true});
+    ConnectOptions options;
+    options.macCloseFirst = true;
+    const auto r = toggleConnection(kConnectCaption, board, [&](int ms) { pauses.push_back(ms); }, options);
     EXPECT_EQ(r.caption, kDisconnectCaption);
     EXPECT_EQ(board.calls, (std::vector<std::string>{"open", "macclose", "target", "chipsel 1"}));
     EXPECT_EQ(pauses, (std::vector<int>{500, 200}));

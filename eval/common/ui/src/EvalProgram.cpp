@@ -150,6 +150,7 @@ void EvalProgram::connectClicked()
     Pause& pause = forms().pause();
     ConnectOptions options;
     options.macCloseFirst = constants().macCloseBeforeInitialise;
+    options.beforeChipSelect = [this] { targetInitialised(); };
     const ConnectResult r = toggleConnection(
         m.ConnectUSB->text().toStdString(), forms().board(),
         [&pause](int ms) { pause.wait(std::chrono::milliseconds(ms)); }, options);

@@ -222,8 +222,9 @@ TEST_F(VProgram, DiagramBoxesShowTheirTextsWhole)
         SCOPED_TRACE(c.rf ? c.rf : "opened");
         if (c.rf)
             enter(s, c.rf);
-        if (c.vco)
+        if (c.vco) {
             EXPECT_EQ(d.VCOFreq->text().toStdString(), c.vco);
+        }
         for (QLineEdit* box : boxes) {
             EXPECT_TRUE(showsWhole(*box));
             EXPECT_TRUE(d.rect().contains(box->geometry())) << box->objectName().toStdString();

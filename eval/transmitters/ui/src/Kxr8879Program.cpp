@@ -201,16 +201,9 @@ void Kxr8879Program::markAllPending()
     }
 }
 
-void Kxr8879Program::connectClicked()
-{
-    const bool connecting = panel().ConnectUSB->text() == QString::fromLatin1(kxeval::kConnectCaption);
-    kxeval::EvalProgram::connectClicked();
-    Kxr8879Main& m = panel();
-    if (connecting && m.ConnectUSB->text() == QString::fromLatin1(kxeval::kDisconnectCaption)) {
-        m.Toggle4->setValue(true);
-        forms().board().chipSelect(true);
-    }
-}
+// Chip enable on: a change runs its handler, which selects the chip and marks
+// every label pending; the connect sequence then selects the chip.
+void Kxr8879Program::targetInitialised() { panel().Toggle4->setValue(true); }
 
 void Kxr8879Program::boardChosen(int index)
 {

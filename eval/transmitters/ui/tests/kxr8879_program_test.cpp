@@ -105,8 +105,11 @@ TEST(Kxr8879Frame, AWriteCountsOnlyWhenTheBoardTookIt)
     EXPECT_TRUE(r.pending(0));
     EXPECT_EQ(r.p().lastWritten(0), 0u);
 
+    r.h.log.clear();
     r.m().ConnectUSB->click();
     EXPECT_EQ(r.m().ConnectUSB->text(), "Disconnect USB");
+    // Chip enable is on already: the chip is selected once, after the target.
+    EXPECT_EQ(r.h.log, (std::vector<std::string>{"open", "pause 500", "target", "pause 200", "chipsel 1"}));
     r.m().cmdR->click();
     EXPECT_FALSE(r.pending(0));
     EXPECT_EQ(r.m().registerCaption(0)->backgroundColour(), kx::forms::vbColour(kx::forms::colour::ButtonFace));

@@ -74,6 +74,9 @@ inline constexpr const char* kLinkFailedText =
 struct ConnectOptions {
     // The KXR8853 program stops the board's radio MAC before initialising it.
     bool macCloseFirst = false;
+    // What a program does once the target is initialised, before the chip is
+    // selected (the KXR8879 turns its chip enable on).
+    std::function<void()> beforeChipSelect;
 };
 
 struct ConnectResult {

@@ -148,6 +148,8 @@ public:
 
     // ---- board connection
     virtual void connectClicked();
+    // Connect's step between the initialised target and the chip select.
+    virtual void targetInitialised() {}
     virtual void boardChosen(int index);
     virtual void chipEnableToggled(bool on);
     virtual void exitProgram();

@@ -43,7 +43,7 @@ public:
     void showFrequencies() override;
     void assembleRegisters() override;     // Main.fnGuiWrite
     void writeRegister() override;
-    void connectClicked() override;
+    void targetInitialised() override;
     void boardChosen(int index) override;
     void chipEnableToggled(bool on) override;
 
