@@ -1,5 +1,7 @@
 #include "kxevalui/EvalForms.h"
 
+#include "kxevalui/Editing.h"
+
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -59,7 +61,9 @@ kx::forms::Form& EvalForms::window(const QString& name, const QString& caption)
             QObject::connect(ok, &QPushButton::clicked, form, [form] { form->unload(); });
             return w;
         });
-        holder = std::make_unique<kx::forms::FormHolder<kx::forms::Form>>(std::move(make));
+        // Pressing any of its buttons leaves a marked entry box first.
+        holder = std::make_unique<kx::forms::FormHolder<kx::forms::Form>>(
+            [make = std::move(make)] { return leavingEntries(make()); });
     }
     return (*holder)();
 }

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "kxevalui/EvalForms.h"
+#include "kxevalui/Editing.h"
 #include "kxevalui/EvalProgram.h"
 #include "kxevalui/PrintThisForm.h"
 #include "kxevalui/Widgets.h"
@@ -26,6 +27,7 @@ QAction* menuAction(QMenu* menu, const char* text, const char* name)
 {
     QAction* a = menu->addAction(QString::fromLatin1(text));
     a->setObjectName(QString::fromLatin1(name));
+    leaveEntriesFirst(a);
     return a;
 }
 
@@ -132,6 +134,7 @@ void EvalMain::finishBuild()
     built_ = true;
     program_.addFrontPanelFrames(*this);
     connectSkeleton();
+    leaveEntriesOnButtons(this);
 }
 
 void EvalMain::connectSkeleton()

@@ -1,4 +1,5 @@
 #include "kxtxui/Kxr8879Main.h"
+#include "kxevalui/Editing.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -183,6 +184,8 @@ void Kxr8879Main::buildMenus()
     mnuOpen->setObjectName(QStringLiteral("mnuOpen"));
     mnuSave = new QAction(QStringLiteral("&Save Settings (.txt)"), this);
     mnuSave->setObjectName(QStringLiteral("mnuSave"));
+    kxeval::leaveEntriesFirst(mnuOpen);
+    kxeval::leaveEntriesFirst(mnuSave);
     fileMenu->insertAction(mnuPrint, mnuOpen);
     fileMenu->insertAction(mnuPrint, mnuSave);
 

@@ -1,4 +1,5 @@
 #include "kxtxui/Main.h"
+#include "kxevalui/Editing.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -234,6 +235,8 @@ void Main::buildMenus()
     mnuGetSettings->setObjectName(QStringLiteral("mnuGetSettings"));
     mnuSaveSettings = new QAction(QStringLiteral("&Save Settings"), this);
     mnuSaveSettings->setObjectName(QStringLiteral("mnuSaveSettings"));
+    kxeval::leaveEntriesFirst(mnuGetSettings);
+    kxeval::leaveEntriesFirst(mnuSaveSettings);
     fileMenu->insertAction(mnuPrint, mnuGetSettings);
     fileMenu->insertAction(mnuPrint, mnuSaveSettings);
 

@@ -1,5 +1,7 @@
 #include "kxtxui/Windows.h"
 
+#include "kxevalui/Editing.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -190,10 +192,8 @@ TestModesNEW::TestModesNEW(TransmitterProgram& program, kxeval::EvalForms& forms
     auto* outer = new QGridLayout(this);
     cmbRTestmodes = named(new QComboBox(this), "cmbRTestmodes");
     cmbSDTestModes = named(new QComboBox(this), "cmbSDTestModes");
-    for (QComboBox* list : {cmbRTestmodes, cmbSDTestModes}) {
-        list->setEditable(true);
-        list->setInsertPolicy(QComboBox::NoInsert);
-    }
+    kxeval::makeEditable(cmbRTestmodes);
+    kxeval::makeEditable(cmbSDTestModes);
     kx::forms::fillList(cmbRTestmodes, itemsOf(kxtx::regularTestModes()));
     kx::forms::fillList(cmbSDTestModes, itemsOf(kxtx::sigmaDeltaTestModes()));
     outer->addWidget(new QLabel(QStringLiteral("Regular Test Modes"), this), 0, 0);

@@ -468,6 +468,32 @@ TEST(TxDialogs, TestModesOpenUnchosenAndLoadTheFunctionRegister)
     EXPECT_EQ(r.words(), (std::vector<std::uint32_t>{0x0020CF | (30u << 15) | (15u << 20)}));
 }
 
+TEST(TxDialogs, TestModesLeftUnchosenChangeNoWord)
+{
+    // The lists' text "Normal operation" names entries 0 of the sigma-delta
+    // list and 7 of the regular one: leaving a list must not choose either.
+    for (bool closeBox : {false, true}) {
+        SCOPED_TRACE(closeBox ? "close box" : "Return to Front Panel");
+        TxRun<Tx> r;
+        r.m().testmodesmenu->trigger();
+        auto& w = r.template window<kxtxui::TestModesNEW>("TestModesNEW");
+        for (QComboBox* list : {w.cmbRTestmodes, w.cmbSDTestModes}) {
+            list->setFocus();
+            emit list->lineEdit()->editingFinished();  // what leaving the list does
+            EXPECT_EQ(list->currentIndex(), -1);
+            EXPECT_EQ(list->currentText(), "Normal operation");
+        }
+        if (closeBox)
+            w.close();
+        else
+            w.cmdReturn->click();
+        kxeval::testing::Harness<Tx>::settle();
+        EXPECT_EQ(r.labels()[3], "20CFh");
+        r.m().cmdUpdateAll->click();
+        EXPECT_EQ(r.words(), Build<Tx>::expect().words);
+    }
+}
+
 TEST(TxDialogs, Lpt2MovesTheWritesAndTheClaim)
 {
     TxRun<Tx> r;
