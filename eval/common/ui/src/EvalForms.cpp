@@ -62,8 +62,13 @@ kx::forms::Form& EvalForms::window(const QString& name, const QString& caption)
             return w;
         });
         // Pressing any of its buttons leaves a marked entry box first.
-        holder = std::make_unique<kx::forms::FormHolder<kx::forms::Form>>(
-            [make = std::move(make)] { return leavingEntries(make()); });
+        holder = std::make_unique<kx::forms::FormHolder<kx::forms::Form>>([this, make = std::move(make)] {
+            std::unique_ptr<kx::forms::Form> w = leavingEntries(make());
+            // However a window goes (its return button or its close box), the
+            // captions then show what its entries left in the fields.
+            QObject::connect(w.get(), &QObject::destroyed, &main(), [this] { program_.assembleRegisters(); });
+            return w;
+        });
     }
     return (*holder)();
 }

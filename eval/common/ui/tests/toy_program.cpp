@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QLabel>
 
+#include "kxevalui/Editing.h"
 #include "kxevalui/EvalMain.h"
 #include "kxevalui/Widgets.h"
 
@@ -56,12 +57,11 @@ void ToyProgram::addFrontPanelFrames(kxeval::EvalMain& main)
     g->addWidget(new QLabel(QStringLiteral("Level"), box), 0, 0);
     g->addWidget(txtLevel, 0, 1);
     main.frames()->addWidget(box, 0, 0);
-    QObject::connect(txtLevel, &QLineEdit::textChanged, box, [this](const QString& text) {
+    kxeval::onEntry(txtLevel, "Level", [this] {
         bool ok = false;
-        const int v = text.toInt(&ok);
+        const int v = txtLevel->text().toInt(&ok);
         if (!ok || !model_.fields.set(ToyField::R0Level, v)) {
-            show({kxeval::Message{kxeval::MessageKind::Refusal, "The level is a number from 0 to 1023.",
-                                  kxeval::MessageIcon::Exclamation, std::nullopt, false}});
+            show({kxeval::entryRefusal("The level is a number from 0 to 1023.", kxeval::MessageIcon::Exclamation)});
             return;
         }
         assembleRegisters();
