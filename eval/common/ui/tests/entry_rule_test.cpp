@@ -28,7 +28,6 @@ using kxeval::testing::typeInto;
 struct RateWindow {
     RateWindow()
     {
-        kxeval::testing::ensureApp();
         auto* layout = new QVBoxLayout(&window);
         box = new QLineEdit(QStringLiteral("10"), &window);
         update = new QPushButton(QStringLiteral("Update"), &window);
@@ -64,6 +63,7 @@ struct RateWindow {
     bool red() const { return box->palette().color(QPalette::Text) == QColor(Qt::red); }
 
     kx::forms::MessageRecorder messages;
+    bool app = (kxeval::testing::ensureApp(), true);
     QWidget window;
     QLineEdit* box;
     QPushButton* update;
