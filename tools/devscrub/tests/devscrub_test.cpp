@@ -535,6 +535,8 @@ TEST(Purge, TurnsAwayANonHiveBeforeReadingItWhole) {
     constexpr off_t kSize = 256 << 20;
     fs::resize_file(hive, 0);
     fs::resize_file(hive, kSize);
+    struct stat was {};
+    ASSERT_EQ(::stat(hive.c_str(), &was), 0);
     rusage before {}, after {};
     ::getrusage(RUSAGE_SELF, &before);
     const RunResult r = Scrub(Args(windows));
@@ -545,7 +547,8 @@ TEST(Purge, TurnsAwayANonHiveBeforeReadingItWhole) {
     struct stat st {};
     ASSERT_EQ(::stat(hive.c_str(), &st), 0);
     EXPECT_EQ(st.st_size, kSize);
-    EXPECT_EQ(st.st_blocks, 0);  // nothing written
+    EXPECT_EQ(st.st_mtim.tv_sec, was.st_mtim.tv_sec);  // nothing written
+    EXPECT_EQ(st.st_mtim.tv_nsec, was.st_mtim.tv_nsec);
     EXPECT_FALSE(fs::exists(hive.parent_path() / "SYSTEM.0001"));
 }
 
