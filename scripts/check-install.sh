@@ -115,9 +115,11 @@ for program in $(grep -oE '\./usr/bin/[^ ]+$' "$work/kxr88xx.contents"); do
 done
 
 # lintian, errors and warnings alike, but for the tags the README names with their reason.
-allowed=$(sed -n '/^### Lintian exceptions/,/^#/p' README.md | grep -oE '^\| `[a-z0-9-]+`' | tr -d '|` ' |
-          paste -sd, -)
-lintian --fail-on error,warning --suppress-tags "${allowed:-none}" "${debs[@]}" >"$work/lintian" 2>&1 || {
+allowed=$(sed -n '/^### Lintian exceptions/,/^#/p' README.md | { grep -oE '^\| `[a-z0-9-]+`' || true; } |
+          tr -d '|` ' | paste -sd, -)
+suppress=()
+[ -z "$allowed" ] || suppress=(--suppress-tags "$allowed")
+lintian --fail-on error,warning "${suppress[@]}" "${debs[@]}" >"$work/lintian" 2>&1 || {
   grep -v 'running with root privileges' "$work/lintian" >&2
   fail "lintian finds faults in the packages (exceptions: ${allowed:-none})"
 }
