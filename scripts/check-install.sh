@@ -96,7 +96,7 @@ for pkg in "${!holds[@]}"; do
   done
 done
 (($(ls "$build"/*.deb | wc -l) == ${#holds[@]})) || fail "cpack made other packages: $(ls "$build"/*.deb)"
-# Only the -dev package holds what a build needs, only the programs' package programs.
+# Only the -dev package holds what a build needs.
 grep -hE '\.so( |$)|/include/|\.pc( |$)' "$work"/lib*[0-9].contents "$work/kxr88xx.contents" &&
   fail "a runtime package holds development files"
 # The package's pkg-config files name /usr, with no rpath into it.
