@@ -215,6 +215,16 @@ TEST_F(Settings, SaveChangeLoadRestoresTheSameWords)
         kxtest::expectSaveChangeLoad(board_.get(), *sim_, file("round trip.txt"), s);
 }
 
+// Every key away from power-on, with the external inductor at 300 MHz.
+TEST_F(Settings, EveryKeyComesBack)
+{
+    const kxtest::SettingsCase<Program> everything{
+        "every key", [](Program& p) { kxtest::awayFromPowerOn(p, 1, "300"); }};
+    // A load takes N and FRAC from the frequency, and the LNA mode not at all.
+    kxtest::expectEveryKeyComesBack(board_.get(), file("every key.txt"), everything,
+                                    {"File/path", "Tx/INT", "Tx/FRAC", "Rx/LNA_MODE"});
+}
+
 TEST_F(Settings, ALoadThatCannotBeUsedChangesNothingAndNamesTheKey)
 {
     const struct {

@@ -1,5 +1,7 @@
 #include "kxr8859/settings_file.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <optional>
 
@@ -92,8 +94,15 @@ public:
                                       std::to_string(items - 1) + ")"};
             return setNumber(s, static_cast<int>(v));
         }
-        case ImportRule::Toggle:
+        case ImportRule::Toggle: {
+            // The save writes the toggle as "True" or "False", which read as
+            // a number would both be 0 (off).
+            std::string t = text(s);
+            std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return std::tolower(c); });
+            if (t == "true" || t == "false")
+                return setNumber(s, t == "true" ? 1 : 0);
             return setNumber(s, integer(s) != 0 ? 1 : 0);
+        }
         case ImportRule::Position:
         case ImportRule::NonzeroPosition: {
             const std::int32_t v = integer(s);
