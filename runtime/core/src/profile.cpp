@@ -442,6 +442,13 @@ bool openRewrite(const std::string& path, Rewrite& rw) {
         rw.target = real;
         std::free(real);
     }
+    // What no rewrite can replace is refused before waiting for the lock.
+    struct stat seen {};
+    if (::stat(rw.target.c_str(), &seen) == 0) {
+        if (!S_ISREG(seen.st_mode)) return refuse(rw.target + " is not a regular file.");
+    } else if (errno != ENOENT) {
+        return refuse(rw.target + " cannot be opened (" + std::strerror(errno) + ").");
+    }
     if (!rw.lock.lock(rw.target)) return false;
     const ReadResult r = readFile(rw.target, rw.text, &rw.st);
     if (r == ReadResult::Missing) {
