@@ -252,8 +252,8 @@ std::string tempStem(const std::string& path) {
 }
 
 // Temporaries left beside the file by rewrites that were killed part way.
-// Called with the rewrite's lock held, so no other rewrite of this file is under way:
-// every temporary of its own name is stale. Temporaries named before names
+// Called with the folder's lock held, so no other rewrite of this file is under
+// way: every temporary of its own name is stale. Temporaries named before names
 // carried the file's hash could belong to any file; those are removed only
 // once old enough that no rewrite can still be writing them.
 void removeStaleTemporaries(const std::string& path) {
@@ -284,8 +284,9 @@ void removeStaleTemporaries(const std::string& path) {
 // renamed over it, so a crash leaves the old file or the new one. A folder
 // that takes no new file refuses the write: rewriting the file in place
 // instead would leave it cut or empty if the program died half way.
-bool replaceFile(const std::string& path, std::string_view data, const struct stat* old) {
-    removeStaleTemporaries(path);
+// Stale temporaries go only when the folder is locked (see RewriteLock).
+bool replaceFile(const std::string& path, std::string_view data, const struct stat* old, bool locked) {
+    if (locked) removeStaleTemporaries(path);
     std::string tmpl = folderOf(path) + "/" + tempStem(path) + "XXXXXX";
     const int fd = ::mkstemp(tmpl.data());
     if (fd < 0) {
@@ -420,6 +421,9 @@ public:
         return refuse("The folder " + folder + " is locked by another program; nothing was changed.");
     }
 
+    // False when the rewrite goes unlocked (see above).
+    bool held() const { return fd_ >= 0; }
+
 private:
     int fd_ = -1;
 };
@@ -469,7 +473,7 @@ bool openRewrite(const std::string& path, Rewrite& rw) {
 }
 
 bool finishRewrite(Rewrite& rw, std::string_view text) {
-    return replaceFile(rw.target, text, rw.exists ? &rw.st : nullptr);
+    return replaceFile(rw.target, text, rw.exists ? &rw.st : nullptr, rw.lock.held());
 }
 
 const char* const kBadWrite = "A section, key or value would break the file's lines; nothing was changed.";
@@ -519,12 +523,15 @@ bool ReplaceFileText(const std::string& path, std::string_view text) {
         target = real;
         std::free(real);
     }
+    // Locked as the profile writes are, so neither takes the other's temporary for a stale one.
+    RewriteLock lock;
+    if (!lock.lock(target)) return false;
     struct stat st {};
     if (::stat(target.c_str(), &st) != 0)
-        return errno == ENOENT && replaceFile(target, text, nullptr);
+        return errno == ENOENT && replaceFile(target, text, nullptr, lock.held());
     if (!S_ISREG(st.st_mode) || ::access(target.c_str(), W_OK) != 0 || (st.st_mode & 0222) == 0)
         return false;
-    return replaceFile(target, text, &st);
+    return replaceFile(target, text, &st, lock.held());
 }
 
 std::string GetProfileString(const std::string& path, std::string_view section,

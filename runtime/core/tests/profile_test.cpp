@@ -307,6 +307,15 @@ TEST_F(ProfileTest, ARewriteKeepsTheModeAndFollowsALink) {
     EXPECT_TRUE(S_ISLNK(lst.st_mode));
     EXPECT_EQ(bytes(), "[A]\r\nx=3\r\n");
     EXPECT_EQ(folderEntries(), (std::set<std::string>{"link.txt", "settings.txt"}));
+
+    // A link to a missing file is refused, and stays a link.
+    const std::string dangling = dir_ + "/dangling.txt";
+    ASSERT_EQ(::symlink("nowhere.txt", dangling.c_str()), 0);
+    EXPECT_FALSE(kx::WriteProfileString(dangling, "A", "x", "1"));
+    EXPECT_NE(kx::ProfileWriteError().find("link to a missing file"), std::string::npos) << kx::ProfileWriteError();
+    ASSERT_EQ(::lstat(dangling.c_str(), &lst), 0);
+    EXPECT_TRUE(S_ISLNK(lst.st_mode));
+    EXPECT_EQ(folderEntries(), (std::set<std::string>{"dangling.txt", "link.txt", "settings.txt"}));
 }
 
 TEST_F(ProfileTest, AFileWithTheLongestNameIsRewritten) {
@@ -375,6 +384,21 @@ TEST_F(ProfileTest, AFolderClosedToNewFilesRefusesTheWriteAndNamesTheFolder) {
     // A write that works leaves no message behind.
     EXPECT_TRUE(kx::WriteProfileString(path_, "A", "x", "3"));
     EXPECT_EQ(kx::ProfileWriteError(), "");
+}
+
+// A folder the user may write to but not list cannot be locked: its files
+// are still written, new and rewritten.
+TEST_F(ProfileTest, AFolderThatCannotBeListedStillTakesWrites) {
+    ASSERT_EQ(::chmod(dir_.c_str(), 0300), 0);
+    const std::string path = path_;
+    EXPECT_TRUE(asPlainUser(dir_, [&] {
+        const bool ok = kx::WriteProfileString(path, "A", "x", "1") && kx::WriteProfileString(path, "A", "y", "2") &&
+                        kx::WriteProfileStrings(path, {{"B", "z", "3"}}).ok;
+        if (!ok) std::fprintf(stderr, "error text: %s\n", kx::ProfileWriteError().c_str());
+        return ok;
+    }));
+    ASSERT_EQ(::chmod(dir_.c_str(), 0700), 0);
+    EXPECT_EQ(bytes(), "[A]\r\nx=1\r\ny=2\r\n[B]\r\nz=3\r\n");
 }
 
 // Rewrites killed part way leave their temporaries; the next rewrite removes
