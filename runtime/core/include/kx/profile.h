@@ -54,8 +54,8 @@ ProfileWritesResult WriteProfileStrings(const std::string& path,
                                         const std::vector<ProfileEntry>& writes);
 
 // Creates the file, or replaces a file of that name, with exactly `text`, the
-// way the profile writes replace a file: atomically, through a symbolic link to
-// the file it names, keeping an existing file's mode. False (and nothing
+// way the profile writes replace a file: atomically, under the same lock,
+// through a symbolic link to the file it names, keeping an existing file's mode. False (and nothing
 // changed) when it cannot be written: missing folder, read-only file, not a
 // regular file.
 bool ReplaceFileText(const std::string& path, std::string_view text);
