@@ -77,6 +77,8 @@ std::optional<CommonDialog::Choice> askUser(const CommonDialog::Request &r, QWid
     }
     if (!r.folder.isEmpty())
         dlg.setDirectory(r.folder);
+    if (!r.defaultSuffix.isEmpty())
+        dlg.setDefaultSuffix(r.defaultSuffix);
     if (!r.fileName.isEmpty())
         dlg.selectFile(r.fileName);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
@@ -111,7 +113,7 @@ QStringList qtNameFilters(const QString &filter)
 
 QString CommonDialog::run(Mode mode, QWidget *parent)
 {
-    Request r{mode, qtNameFilters(filter_), filterIndex_, fileName_, folder_};
+    Request r{mode, qtNameFilters(filter_), filterIndex_, fileName_, folder_, defaultSuffix_};
     const auto choice = chooser_ ? chooser_(r) : askUser(r, parent);
     if (!choice || choice->fileName.isEmpty()) {
         fileName_.clear();

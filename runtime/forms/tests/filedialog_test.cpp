@@ -158,6 +158,31 @@ TEST_F(FileDialogTest, ChosenFilterBecomesTheFilterIndex)
     EXPECT_EQ(dlg.filterIndex(), 2);
 }
 
+// The host's log file: a name typed without an ending gets ".log", one with
+// an ending keeps it.
+TEST_F(FileDialogTest, RealDialogAddsTheDefaultSuffixToANameTypedWithoutOne)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    CommonDialog dlg;
+    dlg.setFilter("Log Files (*.log)|*.log|All Files (*.*)|*.*||");
+    dlg.setDefaultSuffix("log");
+    for (const auto &[typed, saved] : {std::pair{"today", "today.log"}, std::pair{"old.txt", "old.txt"}}) {
+        const QString name = dir.filePath(typed);
+        std::function<void()> answer = [&] {
+            auto *fd = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!fd) {
+                QTimer::singleShot(5, answer);
+                return;
+            }
+            fd->selectFile(name);
+            static_cast<QDialog *>(fd)->accept();
+        };
+        QTimer::singleShot(5, answer);
+        EXPECT_EQ(dlg.showSave(), dir.filePath(saved)) << typed;
+    }
+}
+
 TEST_F(FileDialogTest, RealDialogSavesUnderTheTypedNameAsTyped)
 {
     QTemporaryDir dir;
