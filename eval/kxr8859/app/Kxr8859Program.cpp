@@ -244,6 +244,7 @@ void Kxr8859Program::initialiseFrontPanel()
     Kxr8853Main::setRowVisible(m.LbldemodBW, v.demodBwVisible);
     Kxr8853Main::setRowVisible(m.lblRxCLK, v.rxClkVisible);
     quietly(m.cmbIFBW, [this](QComboBox* l) { l->setCurrentIndex(static_cast<int>(model_.fields.value(F::R1IfBandwidth))); });
+    showStartSelections();
     m.FrFSK->setVisible(true);
     m.FrFSKpower->setVisible(true);
     // The USB board: its handler releases the port, shows Connect USB and
@@ -270,6 +271,8 @@ void Kxr8859Program::synthLoad()
     s.lblVCOdiv2->setVisible(true);
     s.lblVCOdiv2->setValue(l.toggleOn);
 }
+
+kxeval::FrequencyLabels Kxr8859Program::frequencyLabels() const { return kxr8859::frequencyLabels(model_.values); }
 
 kxeval::SynthResult Kxr8859Program::calculateSynth(const kxeval::SynthEntries& entries)
 {

@@ -350,6 +350,20 @@ TEST(Kxr8853Windows, DemodulatorClockOutAndBias)
     EXPECT_EQ(p.field(F::R6MixerLinearity), 1u);
 }
 
+TEST(Kxr8853Windows, BiasButtonOpensBiasSettings)
+{
+    Program p;
+    QPushButton* bias = p.panel().cmdAdvanced;
+    ASSERT_TRUE(bias->isVisibleTo(&p.panel()));
+    EXPECT_EQ(bias->text(), "  Bias Currents     VCO, LNA, Mixer");
+    bias->click();
+    auto& b = p.window<kxr8857ui::frmPowerdown>("frmPowerdown");
+    EXPECT_TRUE(b.isVisible());
+    EXPECT_EQ(b.windowTitle(), "Bias Settings");
+    b.HScrVCOAdjust->setValue(2);
+    EXPECT_EQ(p.field(F::R1VcoAdjust), 2u);
+}
+
 TEST(Kxr8853Windows, DirectRegisterPresets)
 {
     Program p;

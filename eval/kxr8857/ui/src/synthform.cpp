@@ -137,6 +137,15 @@ synthform::synthform(TransceiverProgram& program, EvalForms& forms)
 }
 
 void synthform::Form_Load() { program_.synthLoad(); }
+
+void synthform::showNote(bool visible)
+{
+    if (!Note || Note->isHidden() != visible)
+        return;
+    Note->setVisible(visible);
+    NoteText->setVisible(visible);
+    adjustSize();
+}
 void synthform::CmdCalculate_Click() { program_.synthCalculate(); }
 void synthform::Command1_Click() { program_.synthReturn(); }
 void synthform::CmdFup_Click() { program_.synthUpdateF(+1); }
