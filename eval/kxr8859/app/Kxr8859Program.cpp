@@ -89,6 +89,7 @@ const kxr8857ui::ProgramConstants& kxr8859Constants()
         k.testDataItems = {};
         k.aboutDescription = "An evaluation tool for the NVR KXR8859 low-power ISM-band transceiver";
         k.readback.items = kxr8859::readbackItems();
+        k.readback.listCaption = "Type of readback";
         k.registerWindow.boxCount = kxr8859::kDirectRegisters;
         k.registerWindow.fixedWordCaption.clear();
         k.registerWindow.fixedWord = 0;

@@ -97,8 +97,15 @@ const kxr8857ui::ProgramConstants& kxr8853Constants()
         k.synth.divideBy2Handler = false;
         k.synth.rfLabel1 = " Enter RF Frequency (MHz):";
         k.synth.rfLabel5 = "Enter RF Frequency (MHz)";
+        k.synth.note =
+            "Calculate values first. Then once Return to Front Panel is clicked, the register values will "
+            "update. The user must then program these register settings to the part.";
         k.biasXtalSlider = false;
         k.demodCorrelator = false;
+        k.demodDividerCaptions = {"IF Filter Divider", "BB Offset Divider", "Demod Divider", "CDR Divider",
+                                  "Seq Divider"};
+        k.demodActualBwCaption = "Actual BW";
+        k.advancedFrameCaption = "Advanced Features";
         k.afcRange = false;
         k.afcIfCalToggle = true;
         k.afcModeless = false;  // every dialog but the bias window is modal here

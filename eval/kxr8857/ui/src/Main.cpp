@@ -212,7 +212,7 @@ QWidget* Main::buildPaFrame()
 
 QWidget* Main::buildAdvancedFrame()
 {
-    auto* box = addFrame(QStringLiteral("Advanced Receive Features"), "FrAdvanced");
+    auto* box = addFrame(QString::fromStdString(program_.constants().advancedFrameCaption), "FrAdvanced");
     auto* g = new QGridLayout(box);
     Command8 = named(new QPushButton(QStringLiteral("OFF"), box), "Command8");
     Command9 = named(new QPushButton(QStringLiteral("Auto"), box), "Command9");

@@ -64,8 +64,8 @@ synthform::synthform(TransceiverProgram& program, EvalForms& forms)
         NoteText->setMinimumWidth(360);
         (new QVBoxLayout(Note))->addWidget(NoteText);
     }
-    Label4 = named(new QLabel(QStringLiteral("Calculate updates the register values in the Main Panel"),
-                              this), "Label4");
+    Label4 = named(new QLabel(QString::fromStdString(parts.note), this), "Label4");
+    Label4->setWordWrap(true);
 
     auto* g = new QGridLayout(this);
     int r = 0;

@@ -312,6 +312,16 @@ TEST_F(Kxr8859Sim, SynthesizerWindowLowBandAndRefusal)
               "Deviation frequency is too large. Increase the PFD frequency to allow a a larger FSK deviation.");
 }
 
+TEST_F(Kxr8859Sim, ReadbackListHasItsCaption)
+{
+    m().cmdReadback->click();
+    auto& rb = window<kxr8857ui::frmReadback>("frmReadback");
+    QStringList texts;
+    for (QLabel* l : rb.findChildren<QLabel*>())
+        texts << l->text();
+    EXPECT_TRUE(texts.contains("Type of readback"));
+}
+
 TEST_F(Kxr8859Sim, BiasButtonOpensBiasSettings)
 {
     QPushButton* bias = m().cmdAdvanced;
