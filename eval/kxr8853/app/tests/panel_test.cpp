@@ -379,6 +379,12 @@ TEST(Kxr8853Windows, SharedWindowsCarryThisProgramsTexts)
          {"Calculate updates the register values in the Main Panel"}},
         {&p.panel(), {"Advanced Features"}, {"Advanced Receive Features"}},
     };
+    // The synthesizer's longer note shows all its lines.
+    p.panel().cmdSynthform->click();
+    QCoreApplication::sendPostedEvents();
+    QLabel* note = p.synth().Label4;
+    ASSERT_TRUE(note->isVisible());
+    EXPECT_GE(note->height(), note->heightForWidth(note->width()));
     for (const Case& c : cases) {
         const QStringList texts = textsOf(*c.window);
         for (const char* t : c.shown)
