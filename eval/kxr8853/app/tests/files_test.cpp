@@ -89,6 +89,7 @@ TEST_F(Kxr8853Files, SaveWithStartUpSettings)
     EXPECT_EQ(get(path, "Tx", "PALevel"), "48");
     EXPECT_EQ(get(path, "Phy", "Deviation_kHz"), "20");
     EXPECT_EQ(get(path, "Rx", "IF_BW"), "1");
+    EXPECT_EQ(get(path, "PLL", "IcpIndex"), "2");  // the "Icp = 1.5mA" the list shows
     EXPECT_EQ(get(path, "VCO", "Lext"), "0");
     EXPECT_EQ(get(path, "VCO", "VCODivider"), "False");
     EXPECT_EQ(get(path, "Sync", "SyncWord"), "0x2AA");
@@ -100,6 +101,22 @@ TEST_F(Kxr8853Files, SaveWithStartUpSettings)
             sections.push_back(line);
     EXPECT_EQ(sections, (std::vector<std::string>{"[File]\r", "[Phy]\r", "[Tx]\r", "[Rx]\r", "[PLL]\r", "[VCO]\r",
                                                   "[Sync]\r"}));
+}
+
+TEST_F(Kxr8853Files, ChargePumpIndexMinusOneLeavesTheFieldAsItIs)
+{
+    // Files of the Windows program may hold no charge-pump choice.
+    Program p;
+    const std::string path = file("no-icp.txt");
+    p.program.exportSettings(path);
+    ASSERT_TRUE(kx::WriteProfileStrings(path, {{"PLL", "IcpIndex", "-1"}}).ok);
+    kxr8853ui::Kxr8853Main& m = p.panel();
+    m.Chgpumpvalue->setCurrentIndex(0);
+    ASSERT_EQ(p.field(F::R1ChargePump), 0u);
+    p.program.importSettings(path);
+    EXPECT_EQ(p.messages.count(), 0u) << shown(p);
+    EXPECT_EQ(p.field(F::R1ChargePump), 0u);
+    EXPECT_EQ(m.Chgpumpvalue->currentIndex(), -1);
 }
 
 TEST_F(Kxr8853Files, ASavedFileLoadsBackToTheSameWords)

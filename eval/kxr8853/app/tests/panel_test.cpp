@@ -350,6 +350,64 @@ TEST(Kxr8853Windows, DemodulatorClockOutAndBias)
     EXPECT_EQ(p.field(F::R6MixerLinearity), 1u);
 }
 
+// The texts of a window's labels and frames.
+QStringList textsOf(QWidget& w)
+{
+    QStringList out;
+    for (QLabel* l : w.findChildren<QLabel*>())
+        out << l->text();
+    for (QGroupBox* g : w.findChildren<QGroupBox*>())
+        out << g->title();
+    return out;
+}
+
+TEST(Kxr8853Windows, SharedWindowsCarryThisProgramsTexts)
+{
+    Program p;
+    struct Case {
+        QWidget* window;
+        std::vector<const char*> shown;
+        std::vector<const char*> notShown;
+    };
+    const Case cases[] = {
+        {&p.window<kxr8857ui::frmDemod>("frmDemod"),
+         {"IF Filter Divider", "BB Offset Divider", "Demod Divider", "CDR Divider", "Seq Divider", "Actual BW"},
+         {"IF Filter Divide", "SEQ Divide", "Actual Post Demod BW  ="}},
+        {&p.synth(),
+         {"Calculate values first. Then once Return to Front Panel is clicked, the register values will update. "
+          "The user must then program these register settings to the part."},
+         {"Calculate updates the register values in the Main Panel"}},
+        {&p.panel(), {"Advanced Features"}, {"Advanced Receive Features"}},
+    };
+    // The synthesizer's longer note shows all its lines.
+    p.panel().cmdSynthform->click();
+    QCoreApplication::sendPostedEvents();
+    QLabel* note = p.synth().Label4;
+    ASSERT_TRUE(note->isVisible());
+    EXPECT_GE(note->height(), note->heightForWidth(note->width()));
+    for (const Case& c : cases) {
+        const QStringList texts = textsOf(*c.window);
+        for (const char* t : c.shown)
+            EXPECT_TRUE(texts.contains(QString::fromLatin1(t))) << c.window->objectName().toStdString() << ": " << t;
+        for (const char* t : c.notShown)
+            EXPECT_FALSE(texts.contains(QString::fromLatin1(t))) << c.window->objectName().toStdString() << ": " << t;
+    }
+}
+
+TEST(Kxr8853Windows, BiasButtonOpensBiasSettings)
+{
+    Program p;
+    QPushButton* bias = p.panel().cmdAdvanced;
+    ASSERT_TRUE(bias->isVisibleTo(&p.panel()));
+    EXPECT_EQ(bias->text(), "  Bias Currents     VCO, LNA, Mixer");
+    bias->click();
+    auto& b = p.window<kxr8857ui::frmPowerdown>("frmPowerdown");
+    EXPECT_TRUE(b.isVisible());
+    EXPECT_EQ(b.windowTitle(), "Bias Settings");
+    b.HScrVCOAdjust->setValue(2);
+    EXPECT_EQ(p.field(F::R1VcoAdjust), 2u);
+}
+
 TEST(Kxr8853Windows, DirectRegisterPresets)
 {
     Program p;

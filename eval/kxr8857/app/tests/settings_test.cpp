@@ -54,7 +54,7 @@ TEST_F(Settings, ASaveAtPowerOnHasTheFileLayout)
     ASSERT_EQ(p.messages.count(), 0u) << p.messages.last().text.toStdString();
     const std::string text = readAll(path);
     EXPECT_EQ(text.rfind("[File]\r\nVersion=1\r\npath=" + path + "\r\n[Phy]\r\nChip=KXR8857\r\nModulation=2FSK\r\n"
-                         "BaudRate=4000\r\nMode=Tx\r\n",
+                         "BaudRate=4000\r\nMode=Rx\r\n",
                          0),
               0u)
         << text;

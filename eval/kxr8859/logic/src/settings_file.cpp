@@ -90,7 +90,7 @@ public:
             const std::int32_t v = integer(s);
             const int items = listItems(s.control);
             if (v < -1 || v >= items)
-                return Stop{key_, "holds " + std::to_string(v) + ", which names no entry of its list (-1 to " +
+                return Stop{key_, "holds " + kxeval::heldText(path_, s.section, s.key) + ", which names no entry of its list (-1 to " +
                                       std::to_string(items - 1) + ")"};
             return setNumber(s, static_cast<int>(v));
         }
@@ -110,7 +110,7 @@ public:
                 return std::nullopt;
             const int max = positionMax(s.control);
             if (v < 0 || v > max)
-                return Stop{key_, "holds " + std::to_string(v) + ", outside its scroll bar (0 to " +
+                return Stop{key_, "holds " + kxeval::heldText(path_, s.section, s.key) + ", outside its scroll bar (0 to " +
                                       std::to_string(max) + ")"};
             return setNumber(s, static_cast<int>(v));
         }
@@ -250,7 +250,7 @@ Messages exportSettings(const std::string& path, const SettingsExport& values)
 Messages importSettings(const std::string& path, SettingsTarget& target, const SettingsLimits& limits)
 {
     if (kx::GetProfileInt(path, "File", "Version", 0) != 1)
-        return {kxeval::importVersionRefusal(limits.webSite)};
+        return {kxeval::importVersionRefusal()};
     Importer importer(path, target, limits);
     for (const ImportStep& s : kImportSteps) {
         if (s.fskOnly && !importer.fsk())

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "kx/profile.h"
+#include "kxeval/profile_file.h"
 #include "kxeval/testing/settings_round_trip.h"
 #include "kxtx/kxr8879.h"
 #include "kxtx/kxr8879_settings.h"
@@ -408,6 +410,9 @@ TEST_F(Kxr8879SettingsFile, VersionOtherThanOneAndMissingFileAreRefused)
         EXPECT_EQ(in.rfBox, std::nullopt);
         ASSERT_EQ(in.messages.size(), 1u);
         EXPECT_EQ(in.messages[0].text.rfind("Error: Import file incompatible with this version of software.", 0), 0u);
+        // Every program names the same maker's site.
+        EXPECT_EQ(in.messages[0].text, kxeval::importVersionRefusal().text);
+        EXPECT_NE(in.messages[0].text.find(kxeval::kMakerWebSite), std::string::npos);
     }
 }
 
@@ -429,9 +434,13 @@ TEST_F(Kxr8879SettingsFile, ARefusedValueStopsTheReadingAndNamesItsKey)
     struct Case {
         std::string body;
         std::string key;
+        std::string held;  // the value as the message names it, when it names one
     };
     const Case cases[] = {
-        {"[PLL]\r\nIcpIndex=4\r\n", "PLL/IcpIndex"},
+        {"[PLL]\r\nIcpIndex=4\r\n", "PLL/IcpIndex", "holds 4,"},
+        // Beyond 32 bits: the file's own digits, not the number they wrap to.
+        {"[PLL]\r\nRefDivider=99999999999\r\n", "PLL/RefDivider", "holds 99999999999,"},
+        {"[PLL]\r\nIcpIndex= 40000 \r\n", "PLL/IcpIndex", "holds 40000,"},
         {"[PLL]\r\nCrystalFreq=abc\r\nRefDivider=2\r\n", "PLL/CrystalFreq"},
         {"[Phy]\r\nModulation=FSK\r\nDeviation_kHz=x\r\n", "Phy/Deviation_kHz"},
         {"[Phy]\r\nModulation=GFSK\r\nINDEX_COUNTER=7\r\n", "Phy/INDEX_COUNTER"},
@@ -446,6 +455,7 @@ TEST_F(Kxr8879SettingsFile, ARefusedValueStopsTheReadingAndNamesItsKey)
         EXPECT_TRUE(in.stopped) << c.key;
         ASSERT_EQ(in.messages.size(), 1u) << c.key;
         EXPECT_NE(in.messages[0].text.find(c.key), std::string::npos) << in.messages[0].text;
+        EXPECT_NE(in.messages[0].text.find(c.held), std::string::npos) << in.messages[0].text;
     }
     // What came before the refused key is still there to apply.
     write("[File]\r\nVersion=1\r\n[Tx]\r\nFrequency=433.92\r\n[PLL]\r\nIcpIndex=9\r\n");
@@ -477,6 +487,16 @@ TEST_F(Kxr8879SettingsFile, SaveKeepsWhatItDoesNotWriteAndReportsAFailedWrite)
     EXPECT_EQ(read(), before);
     EXPECT_FALSE(
         kxtx::writeKxr8879Settings("/nonexistent-folder/x.txt", kxtx::kxr8879SettingsWrites("x", bad)).empty());
+
+    // A read-only file is left as it was, and the reason reads as one sentence.
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                            std::filesystem::perms::others_read);
+    const kxeval::Messages refused = kxtx::writeKxr8879Settings(path_, kxtx::kxr8879SettingsWrites(path_, gfsk));
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_NE(refused[0].text.find("read-only"), std::string::npos) << refused[0].text;
+    EXPECT_EQ(refused[0].text.find(".."), std::string::npos) << refused[0].text;
+    EXPECT_EQ(read(), before);
 }
 
 }  // namespace
