@@ -6,8 +6,10 @@
 #  - a small C client of each library, built against the installed headers with
 #    `pkg-config --cflags --libs` and run against the simulated board and port; the
 #    NvrMacDll client again through find_package(KXR88xx COMPONENTS NvrMacDll);
-#  - `cpack -G DEB`: the package holds the libraries, headers, programs, menu
-#    entries and the udev rule, and depends on what dpkg-shlibdeps found.
+#  - `cpack -G DEB`: the five packages (a runtime package per library, named after
+#    its SONAME, the -dev package, the programs' package) hold what they should and
+#    depend on each other and on what dpkg-shlibdeps found, and lintian finds nothing
+#    in them beyond the README's list of lintian exceptions (section Install).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(cd "${1:-build}" && pwd)
@@ -56,30 +58,70 @@ cmake -S "$src/cmake_client" -B "$work/cmake_client" -G Ninja -DCMAKE_PREFIX_PAT
 cmake --build "$work/cmake_client" >/dev/null
 "$work/cmake_client/nvrmacdll_client"
 
-# The Debian package, from the same build.
-rm -f "$build"/kxr88xx_*.deb
-(cd "$build" && cpack -G DEB >/dev/null) || fail "cpack -G DEB failed"
-deb=$(ls "$build"/kxr88xx_*.deb)
-dpkg-deb -c "$deb" >"$work/contents"
-for path in ./usr/lib/udev/rules.d/70-kxr88xx-board.rules \
-            ./usr/lib/libQvUsbComms.so.1 ./usr/lib/libNvrMacDll.so.1 ./usr/lib/libBytegate.so.1 \
-            ./usr/include/kxr88xx/NvrMacDll.h ./usr/include/kxr88xx/kx/msghook.h \
-            ./usr/lib/pkgconfig/nvrmacdll.pc ./usr/lib/cmake/KXR88xx/KXR88xxConfig.cmake \
-            ./usr/bin/kxr8857-eval ./usr/share/applications/kxr8857-eval.desktop \
-            ./usr/share/icons/hicolor/scalable/apps/kxr8857-eval.svg; do
-  grep -qE " $path( |$)" "$work/contents" || fail "$(basename "$deb") lacks $path"
+# The Debian packages, from the same build.
+rm -f "$build"/*.deb
+(cd "$build" && cpack -G DEB >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log" >&2; fail "cpack -G DEB failed"; }
+version=$(dpkg-deb -f "$build"/kxr88xx_*.deb Version)
+arch=$(dpkg --print-architecture)
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+lib=./usr/lib/$multiarch
+declare -A holds=(
+  [libqvusbcomms1]="$lib/libQvUsbComms.so.1"
+  [libnvrmacdll1]="$lib/libNvrMacDll.so.1"
+  [libbytegate1]="$lib/libBytegate.so.1"
+  [libkxr88xx-dev]="$lib/libNvrMacDll.so ./usr/include/kxr88xx/NvrMacDll.h ./usr/include/kxr88xx/kx/msghook.h
+                    $lib/pkgconfig/nvrmacdll.pc $lib/cmake/KXR88xx/KXR88xxConfig.cmake"
+  [kxr88xx]="./usr/lib/udev/rules.d/70-kxr88xx-board.rules ./usr/bin/kxr8857-eval
+             ./usr/share/man/man1/kxr8857-eval.1.gz ./usr/share/applications/kxr8857-eval.desktop
+             ./usr/share/icons/hicolor/scalable/apps/kxr8857-eval.svg")
+declare -A needs=(
+  [libqvusbcomms1]="libusb-1.0-0"
+  [libnvrmacdll1]="libqvusbcomms1 (= $version)"
+  [libbytegate1]="libc6"
+  [libkxr88xx-dev]="libqvusbcomms1 (= $version)|libnvrmacdll1 (= $version)|libbytegate1 (= $version)"
+  [kxr88xx]="libqvusbcomms1 (= $version)|libnvrmacdll1 (= $version)|libbytegate1 (= $version)|libqt6widgets6|libhivex0")
+debs=()
+for pkg in "${!holds[@]}"; do
+  deb=$build/${pkg}_${version}_$arch.deb
+  [ -f "$deb" ] || fail "cpack made no package $pkg: $(ls "$build"/*.deb)"
+  debs+=("$deb")
+  dpkg-deb -c "$deb" >"$work/$pkg.contents"
+  for path in ${holds[$pkg]} ./usr/share/doc/$pkg/copyright ./usr/share/doc/$pkg/changelog.Debian.gz; do
+    grep -qE " $path( |$)" "$work/$pkg.contents" || fail "$pkg lacks $path"
+  done
+  depends=$(dpkg-deb -f "$deb" Depends)
+  IFS='|' read -ra wanted <<<"${needs[$pkg]}"
+  for needed in "${wanted[@]}"; do
+    [[ $depends == *"$needed"* ]] || fail "$pkg does not depend on $needed: $depends"
+  done
 done
+(($(ls "$build"/*.deb | wc -l) == ${#holds[@]})) || fail "cpack made other packages: $(ls "$build"/*.deb)"
+# Only the -dev package holds what a build needs.
+grep -hE '\.so( |$)|/include/|\.pc( |$)' "$work"/lib*[0-9].contents "$work/kxr88xx.contents" &&
+  fail "a runtime package holds development files"
 # The package's pkg-config files name /usr, with no rpath into it.
-dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/lib/pkgconfig/nvrmacdll.pc >"$work/nvrmacdll.pc"
+dpkg-deb --fsys-tarfile "$build/libkxr88xx-dev_${version}_$arch.deb" |
+  tar -xO "$lib/pkgconfig/nvrmacdll.pc" >"$work/nvrmacdll.pc"
 grep -qx 'prefix=/usr' "$work/nvrmacdll.pc" && ! grep -q rpath "$work/nvrmacdll.pc" ||
   fail "the package's nvrmacdll.pc: $(cat "$work/nvrmacdll.pc")"
-# Each menu entry starts a program of the package.
-for entry in $(grep -oE '\./usr/share/applications/[^ ]+\.desktop' "$work/contents"); do
+# Each menu entry starts a program of the package, and each program has its manual page.
+for entry in $(grep -oE '\./usr/share/applications/[^ ]+\.desktop' "$work/kxr88xx.contents"); do
   name=$(basename "$entry" .desktop)
-  grep -qE " \./usr/bin/$name$" "$work/contents" || fail "menu entry $name has no program"
+  grep -qE " \./usr/bin/$name$" "$work/kxr88xx.contents" || fail "menu entry $name has no program"
 done
-depends=$(dpkg-deb -f "$deb" Depends)
-for needed in libusb-1.0-0 libqt6widgets6; do
-  [[ $depends == *"$needed"* ]] || fail "$(basename "$deb") does not depend on $needed: $depends"
+for program in $(grep -oE '\./usr/bin/[^ ]+$' "$work/kxr88xx.contents"); do
+  grep -qE " \./usr/share/man/man1/$(basename "$program")\.1\.gz$" "$work/kxr88xx.contents" ||
+    fail "$program has no manual page"
 done
-echo "check-install: $(basename "$deb"), $(grep -c '^-' "$work/contents") files; Depends: $depends"
+
+# lintian, errors and warnings alike, but for the tags the README names with their reason.
+allowed=$(sed -n '/^### Lintian exceptions/,/^#/p' README.md | { grep -oE '^\| `[a-z0-9-]+`' || true; } |
+          tr -d '|` ' | paste -sd, -)
+suppress=()
+[ -z "$allowed" ] || suppress=(--suppress-tags "$allowed")
+lintian --fail-on error,warning "${suppress[@]}" "${debs[@]}" >"$work/lintian" 2>&1 || {
+  grep -v 'running with root privileges' "$work/lintian" >&2
+  fail "lintian finds faults in the packages (exceptions: ${allowed:-none})"
+}
+echo "check-install: $(for d in "${debs[@]}"; do printf '%s (%s KiB) ' "$(basename "$d")" $(($(stat -c %s "$d") / 1024)); done)"
+echo "check-install: lintian clean but for: ${allowed:-nothing}"

@@ -3,9 +3,12 @@
 # Idempotent and quiet: does nothing when everything is already there.
 set -euo pipefail
 # lld: links the larger programs two to three times faster than ld.bfd.
-# dpkg-dev (dpkg-shlibdeps) and file: the Debian package's dependencies, found by cpack.
+# dpkg-dev (dpkg-shlibdeps) and file: the Debian packages' dependencies, found by cpack.
+# lintian: checks the packages in scripts/check-install.sh; man-db: lintian reads the
+# manual pages with it, and `man <program>` works after installing the packages.
 pkgs=(cmake ninja-build g++ lld pkg-config qt6-base-dev libgl-dev libusb-1.0-0-dev
-      libgtest-dev libgmock-dev libhivex-dev umockdev libumockdev-dev dpkg-dev file)
+      libgtest-dev libgmock-dev libhivex-dev umockdev libumockdev-dev dpkg-dev file
+      lintian man-db)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

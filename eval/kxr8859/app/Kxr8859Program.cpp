@@ -91,6 +91,7 @@ const kxr8857ui::ProgramConstants& kxr8859Constants()
         k.testDataItems = {};
         k.aboutDescription = "An evaluation tool for the NVR KXR8859 low-power ISM-band transceiver";
         k.readback.items = kxr8859::readbackItems();
+        k.readback.listCaption = "Type of readback";
         k.registerWindow.boxCount = kxr8859::kDirectRegisters;
         k.registerWindow.fixedWordCaption.clear();
         k.registerWindow.fixedWord = 0;
@@ -246,6 +247,7 @@ void Kxr8859Program::initialiseFrontPanel()
     Kxr8853Main::setRowVisible(m.LbldemodBW, v.demodBwVisible);
     Kxr8853Main::setRowVisible(m.lblRxCLK, v.rxClkVisible);
     quietly(m.cmbIFBW, [this](QComboBox* l) { l->setCurrentIndex(static_cast<int>(model_.fields.value(F::R1IfBandwidth))); });
+    showStartSelections();
     m.FrFSK->setVisible(true);
     m.FrFSKpower->setVisible(true);
     // The USB board: its handler releases the port, shows Connect USB and
@@ -272,6 +274,8 @@ void Kxr8859Program::synthLoad()
     s.lblVCOdiv2->setVisible(true);
     s.lblVCOdiv2->setValue(l.toggleOn);
 }
+
+kxeval::FrequencyLabels Kxr8859Program::frequencyLabels() const { return kxr8859::frequencyLabels(model_.values); }
 
 kxeval::SynthResult Kxr8859Program::calculateSynth(const kxeval::SynthEntries& entries)
 {

@@ -69,6 +69,7 @@ public:
 protected:
     // The KXR8859's synthesizer under the KXR8853's handlers.
     kxeval::SynthResult calculateSynth(const kxeval::SynthEntries& entries) override;
+    kxeval::FrequencyLabels frequencyLabels() const override;
     kxeval::Messages returnFromSynth() override;
     kxeval::Messages calculateAndReturnUnseen() override;
 

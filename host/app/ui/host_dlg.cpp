@@ -5,7 +5,6 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFont>
 #include <QHBoxLayout>
@@ -38,26 +37,6 @@ namespace {
 std::atomic<CHostDlg*> g_mainDialog{nullptr};
 
 constexpr const char* kLogFileFilter = "Log Files (*.log)|*.log|All Files (*.*)|*.*||";
-
-// The desktop's save dialog, without the question about an existing file:
-// choosing one appends to it.
-kx::forms::CommonDialog::Chooser logFileChooser(QWidget* owner)
-{
-    return [owner](const kx::forms::CommonDialog::Request& r)
-               -> std::optional<kx::forms::CommonDialog::Choice> {
-        QFileDialog dialog(owner, QString(), r.folder);
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setOption(QFileDialog::DontConfirmOverwrite);
-        dialog.setNameFilters(r.nameFilters);
-        if (r.filterIndex >= 1 && r.filterIndex <= r.nameFilters.size())
-            dialog.selectNameFilter(r.nameFilters.at(r.filterIndex - 1));
-        dialog.setDefaultSuffix("log");
-        dialog.selectFile(r.fileName);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-        return kx::forms::CommonDialog::Choice{dialog.selectedFiles().first(),
-                                               static_cast<int>(r.nameFilters.indexOf(dialog.selectedNameFilter())) + 1};
-    };
-}
 
 void openWithDesktop(const QString& name)
 {
@@ -207,7 +186,8 @@ CHostDlg::CHostDlg(hostapp::HostLink& link, QWidget* parent)
     // Each control explains itself in the help text of its id.
     hostdlg::enableToolTips(this);
 
-    logFileDialog_.setChooser(logFileChooser(this));
+    // Choosing an existing log file appends to it: the shared dialog asks no question about it.
+    logFileDialog_.setDefaultSuffix("log");
     resize(1020, 620);
 }
 

@@ -252,8 +252,8 @@ std::string tempStem(const std::string& path) {
 }
 
 // Temporaries left beside the file by rewrites that were killed part way.
-// Called with the file's lock held, so no rewrite of this file is under way:
-// every temporary of its own name is stale. Temporaries named before names
+// Called with the folder's lock held, so no other rewrite of this file is under
+// way: every temporary of its own name is stale. Temporaries named before names
 // carried the file's hash could belong to any file; those are removed only
 // once old enough that no rewrite can still be writing them.
 void removeStaleTemporaries(const std::string& path) {
@@ -284,8 +284,9 @@ void removeStaleTemporaries(const std::string& path) {
 // renamed over it, so a crash leaves the old file or the new one. A folder
 // that takes no new file refuses the write: rewriting the file in place
 // instead would leave it cut or empty if the program died half way.
-bool replaceFile(const std::string& path, std::string_view data, const struct stat* old) {
-    removeStaleTemporaries(path);
+// Stale temporaries go only when the folder is locked (see RewriteLock).
+bool replaceFile(const std::string& path, std::string_view data, const struct stat* old, bool locked) {
+    if (locked) removeStaleTemporaries(path);
     std::string tmpl = folderOf(path) + "/" + tempStem(path) + "XXXXXX";
     const int fd = ::mkstemp(tmpl.data());
     if (fd < 0) {
@@ -368,77 +369,63 @@ std::string applyWrite(const std::string& text, std::string_view section, std::s
     return out;
 }
 
-// The file's advisory lock, held from before the file is read until after
-// the new file is renamed over it, so that two processes writing one file in
-// turn never lose each other's keys. A missing file is created empty to have
-// something to lock; should the write be refused, that empty file goes again.
+// The advisory lock (flock) a rewrite holds from before the file is read
+// until after the new file is renamed into place, so that two processes
+// writing one file in turn never lose each other's keys.
+//
+// The lock is the folder's (flock on the folder's own descriptor), not the
+// file's. Locking the file needs the file to exist: a missing one would have
+// to be created empty first, and a program killed before renaming the
+// finished temporary over it would leave an empty file where the user's
+// settings belong. A lock file beside the target would avoid that, but every
+// writer killed while holding it would leave that file in the user's folder;
+// a folder's lock leaves nothing behind. It also never changes under its
+// waiters, as a file renamed over does, so any number of writers simply take
+// turns. Writers of different files in one folder take turns too, which costs
+// little: a rewrite is a few milliseconds.
 class RewriteLock {
 public:
     RewriteLock() = default;
     RewriteLock(const RewriteLock&) = delete;
     RewriteLock& operator=(const RewriteLock&) = delete;
     ~RewriteLock() {
-        if (fd_ < 0) return;
-        struct stat now {};
-        if (created_ && !committed_ && ::stat(path_.c_str(), &now) == 0 && now.st_ino == held_.st_ino &&
-            now.st_dev == held_.st_dev && now.st_size == 0)
-            ::unlink(path_.c_str());
-        ::close(fd_);  // releases the lock
+        if (fd_ >= 0) ::close(fd_);  // releases the lock
     }
 
     bool lock(const std::string& path) {
-        path_ = path;
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            created_ = false;
-            int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-            if (fd < 0 && errno == ENOENT) {
-                fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-                if (fd < 0 && errno == EEXIST) continue;  // made by another writer meanwhile
-                if (fd < 0)
-                    return refuse("No file can be made in the folder " + folderOf(path) + " (" +
-                                  std::strerror(errno) + "); nothing was changed.");
-                created_ = true;
-            }
-            if (fd < 0) return refuse(path + " cannot be opened (" + std::strerror(errno) + ").");
-            if (::fstat(fd, &held_) != 0 || !S_ISREG(held_.st_mode)) {
-                ::close(fd);
-                return refuse(path + " is not a regular file.");
-            }
-            if (!waitForLock(fd)) {
-                ::close(fd);
-                return refuse(path + " is being written by another program; nothing was changed.");
-            }
-            // Another writer may have renamed a new file over the one waited on.
-            struct stat now {};
-            if (::stat(path.c_str(), &now) == 0 && now.st_dev == held_.st_dev && now.st_ino == held_.st_ino) {
+        const std::string folder = folderOf(path);
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
+        // A folder the user may write to but not list cannot be opened to be
+        // locked, and some file systems (NFS among them) lock no folder.
+        // Files there are rewritten unlocked: each rewrite is still whole,
+        // but of two programs writing one file at the same moment, the one
+        // that renames last keeps only its own keys.
+        if (fd < 0 && errno == EACCES) return true;
+        if (fd < 0)
+            return refuse("No file can be made in the folder " + folder + " (" + std::strerror(errno) +
+                          "); nothing was changed.");
+        // A writer holds the lock for one rewrite; one that holds it far
+        // longer (or another user's program that took it) must not hang this one.
+        for (int waited = 0; waited < 5000; ++waited) {
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
                 fd_ = fd;
                 return true;
             }
-            ::close(fd);
-        }
-        return refuse(path + " kept changing while it was to be written; nothing was changed.");
-    }
-
-    bool created() const { return created_; }
-    void commit() { committed_ = true; }
-
-private:
-    // A writer holds the lock for one rewrite; one that holds it far longer
-    // (or another user's program that took it) must not hang this one.
-    static bool waitForLock(int fd) {
-        for (int waited = 0; waited < 5000; ++waited) {
-            if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
-            if (errno != EWOULDBLOCK && errno != EINTR) return false;
+            if (errno != EWOULDBLOCK && errno != EINTR) {
+                ::close(fd);
+                return true;
+            }
             ::usleep(1000);
         }
-        return false;
+        ::close(fd);
+        return refuse("The folder " + folder + " is locked by another program; nothing was changed.");
     }
 
-    std::string path_;
+    // False when the rewrite goes unlocked (see above).
+    bool held() const { return fd_ >= 0; }
+
+private:
     int fd_ = -1;
-    bool created_ = false;
-    bool committed_ = false;
-    struct stat held_ {};
 };
 
 // A file about to be rewritten: where it really is, its text and its status.
@@ -459,22 +446,34 @@ bool openRewrite(const std::string& path, Rewrite& rw) {
         rw.target = real;
         std::free(real);
     }
+    // What no rewrite can replace is refused before waiting for the lock.
+    struct stat seen {};
+    if (::stat(rw.target.c_str(), &seen) == 0) {
+        if (!S_ISREG(seen.st_mode)) return refuse(rw.target + " is not a regular file.");
+    } else if (errno != ENOENT) {
+        return refuse(rw.target + " cannot be opened (" + std::strerror(errno) + ").");
+    }
     if (!rw.lock.lock(rw.target)) return false;
     const ReadResult r = readFile(rw.target, rw.text, &rw.st);
+    if (r == ReadResult::Missing) {
+        // Opening found nothing, yet the name is there: a link to a missing file.
+        struct stat st {};
+        if (::lstat(rw.target.c_str(), &st) == 0)
+            return refuse(rw.target + " is a link to a missing file; nothing was changed.");
+        return true;  // made by the rename that ends the rewrite
+    }
     // Unreadable, not a file, or too large to rewrite without losing its end.
     if (r == ReadResult::TooLarge) return refuse(rw.target + " is too large to be rewritten whole.");
     if (r != ReadResult::Ok) return refuse(rw.target + " cannot be read.");
-    rw.exists = !rw.lock.created();
+    rw.exists = true;
     // A file without any write permission is read-only even for root.
-    if (rw.exists && (::access(rw.target.c_str(), W_OK) != 0 || (rw.st.st_mode & 0222) == 0))
+    if ((::access(rw.target.c_str(), W_OK) != 0 || (rw.st.st_mode & 0222) == 0))
         return refuse(rw.target + " is read-only.");
     return true;
 }
 
 bool finishRewrite(Rewrite& rw, std::string_view text) {
-    if (!replaceFile(rw.target, text, rw.exists ? &rw.st : nullptr)) return false;
-    rw.lock.commit();
-    return true;
+    return replaceFile(rw.target, text, rw.exists ? &rw.st : nullptr, rw.lock.held());
 }
 
 const char* const kBadWrite = "A section, key or value would break the file's lines; nothing was changed.";
@@ -524,12 +523,15 @@ bool ReplaceFileText(const std::string& path, std::string_view text) {
         target = real;
         std::free(real);
     }
+    // Locked as the profile writes are, so neither takes the other's temporary for a stale one.
+    RewriteLock lock;
+    if (!lock.lock(target)) return false;
     struct stat st {};
     if (::stat(target.c_str(), &st) != 0)
-        return errno == ENOENT && replaceFile(target, text, nullptr);
+        return errno == ENOENT && replaceFile(target, text, nullptr, lock.held());
     if (!S_ISREG(st.st_mode) || ::access(target.c_str(), W_OK) != 0 || (st.st_mode & 0222) == 0)
         return false;
-    return replaceFile(target, text, &st);
+    return replaceFile(target, text, &st, lock.held());
 }
 
 std::string GetProfileString(const std::string& path, std::string_view section,

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +24,62 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+// Kill points. The calls through which a rewrite changes the folder or the
+// files in it pass through here (this program's definitions take the place of
+// the C library's); in a process that armed them, each call is a point before
+// and a point after, and the process kills itself at the chosen one. A kill
+// thus lands at the same step of the same save every run, whatever the load.
+namespace killpoints {
+long armedAt = 0;  // the point to die at; 0: never
+long passed = 0;   // points passed since arming
+useconds_t diskWait = 0;  // what fsync waits where points are counted
+
+void pass() {
+    if (armedAt != 0 && ++passed == armedAt) ::kill(::getpid(), SIGKILL);
+}
+
+template <typename Fn>
+Fn real(const char* name) {
+    return reinterpret_cast<Fn>(::dlsym(RTLD_NEXT, name));
+}
+
+template <typename Fn, typename... Args>
+auto around(const char* name, Args... args) {
+    static const Fn fn = real<Fn>(name);
+    pass();
+    const auto result = fn(args...);
+    pass();
+    return result;
+}
+}  // namespace killpoints
+
+extern "C" {
+int flock(int fd, int operation) noexcept {
+    return killpoints::around<int (*)(int, int)>("flock", fd, operation);
+}
+int fchmod(int fd, mode_t mode) noexcept {
+    return killpoints::around<int (*)(int, mode_t)>("fchmod", fd, mode);
+}
+ssize_t write(int fd, const void* data, size_t size) {
+    return killpoints::around<ssize_t (*)(int, const void*, size_t)>("write", fd, data, size);
+}
+int fsync(int fd) {
+    // A kill, unlike a power cut, loses nothing the kernel holds: where points
+    // are counted the wait for the disk is left out, which keeps the kills
+    // fast, or stands in for the disk as a wait of a fixed length.
+    if (killpoints::armedAt != 0) {
+        killpoints::pass();
+        if (killpoints::diskWait > 0) ::usleep(killpoints::diskWait);
+        killpoints::pass();
+        return 0;
+    }
+    return killpoints::around<int (*)(int)>("fsync", fd);
+}
+int rename(const char* from, const char* to) noexcept {
+    return killpoints::around<int (*)(const char*, const char*)>("rename", from, to);
+}
+}
 
 namespace {
 
@@ -248,6 +307,15 @@ TEST_F(ProfileTest, ARewriteKeepsTheModeAndFollowsALink) {
     EXPECT_TRUE(S_ISLNK(lst.st_mode));
     EXPECT_EQ(bytes(), "[A]\r\nx=3\r\n");
     EXPECT_EQ(folderEntries(), (std::set<std::string>{"link.txt", "settings.txt"}));
+
+    // A link to a missing file is refused, and stays a link.
+    const std::string dangling = dir_ + "/dangling.txt";
+    ASSERT_EQ(::symlink("nowhere.txt", dangling.c_str()), 0);
+    EXPECT_FALSE(kx::WriteProfileString(dangling, "A", "x", "1"));
+    EXPECT_NE(kx::ProfileWriteError().find("link to a missing file"), std::string::npos) << kx::ProfileWriteError();
+    ASSERT_EQ(::lstat(dangling.c_str(), &lst), 0);
+    EXPECT_TRUE(S_ISLNK(lst.st_mode));
+    EXPECT_EQ(folderEntries(), (std::set<std::string>{"dangling.txt", "link.txt", "settings.txt"}));
 }
 
 TEST_F(ProfileTest, AFileWithTheLongestNameIsRewritten) {
@@ -316,6 +384,21 @@ TEST_F(ProfileTest, AFolderClosedToNewFilesRefusesTheWriteAndNamesTheFolder) {
     // A write that works leaves no message behind.
     EXPECT_TRUE(kx::WriteProfileString(path_, "A", "x", "3"));
     EXPECT_EQ(kx::ProfileWriteError(), "");
+}
+
+// A folder the user may write to but not list cannot be locked: its files
+// are still written, new and rewritten.
+TEST_F(ProfileTest, AFolderThatCannotBeListedStillTakesWrites) {
+    ASSERT_EQ(::chmod(dir_.c_str(), 0300), 0);
+    const std::string path = path_;
+    EXPECT_TRUE(asPlainUser(dir_, [&] {
+        const bool ok = kx::WriteProfileString(path, "A", "x", "1") && kx::WriteProfileString(path, "A", "y", "2") &&
+                        kx::WriteProfileStrings(path, {{"B", "z", "3"}}).ok;
+        if (!ok) std::fprintf(stderr, "error text: %s\n", kx::ProfileWriteError().c_str());
+        return ok;
+    }));
+    ASSERT_EQ(::chmod(dir_.c_str(), 0700), 0);
+    EXPECT_EQ(bytes(), "[A]\r\nx=1\r\ny=2\r\n[B]\r\nz=3\r\n");
 }
 
 // Rewrites killed part way leave their temporaries; the next rewrite removes
@@ -413,6 +496,135 @@ TEST_F(ProfileTest, TwoWriterProcessesKeepEachOthersKeys) {
     for (int w = 0; w < 2; ++w)
         for (int k = 0; k < kKeys; ++k)
             lost += !kx::HasProfileKey(path_, "W" + std::to_string(k % 3), "w" + std::to_string(w) + "k" + std::to_string(k));
+    EXPECT_EQ(lost, 0);
+    EXPECT_EQ(folderEntries(), std::set<std::string>{"settings.txt"});
+}
+
+// A writer killed at any step of a first save or of a rewrite leaves no file,
+// the file as the last finished save left it, or the file as the killed save
+// would have left it; never an empty or cut file. The next save still works
+// and removes what the killed one left.
+TEST_F(ProfileTest, AWriterKilledAtAnyStepLeavesNoFileTheOldOneOrTheNewOne) {
+    struct Scenario {
+        const char* name;
+        std::function<bool(const std::string& path, int save)> save;
+    };
+    const Scenario scenarios[] = {
+        {"one key at a time",
+         [](const std::string& path, int save) {
+             return kx::WriteProfileString(path, "Key" + std::to_string(save % 2), "k", std::string(100 * save, 'v'));
+         }},
+        {"a batch",
+         [](const std::string& path, int save) {
+             return kx::WriteProfileStrings(path, {{"Save", "n", std::to_string(save)},
+                                                   {"Key" + std::to_string(save), "k", std::string(100 * save, 'v')}})
+                 .ok;
+         }},
+    };
+    constexpr int kSaves = 4;  // a first save, then rewrites
+    constexpr int kKills = 200;
+    int noFile = 0, oldFile = 0, newFile = 0;
+    for (std::size_t s = 0; s < std::size(scenarios); ++s) {
+        const Scenario& sc = scenarios[s];
+        SCOPED_TRACE(sc.name);
+        // A run without a kill: the file after each save, and the number of points.
+        std::vector<std::string> versions{""};
+        killpoints::armedAt = -1;
+        killpoints::passed = 0;
+        for (int save = 1; save <= kSaves; ++save) {
+            ASSERT_TRUE(sc.save(path_, save));
+            versions.push_back(bytes());
+        }
+        killpoints::armedAt = 0;
+        const long points = killpoints::passed;
+        ASSERT_GE(points, 10 * kSaves);
+        ::unlink(path_.c_str());
+
+        const int kills = kKills / static_cast<int>(std::size(scenarios));
+        for (int kill = 0; kill < kills; ++kill) {
+            const long at = 1 + kill * points / kills;  // every point, in turn
+            SCOPED_TRACE("killed at point " + std::to_string(at) + " of " + std::to_string(points));
+            int finished[2];
+            ASSERT_EQ(::pipe(finished), 0);
+            std::fflush(stdout);
+            const pid_t pid = ::fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                ::close(finished[0]);
+                killpoints::passed = 0;
+                killpoints::armedAt = at;
+                for (int save = 1; save <= kSaves; ++save) {
+                    if (!sc.save(path_, save)) ::_exit(1);
+                    // Told without passing a point, so the count stays that of the run above.
+                    ::syscall(SYS_write, finished[1], "s", 1);
+                }
+                ::_exit(0);
+            }
+            ::close(finished[1]);
+            int status = 0;
+            ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer was not killed";
+            char told[kSaves + 1];
+            const ssize_t done = ::read(finished[0], told, sizeof told);
+            ::close(finished[0]);
+            ASSERT_TRUE(done >= 0 && done < kSaves);
+
+            struct stat st {};
+            if (::stat(path_.c_str(), &st) != 0) {
+                EXPECT_EQ(done, 0) << "a finished save was lost";
+                ++noFile;
+            } else if (const std::string now = bytes(); now == versions[done] && done > 0) {
+                ++oldFile;
+            } else {
+                EXPECT_EQ(now, versions[done + 1]) << "neither the old file nor the new one";
+                ++newFile;
+            }
+            killpoints::armedAt = -1;  // counted, never killed
+            ASSERT_TRUE(kx::WriteProfileString(path_, "After", "k", "1")) << kx::ProfileWriteError();
+            killpoints::armedAt = 0;
+            EXPECT_EQ(folderEntries(), std::set<std::string>{"settings.txt"}) << "left behind";
+            ::unlink(path_.c_str());
+        }
+    }
+    EXPECT_EQ(noFile + oldFile + newFile, kKills);
+    std::printf("%d kills left: no file %d, the old file %d, the new file %d\n", kKills, noFile, oldFile, newFile);
+}
+
+// Writers of one file that does not exist yet, all starting at once, each
+// get their turn: none is refused and none loses its key, and the file is all
+// that is left in the folder.
+TEST_F(ProfileTest, ACrowdOfWritersOfANewFileAllGetTheirTurn) {
+    constexpr int kWriters = 300;
+    int start[2];
+    ASSERT_EQ(::pipe(start), 0);
+    std::vector<pid_t> writers;
+    std::fflush(stdout);
+    for (int w = 0; w < kWriters; ++w) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(start[1]);
+            char c = 0;
+            [[maybe_unused]] const auto got = ::read(start[0], &c, 1);  // returns when the parent closes it
+            // Every rewrite takes as long, whatever the disk: turns, not durability, are tested here.
+            killpoints::armedAt = -1;
+            killpoints::diskWait = 1000;
+            ::_exit(kx::WriteProfileString(path_, "W", "w" + std::to_string(w), std::to_string(w)) ? 0 : 1);
+        }
+        writers.push_back(pid);
+    }
+    ::close(start[0]);
+    ::close(start[1]);  // all start together
+    int refused = 0;
+    for (const pid_t pid : writers) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        refused += !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_EQ(refused, 0);
+    int lost = 0;
+    for (int w = 0; w < kWriters; ++w)
+        lost += kx::GetProfileString(path_, "W", "w" + std::to_string(w), "") != std::to_string(w);
     EXPECT_EQ(lost, 0);
     EXPECT_EQ(folderEntries(), std::set<std::string>{"settings.txt"});
 }
@@ -522,8 +734,7 @@ TEST_F(ProfileTest, ABatchIsWrittenWholeOrNotAtAll) {
 
     EXPECT_FALSE(kx::WriteProfileStrings(dir_ + "/missing/f.txt", {{"A", "x", "1"}}).ok);
     EXPECT_TRUE(kx::WriteProfileStrings(dir_ + "/empty.txt", {}).ok);
-    // A refused batch for a file that did not exist leaves no file behind
-    // (the writer makes one to lock it).
+    // A refused batch for a file that did not exist leaves no file behind.
     EXPECT_FALSE(kx::WriteProfileStrings(dir_ + "/new.txt", {{"A", "x", "1"}, {"A", "y=", "2"}}).ok);
     EXPECT_EQ(folderEntries(), std::set<std::string>{"settings.txt"}) << "nothing created";
 

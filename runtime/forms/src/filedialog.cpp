@@ -1,11 +1,49 @@
 #include "kx/forms/filedialog.h"
 
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QRegularExpression>
 
 namespace kx::forms {
 namespace {
+
+// Icons and type names from what a file is and what it is called, never from
+// what it holds. Qt's own provider asks the mime database, which reads a file
+// whose name says nothing; reading some files never returns (/proc/kmsg waits
+// for the next kernel message, blocking the window for good when the dialog
+// lists /proc) and reading others has effects (sysfs attributes).
+class NameOnlyIconProvider : public QFileIconProvider {
+public:
+    NameOnlyIconProvider() { setOptions(DontUseCustomDirectoryIcons); }
+
+    QIcon icon(IconType type) const override { return QFileIconProvider::icon(type); }
+    QIcon icon(const QFileInfo &info) const override
+    {
+        if (info.isRoot())
+            return icon(Drive);
+        return icon(info.isDir() ? Folder : File);
+    }
+    QString type(const QFileInfo &info) const override
+    {
+        if (!info.isFile() || info.isRoot())
+            return QFileIconProvider::type(info);  // folders, drives, links: no content lookup
+        const QMimeType mime = mimes_.mimeTypeForFile(info, QMimeDatabase::MatchExtension);
+        return mime.comment().isEmpty() ? mime.name() : mime.comment();
+    }
+
+private:
+    QMimeDatabase mimes_;
+};
+
+// A dialog's gatherer thread may still hold it while the dialog is being
+// destroyed: one for the program's life.
+NameOnlyIconProvider &iconProvider()
+{
+    static auto *provider = new NameOnlyIconProvider;
+    return *provider;
+}
 
 // Windows wildcard lists use ';' and "*.*" for every file; Qt uses blanks and "*".
 QString qtPatterns(const QString &patterns)
@@ -25,6 +63,7 @@ std::optional<CommonDialog::Choice> askUser(const CommonDialog::Request &r, QWid
 {
     QFileDialog dlg(parent);
     dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+    dlg.setIconProvider(&iconProvider());  // ignored by a dialog without its own widgets: set after the above
     // The writers merge into an existing file rather than replace it, so picking
     // one is the usual way to use them, not a mistake to warn about.
     dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
@@ -38,6 +77,8 @@ std::optional<CommonDialog::Choice> askUser(const CommonDialog::Request &r, QWid
     }
     if (!r.folder.isEmpty())
         dlg.setDirectory(r.folder);
+    if (!r.defaultSuffix.isEmpty())
+        dlg.setDefaultSuffix(r.defaultSuffix);
     if (!r.fileName.isEmpty())
         dlg.selectFile(r.fileName);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
@@ -72,7 +113,7 @@ QStringList qtNameFilters(const QString &filter)
 
 QString CommonDialog::run(Mode mode, QWidget *parent)
 {
-    Request r{mode, qtNameFilters(filter_), filterIndex_, fileName_, folder_};
+    Request r{mode, qtNameFilters(filter_), filterIndex_, fileName_, folder_, defaultSuffix_};
     const auto choice = chooser_ ? chooser_(r) : askUser(r, parent);
     if (!choice || choice->fileName.isEmpty()) {
         fileName_.clear();

@@ -1,13 +1,28 @@
 #include "kx/forms/filedialog.h"
 #include "qtapp.h"
 
+#include <QEventLoop>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
 #include <vector>
 
 using namespace kx::forms;
@@ -16,8 +31,56 @@ namespace {
 
 class FileDialogTest : public ::testing::Test {
 protected:
-    void SetUp() override { test::app(); }
+    void SetUp() override
+    {
+        // Qt keeps the folder a file dialog last showed in the user's settings:
+        // these tests keep theirs in a folder of their own.
+        static QTemporaryDir config;
+        qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+        test::app();
+    }
 };
+
+// Runs body; ends the test program with a message naming the step it was at
+// should body not return within the limit (a window that stopped answering
+// cannot be recovered from within it).
+void withWatchdog(std::chrono::seconds limit, const std::atomic<const char *> &step,
+                  const std::function<void()> &body)
+{
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false;
+    std::thread dog([&] {
+        std::unique_lock lock(m);
+        if (!cv.wait_for(lock, limit, [&] { return done; })) {
+            std::fprintf(stderr, "The window stopped answering: %s\n", step.load());
+            std::fflush(stderr);
+            std::_Exit(1);
+        }
+    });
+    body();
+    {
+        std::lock_guard lock(m);
+        done = true;
+    }
+    cv.notify_one();
+    dog.join();
+}
+
+// Whether the event loop runs a zero-time timer within a wait far longer
+// than any listing takes.
+bool answers()
+{
+    QEventLoop loop;
+    bool answered = false;
+    QTimer::singleShot(0, &loop, [&] {
+        answered = true;
+        loop.quit();
+    });
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    loop.exec();
+    return answered;
+}
 
 TEST_F(FileDialogTest, FiltersBecomeQtNameFilters)
 {
@@ -95,6 +158,31 @@ TEST_F(FileDialogTest, ChosenFilterBecomesTheFilterIndex)
     EXPECT_EQ(dlg.filterIndex(), 2);
 }
 
+// The host's log file: a name typed without an ending gets ".log", one with
+// an ending keeps it.
+TEST_F(FileDialogTest, RealDialogAddsTheDefaultSuffixToANameTypedWithoutOne)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    CommonDialog dlg;
+    dlg.setFilter("Log Files (*.log)|*.log|All Files (*.*)|*.*||");
+    dlg.setDefaultSuffix("log");
+    for (const auto &[typed, saved] : {std::pair{"today", "today.log"}, std::pair{"old.txt", "old.txt"}}) {
+        const QString name = dir.filePath(typed);
+        std::function<void()> answer = [&] {
+            auto *fd = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!fd) {
+                QTimer::singleShot(5, answer);
+                return;
+            }
+            fd->selectFile(name);
+            static_cast<QDialog *>(fd)->accept();
+        };
+        QTimer::singleShot(5, answer);
+        EXPECT_EQ(dlg.showSave(), dir.filePath(saved)) << typed;
+    }
+}
+
 TEST_F(FileDialogTest, RealDialogSavesUnderTheTypedNameAsTyped)
 {
     QTemporaryDir dir;
@@ -135,6 +223,96 @@ TEST_F(FileDialogTest, RealDialogSavesUnderTheTypedNameAsTyped)
     };
     QTimer::singleShot(5, cancel);
     EXPECT_EQ(dlg.showOpen(), QString());
+}
+
+// The file dialog lists what the kernel shows as files (processes, devices,
+// settings) as it lists any folder: by name and kind, never reading a file.
+// Reading /proc/kmsg waits for the next kernel message, so a dialog that did
+// would stop answering for good; reading sysfs files can have effects.
+TEST_F(FileDialogTest, KernelFoldersAreListedWithoutReadingAFile)
+{
+    // A file whose name says nothing but whose first bytes say what it is: a
+    // dialog that reads files to give their type calls it a PDF document.
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    QFile pdf(data.filePath("report"));
+    ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+    pdf.write("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n1 0 obj\n<< /Type /Catalog >>\nendobj\n");
+    pdf.close();
+
+    struct Listing {
+        QString folder;
+        std::string step;
+        bool loaded = false;
+        bool answering = false;
+    };
+    std::vector<Listing> listings;
+    for (const QString &folder : {data.path(), QStringLiteral("/dev"), QStringLiteral("/sys"), QStringLiteral("/proc")})
+        listings.push_back({folder, "typing " + folder.toStdString() + "/ in the file name box"});
+    QString pdfType = QStringLiteral("(not listed)");
+    bool reopenedAnswering = false;
+    std::atomic<const char *> step{"opening the dialog"};
+
+    CommonDialog dlg;
+    dlg.setFilter("Settings files (*.ini)|*.ini|All Files (*.*)|*.*||");
+    dlg.setFilterIndex(2);  // every file shown
+    // Qt keeps the folder a dialog ended in for the next one, in the next run too.
+    QSettings(QSettings::UserScope, "QtProject")
+        .setValue("FileDialog/lastVisited", QUrl::fromLocalFile("/proc").toString());
+    std::function<void()> visit = [&] {
+        auto *fd = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!fd) {
+            QTimer::singleShot(5, visit);
+            return;
+        }
+        auto *model = fd->findChild<QFileSystemModel *>();
+        auto *name = fd->findChild<QLineEdit *>("fileNameEdit");
+        ASSERT_TRUE(model && name);
+        for (Listing &l : listings) {
+            step = l.step.c_str();
+            QEventLoop loop;
+            QObject::connect(model, &QFileSystemModel::directoryLoaded, &loop, [&](const QString &path) {
+                if (path == l.folder) {
+                    l.loaded = true;
+                    loop.quit();
+                }
+            });
+            QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+            fd->setDirectory(l.folder);
+            name->clear();
+            QTest::keyClicks(name, l.folder + "/");
+            if (!l.loaded)
+                loop.exec();
+            l.answering = answers();
+            if (l.folder == data.path())
+                pdfType = model->type(model->index(pdf.fileName()));
+        }
+        step = "closing the dialog";
+        fd->reject();
+    };
+    // The next dialog starts in the folder the last one ended in.
+    std::function<void()> reopened = [&] {
+        if (auto *fd = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+            reopenedAnswering = answers();
+            step = "closing the dialog opened again";
+            fd->reject();
+        } else {
+            QTimer::singleShot(5, reopened);
+        }
+    };
+    withWatchdog(std::chrono::seconds(60), step, [&] {
+        QTimer::singleShot(0, visit);
+        dlg.showSave();
+        step = "opening the dialog again";
+        QTimer::singleShot(0, reopened);
+        dlg.showSave();
+    });
+    for (const Listing &l : listings) {
+        EXPECT_TRUE(l.loaded) << l.step << ": not listed within 10 s";
+        EXPECT_TRUE(l.answering) << l.step << ": the window stopped answering";
+    }
+    EXPECT_FALSE(pdfType.contains("PDF")) << pdfType.toStdString() << ": the file was read to give its type";
+    EXPECT_TRUE(reopenedAnswering);
 }
 
 }  // namespace

@@ -18,12 +18,6 @@ namespace {
 
 constexpr std::size_t kNoText = std::numeric_limits<std::size_t>::max();
 
-std::string Folded(std::string_view s) {
-    std::string r(s);
-    std::transform(r.begin(), r.end(), r.begin(), FoldAscii);
-    return r;
-}
-
 class FileDescriptor {
 public:
     explicit FileDescriptor(int fd) : fd_(fd) {}
@@ -108,71 +102,90 @@ void Purger::ReportLastError() {
 }
 
 bool Purger::RunPurge() {
-    const std::filesystem::path& windir = options_.windowsFolder;
-    int err = 0;
-    const std::optional<std::string> inf = FindNameIgnoringCase(windir, "inf", err);
-    std::optional<std::string> other;
-    if (err == 0 && inf) other = FindNameIgnoringCase(windir / *inf, "other", err);
-    if (err != 0) {
-        errno = err;
+    Folder windows;
+    if (const int e = Folder::OpenTop(options_.windowsFolder, windows)) {
+        errno = e;
         ReportLastError();
         return false;
     }
     // A missing folder is no error: there is nothing to purge in it.
-    if (inf && !ScanInfFolder(windir / *inf)) return false;
-    if (other && !ScanInfFolder(windir / *inf / *other)) return false;
+    Folder inf;
+    Reach reach = Enter(windows, "inf", inf);
+    if (reach == Reach::kFound) {
+        if (!ScanFolder(inf)) return false;
+        Folder other;
+        reach = Enter(inf, "other", other);
+        if (reach == Reach::kFound && !ScanFolder(other)) return false;
+    }
+    if (reach == Reach::kFailed) return false;
     Report(step_, "purging registry", kPassing);
-    PurgeRegistry();
+    PurgeRegistry(windows);
     Report(kTotal, options_.dryRun ? "Finished purging (dry run: nothing changed)." : "Finished purging.", kFinal);
     return !troubled_;
 }
 
-bool Purger::ScanInfFolder(const std::filesystem::path& folder) {
-    std::vector<std::string> names;
-    {
-        std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
-        if (!dir) {
-            if (errno == ENOENT) return true;
-            troubled_ = true;
-            ReportLastError();
-            return false;
-        }
-        for (;;) {
-            errno = 0;
-            const dirent* e = ::readdir(dir.get());
-            if (e == nullptr) break;
-            if (EndsWithIgnoringCase(e->d_name, ".inf")) names.emplace_back(e->d_name);
-        }
-        if (errno != 0) {
-            troubled_ = true;
-            ReportLastError();
-            return false;
-        }
+Purger::Reach Purger::Enter(const Folder& parent, std::string_view name, Folder& out) {
+    int err = 0;
+    const std::optional<std::string> found = parent.Find(name, err);
+    if (!found && err == 0) return Reach::kMissing;
+    if (found) err = parent.OpenChild(*found, out);
+    if (err == 0) return Reach::kFound;
+    if (err == ELOOP) {
+        ReportError(EscapeName(LinkRefusal(parent.Shown(*found))));
+    } else {
+        errno = err;
+        ReportLastError();
     }
+    return Reach::kFailed;
+}
+
+bool Purger::ScanInfFolder(const std::filesystem::path& folder) {
+    Folder f;
+    if (const int e = Folder::OpenTop(folder, f)) {
+        if (e == ENOENT) return true;
+        errno = e;
+        ReportLastError();
+        return false;
+    }
+    return ScanFolder(f);
+}
+
+bool Purger::ScanFolder(const Folder& folder) {
+    std::vector<std::string> names;
+    if (const int e = folder.List(names)) {
+        errno = e;
+        ReportLastError();
+        return false;
+    }
+    std::erase_if(names, [](const std::string& n) { return !EndsWithIgnoringCase(n, ".inf"); });
     // The listing is taken whole first, so renamed files are never met again;
     // NTFS would list in folded name order, and so does the scan.
     if (names.empty()) {
         errno = ENOENT;
-        troubled_ = true;
         ReportLastError();
         return false;
     }
     std::sort(names.begin(), names.end(), NameBefore);
     for (const std::string& name : names) {
-        const std::filesystem::path path = folder / name;
         const std::string shown = EscapeName(name);
         NextStep();
         Report(step_, "Scanning file " + shown, kPassing);
-        const std::vector<bool> found = FileContainsText(path, texts_);
+        std::string why;
+        const auto found = SearchFile(folder.fd(), name, EscapeName(folder.Shown(name)), texts_, why);
+        if (!found) {
+            // It may name the board: the run cannot call itself clean.
+            ReportError(why);
+            continue;
+        }
         for (std::size_t t = 0; t < targets_.size(); ++t) {
-            if (!found[idText_[t]] || (descText_[t] != kNoText && !found[descText_[t]])) continue;
+            if (!(*found)[idText_[t]] || (descText_[t] != kNoText && !(*found)[descText_[t]])) continue;
             Report(step_, "Purging file " + shown, kFinding);
             if (!options_.dryRun) {
-                RenameAside(path);
+                RenameAsideIn(folder, name);
                 const std::string pnf = name.substr(0, name.size() - 4) + ".pnf";
                 int err = 0;
-                if (const auto companion = FindNameIgnoringCase(folder, pnf, err)) {
-                    RenameAside(folder / *companion);
+                if (const auto companion = folder.Find(pnf, err)) {
+                    RenameAsideIn(folder, *companion);
                 } else if (err != 0) {
                     errno = err;
                     ReportLastError();
@@ -185,14 +198,37 @@ bool Purger::ScanInfFolder(const std::filesystem::path& folder) {
     return true;
 }
 
-std::vector<bool> Purger::FileContainsText(const std::filesystem::path& path,
-                                           std::span<const std::string> texts) {
-    std::vector<bool> found(texts.size(), false);
-    // Only regular files: a FIFO named *.inf would block a plain open or read,
-    // and a link is not followed out of the Windows folder.
-    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+std::optional<std::vector<bool>> Purger::FileContainsText(const std::filesystem::path& path,
+                                                          std::span<const std::string> texts, std::string* why) {
+    std::string reason;
+    auto found = SearchFile(AT_FDCWD, path.string(), EscapeName(path.string()), texts, reason);
+    if (why != nullptr) *why = reason;
+    return found;
+}
+
+std::optional<bool> Purger::FileContainsText(const std::filesystem::path& path, const std::string& text) {
+    const std::string one[] = {text};
+    const auto found = FileContainsText(path, one);
+    if (!found) return std::nullopt;
+    return (*found)[0];
+}
+
+std::optional<std::vector<bool>> Purger::SearchFile(int dirfd, const std::string& name, const std::string& shown,
+                                                    std::span<const std::string> texts, std::string& why) {
+    // Never through a link (it could lead out of the Windows folder), and
+    // without blocking: a FIFO named *.inf would hang a plain open.
+    const FileDescriptor fd(::openat(dirfd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat st {};
-    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return found;
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0) {
+        why = errno == ELOOP ? LinkRefusal(shown) : shown + " cannot be read: " + std::strerror(errno);
+        return std::nullopt;
+    }
+    // A FIFO or device could block or never end; a folder is turned away by
+    // the read itself (EISDIR).
+    if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+        why = shown + " is not a regular file";
+        return std::nullopt;
+    }
     ::posix_fadvise(fd.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
 
     std::vector<std::string> wanted;
@@ -208,11 +244,14 @@ std::vector<bool> Purger::FileContainsText(const std::filesystem::path& path,
     buffer_.resize(kReadChunk + overlap);
     std::vector<bool> seen(texts.size(), false);
     std::size_t kept = 0;
-    while (missing > 0) {
+    // At least one read even when there is nothing to look for, so that a
+    // file that cannot be read is never taken for one that was.
+    for (;;) {
         const ssize_t r = ::read(fd.get(), buffer_.data() + kept, kReadChunk);
         if (r < 0) {
             if (errno == EINTR) continue;
-            return found;  // a failed read counts as no match
+            why = shown + " cannot be read: " + std::strerror(errno);
+            return std::nullopt;
         }
         if (r == 0) break;
         char* const fresh = buffer_.data() + kept;
@@ -225,60 +264,63 @@ std::vector<bool> Purger::FileContainsText(const std::filesystem::path& path,
                 --missing;
             }
         }
+        if (missing == 0) break;
         kept = std::min(filled, overlap);
         std::memmove(buffer_.data(), buffer_.data() + filled - kept, kept);
     }
     return seen;
 }
 
-bool Purger::FileContainsText(const std::filesystem::path& path, const std::string& text) {
-    const std::string one[] = {text};
-    return FileContainsText(path, one)[0];
+std::optional<std::filesystem::path> Purger::RenameAside(const std::filesystem::path& path) {
+    Folder folder;
+    if (const int e = Folder::OpenTop(path.parent_path(), folder)) {
+        if (e != ENOENT) {
+            errno = e;
+            ReportLastError();
+        }
+        return std::nullopt;
+    }
+    const auto renamed = RenameAsideIn(folder, path.filename().string());
+    if (!renamed) return std::nullopt;
+    return path.parent_path() / *renamed;
 }
 
-std::optional<std::filesystem::path> Purger::RenameAside(const std::filesystem::path& path) {
+std::optional<std::string> Purger::RenameAsideIn(const Folder& folder, const std::string& name) {
     struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) {
+    if (::fstatat(folder.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno != ENOENT) ReportLastError();
         return std::nullopt;
     }
-    for (unsigned n = 1; n <= kLastAsideNumber; ++n) {
-        std::filesystem::path to = path;
-        to += "." + AsideSuffix(n);
-        const int e = RenameNoReplace(path, to);
-        if (e == 0) return to;
-        if (e != EEXIST) {
-            // Read-only mount, missing rights, name too long: trying further
-            // numbers cannot help.
-            errno = e;
-            ReportLastError();
-            return std::nullopt;
-        }
+    std::string taken;
+    // Read-only mount, missing rights, name too long: trying further numbers
+    // cannot help, so any answer but EEXIST ends the search.
+    const int e = TakeAsideName(
+        folder, name, [&](const std::string& candidate) { return RenameNoReplace(folder, name, candidate); },
+        taken);
+    if (e != 0) {
+        errno = e;
+        ReportLastError();
+        return std::nullopt;
     }
-    errno = EEXIST;
-    ReportLastError();
-    return std::nullopt;
+    return taken;
 }
 
-void Purger::PurgeRegistry() {
-    const std::filesystem::path& windir = options_.windowsFolder;
-    std::filesystem::path file = windir;
-    int err = 0;
-    bool present = true;
-    for (const char* part : {"System32", "config", "SYSTEM"}) {
-        const auto name = FindNameIgnoringCase(file, part, err);
-        if (!name) {
-            present = false;
-            break;
+void Purger::PurgeRegistry(const Folder& windows) {
+    Folder system32, config;
+    Reach reach = Enter(windows, "System32", system32);
+    if (reach == Reach::kFound) reach = Enter(system32, "config", config);
+    if (reach == Reach::kFailed) return;
+    std::optional<std::string> file;
+    if (reach == Reach::kFound) {
+        int err = 0;
+        file = config.Find("SYSTEM", err);
+        if (err != 0) {
+            errno = err;
+            ReportLastError();
+            return;
         }
-        file /= *name;
     }
-    if (err != 0) {
-        errno = err;
-        ReportLastError();
-        return;
-    }
-    if (!present) {
+    if (!file) {
         // No NT registry here (Windows 9x keeps SYSTEM.DAT, or this is no
         // Windows folder): one warning per target, as the boxes came.
         for (std::size_t i = 0; i < targets_.size(); ++i) {
@@ -291,8 +333,8 @@ void Purger::PurgeRegistry() {
     }
     SystemHive hive;
     std::string why;
-    if (!hive.Open(file, !options_.dryRun, why)) {
-        ReportError(why);
+    if (!hive.Open(std::move(config), *file, !options_.dryRun, why)) {
+        ReportError(EscapeName(why));
         return;
     }
     for (const PurgeTarget& target : targets_) {

@@ -7,10 +7,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include "fsutil.h"
 
 namespace devscrub {
 namespace {
@@ -55,13 +54,38 @@ std::vector<std::string> MultiStrings(const char* data, std::size_t len) {
     return out;
 }
 
+std::string Damaged(int e) { return "SYSTEM hive is damaged: " + ErrnoText(e ? e : EINVAL); }
+
+std::uint32_t Word(const unsigned char* p) {
+    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
 }  // namespace
 
-bool HiveHeaderClean(int fd) {
-    unsigned char h[12];
-    if (::pread(fd, h, sizeof h, 0) != static_cast<ssize_t>(sizeof h) || std::memcmp(h, "regf", 4) != 0)
-        return true;
-    return std::memcmp(h + 4, h + 8, 4) == 0;
+std::string HiveHeaderRefusal(int fd, long long size) {
+    constexpr long long kPage = 0x1000;
+    unsigned char h[0x200];
+    if (size < 2 * kPage || ::pread(fd, h, sizeof h, 0) != static_cast<ssize_t>(sizeof h) ||
+        std::memcmp(h, "regf", 4) != 0)
+        return "SYSTEM hive is not a registry hive (no regf signature)";
+    std::uint32_t sum = 0;
+    for (std::size_t at = 0; at < 0x1FC; at += 4) sum ^= Word(h + at);
+    // Windows stores 1 for a sum of 0 and 0xFFFFFFFE for all ones; hivex
+    // compares the plain sum: either is a sound header.
+    const std::uint32_t stored = Word(h + 0x1FC);
+    if (stored != sum && stored != (sum == 0 ? 1u : sum == 0xFFFFFFFFu ? 0xFFFFFFFEu : sum))
+        return "SYSTEM hive header is damaged (wrong checksum)";
+    const long long data = Word(h + 0x28);
+    if (data == 0 || data % kPage != 0 || kPage + data > size)
+        return "SYSTEM hive header is damaged (its data size does not fit the file)";
+    // Unequal numbers mean Windows did not finish writing the hive (hibernated,
+    // Fast Startup, power lost): its logs hold changes the file lacks, and
+    // writing it would lose them.
+    if (std::memcmp(h + 4, h + 8, 4) != 0)
+        return "SYSTEM hive was not shut down cleanly (hibernated or Fast Startup); "
+               "start Windows and shut it down fully first";
+    return {};
 }
 
 SystemHive::~SystemHive() {
@@ -69,12 +93,13 @@ SystemHive::~SystemHive() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-bool SystemHive::Open(const std::filesystem::path& file, bool writable, std::string& why) {
-    file_ = file;
-    fd_ = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+bool SystemHive::Open(Folder folder, const std::string& name, bool writable, std::string& why) {
+    folder_ = std::move(folder);
+    name_ = name;
+    fd_ = ::openat(folder_.fd(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     struct stat st {};
     if (fd_ < 0 || ::fstat(fd_, &st) != 0) {
-        why = "SYSTEM hive cannot be opened: " + ErrnoText(errno);
+        why = errno == ELOOP ? LinkRefusal(folder_.Shown(name)) : "SYSTEM hive cannot be opened: " + ErrnoText(errno);
         return false;
     }
     if (!S_ISREG(st.st_mode)) {
@@ -82,46 +107,72 @@ bool SystemHive::Open(const std::filesystem::path& file, bool writable, std::str
         return false;
     }
     mode_ = st.st_mode & 07777;
-    // Unequal numbers mean Windows did not finish writing the hive (hibernated,
-    // Fast Startup, power lost): its logs hold changes the file lacks, and
-    // writing it would lose them.
-    if (!HiveHeaderClean(fd_)) {
-        why = "SYSTEM hive was not shut down cleanly (hibernated or Fast Startup); "
-              "start Windows and shut it down fully first";
-        return false;
-    }
-    hive_ = hivex_open(file.c_str(), writable ? HIVEX_OPEN_WRITE : 0);
+    // hivex reads the whole file into memory before it looks at it: a file
+    // that is no hive must be turned away from its first page.
+    why = HiveHeaderRefusal(fd_, st.st_size);
+    if (!why.empty()) return false;
+    // Through the descriptor: hivex opens exactly the file checked above.
+    errno = 0;
+    hive_ = hivex_open(DescriptorPath(fd_).c_str(), writable ? HIVEX_OPEN_WRITE : 0);
     if (hive_ == nullptr) {
-        why = "SYSTEM hive cannot be read: " + ErrnoText(errno);
+        why = "SYSTEM hive cannot be read: " + ErrnoText(errno ? errno : EINVAL);
         return false;
     }
+    errno = 0;
     const hive_node_h root = hivex_root(hive_);
-    const hive_node_h select = root ? hivex_node_get_child(hive_, root, "Select") : 0;
-    const hive_value_h current = select ? hivex_node_get_value(hive_, select, "Current") : 0;
-    hive_node_h controlSet = 0;
+    if (root == 0) {
+        why = Damaged(errno);
+        return false;
+    }
+    hive_node_h select = 0, controlSet = 0, enumKey = 0;
+    hive_value_h current = 0;
+    if (!Lookup(hivex_node_get_child, root, "Select", select, why) ||
+        (select != 0 && !Lookup(hivex_node_get_value, select, "Current", current, why)))
+        return false;
     if (current != 0) {
         hive_type t{};
         std::size_t len = 0;
-        if (hivex_value_type(hive_, current, &t, &len) == 0 && t == hive_t_REG_DWORD && len == 4) {
-            char name[32];
-            std::snprintf(name, sizeof name, "ControlSet%03u",
-                          static_cast<unsigned>(static_cast<std::uint32_t>(hivex_value_dword(hive_, current))));
-            controlSet = hivex_node_get_child(hive_, root, name);
+        errno = 0;
+        if (hivex_value_type(hive_, current, &t, &len) != 0) {
+            why = Damaged(errno);
+            return false;
+        }
+        if (t == hive_t_REG_DWORD && len == 4) {
+            errno = 0;
+            const std::int32_t number = hivex_value_dword(hive_, current);
+            if (number == -1 && errno != 0) {
+                why = Damaged(errno);
+                return false;
+            }
+            char setName[32];
+            std::snprintf(setName, sizeof setName, "ControlSet%03u",
+                          static_cast<unsigned>(static_cast<std::uint32_t>(number)));
+            if (!Lookup(hivex_node_get_child, root, setName, controlSet, why)) return false;
         }
     }
     if (controlSet == 0) {
         why = "SYSTEM hive has no current control set";
         return false;
     }
-    const hive_node_h enumKey = hivex_node_get_child(hive_, controlSet, "Enum");
+    if (!Lookup(hivex_node_get_child, controlSet, "Enum", enumKey, why)) return false;
     return enumKey == 0 || ReadInstances(enumKey, why);
+}
+
+bool SystemHive::Lookup(Getter get, hive_node_h node, const char* name, std::size_t& out, std::string& why) {
+    errno = 0;
+    out = get(hive_, node, name);
+    if (out == 0 && errno != 0) {
+        why = Damaged(errno);
+        return false;
+    }
+    return true;
 }
 
 bool SystemHive::ReadInstances(hive_node_h enumKey, std::string& why) {
     const auto children = [&](hive_node_h node) {
         errno = 0;
         Owned<hive_node_h> list(hivex_node_children(hive_, node));
-        if (!list) why = "SYSTEM hive cannot be read: " + ErrnoText(errno ? errno : EINVAL);
+        if (!list) why = Damaged(errno);
         return list;
     };
     const auto enumerators = children(enumKey);
@@ -135,11 +186,18 @@ bool SystemHive::ReadInstances(hive_node_h enumKey, std::string& why) {
             for (const hive_node_h* i = list.get(); *i; ++i) {
                 DeviceInstance inst;
                 inst.node = *i;
-                if (const hive_value_h v = hivex_node_get_value(hive_, *i, "HardwareID")) {
+                hive_value_h v = 0;
+                if (!Lookup(hivex_node_get_value, *i, "HardwareID", v, why)) return false;
+                if (v != 0) {
                     hive_type t{};
                     std::size_t len = 0;
+                    errno = 0;
                     Owned<char> data(hivex_value_value(hive_, v, &t, &len));
-                    if (data && t == hive_t_REG_MULTI_SZ) inst.hardwareIds = MultiStrings(data.get(), len);
+                    if (!data) {
+                        why = Damaged(errno);
+                        return false;
+                    }
+                    if (t == hive_t_REG_MULTI_SZ) inst.hardwareIds = MultiStrings(data.get(), len);
                 }
                 instances_.push_back(std::move(inst));
             }
@@ -160,13 +218,15 @@ int SystemHive::Delete(DeviceInstance& instance) {
 
 int SystemHive::CopyToBackup() {
     int out = -1;
-    for (unsigned n = 1; n <= kLastAsideNumber && out < 0; ++n) {
-        backup_ = file_;
-        backup_ += "." + AsideSuffix(n);
-        out = ::open(backup_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode_);
-        if (out < 0 && errno != EEXIST) return errno;
-    }
-    if (out < 0) return EEXIST;
+    const int taken = TakeAsideName(
+        folder_, name_,
+        [&](const std::string& candidate) {
+            out = ::openat(folder_.fd(), candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                           mode_);
+            return out < 0 ? errno : 0;
+        },
+        backup_);
+    if (taken != 0) return taken;
     std::vector<char> buf(1 << 20);
     int err = 0;
     for (off_t at = 0; err == 0;) {
@@ -181,40 +241,44 @@ int SystemHive::CopyToBackup() {
     }
     if (err == 0 && ::fsync(out) != 0) err = errno;
     if (::close(out) != 0 && err == 0) err = errno;
-    if (err != 0) ::unlink(backup_.c_str());
+    if (err != 0) ::unlinkat(folder_.fd(), backup_.c_str(), 0);
+    return err;
+}
+
+int SystemHive::WriteTemporary(std::string& tmp) {
+    std::random_device random;
+    int fd = -1;
+    for (int attempt = 0; fd < 0; ++attempt) {
+        char suffix[32];
+        std::snprintf(suffix, sizeof suffix, ".devscrub-%08x", static_cast<unsigned>(random()));
+        tmp = name_ + suffix;
+        fd = ::openat(folder_.fd(), tmp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && (errno != EEXIST || attempt == 100)) return errno;
+    }
+    int err = 0;
+    // hivex writes to a name: the descriptor's own, so the bytes land in the
+    // file just created inside the config folder and nowhere else.
+    if (hivex_commit(hive_, DescriptorPath(fd).c_str(), 0) != 0) err = errno ? errno : EIO;
+    if (err == 0) {
+        (void)::fchmod(fd, mode_);  // some mounts keep no modes: not an error
+        if (::fsync(fd) != 0) err = errno;
+    }
+    if (::close(fd) != 0 && err == 0) err = errno;
+    if (err != 0) ::unlinkat(folder_.fd(), tmp.c_str(), 0);
     return err;
 }
 
 int SystemHive::Commit() {
     if (const int e = CopyToBackup()) return e;
-    std::string tmp = file_.string() + ".devscrub-XXXXXX";
-    const int t = ::mkstemp(tmp.data());
-    if (t < 0) return errno;
-    ::close(t);
-    int err = 0;
-    if (hivex_commit(hive_, tmp.c_str(), 0) != 0) {
-        err = errno ? errno : EIO;
-    } else {
-        const int fd = ::open(tmp.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0) {
-            err = errno;
-        } else {
-            (void)::fchmod(fd, mode_);  // some mounts keep no modes: not an error
-            if (::fsync(fd) != 0) err = errno;
-            if (::close(fd) != 0 && err == 0) err = errno;
-        }
-    }
-    if (err == 0 && ::rename(tmp.c_str(), file_.c_str()) != 0) err = errno;
-    if (err != 0) {
-        ::unlink(tmp.c_str());
-        return err;
+    std::string tmp;
+    if (const int e = WriteTemporary(tmp)) return e;
+    if (::renameat(folder_.fd(), tmp.c_str(), folder_.fd(), name_.c_str()) != 0) {
+        const int e = errno;
+        ::unlinkat(folder_.fd(), tmp.c_str(), 0);
+        return e;
     }
     changed_ = false;
-    const int dir = ::open(file_.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0) return errno;
-    if (::fsync(dir) != 0) err = errno;
-    ::close(dir);
-    return err;
+    return ::fsync(folder_.fd()) == 0 ? 0 : errno;
 }
 
 }  // namespace devscrub

@@ -10,6 +10,8 @@
 
 #include <hivex.h>
 
+#include "fsutil.h"
+
 namespace devscrub {
 
 struct DeviceInstance {
@@ -28,9 +30,10 @@ public:
     SystemHive(const SystemHive&) = delete;
     SystemHive& operator=(const SystemHive&) = delete;
 
-    // Opens the hive and reads the instances under the control set that
-    // Select\Current names. On refusal `why` says why and nothing was changed.
-    bool Open(const std::filesystem::path& file, bool writable, std::string& why);
+    // Opens the hive `name` in `folder` and reads the instances under the
+    // control set that Select\Current names. On refusal `why` says why and
+    // nothing was changed.
+    bool Open(Folder folder, const std::string& name, bool writable, std::string& why);
 
     std::vector<DeviceInstance>& instances() { return instances_; }
     // Deletes the instance key with everything below it (in memory): 0 or errno.
@@ -39,17 +42,24 @@ public:
     // A deletion failed part way: what is in memory may no longer be a
     // consistent hive, so it must not be written.
     bool spoiled() const { return spoiled_; }
-    // Copies the hive as it was to "<file>.%04x" (created exclusively,
+    // Copies the hive as it was to "<name>.%04x" (created exclusively,
     // synced), writes the edited hive to a temporary file beside it, syncs it
     // and renames it over the hive, then syncs the folder: 0 or errno.
     int Commit();
-    const std::filesystem::path& backup() const { return backup_; }
+    const std::string& backup() const { return backup_; }
 
 private:
     bool ReadInstances(hive_node_h enumKey, std::string& why);
+    // A child key or a value by name (hivex_node_get_child or
+    // hivex_node_get_value). hivex answers 0 both for "not there" and for a
+    // damaged hive; only errno, cleared before the call, tells them apart.
+    using Getter = std::size_t (*)(hive_h*, hive_node_h, const char*);
+    bool Lookup(Getter get, hive_node_h node, const char* name, std::size_t& out, std::string& why);
     int CopyToBackup();
+    int WriteTemporary(std::string& tmp);
 
-    std::filesystem::path file_, backup_;
+    Folder folder_;  // the config folder, reached without links
+    std::string name_, backup_;
     int fd_ = -1;  // the hive file as checked, the source of the backup
     unsigned mode_ = 0600;
     hive_h* hive_ = nullptr;
@@ -58,8 +68,11 @@ private:
     bool spoiled_ = false;
 };
 
-// True when the hive's two header sequence numbers are equal (or the file is
-// too short to tell: hivex then refuses it).
-bool HiveHeaderClean(int fd);
+// Why the file of `size` bytes open as `fd` cannot be edited as a hive,
+// judged from its base block alone (before anything reads the whole file):
+// no "regf" signature, a wrong header checksum, a data size that is not a
+// whole number of 4 KiB pages inside the file, or unequal sequence numbers
+// (Windows did not finish writing it). Empty when the header is sound.
+std::string HiveHeaderRefusal(int fd, long long size);
 
 }  // namespace devscrub

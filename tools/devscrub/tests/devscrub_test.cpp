@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -214,7 +215,7 @@ TEST(FileContainsText, FindsTextsThatCrossAReadPiece) {
     }
 }
 
-TEST(FileContainsText, ReadsOnlyRegularFiles) {
+TEST(FileContainsText, GivesNoAnswerForWhatItCannotRead) {
     TempDir tmp;
     RecordingSink sink;
     Purger p(BuiltInTargets(), sink, {tmp.path(), false, nullptr, nullptr});
@@ -223,15 +224,38 @@ TEST(FileContainsText, ReadsOnlyRegularFiles) {
     ASSERT_EQ(::symlink("real.inf", (tmp.path() / "link.inf").c_str()), 0);
     ASSERT_EQ(::mkfifo((tmp.path() / "fifo.inf").c_str(), 0600), 0);
     fs::create_directory(tmp.path() / "dir.inf");
-    EXPECT_TRUE(p.FileContainsText(tmp.path() / "real.inf", id));
-    for (const char* name : {"link.inf", "fifo.inf", "dir.inf", "missing.inf"})
-        EXPECT_FALSE(p.FileContainsText(tmp.path() / name, id)) << name;  // and returns: no hang
+    EXPECT_EQ(p.FileContainsText(tmp.path() / "real.inf", id), true);
+    const struct {
+        const char* name;
+        std::string why;
+    } cases[] = {
+        {"link.inf", " is a link; DevScrub follows no link inside the Windows folder"},
+        {"fifo.inf", " is not a regular file"},  // and returns: no hang
+        {"dir.inf", " cannot be read: Is a directory"},
+        {"missing.inf", " cannot be read: No such file or directory"},
+    };
+    const std::string texts[] = {id};
+    for (const auto& c : cases) {
+        const fs::path f = tmp.path() / c.name;
+        std::string why;
+        EXPECT_EQ(p.FileContainsText(f, texts, &why), std::nullopt) << c.name;
+        EXPECT_EQ(why, f.string() + c.why);
+        // Even with nothing to look for, the file is read once.
+        EXPECT_EQ(p.FileContainsText(f, std::span<const std::string>()), std::nullopt) << c.name;
+    }
 
-    // The whole scan gets past them too, counting each as scanned.
+    // The scan reports each, goes on with the rest and is no longer clean.
     EXPECT_TRUE(p.ScanInfFolder(tmp.path()));
     EXPECT_EQ(p.step(), 4);
     EXPECT_TRUE(fs::exists(tmp.path() / "real.inf.0001"));
     EXPECT_TRUE(fs::is_fifo(tmp.path() / "fifo.inf"));
+    std::vector<std::string> errors;
+    for (const Line& l : sink.lines)
+        if (l.mode == kError) errors.push_back(l.text);
+    EXPECT_EQ(errors, (Names{"Error encountered: dir.inf cannot be read: Is a directory\n",
+                             "Error encountered: fifo.inf is not a regular file\n",
+                             "Error encountered: link.inf is a link; DevScrub follows no link inside the Windows "
+                             "folder\n"}));
 }
 
 TEST(RenameAside, TakesTheFirstFreeNumberAndNeverReplaces) {
@@ -294,7 +318,7 @@ TEST(Purge, PurgesFilesAndCurrentControlSet) {
 
     // Renamed, bytes kept; the rest untouched.
     std::map<std::string, std::string> expected = files;
-    for (const char* name : {"oem5.inf", "OEM5.PNF", "other/tail.inf"}) {
+    for (const char* name : {"OEM5.INF", "oem5.PNF", "other/Tail.Inf"}) {
         expected[std::string(name) + ".0001"] = files.at(name);
         expected.erase(name);
     }
@@ -347,10 +371,12 @@ TEST(Purge, LaterRunsChangeNothingUntilANewFileAppears) {
     EXPECT_TRUE(r.pauses.empty());
     EXPECT_EQ(Snapshot(tmp.path()), expected);
 
-    // A driver installed again as oem5.inf goes to the next number.
+    // A driver installed again as oem5.inf goes to the next number: to
+    // Windows oem5.inf.0001 and OEM5.INF.0001 would be one name.
     WriteBytes(windows / "INF" / "oem5.inf", "usb\\vid_4e56&pid_b401");
     r = Scrub(Args(windows));
     EXPECT_EQ(r.code, 1);
+    EXPECT_FALSE(fs::exists(windows / "INF" / "oem5.inf.0001"));
     EXPECT_EQ(ReadBytes(windows / "INF" / "oem5.inf.0002"), "usb\\vid_4e56&pid_b401");
     EXPECT_FALSE(fs::exists(windows / "INF" / "oem5.inf"));
     EXPECT_FALSE(fs::exists(SampleHive(windows).parent_path() / "SYSTEM.0002"));
@@ -362,14 +388,14 @@ TEST(Purge, VidAndPidOnTheCommandLine) {
     const fs::path hive = SampleHive(windows);
     const RunResult r = Scrub(Args(windows, {"4E56", "b400"}));
     EXPECT_EQ(r.out, "Purging on USB\\VID_4e56&PID_b400" + ConsoleLine("00% Scanning file layout.inf", '\r') +
-                         ConsoleLine("00% Scanning file oem5.inf", '\r') +
-                         ConsoleLine("00% Purging file oem5.inf", '\n') + ConsoleLine("00% Scanning file x.inf", '\r') +
-                         ConsoleLine("00% Scanning file tail.inf", '\r') + ConsoleLine("00% purging registry", '\r') +
+                         ConsoleLine("00% Scanning file OEM5.INF", '\r') +
+                         ConsoleLine("00% Purging file OEM5.INF", '\n') + ConsoleLine("00% Scanning file x.inf", '\r') +
+                         ConsoleLine("00% Scanning file Tail.Inf", '\r') + ConsoleLine("00% purging registry", '\r') +
                          ConsoleLine("00% Found instance in registry", '\n') +
                          ConsoleLine("99% Finished purging.", '\n'));
     EXPECT_EQ(r.code, 1);
-    EXPECT_TRUE(fs::exists(windows / "INF" / "OEM5.PNF.0001"));
-    EXPECT_TRUE(fs::exists(windows / "INF" / "other" / "tail.inf"));
+    EXPECT_TRUE(fs::exists(windows / "INF" / "oem5.PNF.0001"));
+    EXPECT_TRUE(fs::exists(windows / "INF" / "other" / "Tail.Inf"));
     EXPECT_EQ(SubkeyNames(hive, "ControlSet001\\Enum\\USB\\VID_4E56&PID_B400"), Names{});
     EXPECT_EQ(SubkeyNames(hive, "ControlSet001\\Enum\\USB\\VID_4E56&PID_B401"), Names{"5&1a2b3c&0&2"});
 }
@@ -379,10 +405,10 @@ TEST(Purge, DryRunChangesNoByte) {
     const fs::path windows = BuildSampleTree(tmp.path());
     const auto before = Snapshot(tmp.path());
     const RunResult r = Scrub(Args(windows, {"--dry-run"}));
-    EXPECT_EQ(r.out, ConsoleLine("00% Scanning file layout.inf", '\r') + ConsoleLine("00% Scanning file oem5.inf", '\r') +
-                         ConsoleLine("00% [dry run] Purging file oem5.inf", '\n') +
-                         ConsoleLine("00% Scanning file x.inf", '\r') + ConsoleLine("00% Scanning file tail.inf", '\r') +
-                         ConsoleLine("00% [dry run] Purging file tail.inf", '\n') +
+    EXPECT_EQ(r.out, ConsoleLine("00% Scanning file layout.inf", '\r') + ConsoleLine("00% Scanning file OEM5.INF", '\r') +
+                         ConsoleLine("00% [dry run] Purging file OEM5.INF", '\n') +
+                         ConsoleLine("00% Scanning file x.inf", '\r') + ConsoleLine("00% Scanning file Tail.Inf", '\r') +
+                         ConsoleLine("00% [dry run] Purging file Tail.Inf", '\n') +
                          ConsoleLine("00% purging registry", '\r') +
                          ConsoleLine("00% [dry run] Found instance in registry", '\n') +
                          ConsoleLine("00% [dry run] Found instance in registry", '\n') +
@@ -433,6 +459,23 @@ TEST(Purge, RefusesHivesItCannotEditSafely) {
         WriteBytes(hive, b);
     };
     const auto garbage = [](const fs::path& hive) { WriteBytes(hive, std::string(0x2000, 'G')); };
+    const auto header = [](std::size_t offset, std::uint32_t value, bool fixSum) {
+        return [=](const fs::path& hive) {
+            std::string b = ReadBytes(hive);
+            testing::SetWord(b, offset, value);
+            if (fixSum) testing::FixHeaderChecksum(b);
+            WriteBytes(hive, b);
+        };
+    };
+    // One changed byte inside the hive: hivex opens it, then fails when it
+    // looks for the key below.
+    const auto subkeyCount = [](const fs::path& hive) {
+        std::string b = ReadBytes(hive);
+        const std::size_t key = testing::KeyCell(b, "ControlSet001");
+        ASSERT_NE(key, std::string::npos);
+        b[key + testing::kKeySubkeyCount] = 2;
+        WriteBytes(hive, b);
+    };
     const auto noSelect = [](const fs::path& hive) {
         testing::WriteEmptyHive(hive);
         testing::HiveWriter w(hive);
@@ -452,7 +495,14 @@ TEST(Purge, RefusesHivesItCannotEditSafely) {
         {"dirty", dirty,
          "SYSTEM hive was not shut down cleanly (hibernated or Fast Startup); start Windows and shut it down fully "
          "first"},
-        {"garbage", garbage, "SYSTEM hive cannot be read: Operation not supported"},
+        {"garbage", garbage, "SYSTEM hive is not a registry hive (no regf signature)"},
+        {"checksum", header(0x30, 0x00620061, false), "SYSTEM hive header is damaged (wrong checksum)"},
+        {"data beyond the file", header(0x28, 0x10000000, true),
+         "SYSTEM hive header is damaged (its data size does not fit the file)"},
+        {"data size not in pages", header(0x28, 0xFFF, true),
+         "SYSTEM hive header is damaged (its data size does not fit the file)"},
+        {"no data", header(0x28, 0, true), "SYSTEM hive header is damaged (its data size does not fit the file)"},
+        {"subkey count", subkeyCount, "SYSTEM hive is damaged: Operation not supported"},
         {"no Select", noSelect, "SYSTEM hive has no current control set"},
         {"missing set", missingSet, "SYSTEM hive has no current control set"},
     };
@@ -473,8 +523,116 @@ TEST(Purge, RefusesHivesItCannotEditSafely) {
         EXPECT_EQ(r.out.find("Found instance"), std::string::npos) << c.name;
         EXPECT_EQ(ReadBytes(hive), spoiled) << c.name;
         EXPECT_FALSE(fs::exists(hive.parent_path() / "SYSTEM.0001")) << c.name;
-        EXPECT_TRUE(fs::exists(windows / "INF" / "oem5.inf.0001")) << c.name;  // the file pass ran
+        EXPECT_TRUE(fs::exists(windows / "INF" / "OEM5.INF.0001")) << c.name;  // the file pass ran
     }
+}
+
+TEST(Purge, TurnsAwayANonHiveBeforeReadingItWhole) {
+    TempDir tmp;
+    const fs::path windows = BuildSampleTree(tmp.path());
+    const fs::path hive = SampleHive(windows);
+    // 256 MiB of zeros, taking no room on disk.
+    constexpr off_t kSize = 256 << 20;
+    fs::resize_file(hive, 0);
+    fs::resize_file(hive, kSize);
+    struct stat was {};
+    ASSERT_EQ(::stat(hive.c_str(), &was), 0);
+    rusage before {}, after {};
+    ::getrusage(RUSAGE_SELF, &before);
+    const RunResult r = Scrub(Args(windows));
+    ::getrusage(RUSAGE_SELF, &after);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err, "Error encountered: SYSTEM hive is not a registry hive (no regf signature)\n");
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 32 * 1024) << "KiB resident gained";
+    struct stat st {};
+    ASSERT_EQ(::stat(hive.c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, kSize);
+    EXPECT_EQ(st.st_mtim.tv_sec, was.st_mtim.tv_sec);  // nothing written
+    EXPECT_EQ(st.st_mtim.tv_nsec, was.st_mtim.tv_nsec);
+    EXPECT_FALSE(fs::exists(hive.parent_path() / "SYSTEM.0001"));
+}
+
+TEST(Purge, AnInfFileThatCannotBeReadIsAnError) {
+    const struct {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        std::string reason;
+    } cases[] = {
+        {"folder", [](const fs::path& p) { fs::create_directory(p); }, "INF/OEM5.INF cannot be read: Is a directory"},
+        {"FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+         "INF/OEM5.INF is not a regular file"},
+    };
+    for (const auto& c : cases) {
+        TempDir tmp;
+        const fs::path windows = BuildSampleTree(tmp.path());
+        const fs::path inf = windows / "INF" / "OEM5.INF";
+        fs::remove(inf);
+        c.make(inf);
+        const RunResult r = Scrub(Args(windows));
+        const std::string error = "Error encountered: " + c.reason + "\n";
+        EXPECT_EQ(r.code, 2) << c.name;
+        EXPECT_EQ(r.err, error) << c.name;
+        EXPECT_NE(r.out.find(ConsoleLine("00% Scanning file OEM5.INF", '\r') + ConsoleLine("99% " + error, '\n') +
+                             ConsoleLine("00% Scanning file x.inf", '\r')),
+                  std::string::npos)
+            << c.name << "\n" << r.out;
+        // It stays with its companion; the rest of the run goes on.
+        EXPECT_TRUE(fs::exists(inf)) << c.name;
+        EXPECT_TRUE(fs::exists(windows / "INF" / "oem5.PNF")) << c.name;
+        EXPECT_TRUE(fs::exists(windows / "INF" / "other" / "Tail.Inf.0001")) << c.name;
+        EXPECT_EQ(SubkeyNames(SampleHive(windows), "ControlSet001\\Enum\\USB\\VID_4E56&PID_B400"), Names{});
+        EXPECT_NE(r.out.find("Finished purging."), std::string::npos) << c.name;
+    }
+}
+
+TEST(Purge, FollowsNoLinkInsideTheWindowsFolder) {
+    // Each case moves one part of the tree out of it and leaves a link to it
+    // in its place; the part outside must stay as it was.
+    const struct {
+        std::string part;
+        bool finishes;  // the run reaches the registry
+        std::size_t instances;
+    } cases[] = {
+        {"INF", false, 0},
+        {"INF/other", false, 0},
+        {"INF/OEM5.INF", true, 2},
+        {"System32", true, 0},
+        {"System32/config", true, 0},
+        {"System32/config/SYSTEM", true, 0},
+    };
+    for (const auto& c : cases) {
+        TempDir tmp;
+        const fs::path windows = BuildSampleTree(tmp.path() / "r");
+        const fs::path outside = tmp.path() / "outside";
+        fs::create_directories(outside);
+        const fs::path moved = outside / fs::path(c.part).filename();
+        fs::rename(windows / c.part, moved);
+        fs::create_symlink(moved, windows / c.part);
+        const auto before = Snapshot(outside);
+
+        const RunResult r = Scrub(Args(windows));
+        EXPECT_EQ(r.code, 2) << c.part;
+        EXPECT_EQ(r.err, "Error encountered: " + c.part +
+                             " is a link; DevScrub follows no link inside the Windows folder\n")
+            << c.part;
+        EXPECT_EQ(Snapshot(outside), before) << c.part;
+        EXPECT_TRUE(fs::is_symlink(windows / c.part)) << c.part;
+        EXPECT_EQ(r.out.find("Finished purging.") != std::string::npos, c.finishes) << c.part << "\n" << r.out;
+        std::size_t found = 0;
+        for (std::size_t at = 0; (at = r.out.find("Found instance", at)) != std::string::npos; ++at) ++found;
+        EXPECT_EQ(found, c.instances) << c.part;
+    }
+}
+
+TEST(Purge, TheWindowsFolderItselfMayBeNamedThroughALink) {
+    // The user chose that path; only what lies below it is held to the tree.
+    TempDir tmp;
+    const fs::path windows = BuildSampleTree(tmp.path());
+    fs::create_directory_symlink(windows, tmp.path() / "win");
+    const RunResult r = Scrub(Args(tmp.path() / "win"));
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_EQ(r.out, testing::SampleRunOutput());
+    EXPECT_TRUE(fs::exists(SampleHive(windows).parent_path() / "SYSTEM.0001"));
 }
 
 TEST(Purge, AFailedDeletionLeavesTheHiveUnwritten) {
@@ -495,10 +653,9 @@ TEST(Purge, AFailedDeletionLeavesTheHiveUnwritten) {
     // Point the first instance's subkey list outside the file: hivex opens
     // the hive and reads the instance, but cannot delete what lies below it.
     std::string bytes = ReadBytes(hive);
-    std::size_t name = bytes.find("broken");
-    while (name != std::string::npos && bytes.compare(name - 0x4C, 2, "nk") != 0) name = bytes.find("broken", name + 1);
-    ASSERT_NE(name, std::string::npos);
-    bytes.replace(name - 0x4C + 0x1C, 4, std::string("\xf0\xff\xff\x7f", 4));
+    const std::size_t key = testing::KeyCell(bytes, "broken");
+    ASSERT_NE(key, std::string::npos);
+    testing::SetWord(bytes, key + testing::kKeySubkeyList, 0x7FFFFFF0);
     WriteBytes(hive, bytes);
 
     const RunResult r = Scrub(Args(windows));
@@ -516,12 +673,12 @@ TEST(Purge, AFailedDeletionLeavesTheHiveUnwritten) {
 TEST(Purge, EmptyOtherFolderEndsTheRunBeforeTheRegistry) {
     TempDir tmp;
     const fs::path windows = BuildSampleTree(tmp.path());
-    fs::remove(windows / "INF" / "other" / "tail.inf");
+    fs::remove(windows / "INF" / "other" / "Tail.Inf");
     WriteBytes(windows / "INF" / "other" / "notes.txt", "no driver files here");
     const std::string hive = ReadBytes(SampleHive(windows));
     RunResult r = Scrub(Args(windows));
-    EXPECT_EQ(r.out, ConsoleLine("00% Scanning file layout.inf", '\r') + ConsoleLine("00% Scanning file oem5.inf", '\r') +
-                         ConsoleLine("00% Purging file oem5.inf", '\n') + ConsoleLine("00% Scanning file x.inf", '\r') +
+    EXPECT_EQ(r.out, ConsoleLine("00% Scanning file layout.inf", '\r') + ConsoleLine("00% Scanning file OEM5.INF", '\r') +
+                         ConsoleLine("00% Purging file OEM5.INF", '\n') + ConsoleLine("00% Scanning file x.inf", '\r') +
                          "99% Error encountered: No such file or directory\n" + std::string(30, ' ') + "\n");
     EXPECT_EQ(r.err, "Error encountered: No such file or directory\n");
     EXPECT_EQ(r.code, 2);

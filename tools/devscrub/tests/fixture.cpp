@@ -51,6 +51,17 @@ std::uint32_t HeaderWord(const std::string& hive, std::size_t offset) {
     return v;
 }
 
+void SetWord(std::string& hive, std::size_t offset, std::uint32_t value) { Put32(hive, offset, value); }
+
+std::size_t KeyCell(const std::string& hive, std::string_view name) {
+    for (std::size_t at = hive.find(name); at != std::string::npos; at = hive.find(name, at + 1)) {
+        if (at >= kKeyName && hive.compare(at - kKeyName, 2, "nk") == 0 &&
+            HeaderWord(hive, at - kKeyName + 0x48) % 0x10000 == name.size())
+            return at - kKeyName;
+    }
+    return std::string::npos;
+}
+
 void FixHeaderChecksum(std::string& hive) {
     std::uint32_t sum = 0;
     for (std::size_t at = 0; at < 0x1FC; at += 4) sum ^= HeaderWord(hive, at);
@@ -205,14 +216,14 @@ fs::path SampleHive(const fs::path& windows) { return windows / "System32" / "co
 fs::path BuildSampleTree(const fs::path& root) {
     const fs::path windows = root / "Windows";
     const fs::path inf = windows / "INF";
-    WriteBytes(inf / "oem5.inf",
+    WriteBytes(inf / "OEM5.INF",
                "[Version]\r\nSignature=\"$Windows NT$\"\r\nClass=USB\r\n\r\n[Devices]\r\n"
                "%Board% = Install, usb\\vid_4e56&pid_b400\r\n\r\n[Strings]\r\nBoard=\"Mother board\"\r\n");
-    WriteBytes(inf / "OEM5.PNF", std::string("\x01\x01\x02\x00PNF", 7) + std::string(64, '\x7f'));
+    WriteBytes(inf / "oem5.PNF", std::string("\x01\x01\x02\x00PNF", 7) + std::string(64, '\x7f'));
     WriteBytes(inf / "layout.inf",
                "[Devices]\r\nUSB\\VID_4E56&PID_B40\r\nUSB\\VID_4E56 PID_B400\r\nUSB\\VID_1234&PID_0001\r\n");
     WriteBytes(inf / "x.inf", "USB\\VID_4E56&PID_B4");
-    WriteBytes(inf / "other" / "tail.inf", "[Devices]\r\n%Board% = Install, USB\\VID_4E56&PID_B401");
+    WriteBytes(inf / "other" / "Tail.Inf", "[Devices]\r\n%Board% = Install, USB\\VID_4E56&PID_B401");
 
     const fs::path hive = SampleHive(windows);
     fs::create_directories(hive.parent_path());
@@ -240,9 +251,9 @@ std::string ConsoleLine(std::string_view text, char end) {
 }
 
 std::string SampleRunOutput() {
-    return ConsoleLine("00% Scanning file layout.inf", '\r') + ConsoleLine("00% Scanning file oem5.inf", '\r') +
-           ConsoleLine("00% Purging file oem5.inf", '\n') + ConsoleLine("00% Scanning file x.inf", '\r') +
-           ConsoleLine("00% Scanning file tail.inf", '\r') + ConsoleLine("00% Purging file tail.inf", '\n') +
+    return ConsoleLine("00% Scanning file layout.inf", '\r') + ConsoleLine("00% Scanning file OEM5.INF", '\r') +
+           ConsoleLine("00% Purging file OEM5.INF", '\n') + ConsoleLine("00% Scanning file x.inf", '\r') +
+           ConsoleLine("00% Scanning file Tail.Inf", '\r') + ConsoleLine("00% Purging file Tail.Inf", '\n') +
            ConsoleLine("00% purging registry", '\r') + ConsoleLine("00% Found instance in registry", '\n') +
            ConsoleLine("00% Found instance in registry", '\n') + ConsoleLine("99% Finished purging.", '\n');
 }

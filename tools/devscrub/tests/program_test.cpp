@@ -36,7 +36,7 @@ TEST(Program, PurgesTheSampleTreeWithOneSecondPauses) {
     EXPECT_EQ(ReadBytes(err), "");
     // Two purged files and two removed instances, a second each.
     EXPECT_GE(took, std::chrono::milliseconds(4000));
-    EXPECT_TRUE(fs::exists(windows / "INF" / "oem5.inf.0001"));
+    EXPECT_TRUE(fs::exists(windows / "INF" / "OEM5.INF.0001"));
     EXPECT_EQ(SubkeyNames(SampleHive(windows), "ControlSet001\\Enum\\USB\\VID_4E56&PID_B400"),
               std::vector<std::string>{});
 }

@@ -2,10 +2,21 @@
 
 namespace kxeval {
 
-Message importVersionRefusal(std::string_view webSite)
+Message importVersionRefusal()
 {
     return refusal("Error: Import file incompatible with this version of software. You should check the " +
-                   std::string(webSite) + " website for updates");
+                   std::string(kMakerWebSite) + " website for updates");
+}
+
+std::string heldText(const std::string& path, std::string_view section, std::string_view key)
+{
+    std::string t = kx::GetProfileString(path, section, key, "", 256);
+    const auto first = t.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return {};
+    t.erase(0, first);
+    t.erase(t.find_last_not_of(" \t") + 1);
+    return t;
 }
 
 std::string keyName(const kx::ProfileEntry& entry)

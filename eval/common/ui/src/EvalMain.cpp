@@ -53,7 +53,7 @@ EvalMain::EvalMain(EvalProgram& program, EvalForms& forms) : program_(program), 
     fileMenu->setObjectName(QStringLiteral("mnuFile"));
     mnuPrint = menuAction(fileMenu, "&Print This Form", "mnuPrint");
     fileMenu->addSeparator();
-    Exitmenu = menuAction(fileMenu, "E&xit", "Exitmenu");
+    Exitmenu = menuAction(fileMenu, program_.constants().exitMenu.c_str(), "Exitmenu");
     helpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
     helpMenu->setObjectName(QStringLiteral("mnuHelp"));
 }

@@ -10,18 +10,25 @@
 // settings file carry only what the fields hold.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QAbstractSlider>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -434,7 +441,163 @@ TYPED_TEST(EveryProgram, TypedEntriesNeverStopTheUserAndOnlyValuesInEffectAreWri
     EXPECT_EQ(interrupted, std::vector<std::string>{});
     this->expectUpdateAllWritesTheCaptions(*run);
     std::filesystem::remove_all(folder);
+}
 
+// ---- settings file round trip -------------------------------------------
+// A settings file saved right after start-up brings the start-up back: every
+// captioned register word, and every front-panel control the file covers.
+// Which controls a file covers is found by changing each one and saving
+// again; a program without a settings file is skipped.
+
+// What a control shows, by its window and name.
+using ControlStates = std::map<std::string, std::string>;
+
+std::string controlKey(const QWidget* w) { return (w->window()->objectName() + "/" + w->objectName()).toStdString(); }
+
+// The front panel's named controls the user can change.
+std::vector<QWidget*> panelControls(QWidget& panel)
+{
+    std::vector<QWidget*> out;
+    for (QWidget* w : panel.findChildren<QWidget*>()) {
+        if (w->window() != &panel || w->objectName().isEmpty() || !w->isVisibleTo(&panel) || !w->isEnabled())
+            continue;
+        auto* button = qobject_cast<QAbstractButton*>(w);
+        if (qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSlider*>(w) || qobject_cast<QLineEdit*>(w) ||
+            (button && button->isCheckable()))
+            out.push_back(w);
+    }
+    return out;
+}
+
+std::string controlState(const QWidget* w)
+{
+    if (auto* list = qobject_cast<const QComboBox*>(w))
+        return std::to_string(list->currentIndex()) + " \"" + list->currentText().toStdString() + "\"";
+    if (auto* bar = qobject_cast<const QAbstractSlider*>(w))
+        return std::to_string(bar->value());
+    if (auto* box = qobject_cast<const QLineEdit*>(w))
+        return box->text().toStdString();
+    if (auto* button = qobject_cast<const QAbstractButton*>(w))
+        return button->isChecked() ? "on" : "off";
+    return {};
+}
+
+ControlStates controlStates(QWidget& panel)
+{
+    ControlStates states;
+    for (QWidget* w : panelControls(panel))
+        states[controlKey(w)] = controlState(w);
+    return states;
+}
+
+// Changes a control as the user would; false when it has no other state to take.
+bool changeControl(QWidget* w)
+{
+    if (auto* list = qobject_cast<QComboBox*>(w)) {
+        const int shown = list->currentIndex() >= 0 ? list->currentIndex() : list->findText(list->currentText());
+        for (int i = 0; i < list->count(); ++i)
+            if (i != shown) {
+                list->setCurrentIndex(i);
+                return true;
+            }
+        return false;
+    }
+    if (auto* bar = qobject_cast<QAbstractSlider*>(w)) {
+        if (bar->maximum() == bar->minimum())
+            return false;
+        bar->setValue(bar->value() == bar->minimum() ? bar->minimum() + 1 : bar->minimum());
+        return true;
+    }
+    if (auto* option = qobject_cast<QRadioButton*>(w)) {
+        if (option->isChecked())
+            return false;
+        option->setChecked(true);
+        return true;
+    }
+    if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+        button->setChecked(!button->isChecked());
+        return true;
+    }
+    // Text boxes take numbers whose meaning is the program's: left as they are.
+    return false;
+}
+
+std::vector<std::uint32_t> captionedWords(const kxeval::ProgramConstants& c,
+                                          const std::function<std::string(int)>& caption)
+{
+    std::vector<std::uint32_t> words;
+    for (const kxeval::RegisterRow& row : c.registers)
+        words.push_back(kxeval::captionWord(caption(row.reg)));
+    return words;
+}
+
+QByteArray fileBytes(const std::string& path)
+{
+    QFile f(QString::fromStdString(path));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TYPED_TEST(EveryProgram, SettingsSavedAtStartUpBringTheStartUpBack)
+{
+    using P = typename TypeParam::Program;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string saved = dir.filePath(QStringLiteral("start-up.txt")).toStdString();
+    const std::string probe = dir.filePath(QStringLiteral("probe.txt")).toStdString();
+
+    kxeval::testing::Harness<P> h;
+    QWidget& m = h.panel();
+    // A list that shows one of its entries has that entry selected, so what a
+    // file saves of it is what it shows.
+    for (QComboBox* list : m.findChildren<QComboBox*>())
+        if (list->currentIndex() < 0) {
+            const QString shown = list->isEditable() ? list->currentText() : list->placeholderText();
+            EXPECT_LT(list->findText(shown), 0)
+                << controlKey(list) << " shows \"" << shown.toStdString() << "\" with no entry selected";
+        }
+
+    h.program.exportSettings(saved);
+    if (!QFile::exists(QString::fromStdString(saved)))
+        GTEST_SKIP() << "the program keeps no settings file";
+    const std::vector<std::uint32_t> startWords =
+        captionedWords(h.program.constants(), [&h](int reg) { return h.caption(reg); });
+    const ControlStates startStates = controlStates(m);
+
+    // The front-panel controls the file covers: a change of one changes what
+    // is saved.
+    std::vector<std::string> covered;
+    {
+        kxeval::testing::Harness<P> prober;
+        prober.program.exportSettings(probe);
+        QByteArray before = fileBytes(probe);
+        for (QWidget* w : panelControls(prober.panel())) {
+            if (w->objectName() == QLatin1String("cmbMB") || !changeControl(w))
+                continue;
+            prober.program.exportSettings(probe);
+            const QByteArray after = fileBytes(probe);
+            if (after != before)
+                covered.push_back(controlKey(w));
+            before = after;
+        }
+    }
+    ASSERT_FALSE(covered.empty()) << "no front-panel control reaches the settings file";
+
+    for (QWidget* w : panelControls(m))
+        if (std::find(covered.begin(), covered.end(), controlKey(w)) != covered.end())
+            changeControl(w);
+    h.messages.clear();
+    h.program.importSettings(saved);
+
+    EXPECT_EQ(captionedWords(h.program.constants(), [&h](int reg) { return h.caption(reg); }), startWords);
+    const ControlStates loaded = controlStates(m);
+    for (const std::string& key : covered) {
+        const auto was = startStates.find(key);
+        const auto now = loaded.find(key);
+        ASSERT_NE(was, startStates.end()) << key;
+        ASSERT_NE(now, loaded.end()) << key << " is gone after loading";
+        EXPECT_EQ(now->second, was->second) << key;
+    }
+    EXPECT_TRUE(h.messages.texts().empty()) << h.messages.texts().front().toStdString();
 }
 
 }  // namespace

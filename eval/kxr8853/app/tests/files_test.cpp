@@ -13,6 +13,7 @@
 #include <QScrollBar>
 
 #include <filesystem>
+#include <set>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
@@ -22,6 +23,7 @@
 #include "kx/forms/toggle.h"
 #include "kx/linkconfig/link_config.h"
 #include "kx/profile.h"
+#include "kxeval/testing/settings_round_trip.h"
 #include "kxr8857ui/frmGFSK.h"
 #include "kxr8857ui/frmPowerdown.h"
 #include "kxr8857ui/frmSWD.h"
@@ -88,6 +90,7 @@ TEST_F(Kxr8853Files, SaveWithStartUpSettings)
     EXPECT_EQ(get(path, "Tx", "PALevel"), "48");
     EXPECT_EQ(get(path, "Phy", "Deviation_kHz"), "20");
     EXPECT_EQ(get(path, "Rx", "IF_BW"), "1");
+    EXPECT_EQ(get(path, "PLL", "IcpIndex"), "2");  // the "Icp = 1.5mA" the list shows
     EXPECT_EQ(get(path, "VCO", "Lext"), "0");
     EXPECT_EQ(get(path, "VCO", "VCODivider"), "False");
     EXPECT_EQ(get(path, "Sync", "SyncWord"), "0x2AA");
@@ -99,6 +102,22 @@ TEST_F(Kxr8853Files, SaveWithStartUpSettings)
             sections.push_back(line);
     EXPECT_EQ(sections, (std::vector<std::string>{"[File]\r", "[Phy]\r", "[Tx]\r", "[Rx]\r", "[PLL]\r", "[VCO]\r",
                                                   "[Sync]\r"}));
+}
+
+TEST_F(Kxr8853Files, ChargePumpIndexMinusOneLeavesTheFieldAsItIs)
+{
+    // Files of the Windows program may hold no charge-pump choice.
+    Program p;
+    const std::string path = file("no-icp.txt");
+    p.program.exportSettings(path);
+    ASSERT_TRUE(kx::WriteProfileStrings(path, {{"PLL", "IcpIndex", "-1"}}).ok);
+    kxr8853ui::Kxr8853Main& m = p.panel();
+    m.Chgpumpvalue->setCurrentIndex(0);
+    ASSERT_EQ(p.field(F::R1ChargePump), 0u);
+    p.program.importSettings(path);
+    EXPECT_EQ(p.messages.count(), 0u) << shown(p);
+    EXPECT_EQ(p.field(F::R1ChargePump), 0u);
+    EXPECT_EQ(m.Chgpumpvalue->currentIndex(), -1);
 }
 
 TEST_F(Kxr8853Files, ASavedFileLoadsBackToTheSameWords)
@@ -143,6 +162,130 @@ TEST_F(Kxr8853Files, ASavedFileLoadsBackToTheSameWords)
     q.program.exportSettings(again);
     EXPECT_EQ(get(again, "Rx", "MIXER_LINEARITY"), "1");
     EXPECT_EQ(get(again, "VCO", "VCOBand"), get(path, "VCO", "VCOBand"));
+}
+
+// What the program shows of everything its settings file covers.
+kxeval::testing::SettingsShown settingsShown(Program& p)
+{
+    kxeval::testing::SettingsShown s;
+    auto text = [&s](const char* name, const QString& t) { s[name] = t.toStdString(); };
+    auto value = [&s](const char* name, int v) { s[name] = std::to_string(v); };
+    for (int reg : {0, 1, 2, 3, 4, 5, 6, 9, 10, 11, 12, 13})
+        s["R" + std::to_string(reg)] = p.caption(reg);
+    kxr8853ui::Kxr8853Main& m = p.panel();
+    value("Main.chkInductor", m.chkInductor->isChecked());
+    value("Main.cmbModulation", m.cmbModulation->currentIndex());
+    text("Main.txtDatarate", m.txtDatarate->text());
+    text("Main.TxtFSKdev", m.TxtFSKdev->text());
+    text("Main.Lblfskdev", m.Lblfskdev->text());
+    value("Main.HScroll2", m.HScroll2->value());
+    value("Main.HScrollASKFine1", m.HScrollASKFine1->value());
+    value("Main.HScrollOOKfine1", m.HScrollOOKfine1->value());
+    value("Main.cmbIFBW", m.cmbIFBW->currentIndex());
+    value("Main.Chgpumpvalue", m.Chgpumpvalue->currentIndex());
+    auto& synth = p.synth();
+    // Five decimals after a calculation, six when the window opens: the
+    // number is what the file keeps.
+    auto number = [&s](const char* name, const QString& t) {
+        s[name] = QString::number(t.toDouble(), 'g', 10).toStdString();
+    };
+    number("synthform.txtVCOout1", synth.txtVCOout1->text());
+    number("synthform.TxtCrystal1", synth.TxtCrystal1->text());
+    number("synthform.txtpfd1", synth.txtpfd1->text());
+    value("synthform.lblVCOdiv2", synth.lblVCOdiv2->value());
+    auto& bias = p.forms.bias();
+    value("frmPowerdown.cmbMixerLinearity", bias.cmbMixerLinearity->currentIndex());
+    value("frmPowerdown.HScrVCOAdjust", bias.HScrVCOAdjust->value());
+    value("frmPowerdown.HScrVCObias", bias.HScrVCObias->value());
+    auto& swd = p.window<kxr8857ui::frmSWD>("frmSWD");
+    value("frmSWD.cmbInterupt", swd.cmbInterupt->currentIndex());
+    text("frmSWD.txtPreamble", swd.txtPreamble->text());
+    value("frmSWD.cmbPreamble", swd.cmbPreamble->currentIndex());
+    text("frmSWD.txtErrors", swd.txtErrors->text());
+    return s;
+}
+
+// Every key, for each modulation's own keys, saved away from start-up and
+// from what a load takes for a missing key, comes back in a fresh program;
+// and a file without any one key loads to something else.
+TEST_F(Kxr8853Files, EveryKeyOfEveryModulationComesBack)
+{
+    for (int modulation : {0, 1, 2, 7}) {
+        SCOPED_TRACE(modulation);
+        const std::string path = file("every key.txt");
+        kxeval::testing::SettingsShown saved;
+        {
+            Program p;
+            // No control sets the LNA mode: a file loaded before does.
+            const std::string lna = file("lna.txt");
+            p.program.exportSettings(lna);
+            ASSERT_TRUE(kx::WriteProfileStrings(lna, {{"Rx", "LNA_MODE", "1"}}).ok);
+            p.program.importSettings(lna);
+            ASSERT_EQ(p.field(F::R6LnaMode), 1u);
+            kxr8853ui::Kxr8853Main& m = p.panel();
+            m.chkInductor->click();
+            m.crystalmenu->trigger();
+            auto& s = p.synth();
+            s.lblVCOdiv2->setValue(true);
+            s.txtVCOout1->setText("600");
+            s.TxtCrystal1->setText("22.1184");
+            s.txtpfd1->setText("11.0592");
+            s.CmdCalculate->click();
+            s.Command1->click();
+            m.cmbIFBW->setCurrentIndex(2);
+            m.Chgpumpvalue->setCurrentIndex(3);
+            auto& bias = p.forms.bias();
+            bias.cmbMixerLinearity->setCurrentIndex(1);
+            bias.HScrVCOAdjust->setValue(2);
+            bias.HScrVCObias->setValue(7);
+            bias.Command1->click();
+            auto& swd = p.window<kxr8857ui::frmSWD>("frmSWD");
+            swd.cmbInterupt->setCurrentIndex(1);
+            swd.txtPreamble->setText("0x123456");
+            swd.cmbPreamble->setCurrentIndex(3);
+            swd.txtErrors->setText("2");
+            m.cmbModulation->setCurrentIndex(modulation == 7 ? 4 : modulation);
+            if (modulation == 1 || modulation == 7) {
+                auto& g = p.window<kxr8857ui::frmGFSK>("frmGFSK");
+                g.cmbModCtrl->setCurrentIndex(3);
+                g.cmbIndexCount->setCurrentIndex(2);
+                g.txtDivider->setText("30");
+                g.cmdCalculate->click();
+                g.cmdUpdate->click();
+            }
+            m.txtDatarate->setText("9.6");
+            if (modulation == 0) {
+                m.TxtFSKdev->setText("25");
+                m.HScroll2->setValue(30);
+            } else if (modulation == 1) {
+                m.HScroll2->setValue(30);
+            } else {
+                m.HScrollASKFine1->setValue(40);
+            }
+            if (modulation == 2)  // only ASK keeps its low level
+                m.HScrollOOKfine1->setValue(12);
+            p.program.assembleRegisters();
+            p.messages.clear();
+            p.program.exportSettings(path);
+            ASSERT_EQ(p.messages.count(), 0u) << shown(p);
+            ASSERT_EQ(p.field(F::R2Modulation), static_cast<std::uint32_t>(modulation));
+            saved = settingsShown(p);
+        }
+        const kxeval::testing::SettingsLoad load = [](const std::string& path) {
+            Program q;
+            q.messages.clear();
+            q.program.importSettings(path);
+            kxeval::testing::SettingsShown loaded = settingsShown(q);
+            loaded["messages"] = shown(q);
+            return loaded;
+        };
+        kxeval::testing::expectSameSettings(load(path), saved);
+        // A Gaussian file's deviation is the one its Gaussian keys give.
+        std::set<std::string> unread = {"File/path", "Phy/Chip", "Tx/INT", "Tx/FRAC"};
+        if (modulation == 1)
+            unread.insert("Phy/Deviation_kHz");
+        kxeval::testing::expectEveryKeyIsRead(path, load, unread);
+    }
 }
 
 TEST_F(Kxr8853Files, AskFileRestoresTheLowLevelAndOokDropsIt)

@@ -352,6 +352,64 @@ TEST(Kxr8853Windows, DemodulatorClockOutAndBias)
     EXPECT_EQ(p.field(F::R6MixerLinearity), 1u);
 }
 
+// The texts of a window's labels and frames.
+QStringList textsOf(QWidget& w)
+{
+    QStringList out;
+    for (QLabel* l : w.findChildren<QLabel*>())
+        out << l->text();
+    for (QGroupBox* g : w.findChildren<QGroupBox*>())
+        out << g->title();
+    return out;
+}
+
+TEST(Kxr8853Windows, SharedWindowsCarryThisProgramsTexts)
+{
+    Program p;
+    struct Case {
+        QWidget* window;
+        std::vector<const char*> shown;
+        std::vector<const char*> notShown;
+    };
+    const Case cases[] = {
+        {&p.window<kxr8857ui::frmDemod>("frmDemod"),
+         {"IF Filter Divider", "BB Offset Divider", "Demod Divider", "CDR Divider", "Seq Divider", "Actual BW"},
+         {"IF Filter Divide", "SEQ Divide", "Actual Post Demod BW  ="}},
+        {&p.synth(),
+         {"Calculate values first. Then once Return to Front Panel is clicked, the register values will update. "
+          "The user must then program these register settings to the part."},
+         {"Calculate updates the register values in the Main Panel"}},
+        {&p.panel(), {"Advanced Features"}, {"Advanced Receive Features"}},
+    };
+    // The synthesizer's longer note shows all its lines.
+    p.panel().cmdSynthform->click();
+    QCoreApplication::sendPostedEvents();
+    QLabel* note = p.synth().Label4;
+    ASSERT_TRUE(note->isVisible());
+    EXPECT_GE(note->height(), note->heightForWidth(note->width()));
+    for (const Case& c : cases) {
+        const QStringList texts = textsOf(*c.window);
+        for (const char* t : c.shown)
+            EXPECT_TRUE(texts.contains(QString::fromLatin1(t))) << c.window->objectName().toStdString() << ": " << t;
+        for (const char* t : c.notShown)
+            EXPECT_FALSE(texts.contains(QString::fromLatin1(t))) << c.window->objectName().toStdString() << ": " << t;
+    }
+}
+
+TEST(Kxr8853Windows, BiasButtonOpensBiasSettings)
+{
+    Program p;
+    QPushButton* bias = p.panel().cmdAdvanced;
+    ASSERT_TRUE(bias->isVisibleTo(&p.panel()));
+    EXPECT_EQ(bias->text(), "  Bias Currents     VCO, LNA, Mixer");
+    bias->click();
+    auto& b = p.window<kxr8857ui::frmPowerdown>("frmPowerdown");
+    EXPECT_TRUE(b.isVisible());
+    EXPECT_EQ(b.windowTitle(), "Bias Settings");
+    b.HScrVCOAdjust->setValue(2);
+    EXPECT_EQ(p.field(F::R1VcoAdjust), 2u);
+}
+
 TEST(Kxr8853Windows, DirectRegisterPresets)
 {
     Program p;
@@ -374,26 +432,50 @@ TEST(Kxr8853Windows, DirectRegisterPresets)
 
 namespace {
 
-// Writes the README's pictures when KX_SCREENSHOT_DIR is set.
+// What the README's pictures show: each window under its own title, holding
+// the start-up values. The pictures are written when KX_SCREENSHOT_DIR is set.
 TEST(Kxr8853Screens, FrontPanelAndWindows)
 {
     Program p;
-    kx::forms::screenshotIfRequested(p.panel(), QStringLiteral("kxr8853-Main"));
+    kxr8853ui::Kxr8853Main& m = p.panel();
+    EXPECT_EQ(m.windowTitle(), "KXR8853-X Config SW");
+    EXPECT_EQ(m.registerCaption(0)->text(), "0x72741C50");
+    EXPECT_EQ(m.lblvcofreq->text(), "868.30010MHz");
+    kx::forms::screenshotIfRequested(m, QStringLiteral("kxr8853-Main"));
     auto& s = p.synth();
+    EXPECT_EQ(s.windowTitle(), "RF Output Frequency");
     s.CmdCalculate->click();
+    EXPECT_EQ(s.LblR->text(), "1");
+    EXPECT_EQ(s.LblN->text(), "78");
+    EXPECT_EQ(s.LblF->text(), "16837");
     kx::forms::screenshotIfRequested(s, QStringLiteral("kxr8853-synthform"));
     s.Command1->click();
-    const std::pair<const char*, const char*> windows[] = {
-        {"frmDemod", "kxr8853-frmDemod"},   {"frmAFC", "kxr8853-frmAFC"},
-        {"frmAGC", "kxr8853-frmAGC"},       {"frmSWD", "kxr8853-frmSWD"},
-        {"frmReadback", "kxr8853-frmReadback"}, {"frmPowerdown", "kxr8853-frmPowerdown"},
-        {"frmRegisters", "kxr8853-frmRegisters"}, {"frmClockOut", "kxr8853-frmClockOut"}};
-    for (const auto& [name, picture] : windows)
-        kx::forms::screenshotIfRequested(p.forms.window(QString::fromLatin1(name), QString::fromLatin1(name)),
-                                         QString::fromLatin1(picture));
-    p.panel().cmbModulation->setCurrentIndex(1);
+    const struct {
+        const char* name;
+        const char* picture;
+        const char* title;  // nullptr: a title of its own, not checked here
+    } windows[] = {
+        {"frmDemod", "kxr8853-frmDemod", "Advanced Demod Settings"},
+        {"frmAFC", "kxr8853-frmAFC", nullptr},
+        {"frmAGC", "kxr8853-frmAGC", nullptr},
+        {"frmSWD", "kxr8853-frmSWD", nullptr},
+        {"frmReadback", "kxr8853-frmReadback", "Readback Function"},
+        {"frmPowerdown", "kxr8853-frmPowerdown", nullptr},
+        {"frmRegisters", "kxr8853-frmRegisters", nullptr},
+        {"frmClockOut", "kxr8853-frmClockOut", "Set Clock Out Frequency"},
+    };
+    for (const auto& w : windows) {
+        auto& window = p.forms.window(QString::fromLatin1(w.name), QString::fromLatin1(w.name));
+        if (w.title)
+            EXPECT_EQ(window.windowTitle().toStdString(), w.title);
+        else
+            EXPECT_FALSE(window.windowTitle().isEmpty()) << w.name;
+        kx::forms::screenshotIfRequested(window, QString::fromLatin1(w.picture));
+    }
+    m.cmbModulation->setCurrentIndex(1);
+    EXPECT_EQ(m.FrFSK->title(), "GFSK");
+    EXPECT_TRUE(m.TxtFSKdev->isHidden());
     kx::forms::screenshotIfRequested(p.window<kxr8857ui::frmGFSK>("frmGFSK"), QStringLiteral("kxr8853-frmGFSK"));
-    SUCCEED();
 }
 
 TEST(Kxr8853Typing, PartialEntriesNeverStopTheUser)

@@ -10,6 +10,7 @@
 #include "kxeval/captions.h"
 #include "kxeval/link_file.h"
 #include "kxeval/numbers.h"
+#include "kxeval/profile_file.h"
 
 namespace kxr8853 {
 
@@ -120,7 +121,7 @@ std::optional<int> SettingsReader::integer(std::string_view section, std::string
         return std::nullopt;
     const std::int32_t v = kx::GetProfileInt(path_, section, key, 0);
     if (v < -32768 || v > 32767) {
-        stop(section, key, "holds " + std::to_string(v) + ", beyond 16 bits");
+        stop(section, key, "holds " + kxeval::heldText(path_, section, key) + ", beyond 16 bits");
         return std::nullopt;
     }
     return v;
@@ -131,7 +132,7 @@ std::optional<int> SettingsReader::within(std::string_view section, std::string_
 {
     const std::optional<int> v = integer(section, key);
     if (v && (*v < lo || *v > hi)) {
-        stop(section, key, "holds " + std::to_string(*v) + ", outside " + std::string(what) + " (" +
+        stop(section, key, "holds " + kxeval::heldText(path_, section, key) + ", outside " + std::string(what) + " (" +
                                std::to_string(lo) + " to " + std::to_string(hi) + ")");
         return std::nullopt;
     }

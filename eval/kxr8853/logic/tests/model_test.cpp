@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
+#include <string>
 
 #include "kxeval/numbers.h"
 #include "kxeval/testing/recording_board.h"
@@ -20,25 +22,83 @@ TEST(Kxr8853Layout, IsSoundAndMatchesTheEnumeration) {
     EXPECT_EQ(kxr8853Layout().fields.size(), static_cast<std::size_t>(F::Count));
 }
 
-// Words of the start values, before any calculation.
+// Words of the start values, before any calculation: every register.
 TEST(Kxr8853Layout, StartValueWords) {
     const FieldSet f(kxr8853Layout());
-    const struct {
-        int reg;
-        std::uint32_t word;
-    } rows[] = {
-        {5, 0x0002AA05},   // sync word 682 in bits 8-31
-        {9, 0x00B231E9},   // thresholds 30/70, LNA gain 3, filter gain 2
-        {10, 0x0000AA2A},  // the three constants
-        {11, 0x00002F7B},  // AFC scaling 759
-        {12, 0x0000000C},  // no fields
-        {13, 0x0000032D},  // KP 2, KI 3
-        {7, 0x00000007},
-        {8, 0x00000008},
+    const std::uint32_t words[14] = {
+        0x7273F740,  // R0: FRAC 16244, N 78, Tx, bit 28, MUXOUT 3
+        0x004A9001,  // R1: R 0, XOSC, charge pump 2, VCO bias 10, IF bandwidth 1
+        0x80226012,  // R2: PA on, FSK, PA level 48, deviation 68, PA bias 2
+        0x00780A53,  // R3: BBOS 1, demod 1, CDR 10, SEQ 120
+        0x00000414,  // R4: correlator, post-demod 16
+        0x0002AA05,  // R5: sync word 682 in bits 8-31
+        0x2F0008A6,  // R6: discriminator 138, IF filter divider 240, K half-parity
+        0x00000007,  // R7
+        0x00000008,  // R8
+        0x00B231E9,  // R9: thresholds 30/70, LNA gain 3, filter gain 2
+        0x0000AA2A,  // R10: the three constants
+        0x00002F7B,  // R11: AFC scaling 759
+        0x0000000C,  // R12: no fields
+        0x0000032D,  // R13: KP 2, KI 3
     };
-    for (const auto& r : rows) EXPECT_EQ(f.word(r.reg), r.word) << "R" << r.reg;
+    for (int reg = 0; reg < 14; ++reg) EXPECT_EQ(f.word(reg), words[reg]) << "R" << reg;
     EXPECT_EQ(f.value(F::R0Bit28), 1u);
     EXPECT_EQ(f.value(F::R1R), 0u);
+}
+
+// Each field holds its largest value in its own bits and refuses one more: a
+// field placed or sized otherwise than the chip's fails here.
+TEST(Kxr8853Layout, EveryFieldHoldsItsTopValueInItsBits) {
+    const struct {
+        F field;
+        int low, high;  // bits
+    } rows[] = {
+        {F::R0Frac, 4, 18},           {F::R0N, 19, 26},
+        {F::R0Rx, 27, 27},            {F::R0Bit28, 28, 28},
+        {F::R0Muxout, 29, 31},        {F::R1R, 4, 6},
+        {F::R1ClkoutDivide, 8, 11},   {F::R1XoscEnable, 12, 12},
+        {F::R1RfDivideBy2, 13, 13},   {F::R1ChargePump, 14, 15},
+        {F::R1VcoBias, 16, 19},       {F::R1VcoAdjust, 20, 21},
+        {F::R1IfBandwidth, 22, 23},   {F::R1VcoInductor, 25, 25},
+        {F::R2PaEnable, 4, 4},        {F::R2Modulation, 6, 8},
+        {F::R2PaLevel, 9, 14},        {F::R2Deviation, 15, 23},
+        {F::R2GaussModCtrl, 24, 26},  {F::R2GaussIndex, 27, 28},
+        {F::R2TxDataInvert, 29, 29},  {F::R2PaBias, 30, 31},
+        {F::R3BbosDivide, 4, 5},      {F::R3DemodDivide, 6, 7},
+        {F::R3CdrDivide, 8, 15},      {F::R3SeqDivide, 16, 23},
+        {F::R4Demodulator, 4, 5},     {F::R4PostDemod, 6, 15},
+        {F::R4LockMode, 23, 24},      {F::R5SyncLength, 4, 5},
+        {F::R5MatchingErrors, 6, 7},  {F::R5SyncWord, 8, 31},
+        {F::R6Discriminator, 4, 13},  {F::R6KParity, 14, 14},
+        {F::R6LnaMode, 15, 15},       {F::R6MixerLinearity, 18, 18},
+        {F::R6IfCalEnable, 19, 19},   {F::R6IfFilterDivider, 20, 28},
+        {F::R6KHalfParity, 29, 29},   {F::R7AdcSelect, 4, 5},
+        {F::R7ReadbackMode, 6, 7},    {F::R7ReadbackEnable, 8, 8},
+        {F::R8Lna, 6, 6},             {F::R8Filter, 7, 7},
+        {F::R8AdcEnable, 8, 8},       {F::R8Demod, 9, 9},
+        {F::R8LogAmp, 10, 10},        {F::R9AgcLow, 4, 10},
+        {F::R9AgcHigh, 11, 17},       {F::R9AgcMode, 18, 19},
+        {F::R9LnaGain, 20, 21},       {F::R9FilterGain, 22, 23},
+        {F::R10Low, 4, 7},            {F::R10Middle, 8, 11},
+        {F::R10High, 12, 15},         {F::R11AfcScaling, 4, 15},
+        {F::R11AfcEnable, 20, 20},    {F::R13Kp, 4, 7},
+        {F::R13Ki, 8, 11},
+    };
+    EXPECT_EQ(std::size(rows), static_cast<std::size_t>(F::Count));
+    for (const auto& r : rows) {
+        FieldSet f(kxr8853Layout());
+        const kxeval::FieldSpec& spec = f.spec(r.field);
+        SCOPED_TRACE(std::string(spec.name));
+        const int width = r.high - r.low + 1;
+        const std::int64_t top = (std::int64_t{1} << width) - 1;
+        EXPECT_TRUE(f.set(r.field, top));
+        EXPECT_EQ(f.shifted(r.field), static_cast<std::uint32_t>(top << r.low));
+        EXPECT_FALSE(f.set(r.field, top + 1));
+    }
+    // The post-demodulator bandwidth's top value in the register 4 word.
+    FieldSet f(kxr8853Layout());
+    ASSERT_TRUE(f.set(F::R4PostDemod, 1023));
+    EXPECT_EQ(f.word(4), 0x0000FFD4u);
 }
 
 TEST(Kxr8853StartUp, WorkedValuesAndWords) {

@@ -100,7 +100,7 @@ void Kxr8853Roles::importSettings(const std::string& path)
 {
     kxr8853::SettingsReader r(path);
     if (!r.versionOk()) {
-        show({kxeval::importVersionRefusal(kxr8857::SettingsReadOptions{}.webDomain)});
+        show({kxeval::importVersionRefusal()});
         return;
     }
     const ImportFlag flag(importing_);

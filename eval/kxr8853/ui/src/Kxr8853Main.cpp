@@ -30,8 +30,9 @@ QGridLayout* gridOf(QWidget* control)
     return parent ? qobject_cast<QGridLayout*>(parent->layout()) : nullptr;
 }
 
-// Every widget in the grid column of `control` (the Advanced frame's heading
-// and button stand in one column).
+// Every widget that stands in the grid column of `control` alone (a toggle and
+// its heading, a button and its heading); one spanning several columns, as the
+// bias button under the power toggles, belongs to the others too and stays.
 void setColumnVisible(QWidget* control, bool visible)
 {
     QGridLayout* g = gridOf(control);
@@ -39,10 +40,13 @@ void setColumnVisible(QWidget* control, bool visible)
         return;
     int row = 0, col = 0, rs = 0, cs = 0;
     g->getItemPosition(g->indexOf(control), &row, &col, &rs, &cs);
-    for (int r = 0; r < g->rowCount(); ++r)
-        if (QLayoutItem* item = g->itemAtPosition(r, col))
-            if (QWidget* w = item->widget())
+    for (int i = 0; i < g->count(); ++i) {
+        int r = 0, c = 0, span = 0, colSpan = 0;
+        g->getItemPosition(i, &r, &c, &span, &colSpan);
+        if (c == col && colSpan == 1)
+            if (QWidget* w = g->itemAt(i)->widget())
                 w->setVisible(visible);
+    }
 }
 
 }  // namespace
@@ -105,6 +109,9 @@ Kxr8853Main::Kxr8853Main(Kxr8853Roles& program, kxr8857ui::EvalForms& forms)
     wg->addWidget(new QLabel(QStringLiteral("PA"), power), wr, 1);
     wg->addWidget(OSC_EN, wr + 1, 0);
     wg->addWidget(PA_EN, wr + 1, 1);
+    // The bias button goes under this program's toggles.
+    wg->removeWidget(cmdAdvanced);
+    wg->addWidget(cmdAdvanced, wr + 2, 0, 1, 2);
     Synth_EN = named(Toggle4, "Synth_EN");
     Synth_EN->setToolTip(QStringLiteral(
         "This performs a hardware powerdown where the part draws less than 1uA. The part has to be "

@@ -97,8 +97,15 @@ const kxr8857ui::ProgramConstants& kxr8853Constants()
         k.synth.divideBy2Handler = false;
         k.synth.rfLabel1 = " Enter RF Frequency (MHz):";
         k.synth.rfLabel5 = "Enter RF Frequency (MHz)";
+        k.synth.note =
+            "Calculate values first. Then once Return to Front Panel is clicked, the register values will "
+            "update. The user must then program these register settings to the part.";
         k.biasXtalSlider = false;
         k.demodCorrelator = false;
+        k.demodDividerCaptions = {"IF Filter Divider", "BB Offset Divider", "Demod Divider", "CDR Divider",
+                                  "Seq Divider"};
+        k.demodActualBwCaption = "Actual BW";
+        k.advancedFrameCaption = "Advanced Features";
         k.afcRange = false;
         k.afcIfCalToggle = true;
         k.afcModeless = false;  // every dialog but the bias window is modal here
@@ -204,7 +211,7 @@ void Kxr8853Roles::writeRegister()
 void Kxr8853Roles::showFrequencies()
 {
     Kxr8853Main& m = panel();
-    const kxeval::FrequencyLabels labels = kxr8853::showFrequencies(model_.values);
+    const kxeval::FrequencyLabels labels = frequencyLabels();
     m.lblvcofreq->setText(qs(labels.rf));
     m.lblpfd_freq->setText(qs(labels.pfd));
     m.lblcrystal->setText(qs(labels.crystal));
@@ -243,11 +250,22 @@ void Kxr8853Roles::initialiseFrontPanel()
     kxr8853::Model scratch = model_;
     applyModulationView(kxr8853::chooseModulation(scratch, 0, {}).view);
     quietIndex(m.cmbIFBW, static_cast<int>(model_.fields.value(F::R1IfBandwidth)));
+    showStartSelections();
     m.FrFSK->setVisible(true);
     m.FrFSKpower->setVisible(true);
     m.ConnectUSB->setEnabled(false);
     // The board list's handler selects the chip again (dropped as well).
     m.cmbMB->setCurrentIndex(0);
+}
+
+void Kxr8853Roles::showStartSelections()
+{
+    Kxr8853Main& m = panel();
+    quietIndex(m.Chgpumpvalue, static_cast<int>(model_.fields.value(F::R1ChargePump)));
+    // Test data starts off; choosing it would write register 12.
+    if (m.cmbTestdata->count() > 0)
+        quietIndex(m.cmbTestdata, 0);
+    m.showMode(model_.fields.value(F::R0Rx) != 0);
 }
 
 // ---------------------------------------------------------------- synthesizer
@@ -293,10 +311,8 @@ void Kxr8853Roles::showSynthResult(const kxeval::SynthResult& r)
     setIf(s.Text1, d.text1);
     if (d.divideBy2Toggle)
         s.lblVCOdiv2->setValue(*d.divideBy2Toggle);
-    if (d.noteVisible) {
-        s.Note->setVisible(*d.noteVisible);
-        s.NoteText->setVisible(*d.noteVisible);
-    }
+    if (d.noteVisible)
+        s.showNote(*d.noteVisible);
     if (r.refused && r.clearBox != kxeval::SynthBox::None) {
         QLineEdit* box = r.clearBox == kxeval::SynthBox::Pfd       ? s.txtpfd1
                          : r.clearBox == kxeval::SynthBox::Crystal ? s.TxtCrystal1
@@ -326,6 +342,8 @@ void Kxr8853Roles::calculateAndReturn()
     readPanel();
     finish(calculateAndReturnUnseen());
 }
+
+kxeval::FrequencyLabels Kxr8853Roles::frequencyLabels() const { return kxr8853::showFrequencies(model_.values); }
 
 kxeval::SynthResult Kxr8853Roles::calculateSynth(const kxeval::SynthEntries& entries)
 {

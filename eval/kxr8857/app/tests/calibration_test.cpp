@@ -130,6 +130,15 @@ TEST_F(Chip, NoLinkShowsNoValueAndSaysWhy)
     }
     EXPECT_EQ(w.Label2->text(), "");
     EXPECT_TRUE(sim_->calls().empty());
+
+    // The reason shows whole, on lines of its own below the value's caption.
+    QCoreApplication::sendPostedEvents();
+    QLabel* reason = w.lblReadbackSpecificDisplay;
+    EXPECT_GE(reason->height(), reason->heightForWidth(reason->width()));
+    EXPECT_GE(reason->width(), reason->minimumSizeHint().width());
+    for (QLabel* other : w.findChildren<QLabel*>())
+        if (other != reason && other->isVisible() && !other->text().isEmpty())
+            EXPECT_FALSE(other->geometry().intersects(reason->geometry())) << other->text().toStdString();
 }
 
 TEST_F(Chip, ReadbackAsksForAKindFirst)

@@ -37,6 +37,7 @@ TEST_F(Files, CreateModeAtPowerOnGivesTheHostAFileItLoads)
     const auto rxBit = p.program.model().fields.value(F::R0Rx);
     const bool r0Pending = p.pending(0);
     const std::string r0 = p.caption(0);
+    const bool rxOption = p.main().optRx->isChecked();
     answer(p, {file("link.ini")});
     p.main().mnuCreatenewini->trigger();
     ASSERT_EQ(p.messages.count(), 0u) << p.messages.last().text.toStdString();
@@ -61,7 +62,7 @@ TEST_F(Files, CreateModeAtPowerOnGivesTheHostAFileItLoads)
     EXPECT_EQ(p.program.model().fields.value(F::R12SwdMode), 2u);
     EXPECT_TRUE(p.pending(12));
     EXPECT_TRUE(sim_->calls().empty());
-    EXPECT_FALSE(p.main().optRx->isChecked());
+    EXPECT_EQ(p.main().optRx->isChecked(), rxOption);
 
     ASSERT_EQ(requests_.size(), 1u);
     EXPECT_EQ(requests_[0].mode, kx::forms::CommonDialog::Mode::Save);

@@ -127,6 +127,13 @@ TEST(Demod, OpensInCorrelatorModeWithKAndTheDiscriminatorLabels)
     const double d = field(c.p, F::R4Discriminator);
     EXPECT_EQ(d, kx::CInt(k * static_cast<double>(v.demodClockMHz) * 1e6 / 400000));
     EXPECT_EQ(w.Label16->text().toStdString(), kx::Format(f * 1000 * k / (4 * d), "#000.000") + " kHz");
+    // This program's own captions (the KXR8853 family gives others).
+    QStringList captions;
+    for (QLabel* l : w.findChildren<QLabel*>())
+        captions << l->text();
+    for (const char* t : {"IF Filter Divide", "BB Offset Divide", "Demod Divide", "CDR Divide", "SEQ Divide",
+                          "Actual Post Demod BW  ="})
+        EXPECT_TRUE(captions.contains(QString::fromLatin1(t))) << t;
     // The dividers show R3 and R5, the post-demodulator box shows Main's caption.
     EXPECT_EQ(w.txtDemod->text().toUInt(), field(c.p, F::R3DemodDivide));
     EXPECT_EQ(w.txtCDR->text().toUInt(), field(c.p, F::R3CdrDivide));

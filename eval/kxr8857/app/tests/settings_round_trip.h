@@ -16,10 +16,13 @@
 
 #include <functional>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <type_traits>
 
 #include "boardsim/sim_board.h"
+#include "kxeval/testing/settings_round_trip.h"
 #include "kx/forms/toggle.h"
 #include "kxr8857/settings_file.h"
 #include "kxr8857ui/EvalForms.h"
@@ -47,7 +50,8 @@ W& window(P& p, const char* name)
 }
 
 // Control (or "R<n>") to what it shows.
-using SettingsShown = std::map<std::string, std::string>;
+using kxeval::testing::SettingsShown;
+using kxeval::testing::expectSameSettings;
 
 template <class P>
 SettingsShown settingsShown(P& p)
@@ -111,19 +115,6 @@ SettingsShown settingsShown(P& p)
     return s;
 }
 
-// Every control the same; one failure names all that differ.
-inline void expectSameSettings(const SettingsShown& loaded, const SettingsShown& saved)
-{
-    std::string differ;
-    for (const auto& [name, shown] : saved) {
-        const auto it = loaded.find(name);
-        const std::string now = it == loaded.end() ? "(not shown)" : "\"" + it->second + "\"";
-        if (it == loaded.end() || it->second != shown)
-            differ += "\n  " + name + ": saved \"" + shown + "\", loaded " + now;
-    }
-    EXPECT_TRUE(differ.empty()) << "after the load:" << differ;
-}
-
 // The receiver dialogs' controls set as a user would, a file section at a
 // time; an empty text leaves its box as it is.
 inline void enterText(QLineEdit* box, const std::string& text)
@@ -178,6 +169,23 @@ struct SettingsCase {
     std::function<void(P&)> apply;
 };
 
+// A fresh program changed by `c.apply` saves `file` through the File menu;
+// what it shows then, or nothing when the save was refused.
+template <class P>
+std::optional<SettingsShown> savedThroughTheMenu(kxeval::IBoard* board, const std::string& file,
+                                                 const SettingsCase<P>& c)
+{
+    P p({}, board);
+    c.apply(p);
+    p.messages.clear();
+    pickFile(p, file);
+    p.main().mnuSaveSettings->trigger();
+    EXPECT_EQ(p.messages.count(), 0u) << p.messages.last().text.toStdString();
+    if (p.messages.count() != 0)
+        return std::nullopt;
+    return settingsShown(p);
+}
+
 // A fresh program changed by `c.apply` saves `file` through the File menu; a
 // second fresh program, changed by `disturb`, connected to the board, opens
 // it and shows what the first did, having sent the board nothing.
@@ -187,16 +195,9 @@ void expectSaveChangeLoad(kxeval::IBoard* board, boardsim::SimBoard& sim, const 
                           const std::function<void(std::type_identity_t<P>&)>& disturb = {})
 {
     SCOPED_TRACE(c.name);
-    SettingsShown saved;
-    {
-        P p({}, board);
-        c.apply(p);
-        p.messages.clear();
-        pickFile(p, file);
-        p.main().mnuSaveSettings->trigger();
-        ASSERT_EQ(p.messages.count(), 0u) << p.messages.last().text.toStdString();
-        saved = settingsShown(p);
-    }
+    const std::optional<SettingsShown> result = savedThroughTheMenu(board, file, c);
+    ASSERT_TRUE(result.has_value());
+    SettingsShown saved = *result;
     P q({}, board);
     if (disturb)
         disturb(q);
@@ -209,6 +210,76 @@ void expectSaveChangeLoad(kxeval::IBoard* board, boardsim::SimBoard& sim, const 
     expectSameSettings(settingsShown(q), saved);
     EXPECT_TRUE(sim.calls().empty()) << "an import sends nothing, even connected";
     q.main().Exitmenu->trigger();
+}
+
+// Every control the file covers set away from power-on and from what a load
+// takes for a missing key (an absent integer reads 0): the VCO list entry
+// `vcoIndex`, the channel `rf` divided by two from a crystal of twice the PFD,
+// then transmit, RC3FSK with alpha 0.7, deviation, data rate, PA level, IF
+// bandwidth, charge pump, the bias window and every receiver dialog (after
+// the synthesizer, whose Calculate sets the tone divides).
+template <class P>
+void awayFromPowerOn(P& p, int vcoIndex, const char* rf)
+{
+    p.main().cmbVCO->setCurrentIndex(vcoIndex);
+    p.main().crystalmenu->trigger();
+    kxr8857ui::synthform& s = p.forms.synth();
+    s.lblVCOdiv2->setValue(true);
+    s.txtVCOout1->setText(QString::fromLatin1(rf));
+    s.TxtCrystal1->setText(QStringLiteral("19.68125"));
+    s.txtpfd1->setText(QStringLiteral("9.840625"));
+    s.CmdCalculate->click();
+    s.Command1->click();
+    kxr8857ui::Main& m = p.main();
+    m.optTx->setChecked(true);
+    m.cmbModulation->setCurrentIndex(6);
+    m.Combo1->setCurrentIndex(1);
+    m.TxtFSKdev->setText(QStringLiteral("3.5"));
+    m.txtDatarate->setText(QStringLiteral("4.8"));
+    m.HScroll2->setValue(12);
+    m.cmbIFBW->setCurrentIndex(1);
+    m.cmbIcp->setCurrentIndex(3);
+    kxr8857ui::frmPowerdown& b = p.forms.bias();
+    b.HScrPABias->setValue(3);
+    b.cmbMixerLinearity->setCurrentIndex(1);
+    emit b.cmbMixerLinearity->activated(1);
+    if (b.HScrVCOAdjust)
+        b.HScrVCOAdjust->setValue(2);
+    if (b.HScrVCObias)
+        b.HScrVCObias->setValue(7);
+    b.Command1->click();
+    enterDialog(p, kxr8857::SyncSettings{2, "1A5", 1, "2"});
+    enterDialog(p, kxr8857::AfcSettings{true, 5, 3, "2.5"});
+    enterDialog(p, kxr8857::AgcSettings{2, "12", "77", 1, 2});
+    enterDialog(p, kxr8857::IfFilterSettings{"120", "70", "110"});
+}
+
+// A fresh program changed by `apply` saves `file` through the File menu; a
+// fresh program that opens it shows everything the first did, and shows
+// something else when any one key (but `unread`) is left out of the file:
+// every key the save writes is read back, and `apply` gave each a value that
+// a load can tell from a missing one.
+template <class P>
+void expectEveryKeyComesBack(kxeval::IBoard* board, const std::string& file, const SettingsCase<P>& c,
+                             const std::set<std::string>& unread)
+{
+    SCOPED_TRACE(c.name);
+    const std::optional<SettingsShown> result = savedThroughTheMenu(board, file, c);
+    ASSERT_TRUE(result.has_value());
+    SettingsShown saved = *result;
+    saved["messages"] = "0";
+    const kxeval::testing::SettingsLoad load = [board](const std::string& path) {
+        P q({}, board);
+        q.messages.clear();
+        pickFile(q, path);
+        q.main().mnuOpen->trigger();
+        SettingsShown shown = settingsShown(q);
+        shown["messages"] = std::to_string(q.messages.count());
+        q.main().Exitmenu->trigger();
+        return shown;
+    };
+    expectSameSettings(load(file), saved);
+    kxeval::testing::expectEveryKeyIsRead(file, load, unread);
 }
 
 }  // namespace kxtest

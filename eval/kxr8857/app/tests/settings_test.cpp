@@ -54,7 +54,7 @@ TEST_F(Settings, ASaveAtPowerOnHasTheFileLayout)
     ASSERT_EQ(p.messages.count(), 0u) << p.messages.last().text.toStdString();
     const std::string text = readAll(path);
     EXPECT_EQ(text.rfind("[File]\r\nVersion=1\r\npath=" + path + "\r\n[Phy]\r\nChip=KXR8857\r\nModulation=2FSK\r\n"
-                         "BaudRate=4000\r\nMode=Tx\r\n",
+                         "BaudRate=4000\r\nMode=Rx\r\n",
                          0),
               0u)
         << text;
@@ -213,6 +213,16 @@ TEST_F(Settings, SaveChangeLoadRestoresTheSameWords)
     };
     for (const auto& s : settings)
         kxtest::expectSaveChangeLoad(board_.get(), *sim_, file("round trip.txt"), s);
+}
+
+// Every key away from power-on, with the external inductor at 300 MHz.
+TEST_F(Settings, EveryKeyComesBack)
+{
+    const kxtest::SettingsCase<Program> everything{
+        "every key", [](Program& p) { kxtest::awayFromPowerOn(p, 1, "300"); }};
+    // A load takes N and FRAC from the frequency, and the LNA mode not at all.
+    kxtest::expectEveryKeyComesBack(board_.get(), file("every key.txt"), everything,
+                                    {"File/path", "Tx/INT", "Tx/FRAC", "Rx/LNA_MODE"});
 }
 
 TEST_F(Settings, ALoadThatCannotBeUsedChangesNothingAndNamesTheKey)

@@ -76,12 +76,12 @@ TEST(StartUp, FrontPanelStateAfterLoad)
     EXPECT_FALSE(m.Toggle4->isHidden());
     EXPECT_TRUE(m.Toggle4->value());
     EXPECT_EQ(m.device->text(), "KXR8857");
-    // The PA slider keeps its design position while the field holds 46.
-    EXPECT_EQ(m.HScroll2->value(), 48);
-    EXPECT_EQ(m.LblFSKpower->text(), "Setting 48");
+    // The PA slider and the option buttons show what their fields hold, so a
+    // settings file saved now brings this state back.
+    EXPECT_EQ(m.HScroll2->value(), 46);
+    EXPECT_EQ(m.LblFSKpower->text(), "Setting  46");
     EXPECT_EQ(p.program.model().fields.value(kxr8857::F::R2PaLevel), 46u);
-    // Neither option button is touched; receive is the field's power-on value.
-    EXPECT_FALSE(m.optRx->isChecked());
+    EXPECT_TRUE(m.optRx->isChecked());
     EXPECT_FALSE(m.optTx->isChecked());
     EXPECT_EQ(p.program.model().fields.value(kxr8857::F::R0Rx), 1u);
     EXPECT_EQ(p.program.model().fields.value(kxr8857::F::R8SynthEnable), 1u);

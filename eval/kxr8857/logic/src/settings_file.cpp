@@ -174,7 +174,7 @@ public:
             return 0;
         const std::int32_t v = kx::GetProfileInt(path_, section, key, 0);
         if (v < -32768 || v > 32767)
-            return refuse(section, key, "holds " + std::to_string(v) + ", beyond 16 bits"), 0;
+            return refuse(section, key, "holds " + kxeval::heldText(path_, section, key) + ", beyond 16 bits"), 0;
         return v;
     }
     // A list index: -1 (no selection) to items - 1.
@@ -182,7 +182,7 @@ public:
     {
         const int v = integer(section, key);
         if (!failed_ && (v < -1 || v >= items))
-            refuse(section, key, "holds " + std::to_string(v) + ", outside its list (-1 to " +
+            refuse(section, key, "holds " + kxeval::heldText(path_, section, key) + ", outside its list (-1 to " +
                                      std::to_string(items - 1) + ")");
         return v;
     }
@@ -191,7 +191,7 @@ public:
     {
         const int v = integer(section, key);
         if (!failed_ && (v < 0 || v > max))
-            refuse(section, key, "holds " + std::to_string(v) + ", outside its slider (0 to " +
+            refuse(section, key, "holds " + kxeval::heldText(path_, section, key) + ", outside its slider (0 to " +
                                      std::to_string(max) + ")");
         return v;
     }
@@ -234,7 +234,7 @@ SettingsImport readSettingsFile(const std::string& path, int modulationIndexNow,
 {
     SettingsImport in;
     if (kx::GetProfileInt(path, "File", "Version", 0) != 1) {
-        in.messages.push_back(kxeval::importVersionRefusal(limits.webDomain));
+        in.messages.push_back(kxeval::importVersionRefusal());
         return in;
     }
     if (kx::GetProfileString(path, "Phy", "Chip", "", 256) != limits.chip) {

@@ -18,20 +18,29 @@ TEST(Kxr8857Layout, IsSoundAndMatchesTheFieldEnumeration) {
     EXPECT_EQ(l.fields[static_cast<std::size_t>(F::R15AnalogRssiTest)].name, "R15 analog RSSI test field");
 }
 
+// Every register's word from the power-on values of the field table, before
+// any calculation (start-up recalculates R0, R1, R3, R4, R6 and R10 after).
 TEST(Kxr8857Layout, PowerOnWords) {
     const FieldSet f(kxr8857Layout());
-    struct Case {
-        int reg;
-        std::uint32_t word;
+    const std::uint32_t words[16] = {
+        0x09616A30u,  // R0: FRAC 5795, N 44, Rx
+        0x00535001u,  // R1: R 0, XOSC, XTAL bias 2, charge pump 2, VCO on, VCO bias 10
+        0x00A5D082u,  // R2: PA on, PA bias 2, PA level 46, deviation 20 in bits 19-27
+        0x2B1480A3u,  // R3: BBOS 2, demod 2, CDR 32, SEQ 197, top field 10 in bits 26-31
+        0x80556214u,  // R4: correlator, half-parity 2, discriminator 344, post-demod 5, IF bandwidth 2 (bit 31)
+        0x00003155u,  // R5: IF cal on, IF filter divider 394
+        0x050A4F66u,  // R6: lower tone 123, upper tone 82, dwell 40
+        0x00000007u,  // R7: readback off
+        0x00000008u,  // R8: all blocks off until the first R8 write
+        0x000231E9u,  // R9: AGC thresholds 30 and 70
+        0x3296354Au,  // R10: AFC scaling 426, KI 11, KP 4, range 50
+        0x0000003Bu,  // R11: sync word length 3
+        0x0000010Cu,  // R12: DPL 1
+        0x0000000Du,  // R13
+        0x0000000Eu,  // R14: no fields
+        0x0000000Fu,  // R15
     };
-    const Case cases[] = {
-        {3, 0x2B1480A3u},  // top field 10 in bits 26-31
-        {4, 0x80556214u},  // IF bandwidth 2 sets bit 31
-        {0, (5795u << 4) + (44u << 19) + (1u << 27)},
-        {15, 0x0000000Fu},
-        {12, 0x0000010Cu},
-    };
-    for (const auto& c : cases) EXPECT_EQ(f.word(c.reg), c.word) << "R" << c.reg;
+    for (int reg = 0; reg < 16; ++reg) EXPECT_EQ(f.word(reg), words[reg]) << "R" << reg;
 }
 
 TEST(FieldSet, RefusesValuesThatDoNotFitAndKeepsNeighboursIntact) {

@@ -270,6 +270,30 @@ TEST_F(Synth, ExternalInductor) {
     }
 }
 
+TEST_F(Synth, MinimumNWarningIsForNBelow23Only) {
+    // The external inductor allows channels down to N 10 at 19.68 MHz; in
+    // receive the synthesizer runs 0.1 MHz below the channel.
+    ASSERT_TRUE(fields.set(F::R1ExternalInductor, 1));
+    const struct {
+        const char* rf;
+        std::uint32_t n;
+        bool warned;
+    } cases[] = {
+        {"450", 22, true},    // 449.9 / 19.68 = 22.86
+        {"460", 23, false},   // 459.9 / 19.68 = 23.37
+        {"472.5", 24, false}, // 472.4 / 19.68 = 24.00
+    };
+    for (const auto& c : cases) {
+        const auto r = calc(c.rf);
+        SCOPED_TRACE(c.rf);
+        EXPECT_TRUE(r.dividersStored);
+        EXPECT_EQ(fields.value(F::R0N), c.n);
+        EXPECT_EQ(texts(r.messages).size(), c.warned ? 1u : 0u);
+        if (c.warned)
+            EXPECT_EQ(texts(r.messages).front().rfind("Minimum N divide is 23.", 0), 0u);
+    }
+}
+
 TEST_F(Synth, FracSteps) {
     calc("869.5");
     struct Case {

@@ -149,6 +149,10 @@ void Kxr8857Roles::initialiseFrontPanel()
     synthReturn();
     fskDevChange();
     datarateChange();
+    // The slider and the options show what their fields hold, so a settings
+    // file saved now brings this state back.
+    m.HScroll2->setValue(static_cast<int>(model_.fields.value(F::R2PaLevel)));
+    m.showMode(model_.fields.value(F::R0Rx) != 0);
     m.Toggle4->setValue(true);
 }
 
@@ -203,10 +207,8 @@ void Kxr8857Roles::applySynthDisplay(const kxr8857::SynthDisplay& d)
     setIf(s.LblActualChnFreq, d.actualChannel);
     if (d.divideBy2Toggle)
         s.lblVCOdiv2->setValue(*d.divideBy2Toggle);
-    if (d.noteVisible && s.Note && s.Note->isHidden() == *d.noteVisible) {
-        s.Note->setVisible(*d.noteVisible);
-        s.adjustSize();  // the note grows or shrinks the window
-    }
+    if (d.noteVisible)
+        s.showNote(*d.noteVisible);
     Main& m = forms().main();
     setIf(m.lblvcofreq, d.mainRf);
     setIf(m.lblpfd_freq, d.mainPfd);

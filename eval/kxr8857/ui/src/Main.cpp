@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "kxr8857ui/EvalForms.h"
@@ -212,7 +213,7 @@ QWidget* Main::buildPaFrame()
 
 QWidget* Main::buildAdvancedFrame()
 {
-    auto* box = addFrame(QStringLiteral("Advanced Receive Features"), "FrAdvanced");
+    auto* box = addFrame(QString::fromStdString(program_.constants().advancedFrameCaption), "FrAdvanced");
     auto* g = new QGridLayout(box);
     Command8 = named(new QPushButton(QStringLiteral("OFF"), box), "Command8");
     Command9 = named(new QPushButton(QStringLiteral("Auto"), box), "Command9");
@@ -356,6 +357,13 @@ void Main::connectHandlers()
     connect(mnuSaveSettings, &QAction::triggered, this, [this] { mnuSaveSettings_Click(); });
     connect(mnuSave, &QAction::triggered, this, [this] { mnuSave_Click(); });
     connect(mnuCreatenewini, &QAction::triggered, this, [this] { mnuCreatenewini_Click(); });
+}
+
+void Main::showMode(bool rx)
+{
+    QRadioButton* option = rx ? optRx : optTx;
+    QSignalBlocker quiet(option);
+    option->setChecked(true);
 }
 
 void Main::cmdN_Click() { writeSelected(0); }

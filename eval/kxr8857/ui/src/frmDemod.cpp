@@ -46,11 +46,12 @@ frmDemod::frmDemod(TransceiverProgram& program, EvalForms& forms)
         cg->addWidget(text, row, 1);
         cg->addWidget(clk, row, 2);
     };
-    divider("IF Filter Divide", "txtIFFilter", "lblIFfilterclk", 0, txtIFFilter, lblIFfilterclk);
-    divider("BB Offset Divide", "txtBBOffset", "lblBBoffsetclk", 1, txtBBOffset, lblBBoffsetclk);
-    divider("Demod Divide", "txtDemod", "lblDemodclk", 2, txtDemod, lblDemodclk);
-    divider("CDR Divide", "txtCDR", "lblCDRclk", 3, txtCDR, lblCDRclk);
-    divider("SEQ Divide", "txtSeq", "lblSeqclk", 4, txtSeq, lblSeqclk);
+    const auto& captions = program_.constants().demodDividerCaptions;
+    divider(captions[0].c_str(), "txtIFFilter", "lblIFfilterclk", 0, txtIFFilter, lblIFfilterclk);
+    divider(captions[1].c_str(), "txtBBOffset", "lblBBoffsetclk", 1, txtBBOffset, lblBBoffsetclk);
+    divider(captions[2].c_str(), "txtDemod", "lblDemodclk", 2, txtDemod, lblDemodclk);
+    divider(captions[3].c_str(), "txtCDR", "lblCDRclk", 3, txtCDR, lblCDRclk);
+    divider(captions[4].c_str(), "txtSeq", "lblSeqclk", 4, txtSeq, lblSeqclk);
     outer->addWidget(clocks);
 
     Frame6 = named(new QGroupBox(QStringLiteral("Correlator Setting"), this), "Frame6");
@@ -102,7 +103,7 @@ frmDemod::frmDemod(TransceiverProgram& program, EvalForms& forms)
     pg->addWidget(label("Desired BW(3dB)", post), 0, 0);
     pg->addWidget(txtDemodBW, 0, 1);
     pg->addWidget(label("kHz", post), 0, 2);
-    pg->addWidget(label("Actual Post Demod BW  =", post), 1, 0);
+    pg->addWidget(label(program_.constants().demodActualBwCaption.c_str(), post), 1, 0);
     pg->addWidget(lblDemodBW, 1, 1, 1, 2);
     pg->addWidget(lblDemodBW_disp, 2, 0, 1, 3);
     outer->addWidget(post);

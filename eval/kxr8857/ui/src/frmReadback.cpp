@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -23,6 +24,8 @@ frmReadback::frmReadback(TransceiverProgram& program, EvalForms& forms)
     setWindowTitle(QString::fromStdString(parts.title));
     auto* outer = new QVBoxLayout(this);
 
+    if (!parts.listCaption.empty())
+        outer->addWidget(new QLabel(QString::fromStdString(parts.listCaption), this));
     auto* top = new QHBoxLayout;
     cmbReadback = makeList(this, "cmbReadback", parts.items.empty() ? kxr8857::readbackItems() : parts.items);
     cmdReadback = named(new QPushButton(QStringLiteral("Readback !"), this), "cmdReadback");
@@ -83,7 +86,12 @@ frmReadback::frmReadback(TransceiverProgram& program, EvalForms& forms)
 
     TransceiverProgram& p = program_;
     onChosen(cmbReadback, [&p](int i) { p.readbackKindChosen(i); });
-    connect(cmdReadback, &QPushButton::clicked, this, [&p] { p.readbackRead(); });
+    connect(cmdReadback, &QPushButton::clicked, this, [this, &p] {
+        QPointer<frmReadback> self(this);
+        p.readbackRead();
+        if (self)
+            self->fitTexts();
+    });
     connect(Tog_ADC_Enable, &Toggle::Toggled, this, [&p](bool on) { p.readbackAdcToggled(on); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
 }
@@ -91,5 +99,14 @@ frmReadback::frmReadback(TransceiverProgram& program, EvalForms& forms)
 void frmReadback::Form_Load() { program_.readbackLoad(); }
 
 void frmReadback::Command2_Click() { unload(); }
+
+void frmReadback::fitTexts()
+{
+    QLayout* l = layout();
+    l->activate();
+    const int needed = l->hasHeightForWidth() ? l->totalHeightForWidth(width()) : l->totalSizeHint().height();
+    if (height() < needed)
+        resize(width(), needed);
+}
 
 }  // namespace kxr8857ui

@@ -64,8 +64,8 @@ synthform::synthform(TransceiverProgram& program, EvalForms& forms)
         NoteText->setMinimumWidth(360);
         (new QVBoxLayout(Note))->addWidget(NoteText);
     }
-    Label4 = named(new QLabel(QStringLiteral("Calculate updates the register values in the Main Panel"),
-                              this), "Label4");
+    Label4 = named(new QLabel(QString::fromStdString(parts.note), this), "Label4");
+    Label4->setWordWrap(true);
 
     auto* g = new QGridLayout(this);
     int r = 0;
@@ -137,6 +137,15 @@ synthform::synthform(TransceiverProgram& program, EvalForms& forms)
 }
 
 void synthform::Form_Load() { program_.synthLoad(); }
+
+void synthform::showNote(bool visible)
+{
+    if (!Note || Note->isHidden() != visible)
+        return;
+    Note->setVisible(visible);
+    NoteText->setVisible(visible);
+    adjustSize();
+}
 void synthform::CmdCalculate_Click() { program_.synthCalculate(); }
 void synthform::Command1_Click() { program_.synthReturn(); }
 void synthform::CmdFup_Click() { program_.synthUpdateF(+1); }

@@ -23,6 +23,7 @@
 #include "kxr8857ui/frmReadback.h"
 #include "kxr8857ui/infoforms.h"
 #include "kxr8857ui/synthform.h"
+#include "settings_round_trip.h"
 #include "transceiver_board.h"
 
 namespace {
@@ -342,6 +343,15 @@ TEST_F(NSettings, ASaveWithTheCalibrationWindowClosedRunsItsRuleFirst)
     EXPECT_NE(text.find("Upper=42"), std::string::npos) << text;
     EXPECT_NE(text.find("Lower=64"), std::string::npos) << text;
     std::remove(file.c_str());
+}
+
+TEST_F(NSettings, EveryKeyComesBack)
+{
+    const kxtest::SettingsCase<Program> everything{
+        "every key", [](Program& p) { kxtest::awayFromPowerOn(p, 1, "300"); }};
+    // A load takes N and FRAC from the frequency, and the LNA mode not at all.
+    kxtest::expectEveryKeyComesBack(board_.get(), path("every key.txt"), everything,
+                                    {"File/path", "Tx/INT", "Tx/FRAC", "Rx/LNA_MODE"});
 }
 
 TEST_F(NSettings, AfterAnImportTheWindowShowsTheFilesValuesWithoutTheRule)

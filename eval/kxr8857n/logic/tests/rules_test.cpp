@@ -44,6 +44,24 @@ TEST(ToneRule, FollowsTheListIndexAndTheCrystal)
     }
 }
 
+// Every register's power-on word: the KXR8857's but for the register 3 top
+// field (13) and the register 6 tone divides and dwell.
+TEST(NModel, PowerOnWords)
+{
+    const FieldSet f(kxr8857n::layout());
+    const std::uint32_t words[16] = {
+        0x09616A30u, 0x00535001u, 0x00A5D082u,
+        0x371480A3u,  // R3: top field 13
+        0x80556214u, 0x00003155u,
+        0x0A0A6FC6u,  // R6: lower tone 126, upper tone 83, dwell 80
+        0x00000007u, 0x00000008u, 0x000231E9u,
+        0x3296354Au,  // R10: KI 11 as in the KXR8857
+        0x0000003Bu, 0x0000010Cu, 0x0000000Du, 0x0000000Eu, 0x0000000Fu,
+    };
+    for (int reg = 0; reg < 16; ++reg)
+        EXPECT_EQ(f.word(reg), words[reg]) << "R" << reg;
+}
+
 TEST(ToneRule, PowerOnValuesAreTheRulesAtThePowerOnCrystal)
 {
     FieldSet f(kxr8857n::layout());

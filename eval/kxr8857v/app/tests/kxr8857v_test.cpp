@@ -628,6 +628,16 @@ TEST_F(VSettings, SaveChangeLoadRestoresEverythingTheFileCovers)
     std::remove(file.c_str());
 }
 
+TEST_F(VSettings, EveryKeyComesBack)
+{
+    const kxtest::SettingsCase<Program> everything{
+        "every key", [](Program& p) { kxtest::awayFromPowerOn(p, 0, "433.92"); }};
+    // A load takes N and FRAC from the frequency, and the LNA mode not at
+    // all; the VCO list has one entry, which a file without Lext picks too.
+    kxtest::expectEveryKeyComesBack(board_.get(), path("every key.txt"), everything,
+                                    {"File/path", "Tx/INT", "Tx/FRAC", "Rx/LNA_MODE", "VCO/Lext"});
+}
+
 // The file names the synthesizer's N and FRAC, the LNA mode and where it was
 // saved, but a load takes N and FRAC from the frequency and the rest not at
 // all; with sync detection off, the rest of the sync section is not read.

@@ -37,9 +37,19 @@ TEST(KxR8857vModel, PowerOnWords)
     // The same register 3 fields as the KXR8857's, plus 0x5C000000 in the top field.
     EXPECT_EQ(f.word(3), FieldSet(kxr8857::kxr8857Layout()).word(3) + 0x5C000000u);
     EXPECT_EQ(f.word(3) >> 26, 33u);
-    EXPECT_EQ(f.word(6), 0xA0A6FC6u);
     EXPECT_EQ(f.value(F::R10Ki), 9u);
-    EXPECT_EQ(f.word(10), 0x3292354Au);
+    // Every register's word from the field table's power-on values.
+    const std::uint32_t words[16] = {
+        0x09616A30u, 0x00535001u, 0x00A5D082u,
+        0x871480A3u,  // R3: top field 33 (bits 26 and 31)
+        0x80556214u, 0x00003155u,
+        0x0A0A6FC6u,  // R6: lower tone 126, upper tone 83, dwell 80
+        0x00000007u, 0x00000008u, 0x000231E9u,
+        0x3292354Au,  // R10: KI 9
+        0x0000003Bu, 0x0000010Cu, 0x0000000Du, 0x0000000Eu, 0x0000000Fu,
+    };
+    for (int reg = 0; reg < 16; ++reg)
+        EXPECT_EQ(f.word(reg), words[reg]) << "R" << reg;
 }
 
 TEST(KxR8857vToneRule, ItsOwnTableKeepsTheDwell)

@@ -26,6 +26,7 @@
 #include "kxr8853ui/Kxr8853Main.h"
 #include "kxr8857ui/EvalForms.h"
 #include "kxr8857ui/frmDemod.h"
+#include "kxr8857ui/frmPowerdown.h"
 #include "kxr8857ui/frmReadback.h"
 #include "kxr8857ui/frmRegisters.h"
 #include "kxr8857ui/synthform.h"
@@ -294,6 +295,12 @@ TEST_F(Kxr8859Sim, SynthesizerWindowLowBandAndRefusal)
     EXPECT_EQ(s.Text1->text(), "880.000 MHz");
     EXPECT_TRUE(s.lblVCOdiv2->value());
     EXPECT_FALSE(s.lblVCOdiv2->isEnabled());
+    // The front panel shows the realised RF the box shows.
+    EXPECT_EQ(m().lblvcofreq->text(), "440.00012MHz");
+    // The note on the divide-by-2 shows all its lines.
+    QCoreApplication::sendPostedEvents();
+    ASSERT_TRUE(s.NoteText->isVisible());
+    EXPECT_GE(s.NoteText->height(), s.NoteText->heightForWidth(s.NoteText->width()));
     kx::forms::screenshotIfRequested(s, QStringLiteral("kxr8859-eval-synthform"));
 
     const QString before = m().registerCaption(0)->text();
@@ -305,6 +312,29 @@ TEST_F(Kxr8859Sim, SynthesizerWindowLowBandAndRefusal)
     // 200 kHz doubles beyond the deviation field in the low band: refused on Return.
     EXPECT_EQ(messageTexts().back(),
               "Deviation frequency is too large. Increase the PFD frequency to allow a a larger FSK deviation.");
+}
+
+TEST_F(Kxr8859Sim, ReadbackListHasItsCaption)
+{
+    m().cmdReadback->click();
+    auto& rb = window<kxr8857ui::frmReadback>("frmReadback");
+    QStringList texts;
+    for (QLabel* l : rb.findChildren<QLabel*>())
+        texts << l->text();
+    EXPECT_TRUE(texts.contains("Type of readback"));
+}
+
+TEST_F(Kxr8859Sim, BiasButtonOpensBiasSettings)
+{
+    QPushButton* bias = m().cmdAdvanced;
+    ASSERT_TRUE(bias->isVisibleTo(&m()));
+    EXPECT_EQ(bias->text(), "  Bias Currents     VCO, LNA, Mixer");
+    bias->click();
+    auto& b = window<kxr8857ui::frmPowerdown>("frmPowerdown");
+    EXPECT_TRUE(b.isVisible());
+    EXPECT_EQ(b.windowTitle(), "Bias Settings");
+    b.cmbMixerLinearity->setCurrentIndex(1);
+    EXPECT_EQ(h->program.model().fields.value(kxr8853::F::R6MixerLinearity), 1u);
 }
 
 TEST_F(Kxr8859Sim, ClaimRuleOnThePortEntry)

@@ -1,5 +1,7 @@
 #include "kxr8859/settings_file.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <optional>
 
@@ -88,12 +90,19 @@ public:
             const std::int32_t v = integer(s);
             const int items = listItems(s.control);
             if (v < -1 || v >= items)
-                return Stop{key_, "holds " + std::to_string(v) + ", which names no entry of its list (-1 to " +
+                return Stop{key_, "holds " + kxeval::heldText(path_, s.section, s.key) + ", which names no entry of its list (-1 to " +
                                       std::to_string(items - 1) + ")"};
             return setNumber(s, static_cast<int>(v));
         }
-        case ImportRule::Toggle:
+        case ImportRule::Toggle: {
+            // The save writes the toggle as "True" or "False", which read as
+            // a number would both be 0 (off).
+            std::string t = text(s);
+            std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return std::tolower(c); });
+            if (t == "true" || t == "false")
+                return setNumber(s, t == "true" ? 1 : 0);
             return setNumber(s, integer(s) != 0 ? 1 : 0);
+        }
         case ImportRule::Position:
         case ImportRule::NonzeroPosition: {
             const std::int32_t v = integer(s);
@@ -101,7 +110,7 @@ public:
                 return std::nullopt;
             const int max = positionMax(s.control);
             if (v < 0 || v > max)
-                return Stop{key_, "holds " + std::to_string(v) + ", outside its scroll bar (0 to " +
+                return Stop{key_, "holds " + kxeval::heldText(path_, s.section, s.key) + ", outside its scroll bar (0 to " +
                                       std::to_string(max) + ")"};
             return setNumber(s, static_cast<int>(v));
         }
@@ -241,7 +250,7 @@ Messages exportSettings(const std::string& path, const SettingsExport& values)
 Messages importSettings(const std::string& path, SettingsTarget& target, const SettingsLimits& limits)
 {
     if (kx::GetProfileInt(path, "File", "Version", 0) != 1)
-        return {kxeval::importVersionRefusal(limits.webSite)};
+        return {kxeval::importVersionRefusal()};
     Importer importer(path, target, limits);
     for (const ImportStep& s : kImportSteps) {
         if (s.fskOnly && !importer.fsk())

@@ -33,6 +33,10 @@ std::optional<VcoSetting> vcoSettingFor(float rf) {
     return std::nullopt;
 }
 
+// The boxes and the front panel show the singles' own values (440.00012 for
+// 440 MHz), not the seven digits a single prints.
+std::string boxText(float mhz) { return kxeval::fmt(mhz, "#0.00000"); }
+
 Message fieldRefusal(const kxr8853::Model& m, F f, std::int64_t v) {
     return refusal(kxeval::fieldRefusalText(m.fields.spec(f), v) + " Nothing was changed.",
                    MessageIcon::Exclamation);
@@ -133,9 +137,7 @@ SynthResult calculateSynth(kxr8853::Model& m, const SynthEntries& entries) {
     kxeval::SynthDisplay& d = res.display;
     d.rxLo = kxr8853::mhzText(rf);
     d.text1 = kxr8853::mhzText(div2 ? 2 * rf : rf);
-    // The boxes show the singles' own values (440.00012 for 440 MHz).
-    kxeval::showSynthFrequencies(d, kxeval::fmt(channel, "#0.00000"), kxeval::fmt(pfd, "#0.00000"),
-                                 kxeval::fmt(crystal, "#0.00000"));
+    kxeval::showSynthFrequencies(d, boxText(channel), boxText(pfd), boxText(crystal));
     d.divideBy2Toggle = div2;
     d.noteVisible = div2;
 
@@ -149,6 +151,10 @@ SynthResult calculateSynth(kxr8853::Model& m, const SynthEntries& entries) {
     d.lblF = std::to_string(frac);
     kxr8853::assembleRegisters(m);
     return res;
+}
+
+kxeval::FrequencyLabels frequencyLabels(const kxr8853::Values& v) {
+    return {boxText(v.rfMHz) + "MHz", boxText(v.pfdMHz) + "MHz", boxText(v.crystalMHz) + "MHz"};
 }
 
 SynthLoad synthOnLoad(const kxr8853::Model& m) {

@@ -13,6 +13,7 @@
 
 #include "kx/conv.h"
 #include "kx/profile.h"
+#include "kxeval/testing/settings_round_trip.h"
 #include "kxr8859/settings_file.h"
 
 namespace {
@@ -193,6 +194,49 @@ TEST_F(SettingsFile, LoadOfASavedFileSetsEveryControlInTheStepsOrder)
     EXPECT_EQ(t.calls, expected);
 }
 
+// Every key saved away from start-up and from what a load takes for a missing
+// key comes back to its control; a file without any one of them loads to
+// something else.
+TEST_F(SettingsFile, EveryKeyComesBack)
+{
+    kxr8859::SettingsExport v = startUp(path_);
+    v.dataRateBox = "9.6";
+    v.frequencyBox = "440.000000";
+    v.rawN = 79;
+    v.rawFrac = 18736;
+    v.paLevel = 33;
+    v.deviationBox = "25.5";
+    v.ifbwIndex = 2;
+    v.mixerLinearityIndex = 1;
+    v.lnaMode = 1;
+    v.crystalBox = "19.68";
+    v.rawR = 2;
+    v.vcoDivider = true;
+    v.numErrorsBox = "1";
+    ASSERT_TRUE(kxr8859::exportSettings(path_, v).empty());
+    const auto load = [](const std::string& path) {
+        RecordingTarget t;
+        const kxr8859::Messages m = kxr8859::importSettings(path, t);
+        kxeval::testing::SettingsShown shown{{"messages", std::to_string(m.size())}};
+        for (std::size_t i = 0; i < t.calls.size(); ++i)
+            shown["call " + std::to_string(i)] = t.calls[i];
+        return shown;
+    };
+    const std::vector<std::string> calls = {
+        "Frequency=440.000000", "Crystal=19.68", "Pfd=9.84", "ChargePump=3", "VcoDivider=1", "VcoAdjust=2",
+        "VcoBias=9", "calculate", "Deviation=25.5", "PaLevel=33", "Modulation=0", "DataRate=9.6", "IfBw=2",
+        "MixerLinearity=1", "LnaMode=1", "Modulation=0", "SyncDetect=2", "SyncWord=0x12345", "WordLength=3",
+        "NumErrors=1", "assemble"};
+    kxeval::testing::SettingsShown want{{"messages", "0"}};
+    for (std::size_t i = 0; i < calls.size(); ++i)
+        want["call " + std::to_string(i)] = calls[i];
+    kxeval::testing::expectSameSettings(load(path_), want);
+    EXPECT_EQ(load(path_).size(), want.size());
+    // N and FRAC come from the frequency; the modulation list has one entry,
+    // which a file without DEMOD picks as well.
+    kxeval::testing::expectEveryKeyIsRead(path_, load, {"File/path", "Tx/INT", "Tx/FRAC", "Rx/DEMOD"});
+}
+
 using Override = std::array<const char*, 3>;  // section, key, value (nullptr: the key removed)
 
 struct LoadCase {
@@ -216,9 +260,12 @@ TEST_F(SettingsFile, LoadConvertsTheFilesValues)
         // The PFD from the crystal and the divider, or the crystal text itself.
         {{{"PLL", "CrystalFreq", "11.0592"}, {"PLL", "RefDivider", "2"}}, {"Pfd=5.5296"}, {}},
         {{{"PLL", "CrystalFreq", "abc"}, {"PLL", "RefDivider", "0"}}, {"Pfd=abc"}, {}},
-        // The toggle reads the Boolean text as 0; a VCO bias of 0 is not set.
+        // The toggle takes the Boolean text the save writes, in any case, or
+        // a number (nonzero on); a VCO bias of 0 is not set.
         {{{"VCO", "VCODivider", "1"}, {"VCO", "VCOBias", "0"}}, {"VcoDivider=1"}, {"VcoBias="}},
-        {{{"VCO", "VCODivider", "True"}}, {"VcoDivider=0"}, {}},
+        {{{"VCO", "VCODivider", "True"}}, {"VcoDivider=1"}, {}},
+        {{{"VCO", "VCODivider", "fALSE"}}, {"VcoDivider=0"}, {}},
+        {{{"VCO", "VCODivider", "yes"}}, {"VcoDivider=0"}, {}},
         // The sync word as text; NumErrors as the integer's text.
         {{{"Sync", "SyncWord", "0xABCDEF"}, {"Sync", "NumErrors", "2x"}}, {"SyncWord=0xABCDEF", "NumErrors=2"}, {}},
         // A list index of -1 is no selection, a real state of a list.

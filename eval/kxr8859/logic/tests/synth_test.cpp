@@ -10,6 +10,29 @@ using kxr8859::F;
 using kxr8859::Model;
 using namespace kxr8859::test;
 
+// Every register's word from the field table's power-on values, before the
+// start-up calculations.
+TEST(Kxr8859Start, PowerOnWords) {
+    const kxr8853::FieldSet f(kxr8859::kxr8859Layout());
+    const std::uint32_t words[14] = {
+        0x7273F740,  // R0: FRAC 16244, N 78, Tx, bit 28, MUXOUT 3
+        0x004A9001,  // R1: XOSC, charge pump 2, VCO bias 10, IF bandwidth 1
+        0x80226012,  // R2: PA on, PA level 48, deviation 68, PA bias 2
+        0x00780A53,  // R3: BBOS 1, demod 1, CDR 10, SEQ 120
+        0x00000414,  // R4: correlator, post-demod 16, threshold lock free running
+        0x0002AA05,  // R5: sync word 0x2AA
+        0x2F0808A6,  // R6: discriminator 138, bit 19, IF filter divide 240, bit 29
+        0x00000007,  // R7
+        0x00000008,  // R8
+        0x00B278F9,  // R9: thresholds 15/79, LNA gain 3, filter gain 2
+        0x0000AA2A,  // R10
+        0x00002F7B,  // R11: AFC scaling 759
+        0x0000000C,  // R12
+        0x0000032D,  // R13
+    };
+    for (int reg = 0; reg < 14; ++reg) EXPECT_EQ(f.word(reg), words[reg]) << "R" << reg;
+}
+
 TEST(Kxr8859Start, WordsCaptionsAndLabelsAfterInitialiseBoard) {
     const Model m = started();
     const std::vector<std::pair<int, const char*>> words = {
@@ -68,6 +91,19 @@ TEST(Kxr8859Synth, FracOfAWholeStepCarries) {
         EXPECT_EQ(m.fields.value(F::R0Frac), 0u);
         EXPECT_EQ(m.fields.value(F::R0N), static_cast<std::uint32_t>(c.n));
     }
+}
+
+TEST(Kxr8859Synth, RestAndFracAreWorkedInSinglePrecision) {
+    // 865.93 - 44 x 19.68 in single precision is 0.0099487, 0.0099 to four
+    // decimals, FRAC 32768 x 0.0099 / 19.68 = 16.48; worked in double the rest
+    // would be 0.01 and FRAC 17.
+    Model m = started();
+    ASSERT_FALSE(kxr8859::calculateSynth(m, {"865.93", "19.68", "19.68"}).refused);
+    EXPECT_EQ(m.values.rawR, 1);
+    EXPECT_EQ(m.values.rawN, 44);
+    EXPECT_EQ(m.values.rawFrac, 16);
+    EXPECT_EQ(m.fields.value(F::R0N), 44u);
+    EXPECT_EQ(m.fields.value(F::R0Frac), 16u);
 }
 
 TEST(Kxr8859Synth, BandEdgesAreRefusedAndChangeNothing) {

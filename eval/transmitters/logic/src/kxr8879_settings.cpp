@@ -34,7 +34,7 @@ public:
             return std::nullopt;
         const std::int32_t v = kx::GetProfileInt(path_, section, key, 0);
         if (v < -32768 || v > 32767)
-            return refuse(section, key, "holds " + n(v) + ", beyond 16 bits");
+            return refuse(section, key, "holds " + kxeval::heldText(path_, section, key) + ", beyond 16 bits");
         return v;
     }
     // A value a list, a bar or a knob takes: lo to hi.
@@ -42,7 +42,7 @@ public:
     {
         const std::optional<int> v = integer(section, key);
         if (v && (*v < lo || *v > hi))
-            return refuse(section, key, "holds " + n(*v) + ", outside its " + what + " (" + n(lo) + " to " +
+            return refuse(section, key, "holds " + kxeval::heldText(path_, section, key) + ", outside its " + what + " (" + n(lo) + " to " +
                                             n(hi) + ")");
         return v;
     }
@@ -137,23 +137,14 @@ std::vector<kx::ProfileEntry> kxr8879SettingsWrites(const std::string& path, con
 
 kxeval::Messages writeKxr8879Settings(const std::string& path, const std::vector<kx::ProfileEntry>& writes)
 {
-    const kx::ProfileWritesResult r = kx::WriteProfileStrings(path, writes);
-    if (r.ok)
-        return {};
-    std::string text = "The settings file \"" + path + "\" could not be written";
-    if (r.failed > 0 && r.failed < writes.size())
-        text += " (" + writes[r.failed].section + "/" + writes[r.failed].key + ")";
-    const std::string why = kx::ProfileWriteError();
-    if (!why.empty())
-        text += ": " + why;
-    return {kxeval::refusal(text + ". It was left as it was.", MessageIcon::Exclamation)};
+    return kxeval::writeProfileFile(path, writes, "settings file");
 }
 
 Kxr8879SettingsImport readKxr8879Settings(const std::string& path)
 {
     Kxr8879SettingsImport in;
     if ((kx::GetProfileInt(path, "File", "Version", 0) & 0xFFFF) != 1) {
-        in.messages.push_back(kxeval::importVersionRefusal(kKxr8879WebSite));
+        in.messages.push_back(kxeval::importVersionRefusal());
         return in;
     }
     in.accepted = true;

@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "kx/profile.h"
+#include "kxeval/profile_file.h"
+#include "kxeval/testing/settings_round_trip.h"
 #include "kxtx/kxr8879.h"
 #include "kxtx/kxr8879_settings.h"
 
@@ -247,6 +250,119 @@ TEST_F(Kxr8879SettingsFile, PowerOnFileHasItsSectionsInOrderAndReadsBack)
     EXPECT_EQ(in.lockDetectPrecision, true);
 }
 
+// What a load gives the controls, every member by name.
+kxeval::testing::SettingsShown shown(const kxtx::Kxr8879SettingsImport& in)
+{
+    using kxeval::testing::shownValue;
+    return {
+        {"accepted", shownValue(std::optional<bool>(in.accepted))},
+        {"messages", std::to_string(in.messages.size())},
+        {"stopped", shownValue(std::optional<bool>(in.stopped))},
+        {"rfBox", shownValue(in.rfBox)},
+        {"crystalBox", shownValue(in.crystalBox)},
+        {"pfdBox", shownValue(in.pfdBox)},
+        {"doubler", shownValue(in.doubler)},
+        {"vcoDivideIndex", shownValue(in.vcoDivideIndex)},
+        {"icpIndex", shownValue(in.icpIndex)},
+        {"prescaler89", shownValue(in.prescaler89)},
+        {"calculate", shownValue(std::optional<bool>(in.calculate))},
+        {"modulationIndex", shownValue(in.modulationIndex)},
+        {"deviationBox", shownValue(in.deviationBox)},
+        {"indexCountIndex", shownValue(in.indexCountIndex)},
+        {"dividerBox", shownValue(in.dividerBox)},
+        {"modControlIndex", shownValue(in.modControlIndex)},
+        {"paLevel", shownValue(in.paLevel)},
+        {"askLevel", shownValue(in.askLevel)},
+        {"gaussian", shownValue(std::optional<bool>(in.gaussian))},
+        {"other", shownValue(std::optional<bool>(in.other))},
+        {"vcoAdjust", shownValue(in.vcoAdjust)},
+        {"vcoBias", shownValue(in.vcoBias)},
+        {"paBias", shownValue(in.paBias)},
+        {"clockOutPosition", shownValue(in.clockOutPosition)},
+        {"muxout", shownValue(in.muxout)},
+        {"dataInvert", shownValue(in.dataInvert)},
+        {"lockDetectPrecision", shownValue(in.lockDetectPrecision)},
+    };
+}
+
+// Every key saved with a value other than power-on's and other than what the
+// load takes for a missing key, for each scheme's own keys; saved, then loaded
+// as a fresh program would, everything comes back.
+TEST_F(Kxr8879SettingsFile, EveryKeyOfEverySchemeComesBack)
+{
+    struct Case {
+        const char* scheme;
+        int index;
+    };
+    for (const Case c : {Case{"FSK", 0}, Case{"GFSK", 1}, Case{"ASK", 2}, Case{"GOOK", 4}}) {
+        SCOPED_TRACE(c.scheme);
+        kxtx::Kxr8879SettingsState s;
+        s.modulation = c.scheme;
+        s.rfBox = "433.92000";
+        s.crystalBox = "11.0592";
+        s.rawN = 58;
+        s.rawF = 3001;
+        s.rawR = 3;
+        s.doubler = true;
+        s.icpIndex = 3;
+        s.prescaler89 = false;  // a file without the key loads as 8/9
+        s.vcoDivideIndex = 2;
+        s.paLevel = 33;
+        s.deviationBox = "12.5";
+        s.indexCountIndex = 2;
+        s.dividerBox = "30";
+        s.modControlIndex = 3;
+        s.askLevel = 40;
+        s.vcoAdjust = 2;
+        s.vcoBias = 9;
+        s.paBias = 6;
+        s.clockOutPosition = 7;
+        s.muxout = 9;
+        s.dataInvert = true;
+        s.lockDetectPrecision = true;
+
+        kxtx::Kxr8879SettingsImport want;
+        want.accepted = true;
+        want.rfBox = s.rfBox;
+        want.crystalBox = s.crystalBox;
+        want.pfdBox = "7.3728";  // R 3 of twice the crystal
+        want.doubler = true;
+        want.vcoDivideIndex = 2;
+        want.icpIndex = 3;
+        want.prescaler89 = false;
+        want.calculate = true;
+        want.modulationIndex = c.index;
+        const std::string scheme = c.scheme;
+        if (scheme == "FSK")
+            want.deviationBox = "12.5";
+        if (scheme == "GFSK" || scheme == "GOOK") {
+            want.indexCountIndex = 2;
+            want.dividerBox = "30";
+            want.gaussian = true;
+        }
+        if (scheme == "GFSK")
+            want.modControlIndex = 3;
+        if (scheme == "ASK")
+            want.askLevel = 40;
+        want.paLevel = 33;
+        want.other = true;
+        want.vcoAdjust = 2;
+        want.vcoBias = 9;
+        want.paBias = 6;
+        want.clockOutPosition = 7;
+        want.muxout = 9;
+        want.dataInvert = true;
+        want.lockDetectPrecision = true;
+
+        const auto writes = kxtx::kxr8879SettingsWrites(path_, s);
+        ASSERT_TRUE(kxtx::writeKxr8879Settings(path_, writes).empty());
+        kxeval::testing::expectSameSettings(shown(kxtx::readKxr8879Settings(path_)), shown(want));
+        kxeval::testing::expectEveryKeyIsRead(
+            path_, [](const std::string& p) { return shown(kxtx::readKxr8879Settings(p)); },
+            {"File/path", "Phy/Chip", "Tx/INT", "Tx/FRAC"});
+    }
+}
+
 TEST_F(Kxr8879SettingsFile, SchemeKeysAndTheirTwoCounterForms)
 {
     write("[File]\r\nVersion=1\r\n[Phy]\r\nModulation=GFSK\r\nINDEX_COUNTER=2\r\nDIVIDER_FACTOR=30\r\n"
@@ -294,6 +410,9 @@ TEST_F(Kxr8879SettingsFile, VersionOtherThanOneAndMissingFileAreRefused)
         EXPECT_EQ(in.rfBox, std::nullopt);
         ASSERT_EQ(in.messages.size(), 1u);
         EXPECT_EQ(in.messages[0].text.rfind("Error: Import file incompatible with this version of software.", 0), 0u);
+        // Every program names the same maker's site.
+        EXPECT_EQ(in.messages[0].text, kxeval::importVersionRefusal().text);
+        EXPECT_NE(in.messages[0].text.find(kxeval::kMakerWebSite), std::string::npos);
     }
 }
 
@@ -315,9 +434,13 @@ TEST_F(Kxr8879SettingsFile, ARefusedValueStopsTheReadingAndNamesItsKey)
     struct Case {
         std::string body;
         std::string key;
+        std::string held;  // the value as the message names it, when it names one
     };
     const Case cases[] = {
-        {"[PLL]\r\nIcpIndex=4\r\n", "PLL/IcpIndex"},
+        {"[PLL]\r\nIcpIndex=4\r\n", "PLL/IcpIndex", "holds 4,"},
+        // Beyond 32 bits: the file's own digits, not the number they wrap to.
+        {"[PLL]\r\nRefDivider=99999999999\r\n", "PLL/RefDivider", "holds 99999999999,"},
+        {"[PLL]\r\nIcpIndex= 40000 \r\n", "PLL/IcpIndex", "holds 40000,"},
         {"[PLL]\r\nCrystalFreq=abc\r\nRefDivider=2\r\n", "PLL/CrystalFreq"},
         {"[Phy]\r\nModulation=FSK\r\nDeviation_kHz=x\r\n", "Phy/Deviation_kHz"},
         {"[Phy]\r\nModulation=GFSK\r\nINDEX_COUNTER=7\r\n", "Phy/INDEX_COUNTER"},
@@ -332,6 +455,7 @@ TEST_F(Kxr8879SettingsFile, ARefusedValueStopsTheReadingAndNamesItsKey)
         EXPECT_TRUE(in.stopped) << c.key;
         ASSERT_EQ(in.messages.size(), 1u) << c.key;
         EXPECT_NE(in.messages[0].text.find(c.key), std::string::npos) << in.messages[0].text;
+        EXPECT_NE(in.messages[0].text.find(c.held), std::string::npos) << in.messages[0].text;
     }
     // What came before the refused key is still there to apply.
     write("[File]\r\nVersion=1\r\n[Tx]\r\nFrequency=433.92\r\n[PLL]\r\nIcpIndex=9\r\n");
@@ -363,6 +487,16 @@ TEST_F(Kxr8879SettingsFile, SaveKeepsWhatItDoesNotWriteAndReportsAFailedWrite)
     EXPECT_EQ(read(), before);
     EXPECT_FALSE(
         kxtx::writeKxr8879Settings("/nonexistent-folder/x.txt", kxtx::kxr8879SettingsWrites("x", bad)).empty());
+
+    // A read-only file is left as it was, and the reason reads as one sentence.
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                            std::filesystem::perms::others_read);
+    const kxeval::Messages refused = kxtx::writeKxr8879Settings(path_, kxtx::kxr8879SettingsWrites(path_, gfsk));
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_NE(refused[0].text.find("read-only"), std::string::npos) << refused[0].text;
+    EXPECT_EQ(refused[0].text.find(".."), std::string::npos) << refused[0].text;
+    EXPECT_EQ(read(), before);
 }
 
 }  // namespace

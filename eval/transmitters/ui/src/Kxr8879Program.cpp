@@ -44,6 +44,7 @@ kxeval::ProgramConstants makeConstants()
     c.title = "KXR8879 Evaluation Software";
     c.deviceName = "KXR8879";
     c.revisionMenu = "&About this Rev (Rev 4.0)";
+    c.exitMenu = "&Exit";
     c.boardList = {"EVAL-KXR88XXMB2 (USB Interface)"};
     c.registers = {
         {kxtx::kRegR8879, "R", "lblRhex", "cmdR", "R Register", "Update R Register"},

@@ -155,6 +155,7 @@ TEST(Kxr8879Frame, BoardListClosesAnOpenLinkAndExitDeselects)
     ASSERT_FALSE(r.h.log.empty());
     EXPECT_EQ(r.h.log.front(), "close");
     r.h.log.clear();
+    EXPECT_EQ(r.m().Exitmenu->text(), "&Exit");
     r.m().Exitmenu->trigger();
     EXPECT_EQ(r.h.log, (std::vector<std::string>{"chipsel 0", "close"}));
     EXPECT_EQ(r.h.ended, 1);

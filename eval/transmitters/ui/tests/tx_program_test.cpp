@@ -592,16 +592,26 @@ TEST(TxRobustness, OddEntriesInEveryBox)
     }
 }
 
-// Writes the README's pictures when KX_SCREENSHOT_DIR is set.
+// What the README's pictures show: the front panel with its power-on words
+// and the synthesizer window with the dividers of its power-on entries. The
+// pictures are written when KX_SCREENSHOT_DIR is set.
 TEST(TxScreens, MainAndSynthform)
 {
     TxRun<Tx> r;
+    EXPECT_EQ(r.m().windowTitle(), "Main Interface Page");
+    EXPECT_EQ(r.labels(), (std::vector<std::string>{"102000h", "BA37Dh", "67F2h", "20CFh"}));
+    EXPECT_EQ(r.m().lblvcofreq->text(), "915.30000MHz");
     kx::forms::screenshotIfRequested(r.m(), QStringLiteral("kxr8873-eval-Main"));
     r.m().crystalmenu->trigger();
     auto& s = r.template window<kxtxui::synthform>("synthform");
+    EXPECT_EQ(s.windowTitle(), "RF Output Frequency");
     s.CmdCalculate->click();
+    EXPECT_EQ(s.LblR->text(), "1");
+    EXPECT_EQ(s.LblN->text(), "46");
+    EXPECT_EQ(s.LblF->text(), "2271");
+    EXPECT_EQ(s.Lblprescaler1->text(), "4/5");
+    EXPECT_TRUE(r.messageTexts().empty());
     kx::forms::screenshotIfRequested(s, QStringLiteral("kxr8873-eval-synthform"));
-    SUCCEED();
 }
 
 }  // namespace

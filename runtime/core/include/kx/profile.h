@@ -13,9 +13,11 @@ namespace kx {
 // Writes key=value in section. Creates the file, appends a missing section
 // at the end and a missing key at the end of its section, replaces an existing
 // value in place, keeps every other byte. Names match without regard to case.
-// The rewrite is atomic (temporary file renamed over the original, mode kept)
-// and holds an advisory lock (flock) on the file from the read to the rename,
-// so that concurrent writers in other processes take turns. A folder that
+// The rewrite is atomic (temporary file renamed over the original, mode kept;
+// a new file first appears whole, so a writer killed at any moment leaves no
+// file, the old one or the new one) and holds an advisory lock (flock) on the
+// file's folder from the read to the rename, so that concurrent writers in
+// other processes take turns. A folder that
 // takes no new file refuses the write (the file is never rewritten in place).
 // Temporaries that killed rewrites of the file left beside it are removed.
 // Returns false when the file cannot be written (missing folder, read-only
@@ -52,8 +54,8 @@ ProfileWritesResult WriteProfileStrings(const std::string& path,
                                         const std::vector<ProfileEntry>& writes);
 
 // Creates the file, or replaces a file of that name, with exactly `text`, the
-// way the profile writes replace a file: atomically, through a symbolic link to
-// the file it names, keeping an existing file's mode. False (and nothing
+// way the profile writes replace a file: atomically, under the same lock,
+// through a symbolic link to the file it names, keeping an existing file's mode. False (and nothing
 // changed) when it cannot be written: missing folder, read-only file, not a
 // regular file.
 bool ReplaceFileText(const std::string& path, std::string_view text);

@@ -34,6 +34,8 @@ enum ReportMode : int {
     kError = 4,
 };
 
+class Folder;
+
 class ProgressSink {
 public:
     virtual ~ProgressSink() = default;
@@ -76,16 +78,19 @@ public:
     // registry or stopping early.
     bool RunPurge();
 
-    // Exposed for the tests.
+    // Exposed for the tests. A path given here is opened as given; what lies
+    // below it is never reached through a link.
     bool ScanInfFolder(const std::filesystem::path& folder);
-    // Which of the texts the file holds, ignoring ASCII case; all false when
-    // the file is not a regular file or cannot be read.
-    std::vector<bool> FileContainsText(const std::filesystem::path& path,
-                                       std::span<const std::string> texts);
-    bool FileContainsText(const std::filesystem::path& path, const std::string& text);
-    // Moves the file to "<path>.%04x" with the first free number. Returns
-    // the new path, or nothing when the file does not exist or the move failed
-    // (reported).
+    // Which of the texts the file holds, ignoring ASCII case. Nothing when the
+    // file cannot be read (a link, not a regular file, no rights, a failed
+    // read), with the reason in `why`.
+    std::optional<std::vector<bool>> FileContainsText(const std::filesystem::path& path,
+                                                      std::span<const std::string> texts,
+                                                      std::string* why = nullptr);
+    std::optional<bool> FileContainsText(const std::filesystem::path& path, const std::string& text);
+    // Moves the file to "<path>.%04x" with the first number no entry of its
+    // folder has, ignoring case. Returns the new path, or nothing when the
+    // file does not exist or the move failed (reported).
     std::optional<std::filesystem::path> RenameAside(const std::filesystem::path& path);
     void ReportLastError();
     int step() const { return step_; }
@@ -94,9 +99,17 @@ protected:
     virtual void Report(int step, std::string_view text, int mode);
 
 private:
+    enum class Reach { kFound, kMissing, kFailed };
+    // Opens the subfolder `name` of `parent`, found ignoring case; a failure
+    // or a link is reported.
+    Reach Enter(const Folder& parent, std::string_view name, Folder& out);
+    bool ScanFolder(const Folder& folder);
+    std::optional<std::vector<bool>> SearchFile(int dirfd, const std::string& name, const std::string& shown,
+                                                std::span<const std::string> texts, std::string& why);
+    std::optional<std::string> RenameAsideIn(const Folder& folder, const std::string& name);
     void NextStep();
     void ReportError(const std::string& reason);
-    void PurgeRegistry();
+    void PurgeRegistry(const Folder& windows);
     void Pause();
 
     int step_ = 0;

@@ -12,12 +12,17 @@
 
 namespace kxeval {
 
-// The maker's web site that the settings readers' version message names.
+// The maker's web site that every program's version message names.
 inline constexpr std::string_view kMakerWebSite = "www.kxradio.example";
 
 // The box a settings import shows for a file whose [File] Version is not 1
 // (also a missing or unreadable file): nothing was changed.
-Message importVersionRefusal(std::string_view webSite = kMakerWebSite);
+Message importVersionRefusal();
+
+// A key's value as the file holds it (blanks around it dropped), for messages
+// that name a value a reader refused: a number beyond what the reader takes
+// reads as the file wrote it, not as the wrapped number the reader got.
+std::string heldText(const std::string& path, std::string_view section, std::string_view key);
 
 // "Section/key" of a write, as the messages name it.
 std::string keyName(const kx::ProfileEntry& entry);

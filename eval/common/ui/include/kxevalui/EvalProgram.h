@@ -65,6 +65,7 @@ struct ProgramConstants {
     // The "Device In Use" label when it differs from the device string.
     std::string deviceLabel;
     std::string revisionMenu;  // the Help menu's about entry
+    std::string exitMenu = "E&xit";  // the File menu's last entry
     std::vector<std::string> boardList;
     // What the board list shows before a choice (nothing when empty).
     std::string boardPrompt;

@@ -160,6 +160,9 @@ protected:
     void readPanel();
     // The model's panel state onto the front panel (no handler runs).
     void showPanel();
+    // Start-up: the lists and options that follow a field show it (no handler
+    // runs), so a settings file saved now brings this state back.
+    void showStartSelections();
     // Messages, then the captions.
     void finish(const kxeval::Messages& messages);
     // synthform's Calculate and Return as the front panel and start-up run them.
@@ -168,6 +171,9 @@ protected:
     // calculation from the dialog's boxes, its Return, and a fresh load,
     // calculation and Return without the window.
     virtual kxeval::SynthResult calculateSynth(const kxeval::SynthEntries& entries);
+    // The front panel's three frequency labels, written as the chip's
+    // synthesizer dialog writes its boxes.
+    virtual kxeval::FrequencyLabels frequencyLabels() const;
     virtual kxeval::Messages returnFromSynth();
     virtual kxeval::Messages calculateAndReturnUnseen();
     // The Gaussian dialog as the modulation list runs it: shown, or during an

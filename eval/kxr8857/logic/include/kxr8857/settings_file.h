@@ -179,8 +179,6 @@ struct SettingsReadOptions {
     int kpItems = 8;
     int agcModeItems = 3;
     int gainItems = 3;
-    // The maker's web site named in the version message (a setting).
-    std::string webDomain{kxeval::kMakerWebSite};
 };
 
 struct ImportedModulation {

@@ -7,6 +7,7 @@
 // so a program implements the windows it has.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -110,6 +111,7 @@ struct TransceiverConstants : kxeval::ProgramConstants {
         bool divideBy2Handler = true;  // the toggle's change reaches the program
         std::string rfLabel1 = " Enter Desired RF Channel Frequency (MHz):";
         std::string rfLabel5 = "Enter Desired RF Channel Frequency (MHz)";
+        std::string note = "Calculate updates the register values in the Main Panel";  // Label4
     };
     SynthParts synth;
     // The bias window's crystal bias slider.
@@ -117,6 +119,13 @@ struct TransceiverConstants : kxeval::ProgramConstants {
     // The advanced demodulator window: the correlator frame (list and K
     // buttons) or the discriminator setting box with its bandwidth.
     bool demodCorrelator = true;
+    // Its captions: the five dividers (IF filter, BB offset, demod, CDR, SEQ)
+    // and the achieved post-demodulator bandwidth.
+    std::array<std::string, 5> demodDividerCaptions = {"IF Filter Divide", "BB Offset Divide", "Demod Divide",
+                                                       "CDR Divide", "SEQ Divide"};
+    std::string demodActualBwCaption = "Actual Post Demod BW  =";
+    // The front panel's frame of the receiver dialogs' buttons.
+    std::string advancedFrameCaption = "Advanced Receive Features";
     // The AFC window: the range box, and the IF filter calibration toggle.
     bool afcRange = true;
     bool afcIfCalToggle = false;
@@ -138,6 +147,7 @@ struct TransceiverConstants : kxeval::ProgramConstants {
         std::string title = "KXR8857 Readback";
         std::vector<std::string> items;  // empty: the KXR8857's
         std::string valueCaption = "Readback Value is :";
+        std::string listCaption;  // above the type list (none when empty)
         std::string note =
             "When in TX Mode you need to enable the ADC Status to ON to do a readback. It is not possible to "
             "do a Battery Voltage or Temp Sensor readback in receive mode";

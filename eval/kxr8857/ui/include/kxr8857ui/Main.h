@@ -139,6 +139,9 @@ public:
     void cmdReg11_Click();
     void Command4_Click();
     void cmdReg13_Click();
+    // Selects the Rx or Tx option as the R0 Rx bit stands, without running its
+    // handler: what a settings file saves of the mode is then what the word holds.
+    void showMode(bool rx);
     // Shows the image-rejection calibration window (frmIRcal.cpp).
     void ShowIRcal();
     // The File menu's settings and link file commands (MainFileCommands.cpp).

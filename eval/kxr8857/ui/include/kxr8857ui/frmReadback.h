@@ -22,6 +22,9 @@ public:
 
     void Form_Load() override;
     void Command2_Click();
+    // Grows the window, when a reading's lines need it, so that every wrapped
+    // line shows.
+    void fitTexts();
 
     QComboBox* cmbReadback = nullptr;
     QPushButton* cmdReadback = nullptr;

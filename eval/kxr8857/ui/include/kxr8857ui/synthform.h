@@ -28,6 +28,9 @@ public:
     void Command1_Click();
     void CmdFup_Click();
     void cmdfdown_Click();
+    // Shows or hides the note on the divide-by-2 (when the window has one);
+    // the window grows or shrinks so that every line of it shows.
+    void showNote(bool visible);
 
     QLabel* Label1;
     QLabel* Label5;

@@ -233,7 +233,6 @@ struct SettingsLimits {
     int vcoAdjustMax = 3;
     int vcoBiasMax = 15;
     int paLevelMax = 63;
-    std::string webSite{kxeval::kMakerWebSite};
 };
 
 // "Get Settings" and the command line's file. A file whose [File] Version is

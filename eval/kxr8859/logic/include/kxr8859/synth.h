@@ -19,6 +19,11 @@ using kxeval::SynthResult;
 // frequencies and the dialog's texts are set and the registers assembled.
 SynthResult calculateSynth(kxr8853::Model& model, const SynthEntries& entries);
 
+// The RF, PFD and crystal as the dialog's boxes show them after a calculation
+// (the singles' own values, e.g. 440.00012 for 440 MHz), and as the front
+// panel's labels show them (the same numbers, "MHz" after).
+kxeval::FrequencyLabels frequencyLabels(const kxr8853::Values& values);
+
 // synthform Form_Load: the heading, the boxes (".000000"), the toggle shown
 // disabled. Raw N and FRAC stay as the last calculation left them.
 struct SynthLoad {

@@ -83,8 +83,6 @@ struct Kxr8879SettingsImport {
     std::optional<bool> lockDetectPrecision;
 };
 
-inline constexpr const char* kKxr8879WebSite = "www.norvane.com";
-
 Kxr8879SettingsImport readKxr8879Settings(const std::string& path);
 
 }  // namespace kxtx

@@ -30,6 +30,7 @@ public:
         int filterIndex;          // 1-based, within nameFilters
         QString fileName;         // offered name (the last one chosen)
         QString folder;           // folder of the last choice
+        QString defaultSuffix;    // added to a saved name typed without one
     };
     struct Choice {
         QString fileName;
@@ -44,6 +45,7 @@ public:
     int filterIndex() const { return filterIndex_; }
     void setFileName(const QString &name) { fileName_ = name; }
     QString fileName() const { return fileName_; }
+    void setDefaultSuffix(const QString &suffix) { defaultSuffix_ = suffix; }
 
     QString showOpen(QWidget *parent = nullptr) { return run(Mode::Open, parent); }
     QString showSave(QWidget *parent = nullptr) { return run(Mode::Save, parent); }
@@ -63,6 +65,7 @@ private:
     int filterIndex_ = 1;
     QString fileName_;
     QString folder_;
+    QString defaultSuffix_;
     Chooser chooser_;
 };
 
