@@ -67,6 +67,19 @@ public:
         return e;
     }
 
+    // Runs the handler of a box that acts when left: a text it does not take
+    // goes at once.
+    // A box whose handler runs when it is left: what the user types is not
+    // in effect before that.
+    void actOnLeave() { actsOnLeave_ = true; }
+    void runLeaveHandler(const std::function<void()>& handler)
+    {
+        shownByHandler_ = false;
+        runHandler(handler);
+        if (marked_)
+            leave(!shownByHandler_);
+    }
+
     void runHandler(const std::function<void()>& handler)
     {
         Entry* outer = running();
@@ -113,8 +126,10 @@ public:
     {
         if (m.kind == MessageKind::Refusal)
             refusalSeen_ = true;
-        if (!m.untilLeft)
+        if (!m.untilLeft) {
+            shownByHandler_ = true;
             return false;
+        }
         held_.push_back(m.text);
         return true;
     }
@@ -124,7 +139,7 @@ public:
 
     // The user leaves the box (or a command starts): a marked box shows the
     // value in effect again. False when it was marked.
-    bool leave()
+    bool leave(bool say = true)
     {
         if (!marked_)
             return true;
@@ -145,7 +160,8 @@ public:
         if (!why.empty())
             text += " " + why;
         text += " The box shows the value in effect, \"" + inEffect_.toStdString() + "\", again.";
-        kx::forms::showMessage(QString::fromStdString(text), kx::forms::Icon::Exclamation);
+        if (say)
+            kx::forms::showMessage(QString::fromStdString(text), kx::forms::Icon::Exclamation);
         return false;
     }
 
@@ -155,7 +171,7 @@ protected:
         // Code may set the box's text without its handler; the text of a box
         // that is not marked is in effect, so the user's first key starts from it.
         const QEvent::Type t = event->type();
-        if (watched == box_ && !marked_ &&
+        if (watched == box_ && !marked_ && !actsOnLeave_ &&
             (t == QEvent::KeyPress || t == QEvent::InputMethod || t == QEvent::FocusIn || t == QEvent::Drop))
             inEffect_ = box_->text();
         if (watched == box_ && t == QEvent::FocusOut) {
@@ -208,6 +224,8 @@ private:
     QString tip_;
     Verdict verdict_ = Verdict::None;
     bool refusalSeen_ = false;
+    bool shownByHandler_ = false;
+    bool actsOnLeave_ = false;
     std::vector<std::string> held_;
     std::string why_;
 };
@@ -240,6 +258,20 @@ void onEntry(QLineEdit* box, std::string caption, std::function<void()> handler)
     if (!e)
         e = new Entry(box, std::move(caption));
     QObject::connect(box, &QLineEdit::textChanged, e, [e, h = std::move(handler)] { e->runHandler(h); });
+}
+
+void onLeave(QLineEdit* box, std::string caption, std::function<void()> handler)
+{
+    Entry* e = Entry::of(box);
+    if (!e)
+        e = new Entry(box, std::move(caption));
+    e->actOnLeave();
+    QObject::connect(box, &QLineEdit::editingFinished, e, [e, h = std::move(handler)] { e->runLeaveHandler(h); });
+    // Text set from code (setText clears the modified mark) is in effect.
+    QObject::connect(box, &QLineEdit::textChanged, e, [e, box] {
+        if (!box->isModified())
+            e->textSetInEffect();
+    });
 }
 
 void entryTaken(QLineEdit* box)

@@ -275,7 +275,7 @@ void Main::connectHandlers()
     kxeval::onReleasedValue(HScrollASKFine1, [&p](int v) { p.askFineChanged(v); });
     kxeval::onReleasedValue(HScrollOOKPA1, [&p](int v) { p.data0CoarseChanged(v); });
     kxeval::onReleasedValue(HScrollOOKfine1, [&p](int v) { p.data0FineChanged(v); });
-    connect(TxtFSKdev, &QLineEdit::editingFinished, this, [&p] { p.TxtFSKdev_LostFocus(); });
+    kxeval::onLeave(TxtFSKdev, "Desired Deviation", [&p] { p.TxtFSKdev_LostFocus(); });
 
     const auto flag = [this, &p](kxeval::Toggle* t, TxField field, int onValue, int offValue) {
         connect(t, &kxeval::Toggle::Toggled, this,

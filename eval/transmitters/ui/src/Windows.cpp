@@ -175,7 +175,7 @@ frmChargePump::frmChargePump(TransmitterProgram& program, kxeval::EvalForms& for
     outer->addLayout(buttons);
 
     TransmitterProgram& p = program_;
-    connect(Text2, &QLineEdit::editingFinished, this, [&p] { p.UpdateChargePump(); });
+    kxeval::onLeave(Text2, "R Set", [&p] { p.UpdateChargePump(); });
     connect(Command3, &QPushButton::clicked, this, [&p] { p.chargePumpLoadNow(); });
     connect(Command1, &QPushButton::clicked, this, [&p] { p.chargePumpReturn(); });
 }

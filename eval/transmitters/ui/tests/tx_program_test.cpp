@@ -19,6 +19,7 @@
 #include "kxevalui/harness.h"
 #include "kxevalui/muxform.h"
 #include "kxevalui/sim_fixture.h"
+#include "kxevalui/typing.h"
 #include "kxtx/tx_calc.h"
 #include "kxtxui/Main.h"
 #include "kxtxui/TransmitterProgram.h"
@@ -304,14 +305,21 @@ TEST(TxPanel, TogglesChangeFieldsButNoLabel)
 
 TEST(TxPanel, ADeviationThatDoesNotFitOrIsNoNumberChangesNothing)
 {
+    // Left, the box shows the deviation in effect again: with the rule's
+    // message for a text that is no number, with the refusal alone for 1000.
     TxRun<Tx> r;
+    const QString inEffect = r.m().TxtFSKdev->text();
+    std::size_t shown = 0;
     for (const char* text : {"abc", "1000"}) {
-        r.m().TxtFSKdev->setText(QString::fromLatin1(text));
+        kxeval::testing::emptyBox(r.m().TxtFSKdev);
+        kxeval::testing::typeInto(r.m().TxtFSKdev, QString::fromLatin1(text));
         emit r.m().TxtFSKdev->editingFinished();
+        EXPECT_EQ(r.m().TxtFSKdev->text(), inEffect) << text;
         EXPECT_EQ(r.m().Lblfskdev->text(), "57.6") << text;
         EXPECT_EQ(r.p().fields().value(TxField::Deviation), 12u) << text;
+        EXPECT_EQ(r.h.messages.count(), ++shown) << text;
     }
-    EXPECT_EQ(r.h.messages.count(), 1u);
+    EXPECT_TRUE(r.h.messages.records().front().message.text.startsWith("Desired Deviation: \"abc\" was not taken."));
 }
 
 // ---------------------------------------------------------------- synthesizer
@@ -385,9 +393,11 @@ TEST(TxDialogs, ChargePumpCaptionsReturnAndRSet)
         return out;
     };
     EXPECT_EQ(captions(), (QStringList{"0.505", "1.011", "1.516", "2.021"}));
-    w.Text2->setText(QStringLiteral("0"));
+    kxeval::testing::emptyBox(w.Text2);
+    kxeval::testing::typeInto(w.Text2, QStringLiteral("0"));
     emit w.Text2->editingFinished();
     EXPECT_EQ(r.h.messages.count(), 1u);
+    EXPECT_EQ(w.Text2->text(), "4700") << "the R Set in effect again";
     EXPECT_EQ(captions(), (QStringList{"0.505", "1.011", "1.516", "2.021"}));
     EXPECT_EQ(r.p().rSet(), 4700.0);
     w.Text2->setText(QStringLiteral("2375"));

@@ -43,6 +43,10 @@ void limitTyping(QLineEdit* box, int characters);
 // word from the handler, its text is taken unless a refusal was shown (or
 // held) while it ran.
 void onEntry(QLineEdit* box, std::string caption, std::function<void()> handler);
+// The same for a box whose handler runs when the box is left (its LostFocus):
+// a text the handler does not take returns to the value in effect at once,
+// with the rule's message unless the handler showed one of its own.
+void onLeave(QLineEdit* box, std::string caption, std::function<void()> handler);
 // What a handler (or any calculation that read the box) says of the box's
 // current text: taken (now in effect) or not taken, with why (may be empty).
 void entryTaken(QLineEdit* box);
