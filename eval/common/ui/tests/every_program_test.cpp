@@ -401,18 +401,20 @@ TYPED_TEST(EveryProgram, TypedEntriesNeverStopTheUserAndOnlyValuesInEffectAreWri
         return out;
     };
     // An entry that left every word as it was leaves every file as it was.
-    const auto expectFilesFollowWords = [&](const std::vector<std::string>& before, const std::string& what) {
-        const std::vector<std::string> after = written();
-        if (std::equal(before.begin(), before.end() - static_cast<std::ptrdiff_t>(writers.size()), after.begin()))
-            for (std::size_t i = 0; i < after.size(); ++i)
-                if (const std::string d = firstDifference(before[i], after[i]); !d.empty())
+    // `seen` is what was written before; it becomes what is written now.
+    std::vector<std::string> seen = written();
+    const auto expectFilesFollowWords = [&](const std::string& what) {
+        std::vector<std::string> now = written();
+        if (std::equal(seen.begin(), seen.end() - static_cast<std::ptrdiff_t>(writers.size()), now.begin()))
+            for (std::size_t i = 0; i < now.size(); ++i)
+                if (const std::string d = firstDifference(seen[i], now[i]); !d.empty())
                     ADD_FAILURE() << what << " changed no word but changed " << d;
+        seen = std::move(now);
     };
     std::vector<std::string> interrupted;
     const auto typeIntoEvery = [&](QWidget* window, bool eachEntry) {
         for (QLineEdit* box : entryBoxes(window)) {
             for (const QString& entry : entries) {
-                const std::vector<std::string> before = eachEntry ? written() : std::vector<std::string>{};
                 const std::size_t shown = run->messages.count();
                 kxeval::testing::emptyBox(box);
                 kxeval::testing::typeInto(box, entry);
@@ -424,8 +426,8 @@ TYPED_TEST(EveryProgram, TypedEntriesNeverStopTheUserAndOnlyValuesInEffectAreWri
                 kxeval::testing::leaveBox(box);
                 EXPECT_FALSE(kxeval::entryMarked(box)) << box->objectName().toStdString();
                 if (eachEntry)
-                    expectFilesFollowWords(before, box->objectName().toStdString() + " \"" +
-                                                       entry.left(12).toStdString() + "\"");
+                    expectFilesFollowWords(box->objectName().toStdString() + " \"" + entry.left(12).toStdString() +
+                                           "\"");
             }
         }
     };
@@ -434,9 +436,8 @@ TYPED_TEST(EveryProgram, TypedEntriesNeverStopTheUserAndOnlyValuesInEffectAreWri
     typeIntoEvery(&m, true);
     for (const Opener& o : openers(m)) {
         SCOPED_TRACE(o.what);
-        const std::vector<std::string> before = written();
         throughWindowsOf(o, m, [&](QWidget* w) { typeIntoEvery(w, false); });
-        expectFilesFollowWords(before, o.what);
+        expectFilesFollowWords(o.what);
     }
     EXPECT_EQ(interrupted, std::vector<std::string>{});
     this->expectUpdateAllWritesTheCaptions(*run);
