@@ -6,6 +6,7 @@
 #include <QAbstractSlider>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -57,9 +58,40 @@ void onChange(QRadioButton *option, Handler handler)
     });
 }
 
+namespace {
+
+// Qt's scroll bars invert their keys (made for scrolling a view): on a
+// horizontal bar Right would lower the value and move the thumb left. A level
+// bar's thumb goes the way the arrow points.
+class ArrowKeys : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *bar = static_cast<QAbstractSlider *>(watched);
+        if (event->type() != QEvent::KeyPress || bar->orientation() != Qt::Horizontal)
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->modifiers() & ~Qt::KeypadModifier)
+            return false;
+        if (key->key() != Qt::Key_Left && key->key() != Qt::Key_Right)
+            return false;
+        const bool up = (key->key() == Qt::Key_Right) != (bar->layoutDirection() == Qt::RightToLeft);
+        bar->triggerAction(up ? QAbstractSlider::SliderSingleStepAdd : QAbstractSlider::SliderSingleStepSub);
+        return true;
+    }
+};
+
+}  // namespace
+
 void onChange(QAbstractSlider *bar, Handler handler)
 {
+    // A bar the user changes must be reachable without a mouse: it takes the
+    // focus by Tab and click (Qt's scroll bars take none), and each arrow or
+    // page key is one step that ends at once, like a release.
     bar->setTracking(false);
+    bar->setFocusPolicy(Qt::StrongFocus);
+    bar->installEventFilter(new ArrowKeys(bar));
     QObject::connect(bar, &QAbstractSlider::valueChanged, bar, [h = std::move(handler)] { h(); });
 }
 

@@ -6,7 +6,9 @@
 //    it without an event and leaves it at -1;
 //  - option button: the handler runs when it becomes selected (toggled(true)),
 //    not on clicks; clearOptions() leaves a group with none selected;
-//  - scroll bar: the handler runs when the thumb is released, not while dragged.
+//  - scroll bar: the handler runs when the thumb is released, not while dragged;
+//    the bar takes the focus, and each arrow, page, Home or End key runs the
+//    handler once, as a release does.
 // The handler lives as long as the control.
 #pragma once
 
