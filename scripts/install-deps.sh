@@ -4,8 +4,11 @@
 set -euo pipefail
 # lld: links the larger programs two to three times faster than ld.bfd.
 # dpkg-dev (dpkg-shlibdeps) and file: the Debian package's dependencies, found by cpack.
+# fonts-dejavu-core: the font the README pictures are rendered with (docs/screenshots/fonts.conf),
+# the one a Debian desktop gives the programs.
 pkgs=(cmake ninja-build g++ lld pkg-config qt6-base-dev libgl-dev libusb-1.0-0-dev
-      libgtest-dev libgmock-dev libhivex-dev umockdev libumockdev-dev dpkg-dev file)
+      libgtest-dev libgmock-dev libhivex-dev umockdev libumockdev-dev dpkg-dev file
+      fonts-dejavu-core)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
