@@ -250,7 +250,6 @@ TYPED_TEST(EveryProgram, KeyboardReachesEveryControlAndEscapeClosesWhatItOpens)
     QSet<QWidget*> reached;
     for (QWidget* at = first; at && !reached.contains(at) && reached.size() < 1000;) {
         reached.insert(at);
-        fprintf(stderr, "TAB %s\n", qPrintable(describe(at)));
         QTest::keyClick(at, Qt::Key_Tab);
         at = QApplication::focusWidget();
     }
@@ -292,7 +291,6 @@ TYPED_TEST(EveryProgram, KeyboardReachesEveryControlAndEscapeClosesWhatItOpens)
             if (way)
                 EXPECT_EQ(form->cancelButton(), way)
                     << qPrintable(form->windowTitle()) << ": Escape does not press " << qPrintable(describe(way));
-            fprintf(stderr, "OPEN %s by %s\n", qPrintable(form->windowTitle()), qPrintable(describe(w)));
             QWidget* target = form->focusWidget() ? form->focusWidget() : form;
             QTest::keyClick(target, Qt::Key_Escape);
             EXPECT_TRUE(!window || !window->isVisible())
