@@ -173,6 +173,16 @@ QList<QWidget *> readingOrder(QWidget *window)
 void orderTabsByLayout(QWidget *window)
 {
     const QList<QWidget *> order = readingOrder(window);
+    if (order.isEmpty())
+        return;
+    // The chain is a ring through the window, where Tab starts and wraps:
+    // put the first control right after the window, so the order does not
+    // merely hold round the ring but starts where the reader starts. Qt chains
+    // only widgets that take the focus, the window for this one step too.
+    const Qt::FocusPolicy policy = window->focusPolicy();
+    window->setFocusPolicy(Qt::TabFocus);
+    QWidget::setTabOrder(window, order.front());
+    window->setFocusPolicy(policy);
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }

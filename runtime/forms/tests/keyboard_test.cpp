@@ -225,6 +225,8 @@ TEST_F(KeyboardTest, TabFollowsTheLayoutNotTheOrderTheControlsWereMade)
 
     orderTabsByLayout(&window);
     activate(window);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), "interface") << "Tab starts elsewhere";
     QStringList shown = expected;
     shown.removeAll("deviation");
     shown.removeAll("datarate");

@@ -229,8 +229,24 @@ TYPED_TEST(EveryProgram, KeyboardReachesEveryControlAndEscapeClosesWhatItOpens)
         if (w->window() == &m && operatedControl(w))
             controls << w;
     ASSERT_FALSE(controls.isEmpty());
-    for (QWidget* w : controls)
-        EXPECT_TRUE(w->focusPolicy() & Qt::TabFocus) << qPrintable(describe(w)) << " takes no focus by Tab";
+    // Tab stops at one option of a group (Qt moves the stop to the selected
+    // one); the arrow keys move within the group.
+    const auto groupOf = [](QWidget* w) {
+        QList<QWidget*> group{w};
+        if (auto* option = qobject_cast<QRadioButton*>(w); option && option->autoExclusive()) {
+            group.clear();
+            for (auto* other : option->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
+                if (other->autoExclusive())
+                    group << other;
+        }
+        return group;
+    };
+    for (QWidget* w : controls) {
+        bool tabStop = false;
+        for (QWidget* member : groupOf(w))
+            tabStop = tabStop || (member->focusPolicy() & Qt::TabFocus);
+        EXPECT_TRUE(tabStop) << qPrintable(describe(w)) << " takes no focus by Tab";
+    }
     // A frame that a later choice shows is shown; a control the program hides
     // itself (one its chip does not have) stays hidden.
     for (QWidget* w : controls)
@@ -254,12 +270,10 @@ TYPED_TEST(EveryProgram, KeyboardReachesEveryControlAndEscapeClosesWhatItOpens)
         at = QApplication::focusWidget();
     }
     for (QWidget* w : shown) {
-        // Tab stops at one option of a group; the arrow keys move within it.
-        bool inReachedGroup = false;
-        if (auto* option = qobject_cast<QRadioButton*>(w); option && option->autoExclusive())
-            for (auto* other : option->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
-                inReachedGroup = inReachedGroup || (other->autoExclusive() && reached.contains(other));
-        EXPECT_TRUE(reached.contains(w) || inReachedGroup) << qPrintable(describe(w)) << " cannot be reached by Tab";
+        bool groupReached = false;
+        for (QWidget* member : groupOf(w))
+            groupReached = groupReached || reached.contains(member);
+        EXPECT_TRUE(groupReached) << qPrintable(describe(w)) << " cannot be reached by Tab";
     }
 
     // Space on each button and label (it has the focus, as Tab left it); a
