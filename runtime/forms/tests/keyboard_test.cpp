@@ -76,9 +76,12 @@ TEST_F(KeyboardTest, ScrollBarTakesTheFocusAndEachKeyStepRunsTheHandlerOnce)
     onChange(bar, [&] { runs.push_back(bar->value()); });
     activate(window);
 
+    box->setFocus();
+    const QImage unfocused = bar->grab().toImage();
     EXPECT_EQ(tabWalk(box), (QStringList{"box", "bar"}));
     bar->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(bar->hasFocus());
+    EXPECT_NE(bar->grab().toImage(), unfocused) << "focus is not shown";
     struct Step {
         Qt::Key key;
         int value;  // -1: at the end already, the handler does not run

@@ -51,6 +51,7 @@ QScrollBar* makeScroll(QWidget* parent, const char* name, Qt::Orientation orient
     auto* bar = named(new QScrollBar(orientation, parent), name);
     bar->setRange(min, max);
     bar->setValue(value);
+    kx::forms::takeKeyboard(bar);
     return bar;
 }
 

@@ -33,6 +33,7 @@ W* named(W* widget, const char* name)
 
 QComboBox* makeList(QWidget* parent, const char* name, const std::vector<std::string>& items);
 CaptionLabel* makeCaption(QWidget* parent, const char* name);
+// A scroll bar the user sets: it takes the focus and answers the arrow and page keys.
 QScrollBar* makeScroll(QWidget* parent, const char* name, Qt::Orientation orientation, int min,
                        int max, int value);
 // A label that shows its text as it stands (runs of blanks, trailing blanks,

@@ -38,6 +38,11 @@ void onChange(QAbstractSlider *bar, Handler handler);  // position changed, on r
 void onChange(Toggle *toggle, Handler handler);        // Toggled
 void onChange(Selector *selector, Handler handler);    // Turned
 
+// A bar the user sets takes the focus (Tab, click), shows it with a frame, and
+// its arrow keys move the thumb the way they point; onChange does this for
+// every bar it connects, and a bar read only later (no handler) needs it too.
+void takeKeyboard(QAbstractSlider *bar);
+
 // Replaces a list's items without running its handler; leaves no selection.
 void fillList(QComboBox *list, const QStringList &items);
 // Clears every option button placed directly in container (one option group),
