@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QtTest/QTest>
 
 #include "harness.h"
 #include "kx/forms/screenshot.h"
@@ -409,6 +410,63 @@ TEST(PaRamp, ReturnTurnsThePaOnAndRampOffWithoutWriting)
     EXPECT_EQ(field(p, F::R2PaRamp), 0u);
     EXPECT_TRUE(p.pending(2));
     EXPECT_TRUE(p.main().lblMODhex->isPending());
+}
+
+// ---------------------------------------------------------------- keyboard
+
+// Without a mouse: each bar of Bias Settings steps by its arrow keys, one field
+// step per key, and Escape returns as the Return button does (it reassembles;
+// the close box would not).
+TEST(Keyboard, BiasBarsStepByKeyAndEscapeReturnsAsReturnDoes)
+{
+    using W = kxr8857ui::frmPowerdown;
+    struct Case {
+        const char* name;
+        QScrollBar* W::*bar;
+        F field;
+        int reg;
+    };
+    const Case cases[] = {
+        {"VCO adjust", &W::HScrVCOAdjust, F::R1VcoAdjust, 1},
+        {"VCO bias", &W::HScrVCObias, F::R1VcoBias, 1},
+        {"XTAL bias", &W::HScrXtalBias, F::R1XtalBias, 1},
+        {"PA bias", &W::HScrPABias, F::R2PaBias, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Program p;
+        p.main().cmdAdvanced->click();
+        W& w = p.forms.bias();
+        QScrollBar* bar = w.*c.bar;
+        ASSERT_TRUE(bar->focusPolicy() & Qt::TabFocus);
+        bar->setFocus(Qt::TabFocusReason);
+        const std::string before = p.caption(c.reg);
+        const int from = bar->value();
+        const bool up = from < bar->maximum();
+        QTest::keyClick(bar, up ? Qt::Key_Right : Qt::Key_Left);
+        EXPECT_EQ(field(p, c.field), static_cast<std::uint32_t>(up ? from + 1 : from - 1));
+        EXPECT_EQ(p.caption(c.reg), before) << "a step only sets the field";
+        QTest::keyClick(bar, Qt::Key_Escape);
+        Program::settle();
+        EXPECT_FALSE(p.forms.biasLoaded());
+        EXPECT_NE(p.caption(c.reg), before) << "Escape reassembles as Return does";
+        EXPECT_TRUE(p.pending(c.reg));
+    }
+}
+
+TEST(Keyboard, EscapeInPaRampTurnsThePaOnAsReturnDoes)
+{
+    Program p;
+    p.main().cmdPARamp->click();
+    kxr8857ui::frmPARamp& w = p.forms.paRamp();
+    w.cmdRampDown->click();
+    ASSERT_EQ(field(p, F::R2PaEnable), 0u);
+    w.cmbPARamp->setFocus();
+    QTest::keyClick(w.cmbPARamp, Qt::Key_Escape);
+    Program::settle();
+    EXPECT_FALSE(p.forms.paRampLoaded());
+    EXPECT_EQ(field(p, F::R2PaEnable), 1u);
+    EXPECT_TRUE(p.pending(2));
 }
 
 // ---------------------------------------------------------------- printing
