@@ -246,6 +246,8 @@ struct SliderCase {
     const char* text;
 };
 
+// By mouse (the bar set, the Return button clicked) or keyboard alone (arrow
+// keys step the focused bar, one handler run per step; Escape returns).
 TEST(Bias, EachSliderSetsItsFieldAndLabelWithoutAssembling)
 {
     using W = kxr8857ui::frmPowerdown;
@@ -256,22 +258,38 @@ TEST(Bias, EachSliderSetsItsFieldAndLabelWithoutAssembling)
         {"XTAL bias", &W::HScrXtalBias, &W::lblXtalBias, F::R1XtalBias, 1, 0, " 20uA"},
         {"PA bias", &W::HScrPABias, &W::lblPABias, F::R2PaBias, 2, 3, " 11uA"},
     };
-    for (const SliderCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        Program p;
-        p.main().cmdAdvanced->click();
-        W& w = p.forms.bias();
-        const std::string before = p.caption(c.reg);
-        (w.*c.bar)->setValue(c.to);
-        EXPECT_EQ(field(p, c.field), static_cast<std::uint32_t>(c.to));
-        EXPECT_EQ((w.*c.label)->text(), c.text);
-        EXPECT_EQ(p.caption(c.reg), before);
-        w.Command1->click();
-        Program::settle();
-        EXPECT_FALSE(p.forms.biasLoaded());
-        EXPECT_NE(p.caption(c.reg), before) << "Return reassembles";
-        EXPECT_TRUE(p.pending(c.reg));
-    }
+    for (const bool keyboard : {false, true})
+        for (const SliderCase& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (keyboard ? ", keyboard" : ", mouse"));
+            Program p;
+            p.main().cmdAdvanced->click();
+            W& w = p.forms.bias();
+            QScrollBar* bar = w.*c.bar;
+            const std::string before = p.caption(c.reg);
+            if (keyboard) {
+                ASSERT_TRUE(bar->focusPolicy() & Qt::TabFocus);
+                bar->setFocus(Qt::TabFocusReason);
+                while (bar->value() != c.to) {
+                    const int step = bar->value() < c.to ? 1 : -1;
+                    const int from = bar->value();
+                    QTest::keyClick(bar, step > 0 ? Qt::Key_Right : Qt::Key_Left);
+                    ASSERT_EQ(field(p, c.field), static_cast<std::uint32_t>(from + step));
+                }
+            } else {
+                bar->setValue(c.to);
+            }
+            EXPECT_EQ(field(p, c.field), static_cast<std::uint32_t>(c.to));
+            EXPECT_EQ((w.*c.label)->text(), c.text);
+            EXPECT_EQ(p.caption(c.reg), before);
+            if (keyboard)
+                QTest::keyClick(bar, Qt::Key_Escape);
+            else
+                w.Command1->click();
+            Program::settle();
+            EXPECT_FALSE(p.forms.biasLoaded());
+            EXPECT_NE(p.caption(c.reg), before) << "Return reassembles";
+            EXPECT_TRUE(p.pending(c.reg));
+        }
 }
 
 TEST(Bias, VcoBiasCurrentReadsTheSameOpenedAndMoved)
@@ -414,46 +432,7 @@ TEST(PaRamp, ReturnTurnsThePaOnAndRampOffWithoutWriting)
 
 // ---------------------------------------------------------------- keyboard
 
-// Without a mouse: each bar of Bias Settings steps by its arrow keys, one field
-// step per key, and Escape returns as the Return button does (it reassembles;
-// the close box would not).
-TEST(Keyboard, BiasBarsStepByKeyAndEscapeReturnsAsReturnDoes)
-{
-    using W = kxr8857ui::frmPowerdown;
-    struct Case {
-        const char* name;
-        QScrollBar* W::*bar;
-        F field;
-        int reg;
-    };
-    const Case cases[] = {
-        {"VCO adjust", &W::HScrVCOAdjust, F::R1VcoAdjust, 1},
-        {"VCO bias", &W::HScrVCObias, F::R1VcoBias, 1},
-        {"XTAL bias", &W::HScrXtalBias, F::R1XtalBias, 1},
-        {"PA bias", &W::HScrPABias, F::R2PaBias, 2},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Program p;
-        p.main().cmdAdvanced->click();
-        W& w = p.forms.bias();
-        QScrollBar* bar = w.*c.bar;
-        ASSERT_TRUE(bar->focusPolicy() & Qt::TabFocus);
-        bar->setFocus(Qt::TabFocusReason);
-        const std::string before = p.caption(c.reg);
-        const int from = bar->value();
-        const bool up = from < bar->maximum();
-        QTest::keyClick(bar, up ? Qt::Key_Right : Qt::Key_Left);
-        EXPECT_EQ(field(p, c.field), static_cast<std::uint32_t>(up ? from + 1 : from - 1));
-        EXPECT_EQ(p.caption(c.reg), before) << "a step only sets the field";
-        QTest::keyClick(bar, Qt::Key_Escape);
-        Program::settle();
-        EXPECT_FALSE(p.forms.biasLoaded());
-        EXPECT_NE(p.caption(c.reg), before) << "Escape reassembles as Return does";
-        EXPECT_TRUE(p.pending(c.reg));
-    }
-}
-
+// Without a mouse: Escape returns as the Return button does.
 TEST(Keyboard, EscapeInPaRampTurnsThePaOnAsReturnDoes)
 {
     Program p;
