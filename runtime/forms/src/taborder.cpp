@@ -1,6 +1,8 @@
 #include "kx/forms/taborder.h"
 
+#include <QAbstractButton>
 #include <QBoxLayout>
+#include <QButtonGroup>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLayout>
@@ -24,7 +26,16 @@ struct Unit {
 
 using Units = std::vector<Unit>;
 
-bool takesTab(const QWidget *w) { return (w->focusPolicy() & Qt::TabFocus) != 0; }
+bool takesTab(const QWidget *w)
+{
+    // Qt moves the Tab stop of an option group to its selected option by
+    // taking TabFocus from the others: each keeps its place for when it is
+    // selected.
+    if (auto *b = qobject_cast<const QAbstractButton *>(w);
+        b && b->isCheckable() && (b->autoExclusive() || b->group()) && b->focusPolicy() != Qt::NoFocus)
+        return true;
+    return (w->focusPolicy() & Qt::TabFocus) != 0;
+}
 
 // Splits units into bands that nothing placed straddles, along one axis.
 std::vector<Units> bands(Units units, bool vertical)

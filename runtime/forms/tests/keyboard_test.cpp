@@ -8,7 +8,6 @@
 #include "qtapp.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -16,13 +15,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
+
+// Names in failure messages as text.
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 using namespace kx::forms;
 
@@ -161,7 +165,7 @@ TEST_F(KeyboardTest, ClickLabelTakesTheFocusShowsItAndOpensBySpaceOrEnter)
 TEST_F(KeyboardTest, TabFollowsTheLayoutNotTheOrderTheControlsWereMade)
 {
     QWidget window;
-    auto make = [](QWidget *w, const char *name) {
+    auto make = [](auto *w, const char *name) {
         w->setObjectName(name);
         return w;
     };
@@ -180,7 +184,13 @@ TEST_F(KeyboardTest, TabFollowsTheLayoutNotTheOrderTheControlsWereMade)
 
     auto *mode = new QGroupBox("Mode");
     auto *modeGrid = new QGridLayout(mode);
-    modeGrid->addWidget(make(new QCheckBox("Rx"), "rx"), 9, 0);
+    // An option group: Tab stops at the selected option, wherever it is.
+    auto *options = new QHBoxLayout;
+    auto *optTx = make(new QRadioButton("Tx"), "optTx");
+    auto *optRx = make(new QRadioButton("Rx"), "optRx");
+    options->addWidget(optRx);
+    options->addWidget(optTx);
+    modeGrid->addLayout(options, 9, 0);
     modeGrid->addWidget(make(new QComboBox, "vco"), 1, 1);
     modeGrid->addWidget(make(new QComboBox, "interface"), 0, 1);
     modeGrid->addWidget(new QLabel("VCO"), 1, 0);
@@ -218,9 +228,12 @@ TEST_F(KeyboardTest, TabFollowsTheLayoutNotTheOrderTheControlsWereMade)
     auto *spare = make(new QPushButton("spare", &window), "spare");  // in no layout
     spare->hide();
 
-    const QStringList expected = {"interface", "vco",  "rx",   "vcofreq",  "synth", "icp",
-                                  "deviation", "datarate", "paBar", "ramp", "afc",   "agc",
-                                  "chip",      "readback", "update", "spare"};
+    optRx->setChecked(true);
+    // As Qt leaves an option that is not selected once the group had the focus.
+    optTx->setFocusPolicy(Qt::ClickFocus);
+    const QStringList expected = {"interface", "vco",    "optRx",  "optTx",    "vcofreq", "synth",
+                                  "icp",       "deviation", "datarate", "paBar", "ramp",    "afc",
+                                  "agc",       "chip",   "readback", "update", "spare"};
     QStringList order;
     for (QWidget *w : readingOrder(&window))
         order << w->objectName();
@@ -234,10 +247,17 @@ TEST_F(KeyboardTest, TabFollowsTheLayoutNotTheOrderTheControlsWereMade)
     shown.removeAll("deviation");
     shown.removeAll("datarate");
     shown.removeAll("spare");
-    EXPECT_EQ(tabWalk(window.findChild<QWidget *>("interface")), shown);
+    QStringList withRx = shown, withTx = shown;
+    withRx.removeAll("optTx");
+    withTx.removeAll("optRx");
+    EXPECT_EQ(tabWalk(window.findChild<QWidget *>("interface")), withRx);
+    QTest::mouseClick(optTx, Qt::LeftButton);
+    ASSERT_TRUE(optTx->isChecked());
+    EXPECT_EQ(tabWalk(window.findChild<QWidget *>("interface")), withTx);
     mod->show();
-    EXPECT_EQ(tabWalk(window.findChild<QWidget *>("interface")).mid(0, 8),
-              expected.mid(0, 8));
+    QStringList all = expected;
+    all.removeAll("optRx");
+    EXPECT_EQ(tabWalk(window.findChild<QWidget *>("interface")).mid(0, 8), all.mid(0, 8));
 }
 
 }  // namespace
