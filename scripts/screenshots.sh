@@ -30,6 +30,6 @@ runs=(
 )
 for run in "${runs[@]}"; do
   read -r test filter <<<"$run"
-  "$build/bin/$test" --gtest_filter="$filter" --gtest_brief=1 >/dev/null
+  "$build/bin/$test" --gtest_filter="$filter" --gtest_brief=1 >/dev/null 2>&1 || { echo "failed: $test $filter" >&2; exit 1; }
   echo "rendered: $test $filter"
 done
