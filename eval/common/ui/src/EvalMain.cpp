@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "kx/forms/taborder.h"
 #include "kxevalui/EvalForms.h"
 #include "kxevalui/EvalProgram.h"
 #include "kxevalui/PrintThisForm.h"
@@ -132,6 +133,8 @@ void EvalMain::finishBuild()
     built_ = true;
     program_.addFrontPanelFrames(*this);
     connectSkeleton();
+    // Every program's frames are in place now: Tab follows what the panel shows.
+    kx::forms::orderTabsByLayout(this);
 }
 
 void EvalMain::connectSkeleton()

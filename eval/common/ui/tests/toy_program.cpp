@@ -3,7 +3,9 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPushButton>
 
+#include "kxevalui/EvalForms.h"
 #include "kxevalui/EvalMain.h"
 #include "kxevalui/Widgets.h"
 
@@ -56,6 +58,12 @@ void ToyProgram::addFrontPanelFrames(kxeval::EvalMain& main)
     g->addWidget(new QLabel(QStringLiteral("Level"), box), 0, 0);
     g->addWidget(txtLevel, 0, 1);
     main.frames()->addWidget(box, 0, 0);
+    // A button the program adds under the board frame after the skeleton made
+    // its own controls: Tab still meets it where it is shown.
+    cmdRead = kxeval::named(new QPushButton(QStringLiteral("Read Back"), &main), "cmdRead");
+    main.boardButtons()->addWidget(cmdRead);
+    QObject::connect(cmdRead, &QPushButton::clicked, box,
+                     [this] { forms().showWindow(QStringLiteral("frmReadback"), QStringLiteral("Read Back"), true); });
     QObject::connect(txtLevel, &QLineEdit::textChanged, box, [this](const QString& text) {
         bool ok = false;
         const int v = text.toInt(&ok);
