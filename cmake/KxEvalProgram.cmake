@@ -71,9 +71,10 @@ using RegisteredPrograms = kxeval::testing::ProgramList<
     ${entries}>;
 }  // namespace kxeval::testing
 ")
+  find_package(Qt6 REQUIRED COMPONENTS Test)
   kx_add_gtest(every_program_test
     SOURCES ${CMAKE_SOURCE_DIR}/eval/common/ui/tests/every_program_test.cpp
-    LIBS ${libs} kxeval_testing kxeval_nvrmac boardsim
+    LIBS ${libs} kxeval_testing kxeval_nvrmac boardsim Qt6::Test
     GUI)
   target_include_directories(every_program_test PRIVATE ${CMAKE_BINARY_DIR}/every_program)
 

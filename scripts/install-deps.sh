@@ -6,9 +6,11 @@ set -euo pipefail
 # dpkg-dev (dpkg-shlibdeps) and file: the Debian packages' dependencies, found by cpack.
 # lintian: checks the packages in scripts/check-install.sh; man-db: lintian reads the
 # manual pages with it, and `man <program>` works after installing the packages.
+# fonts-dejavu-core: the font the README pictures are rendered with (docs/screenshots/fonts.conf),
+# the one a Debian desktop gives the programs.
 pkgs=(cmake ninja-build g++ lld pkg-config qt6-base-dev libgl-dev libusb-1.0-0-dev
       libgtest-dev libgmock-dev libhivex-dev umockdev libumockdev-dev dpkg-dev file
-      lintian man-db)
+      lintian man-db fonts-dejavu-core)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -6,7 +6,9 @@
 #include <QAbstractSlider>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -78,9 +80,86 @@ void onChange(QRadioButton *option, Handler handler)
     });
 }
 
+namespace {
+
+// Qt's scroll bars invert their keys (made for scrolling a view): on a
+// horizontal bar Right would lower the value and move the thumb left. A level
+// bar's thumb goes the way the arrow points.
+bool arrowStep(QAbstractSlider *bar, QKeyEvent *key)
+{
+    if (bar->orientation() != Qt::Horizontal || (key->modifiers() & ~Qt::KeypadModifier))
+        return false;
+    if (key->key() != Qt::Key_Left && key->key() != Qt::Key_Right)
+        return false;
+    const bool up = (key->key() == Qt::Key_Right) != (bar->layoutDirection() == Qt::RightToLeft);
+    bar->triggerAction(up ? QAbstractSlider::SliderSingleStepAdd : QAbstractSlider::SliderSingleStepSub);
+    return true;
+}
+
+// The styles draw no focus on a scroll bar: a frame in the highlight colour
+// over the bar while it has the focus, so a keyboard user sees where they are.
+class FocusMark : public QWidget {
+public:
+    explicit FocusMark(QAbstractSlider *bar) : QWidget(bar)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setPen(QPen(palette().color(QPalette::Active, QPalette::Highlight), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
+};
+
+// Keys and focus of a bar the user sets.
+class BarKeys : public QObject {
+public:
+    static constexpr const char *name = "kxBarKeys";
+    explicit BarKeys(QAbstractSlider *bar) : QObject(bar), mark_(new FocusMark(bar)) { setObjectName(name); }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *bar = static_cast<QAbstractSlider *>(watched);
+        switch (event->type()) {
+        case QEvent::KeyPress: return arrowStep(bar, static_cast<QKeyEvent *>(event));
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+        case QEvent::Resize:
+            mark_->setGeometry(bar->rect());
+            mark_->setVisible(bar->hasFocus());
+            mark_->raise();
+            break;
+        default: break;
+        }
+        return false;
+    }
+
+private:
+    FocusMark *mark_;
+};
+
+}  // namespace
+
+void takeKeyboard(QAbstractSlider *bar)
+{
+    // Qt's scroll bars take no focus: one the user sets could not be reached
+    // without a mouse.
+    bar->setFocusPolicy(Qt::StrongFocus);
+    if (!bar->findChild<QObject *>(QLatin1String(BarKeys::name), Qt::FindDirectChildrenOnly))
+        bar->installEventFilter(new BarKeys(bar));
+}
+
 void onChange(QAbstractSlider *bar, Handler handler)
 {
+    // Each arrow or page key is one step that ends at once, like a release.
     bar->setTracking(false);
+    takeKeyboard(bar);
     QObject::connect(bar, &QAbstractSlider::valueChanged, bar, [h = std::move(handler)] { h(); });
 }
 

@@ -138,11 +138,17 @@ namespace kx::forms {
 
 void Form::keyPressEvent(QKeyEvent *event)
 {
-    // QDialog would hide the window on Escape, leaving it neither shown nor unloaded.
+    // QDialog would hide the window on Escape, leaving it neither shown nor
+    // unloaded and skipping what its return button does on the way out.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        if (cancelButton_ && cancelButton_->isEnabled() && cancelButton_->isVisible())
-            cancelButton_->click();
         event->accept();
+        if (cancelButton_) {
+            // A return button that is unavailable right now is not bypassed.
+            if (cancelButton_->isEnabled() && cancelButton_->isVisible())
+                cancelButton_->click();
+        } else {
+            close();  // a window without one closes as its close box does
+        }
         return;
     }
     QDialog::keyPressEvent(event);

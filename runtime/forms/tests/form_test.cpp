@@ -190,7 +190,7 @@ TEST_F(FormTest, NonBlockingModalsReturnAtOnceLeavingTheWindowShown)
     EXPECT_TRUE(frm->isVisible());
 }
 
-TEST_F(FormTest, EnterPressesTheDefaultButtonAndEscapeOnlyTheCancelButton)
+TEST_F(FormTest, EnterPressesTheDefaultButton)
 {
     FormHolder<Counting> frm;
     auto *box = new QLineEdit(&frm());
@@ -205,14 +205,72 @@ TEST_F(FormTest, EnterPressesTheDefaultButtonAndEscapeOnlyTheCancelButton)
 
     QTest::keyClick(box, Qt::Key_Return);
     EXPECT_EQ(calculated, 1);
-    QTest::keyClick(box, Qt::Key_Escape);  // no cancel button: nothing happens
-    EXPECT_TRUE(frm.loaded());
     EXPECT_TRUE(frm->isVisible());
+}
 
-    frm->setCancelButton(frm->cmdReturn);
-    QTest::keyClick(box, Qt::Key_Escape);
-    EXPECT_FALSE(frm.loaded());
-    EXPECT_EQ(Counting::unloads, 1);
+// A window whose return button writes what it shows on the way out: Escape must
+// run that handler, not merely hide or close the window.
+struct Writing : Counting {
+    static inline std::vector<int> written;
+    QLineEdit *box;
+    QPushButton *cmdCancel;
+    Writing()
+    {
+        box = new QLineEdit(QStringLiteral("5"), this);
+        layout()->addWidget(box);
+        cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+        layout()->addWidget(cmdCancel);
+        disconnect(cmdReturn, nullptr, this, nullptr);
+        connect(cmdReturn, &QPushButton::clicked, this, [this] {
+            written.push_back(box->text().toInt());
+            unload();
+        });
+        connect(cmdCancel, &QPushButton::clicked, this, [this] { unload(); });
+    }
+};
+
+TEST_F(FormTest, EscapeRunsTheReturnButtonsHandlerOrClosesAsTheCloseBox)
+{
+    struct Case {
+        const char *name;
+        std::function<void(Writing &)> arrange;
+        bool modal;
+        std::vector<int> written;  // by the return button's handler
+        bool unloaded;
+    };
+    const std::vector<Case> cases = {
+        {"return button named", [](Writing &w) { w.setCancelButton(w.cmdReturn); }, false, {5}, true},
+        {"modal, return button named", [](Writing &w) { w.setCancelButton(w.cmdReturn); }, true, {5}, true},
+        {"OK and Cancel: Cancel named", [](Writing &w) { w.setCancelButton(w.cmdCancel); }, true, {}, true},
+        {"none named: the close box", [](Writing &) {}, false, {}, true},
+        {"named but disabled: stays",
+         [](Writing &w) {
+             w.setCancelButton(w.cmdReturn);
+             w.cmdReturn->setEnabled(false);
+         },
+         false, {}, false},
+    };
+    NonBlockingModals modals;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Writing::written.clear();
+        Counting::unloads = 0;
+        FormHolder<Writing> frm;
+        c.arrange(frm());
+        if (c.modal)
+            frm->showModal();
+        else
+            frm->showModeless();
+        frm->box->setFocus();
+        QTest::keyClick(frm->box, Qt::Key_Escape);
+        EXPECT_EQ(Writing::written, c.written);
+        EXPECT_EQ(frm.loaded(), !c.unloaded);
+        EXPECT_EQ(Counting::unloads, c.unloaded ? 1 : 0);
+        if (frm.loaded()) {
+            EXPECT_TRUE(frm->isVisible());
+        }
+        test::settle();
+    }
 }
 
 TEST_F(FormTest, EnterInABoxPressesNothingWhenNoButtonIsTheDefault)

@@ -8,6 +8,7 @@
 
 #include "kxevalui/EvalMain.h"
 #include "kxevalui/EvalProgram.h"
+#include "kxevalui/Widgets.h"
 
 namespace kxeval {
 
@@ -55,10 +56,7 @@ kx::forms::Form& EvalForms::window(const QString& name, const QString& caption)
             auto* text = new QLabel(QStringLiteral("%1 is not built yet.").arg(caption), w.get());
             text->setObjectName(QStringLiteral("NotBuiltText"));
             layout->addWidget(text);
-            auto* ok = new QPushButton(QStringLiteral("OK"), w.get());
-            layout->addWidget(ok);
-            kx::forms::Form* form = w.get();
-            QObject::connect(ok, &QPushButton::clicked, form, [form] { form->unload(); });
+            layout->addWidget(makeCloseButton(w.get(), "OK", "Command1"));
             return w;
         });
         // Pressing any of its buttons leaves a marked entry box first.

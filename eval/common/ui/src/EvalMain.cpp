@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "kx/forms/taborder.h"
 #include "kxevalui/EvalForms.h"
 #include "kxevalui/Editing.h"
 #include "kxevalui/EvalProgram.h"
@@ -135,6 +136,8 @@ void EvalMain::finishBuild()
     program_.addFrontPanelFrames(*this);
     connectSkeleton();
     leaveEntriesOnButtons(this);
+    // Every program's frames are in place now: Tab follows what the panel shows.
+    kx::forms::orderTabsByLayout(this);
 }
 
 void EvalMain::connectSkeleton()

@@ -24,6 +24,7 @@ QPushButton* makeCloseButton(kx::forms::Form* form, const char* caption, const c
 {
     auto* b = named(new QPushButton(QString::fromLatin1(caption), form), name);
     QObject::connect(b, &QPushButton::clicked, form, [form] { form->unload(); });
+    form->setCancelButton(b);
     return b;
 }
 
@@ -50,6 +51,7 @@ QScrollBar* makeScroll(QWidget* parent, const char* name, Qt::Orientation orient
     auto* bar = named(new QScrollBar(orientation, parent), name);
     bar->setRange(min, max);
     bar->setValue(value);
+    kx::forms::takeKeyboard(bar);
     return bar;
 }
 

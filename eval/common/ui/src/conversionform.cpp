@@ -50,6 +50,7 @@ conversionform::conversionform(EvalForms& forms) : kx::forms::Form(&forms.main()
 
     Command1 = named(new QPushButton(QStringLiteral("Perform Conversion"), this), "Command1");
     Command3 = named(new QPushButton(QStringLiteral("Return to Front Panel"), this), "Command3");
+    setCancelButton(Command3);
     outer->addWidget(Command1);
     outer->addWidget(Command3);
 

@@ -48,6 +48,7 @@ frmClockOut::frmClockOut(MuxClockOutHandlers& handlers, EvalForms& forms)
         connect(cmdload, &QPushButton::clicked, this, [this] { cmdload_Click(); });
     }
     cmdokclock = named(new QPushButton(QStringLiteral("Return to Front Panel"), this), "cmdokclock");
+    setCancelButton(cmdokclock);
     cmdokclock->setToolTip(qs(view.returnTip));
     buttons->addWidget(cmdokclock);
     outer->addLayout(buttons);

@@ -53,6 +53,7 @@ muxform::muxform(MuxClockOutHandlers& handlers, EvalForms& forms)
         connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
     }
     Command1 = named(new QPushButton(QStringLiteral("Return to Front Panel"), this), "Command1");
+    setCancelButton(Command1);
     Command1->setDefault(true);
     buttons->addWidget(Command1);
     outer->addLayout(buttons);

@@ -12,14 +12,20 @@
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMetaMethod>
+#include <QPointer>
 #include <QPushButton>
+#include <QSet>
+#include <QtTest/QTest>
 #include <QRadioButton>
 #include <QTemporaryDir>
 
@@ -35,6 +41,11 @@
 #include <unistd.h>
 
 #include "every_program_registry.h"
+#include "kx/forms/clicklabel.h"
+#include "kx/forms/filedialog.h"
+#include "kx/forms/form.h"
+#include "kx/forms/selector.h"
+#include "kx/forms/toggle.h"
 #include "kxeval/parport_board.h"
 #include "kxeval/rate_messages.h"
 #include "kxevalui/Editing.h"
@@ -600,5 +611,173 @@ TYPED_TEST(EveryProgram, SettingsSavedAtStartUpBringTheStartUpBack)
     }
     EXPECT_TRUE(h.messages.texts().empty()) << h.messages.texts().front().toStdString();
 }
+// ===================================================================== keyboard
+// Every control that does something on the front panel -- opens a window or
+// writes a word -- is reached by Tab from the panel; every button or label
+// that opens a window opens it by Space, and Escape closes that window again.
+
+// Whether a handler is connected to a control's signal (Qt keeps this protected).
+struct SignalProbe : QObject {
+    template <class Signal>
+    static bool connected(const QObject* o, Signal signal)
+    {
+        return (o->*(&SignalProbe::isSignalConnected))(QMetaMethod::fromSignal(signal));
+    }
+};
+
+// A control a user works, with a handler of the program behind it; a part of
+// another control (a list's text box) is that control's.
+bool operatedControl(QWidget* w)
+{
+    for (QWidget* up = w->parentWidget(); up && !up->isWindow(); up = up->parentWidget())
+        if (qobject_cast<QComboBox*>(up) || qobject_cast<QAbstractSpinBox*>(up))
+            return false;
+    using P = SignalProbe;
+    if (auto* t = qobject_cast<kx::forms::Toggle*>(w))
+        return P::connected(t, &kx::forms::Toggle::Toggled);
+    if (auto* sel = qobject_cast<kx::forms::Selector*>(w))
+        return P::connected(sel, &kx::forms::Selector::Turned);
+    if (auto* l = qobject_cast<kx::forms::ClickLabel*>(w))
+        return P::connected(l, &kx::forms::ClickLabel::clicked);
+    if (auto* b = qobject_cast<QAbstractButton*>(w))
+        return P::connected(b, &QAbstractButton::clicked) || P::connected(b, &QAbstractButton::toggled);
+    if (auto* c = qobject_cast<QComboBox*>(w))
+        return P::connected(c, &QComboBox::currentIndexChanged) || P::connected(c, &QComboBox::activated) ||
+               P::connected(c, &QComboBox::editTextChanged);
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        return !e->isReadOnly() && (P::connected(e, &QLineEdit::textChanged) ||
+                                    P::connected(e, &QLineEdit::editingFinished) ||
+                                    P::connected(e, &QLineEdit::returnPressed));
+    if (auto* bar = qobject_cast<QAbstractSlider*>(w))
+        return P::connected(bar, &QAbstractSlider::valueChanged);
+    return false;
+}
+
+QString describe(const QWidget* w)
+{
+    QString text;
+    if (auto* b = qobject_cast<const QAbstractButton*>(w))
+        text = b->text();
+    else if (auto* l = qobject_cast<const QLabel*>(w))
+        text = l->text();
+    return QStringLiteral("%1 \"%2\" (%3)").arg(w->objectName(), text, QString::fromLatin1(w->metaObject()->className()));
+}
+
+QSet<QWidget*> shownTopLevels()
+{
+    QSet<QWidget*> out;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            out.insert(w);
+    return out;
+}
+
+TYPED_TEST(EveryProgram, KeyboardReachesEveryControlAndEscapeClosesWhatItOpens)
+{
+    using P = typename TypeParam::Program;
+    kxeval::testing::Harness<P> h;
+    h.forms.fileDialog().setChooser([](const kx::forms::CommonDialog::Request&) {
+        return std::optional<kx::forms::CommonDialog::Choice>();  // the user cancels
+    });
+    kxeval::EvalMain& m = h.panel();
+    m.show();
+    QApplication::setActiveWindow(&m);
+    m.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m));
+
+    // Every control with a handler takes the focus by Tab, shown or not.
+    QList<QWidget*> controls;
+    for (QWidget* w : m.findChildren<QWidget*>())
+        if (w->window() == &m && operatedControl(w))
+            controls << w;
+    ASSERT_FALSE(controls.isEmpty());
+    // Tab stops at one option of a group (Qt moves the stop to the selected
+    // one); the arrow keys move within the group.
+    const auto groupOf = [](QWidget* w) {
+        QList<QWidget*> group{w};
+        if (auto* option = qobject_cast<QRadioButton*>(w); option && option->autoExclusive()) {
+            group.clear();
+            for (auto* other : option->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
+                if (other->autoExclusive())
+                    group << other;
+        }
+        return group;
+    };
+    for (QWidget* w : controls) {
+        bool tabStop = false;
+        for (QWidget* member : groupOf(w))
+            tabStop = tabStop || (member->focusPolicy() & Qt::TabFocus);
+        EXPECT_TRUE(tabStop) << qPrintable(describe(w)) << " takes no focus by Tab";
+    }
+    // A frame that a later choice shows is shown; a control the program hides
+    // itself (one its chip does not have) stays hidden.
+    for (QWidget* w : controls)
+        for (QWidget* up = w->parentWidget(); up && up != &m; up = up->parentWidget())
+            if (qobject_cast<QGroupBox*>(up))
+                up->show();
+    QList<QWidget*> shown;
+    for (QWidget* w : controls)
+        if (w->isVisible() && w->isEnabled())
+            shown << w;
+    ASSERT_FALSE(shown.isEmpty());
+
+    // Tab from the first control around the panel and back.
+    QWidget* first = shown.front();
+    first->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), first) << qPrintable(describe(first)) << " takes no focus";
+    QSet<QWidget*> reached;
+    for (QWidget* at = first; at && !reached.contains(at) && reached.size() < 1000;) {
+        reached.insert(at);
+        QTest::keyClick(at, Qt::Key_Tab);
+        at = QApplication::focusWidget();
+    }
+    for (QWidget* w : shown) {
+        bool groupReached = false;
+        for (QWidget* member : groupOf(w))
+            groupReached = groupReached || reached.contains(member);
+        EXPECT_TRUE(groupReached) << qPrintable(describe(w)) << " cannot be reached by Tab";
+    }
+
+    // Space on each button and label (it has the focus, as Tab left it); a
+    // window it opens closes again by Escape.
+    for (QWidget* w : shown) {
+        if (!qobject_cast<QPushButton*>(w) && !qobject_cast<kx::forms::ClickLabel*>(w))
+            continue;
+        if (!w->isVisible() || !w->isEnabled())
+            continue;  // the program hid or disabled it meanwhile
+        QApplication::setActiveWindow(&m);
+        w->setFocus(Qt::TabFocusReason);
+        const QSet<QWidget*> before = shownTopLevels();
+        QTest::keyClick(w, Qt::Key_Space);
+        for (QWidget* top : shownTopLevels() - before) {
+            auto* form = qobject_cast<kx::forms::Form*>(top);
+            if (!form)
+                continue;
+            const QPointer<kx::forms::Form> window(form);
+            // A window with a way back names it, so Escape runs its handler
+            // rather than a bare close: Cancel where there is one.
+            QAbstractButton* way = nullptr;
+            for (auto* b : form->findChildren<QPushButton*>()) {
+                const QString t = b->text().simplified();
+                if (b->isVisibleTo(form) && (t.contains(QLatin1String("Return"), Qt::CaseInsensitive) ||
+                                             t == QLatin1String("OK") || t == QLatin1String("Cancel")))
+                    if (!way || t == QLatin1String("Cancel"))
+                        way = b;
+            }
+            if (way)
+                EXPECT_EQ(form->cancelButton(), way)
+                    << qPrintable(form->windowTitle()) << ": Escape does not press " << qPrintable(describe(way));
+            QWidget* target = form->focusWidget() ? form->focusWidget() : form;
+            QTest::keyClick(target, Qt::Key_Escape);
+            EXPECT_TRUE(!window || !window->isVisible())
+                << "Escape leaves " << qPrintable(form->windowTitle()) << " open (opened by "
+                << qPrintable(describe(w)) << ")";
+            if (window && window->isVisible())
+                window->unload();
+            kxeval::testing::Harness<P>::settle();
+        }
+    }
+}
+// ================================================================= keyboard end
 
 }  // namespace

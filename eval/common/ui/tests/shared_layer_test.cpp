@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QtTest/QTest>
 
 #include "kx/sim_chip.h"
 #include "kxeval/parport_board.h"
@@ -144,6 +146,33 @@ TEST(SharedLayer, ConnectExitAndTheCommandLine)
     m.Exitmenu->trigger();  // a second exit after the close box does nothing more
     EXPECT_EQ(p.ended, 1);
     EXPECT_EQ(p.log, (std::vector<std::string>{"chipsel 0", "close"}));
+}
+
+// The KXR8857's panel once sent Tab from "CHIP ENABLE" straight to "update all"
+// and met the buttons its program adds under the board frame only after every
+// frame, before the Update buttons: Tab now follows the layout.
+TEST(SharedLayer, TabFollowsThePanelsLayoutAndStartsAtItsFirstControl)
+{
+    Toy p;
+    kxeval::EvalMain& m = p.main();
+    m.show();
+    QApplication::setActiveWindow(&m);
+    m.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m));
+    ASSERT_TRUE(m.ConnectUSB->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), p.program.txtLevel);
+
+    QStringList order;
+    p.program.txtLevel->setFocus(Qt::TabFocusReason);
+    for (QWidget* at = QApplication::focusWidget(); at && order.size() < 40;) {
+        order << at->objectName();
+        QTest::keyClick(at, Qt::Key_Tab);
+        at = QApplication::focusWidget();
+        if (at == p.program.txtLevel)
+            break;
+    }
+    EXPECT_EQ(order, (QStringList{"txtLevel", "cmdR0", "cmdR1", "cmdR2", "cmdR3", "ConnectUSB", "cmbMB",
+                                  "Toggle4", "cmdRead", "cmdUpdateAll"}));
 }
 
 }  // namespace

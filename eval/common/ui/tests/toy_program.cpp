@@ -3,8 +3,10 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPushButton>
 
 #include "kxevalui/Editing.h"
+#include "kxevalui/EvalForms.h"
 #include "kxevalui/EvalMain.h"
 #include "kxevalui/Widgets.h"
 
@@ -57,6 +59,12 @@ void ToyProgram::addFrontPanelFrames(kxeval::EvalMain& main)
     g->addWidget(new QLabel(QStringLiteral("Level"), box), 0, 0);
     g->addWidget(txtLevel, 0, 1);
     main.frames()->addWidget(box, 0, 0);
+    // A button the program adds under the board frame after the skeleton made
+    // its own controls: Tab still meets it where it is shown.
+    cmdRead = kxeval::named(new QPushButton(QStringLiteral("Read Back"), &main), "cmdRead");
+    main.boardButtons()->addWidget(cmdRead);
+    QObject::connect(cmdRead, &QPushButton::clicked, box,
+                     [this] { forms().showWindow(QStringLiteral("frmReadback"), QStringLiteral("Read Back"), true); });
     kxeval::onEntry(txtLevel, "Level", [this] {
         bool ok = false;
         const int v = txtLevel->text().toInt(&ok);

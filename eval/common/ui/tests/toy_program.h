@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QLineEdit>
+#include <QPushButton>
 
 #include "kxevalui/EvalProgram.h"
 
@@ -22,6 +23,7 @@ public:
     void initialiseFrontPanel() override;
 
     QLineEdit* txtLevel = nullptr;  // the toy frame's entry: R0's level field
+    QPushButton* cmdRead = nullptr;  // under the board frame: opens a window
     kxeval::RegisterModelOf<ToyField> model_;
 };
 

@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QtTest/QTest>
 
 #include "harness.h"
 #include "kx/forms/screenshot.h"
@@ -245,6 +246,8 @@ struct SliderCase {
     const char* text;
 };
 
+// By mouse (the bar set, the Return button clicked) or keyboard alone (arrow
+// keys step the focused bar, one handler run per step; Escape returns).
 TEST(Bias, EachSliderSetsItsFieldAndLabelWithoutAssembling)
 {
     using W = kxr8857ui::frmPowerdown;
@@ -255,22 +258,38 @@ TEST(Bias, EachSliderSetsItsFieldAndLabelWithoutAssembling)
         {"XTAL bias", &W::HScrXtalBias, &W::lblXtalBias, F::R1XtalBias, 1, 0, " 20uA"},
         {"PA bias", &W::HScrPABias, &W::lblPABias, F::R2PaBias, 2, 3, " 11uA"},
     };
-    for (const SliderCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        Program p;
-        p.main().cmdAdvanced->click();
-        W& w = p.forms.bias();
-        const std::string before = p.caption(c.reg);
-        (w.*c.bar)->setValue(c.to);
-        EXPECT_EQ(field(p, c.field), static_cast<std::uint32_t>(c.to));
-        EXPECT_EQ((w.*c.label)->text(), c.text);
-        EXPECT_EQ(p.caption(c.reg), before);
-        w.Command1->click();
-        Program::settle();
-        EXPECT_FALSE(p.forms.biasLoaded());
-        EXPECT_NE(p.caption(c.reg), before) << "Return reassembles";
-        EXPECT_TRUE(p.pending(c.reg));
-    }
+    for (const bool keyboard : {false, true})
+        for (const SliderCase& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (keyboard ? ", keyboard" : ", mouse"));
+            Program p;
+            p.main().cmdAdvanced->click();
+            W& w = p.forms.bias();
+            QScrollBar* bar = w.*c.bar;
+            const std::string before = p.caption(c.reg);
+            if (keyboard) {
+                ASSERT_TRUE(bar->focusPolicy() & Qt::TabFocus);
+                bar->setFocus(Qt::TabFocusReason);
+                while (bar->value() != c.to) {
+                    const int step = bar->value() < c.to ? 1 : -1;
+                    const int from = bar->value();
+                    QTest::keyClick(bar, step > 0 ? Qt::Key_Right : Qt::Key_Left);
+                    ASSERT_EQ(field(p, c.field), static_cast<std::uint32_t>(from + step));
+                }
+            } else {
+                bar->setValue(c.to);
+            }
+            EXPECT_EQ(field(p, c.field), static_cast<std::uint32_t>(c.to));
+            EXPECT_EQ((w.*c.label)->text(), c.text);
+            EXPECT_EQ(p.caption(c.reg), before);
+            if (keyboard)
+                QTest::keyClick(bar, Qt::Key_Escape);
+            else
+                w.Command1->click();
+            Program::settle();
+            EXPECT_FALSE(p.forms.biasLoaded());
+            EXPECT_NE(p.caption(c.reg), before) << "Return reassembles";
+            EXPECT_TRUE(p.pending(c.reg));
+        }
 }
 
 TEST(Bias, VcoBiasCurrentReadsTheSameOpenedAndMoved)
@@ -411,6 +430,24 @@ TEST(PaRamp, ReturnTurnsThePaOnAndRampOffWithoutWriting)
     EXPECT_EQ(field(p, F::R2PaRamp), 0u);
     EXPECT_TRUE(p.pending(2));
     EXPECT_TRUE(p.main().lblMODhex->isPending());
+}
+
+// ---------------------------------------------------------------- keyboard
+
+// Without a mouse: Escape returns as the Return button does.
+TEST(Keyboard, EscapeInPaRampTurnsThePaOnAsReturnDoes)
+{
+    Program p;
+    p.main().cmdPARamp->click();
+    kxr8857ui::frmPARamp& w = p.forms.paRamp();
+    w.cmdRampDown->click();
+    ASSERT_EQ(field(p, F::R2PaEnable), 0u);
+    w.cmbPARamp->setFocus();
+    QTest::keyClick(w.cmbPARamp, Qt::Key_Escape);
+    Program::settle();
+    EXPECT_FALSE(p.forms.paRampLoaded());
+    EXPECT_EQ(field(p, F::R2PaEnable), 1u);
+    EXPECT_TRUE(p.pending(2));
 }
 
 // ---------------------------------------------------------------- printing

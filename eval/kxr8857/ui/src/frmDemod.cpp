@@ -118,6 +118,7 @@ frmDemod::frmDemod(TransceiverProgram& program, EvalForms& forms)
     outer->addWidget(lock);
 
     Command1 = named(new QPushButton(QStringLiteral("Return to Front Panel"), this), "Command1");
+    setCancelButton(Command1);
     Command1->setDefault(true);
     outer->addWidget(Command1);
 

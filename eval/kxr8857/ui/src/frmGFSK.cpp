@@ -65,6 +65,7 @@ frmGFSK::frmGFSK(TransceiverProgram& program, EvalForms& forms)
 
     cmdCalculate = named(new QPushButton(QStringLiteral("Calculate !"), this), "cmdCalculate");
     cmdUpdate = named(new QPushButton(QStringLiteral("Update and Return to Front Panel"), this), "cmdUpdate");
+    setCancelButton(cmdUpdate);
     outer->addWidget(cmdCalculate);
     outer->addWidget(cmdUpdate);
     connect(cmdCalculate, &QPushButton::clicked, this, [this] { CmdCalculate_Click(); });

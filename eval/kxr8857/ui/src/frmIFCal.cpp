@@ -138,6 +138,7 @@ frmIFCal::frmIFCal(TransceiverProgram& program, EvalForms& forms)
     }
 
     Command2 = named(new QPushButton(QStringLiteral("Return to Front Panel"), this), "Command2");
+    setCancelButton(Command2);
     Command2->setDefault(true);
     top->addWidget(Command2);
 

@@ -49,6 +49,7 @@ frmPARamp::frmPARamp(TransceiverProgram& program, EvalForms& forms)
     note->setWordWrap(true);
     outer->addWidget(note);
     Command2 = named(new QPushButton(QStringLiteral("Return to Front Panel"), this), "Command2");
+    setCancelButton(Command2);
     Command2->setDefault(true);
     outer->addWidget(Command2);
 

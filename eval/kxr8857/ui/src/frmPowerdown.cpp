@@ -94,6 +94,7 @@ void frmPowerdown::build(const BiasWindowView& view)
     outer->addWidget(pa);
 
     Command1 = named(new QPushButton(QStringLiteral("Return to Front Panel"), this), "Command1");
+    setCancelButton(Command1);
     Command1->setDefault(true);
     outer->addWidget(Command1);
 

@@ -80,6 +80,7 @@ frmReadback::frmReadback(TransceiverProgram& program, EvalForms& forms)
     outer->addWidget(ADC_Status);
 
     Command2 = named(new QPushButton(QStringLiteral("Return to Front Panel"), this), "Command2");
+    setCancelButton(Command2);
     Command2->setToolTip(
         QStringLiteral("Press this to return to the frontpage - Write to part has not occurred"));
     outer->addWidget(Command2);

@@ -83,6 +83,7 @@ frmAFC::frmAFC(TransceiverProgram& program, EvalForms& forms)
     }
     outer->addLayout(g);
     Command2 = returnButton(this, "Command2");
+    setCancelButton(Command2);
     outer->addWidget(Command2);
 
     TransceiverProgram& p = program_;
@@ -141,6 +142,7 @@ frmAGC::frmAGC(TransceiverProgram& program, EvalForms& forms)
     outer->addWidget(gains);
 
     Command2 = returnButton(this, "Command2");
+    setCancelButton(Command2);
     outer->addWidget(Command2);
 
     TransceiverProgram& p = program_;
@@ -203,6 +205,7 @@ frmSWD::frmSWD(TransceiverProgram& program, EvalForms& forms)
     outer->addWidget(frame);
 
     cmdReturn = named(new QPushButton(QStringLiteral("Return to Front Panel"), this), "return");
+    setCancelButton(cmdReturn);
     cmdReturn->setToolTip(QStringLiteral("Return to front panel"));
     outer->addWidget(cmdReturn);
 

@@ -79,6 +79,7 @@ frmRegisters::frmRegisters(TransceiverProgram& program, EvalForms& forms)
     }
     outer->addLayout(g);
     cmdReturn = named(new QPushButton(QStringLiteral("Return to Front Panel"), this), "cmdReturn");
+    setCancelButton(cmdReturn);
     cmdReturn->setDefault(true);
     Label17 = named(new QLabel(QString::fromStdString(parts.warning), this), "Label17");
     Label17->setWordWrap(true);
@@ -124,6 +125,7 @@ frmRegisters::frmRegisters(kxeval::EvalProgram& program, kxeval::EvalForms& form
         connect(cmdUpdateAll, &QPushButton::clicked, this, [this] { updateAllBoxes(); });
     }
     cmdReturn = named(new QPushButton(QStringLiteral("Return to Front Panel"), this), "cmdReturn");
+    setCancelButton(cmdReturn);
     cmdReturn->setDefault(true);
     buttons->addWidget(cmdReturn);
     Label17 = named(kxeval::makePlainLabel(view_->warning, this), "Label17");

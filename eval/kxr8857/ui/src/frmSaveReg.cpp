@@ -41,6 +41,7 @@ frmSaveReg::frmSaveReg(TransceiverProgram& program, EvalForms& forms)
     auto* buttons = new QHBoxLayout;
     Command1 = named(new QPushButton(QStringLiteral("Save"), this), "Command1");
     cmdCloseRegSave = named(new QPushButton(QStringLiteral("Return to Reg Values"), this), "cmdCloseRegSave");
+    setCancelButton(cmdCloseRegSave);
     cmdCloseRegSave->setDefault(true);
     buttons->addWidget(Command1);
     buttons->addWidget(cmdCloseRegSave);

@@ -38,6 +38,7 @@ frmTestModes::frmTestModes(TransceiverProgram& program, EvalForms& forms)
     Text1->setReadOnly(true);
     Label2 = makeCaption(box, "Label2");
     Command2 = named(new QPushButton(QStringLiteral("Return to Front Panel"), this), "Command2");
+    setCancelButton(Command2);
     Command2->setDefault(true);
 
     g->addWidget(Check1, 0, 0, 1, 3);

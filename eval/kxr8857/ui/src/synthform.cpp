@@ -36,6 +36,7 @@ synthform::synthform(TransceiverProgram& program, EvalForms& forms)
     CmdCalculate->setToolTip(QStringLiteral("This will calculate the R, N and F values."));
     CmdCalculate->setDefault(true);  // Enter in a box calculates
     Command1 = named(new QPushButton(QStringLiteral("Return to front panel"), this), "Command1");
+    setCancelButton(Command1);
     Command1->setToolTip(QStringLiteral(
         "This will return you to the front panel and change the register values. The user must "
         "then program the appropriate registers by pressing the update button."));

@@ -115,6 +115,7 @@ synthform::synthform(SynthWindowHandlers& program, kxeval::EvalForms& forms)
     cmdloadnow = button(this, "cmdloadnow", QStringLiteral("Load Now !"));
     cmdloadnow->setVisible(view.loadNow);
     Command1 = button(this, "Command1", view.returnCaption);
+    setCancelButton(Command1);
     buttons->addWidget(CmdCalculate);
     buttons->addWidget(cmdloadnow);
     buttons->addWidget(Command1);
@@ -169,6 +170,7 @@ frmChargePump::frmChargePump(TransmitterProgram& program, kxeval::EvalForms& for
     auto* buttons = new QHBoxLayout;
     Command3 = button(this, "Command3", QStringLiteral("Load Now"));
     Command1 = button(this, "Command1", QStringLiteral("Return to Front Panel"));
+    setCancelButton(Command1);
     Command1->setDefault(true);
     buttons->addWidget(Command3);
     buttons->addWidget(Command1);
@@ -202,6 +204,7 @@ TestModesNEW::TestModesNEW(TransmitterProgram& program, kxeval::EvalForms& forms
     outer->addWidget(cmbSDTestModes, 1, 1);
     cmdLOADtest = button(this, "cmdLOADtest", QStringLiteral("Load Function       Register"));
     cmdReturn = button(this, "cmdReturn", QStringLiteral("Return to Front        Panel"));
+    setCancelButton(cmdReturn);
     outer->addWidget(cmdLOADtest, 2, 0);
     outer->addWidget(cmdReturn, 2, 1);
 
@@ -276,6 +279,7 @@ TextWindow::TextWindow(kxeval::EvalForms& forms, const char* name, const QString
     outer->addWidget(body);
     okButton = button(this, buttonName, QStringLiteral("OK"));
     okButton->setDefault(true);
+    setCancelButton(okButton);
     if (!buttonTip.isEmpty())
         okButton->setToolTip(buttonTip);
     outer->addWidget(okButton, 0, Qt::AlignHCenter);

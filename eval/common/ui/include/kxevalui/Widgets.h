@@ -33,12 +33,13 @@ W* named(W* widget, const char* name)
 
 QComboBox* makeList(QWidget* parent, const char* name, const std::vector<std::string>& items);
 CaptionLabel* makeCaption(QWidget* parent, const char* name);
+// A scroll bar the user sets: it takes the focus and answers the arrow and page keys.
 QScrollBar* makeScroll(QWidget* parent, const char* name, Qt::Orientation orientation, int min,
                        int max, int value);
 // A label that shows its text as it stands (runs of blanks, trailing blanks,
 // spellings), never as rich text.
 QLabel* makePlainLabel(std::string_view text, QWidget* parent, const char* name = nullptr);
-// A button whose click closes its window and does nothing else.
+// A button whose click closes its window and does nothing else; Escape presses it.
 QPushButton* makeCloseButton(kx::forms::Form* form, const char* caption, const char* name);
 // Click of a list: runs when the selected index changes (also from code).
 void onChosen(QComboBox* list, std::function<void(int)> handler);

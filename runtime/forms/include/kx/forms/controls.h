@@ -6,7 +6,9 @@
 //    it without an event and leaves it at -1;
 //  - option button: the handler runs when it becomes selected (toggled(true)),
 //    not on clicks; clearOptions() leaves a group with none selected;
-//  - scroll bar: the handler runs when the thumb is released, not while dragged.
+//  - scroll bar: the handler runs when the thumb is released, not while dragged;
+//    the bar takes the focus, and each arrow, page, Home or End key runs the
+//    handler once, as a release does.
 // The handler lives as long as the control.
 #pragma once
 
@@ -35,6 +37,11 @@ void onChange(QRadioButton *option, Handler handler);  // became selected ("Clic
 void onChange(QAbstractSlider *bar, Handler handler);  // position changed, on release
 void onChange(Toggle *toggle, Handler handler);        // Toggled
 void onChange(Selector *selector, Handler handler);    // Turned
+
+// A bar the user sets takes the focus (Tab, click), shows it with a frame, and
+// its arrow keys move the thumb the way they point; onChange does this for
+// every bar it connects, and a bar read only later (no handler) needs it too.
+void takeKeyboard(QAbstractSlider *bar);
 
 // Replaces a list's items without running its handler; leaves no selection.
 void fillList(QComboBox *list, const QStringList &items);

@@ -5,7 +5,9 @@
 // caller until the window is hidden or unloaded, showModeless() does not.
 // Enter presses the default button (QPushButton::setDefault), or a button that has
 // the focus; in a window with no default button it presses nothing. Escape presses the
-// cancel button when one is set and does nothing otherwise. Close a Form with
+// cancel button -- the window's return or close button, Cancel where a window has
+// OK and Cancel -- so it runs that button's handler, never a bare hide; a window
+// that names none (it has no such button) closes as by its close box. Close a Form with
 // unload() or hide(), not with QDialog's accept()/reject()/exec().
 //
 // FormHolder<W> is the lazy holder of one window: the first touch (holder() or
@@ -48,6 +50,7 @@ public:
     bool isUnloaded() const { return unloaded_; }
     bool isInModalShow() const { return modalLoop_ != nullptr; }
     void setCancelButton(QAbstractButton *button) { cancelButton_ = button; }
+    QAbstractButton *cancelButton() const { return cancelButton_; }
 
 protected:
     virtual void Form_Load() {}
