@@ -1,5 +1,7 @@
 #include "Kxr8859Program.h"
 
+#include "kxevalui/Editing.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -113,7 +115,7 @@ std::unique_ptr<kxr8857ui::Main> Kxr8859Program::createPanel(kxr8857ui::EvalForm
     if (QLabel* caption = rowCaption(m.cmbIFBW))
         caption->setText(QStringLiteral("Baseband BandWidth"));
     // The board list: editable, its design text the parallel-port entry.
-    m.cmbMB->setEditable(true);
+    kxeval::makeEditable(m.cmbMB);
     m.cmbMB->setStyleSheet(QStringLiteral("QComboBox { background-color: #FFC0C0; }"));
     {
         QSignalBlocker b(m.cmbMB);
@@ -121,8 +123,8 @@ std::unique_ptr<kxr8857ui::Main> Kxr8859Program::createPanel(kxr8857ui::EvalForm
         m.cmbMB->setEditText(qs(constants().boardList.front()));
     }
     // The boxes' design texts (their handlers belong to the start-up).
-    quietly(m.txtDatarate, [](QLineEdit* b) { b->setText(QStringLiteral("172.8")); });
-    quietly(m.TxtFSKdev, [](QLineEdit* b) { b->setText(QStringLiteral("200")); });
+    kxeval::setTextInEffect(m.txtDatarate, "172.8");
+    kxeval::setTextInEffect(m.TxtFSKdev, "200");
     return panel;
 }
 
@@ -289,13 +291,17 @@ kxeval::Messages Kxr8859Program::calculateAndReturnUnseen() { return kxr8859::ca
 void Kxr8859Program::datarateChange()
 {
     readPanel();
-    finish(kxr8859::dataRateChange(model_).messages);
+    const kxr8859::DataRateResult r = kxr8859::dataRateChange(model_);
+    kxeval::entryVerdict(panel().txtDatarate, r.calculated);
+    finish(r.messages);
 }
 
 void Kxr8859Program::fskDevChange()
 {
     readPanel();
-    finish(kxr8859::deviationChange(model_).messages);
+    const kxr8859::DeviationResult r = kxr8859::deviationChange(model_);
+    kxeval::entryVerdict(panel().TxtFSKdev, r.calculated);
+    finish(r.messages);
 }
 
 void Kxr8859Program::modulationChosen(int index)

@@ -28,21 +28,42 @@ void onChange(QComboBox *list, Handler handler)
     // pick moves the selection, else (the entry already chosen) through
     // `activated`, which Qt emits right after the change in the same call.
     // The mark lasts until the event loop runs again, so a change made by
-    // code is never mistaken for a later pick.
-    auto shared = std::make_shared<Handler>(std::move(handler));
-    auto changed = std::make_shared<bool>(false);
-    QObject::connect(list, &QComboBox::currentIndexChanged, list, [list, shared, changed] {
-        if (!*changed) {
-            *changed = true;
-            QTimer::singleShot(0, list, [changed] { *changed = false; });
+    // code is never mistaken for a later pick. A handler that opens a modal
+    // window runs the event loop itself: the mark outlives that run, or the
+    // pick's `activated` would run the handler a second time.
+    struct Pick {
+        Handler handler;
+        bool changed = false;
+        int running = 0;
+        bool expired = false;
+    };
+    auto pick = std::make_shared<Pick>();
+    pick->handler = std::move(handler);
+    auto expire = [list](const std::shared_ptr<Pick> &p) {
+        QTimer::singleShot(0, list, [p] {
+            if (p->running > 0)
+                p->expired = true;
+            else
+                p->changed = false;
+        });
+    };
+    QObject::connect(list, &QComboBox::currentIndexChanged, list, [pick, expire] {
+        if (!pick->changed) {
+            pick->changed = true;
+            expire(pick);
         }
-        (*shared)();
+        ++pick->running;
+        pick->handler();
+        if (--pick->running == 0 && pick->expired) {
+            pick->expired = false;
+            expire(pick);
+        }
     });
-    QObject::connect(list, &QComboBox::activated, list, [shared, changed] {
-        if (*changed)
-            *changed = false;
+    QObject::connect(list, &QComboBox::activated, list, [pick] {
+        if (pick->changed)
+            pick->changed = false;
         else
-            (*shared)();
+            pick->handler();
     });
 }
 

@@ -80,6 +80,14 @@ const Kind kinds[] = {
      [](QWidget *w) { as<Selector>(w)->setValue(15); }},
 };
 
+// A pick that moves the selection: Qt changes the index, then reports the
+// pick in the same call.
+void userPick(QComboBox &list, int i)
+{
+    list.setCurrentIndex(i);
+    emit list.activated(i);
+}
+
 TEST_F(ControlsTest, SettingAValueFromCodeRunsTheHandlerOnlyWhenItChanges)
 {
     for (const Kind &k : kinds) {
@@ -122,12 +130,7 @@ TEST_F(ControlsTest, AUserPickRunsTheHandlerOnceAlsoForTheChosenEntry)
     int runs = 0;
     onChange(&list, [&] { ++runs; });
     fillList(&list, {"Parallel", "USB"});
-    // A pick that moves the selection: Qt changes the index, then reports the
-    // pick in the same call.
-    auto pick = [&list](int i) {
-        list.setCurrentIndex(i);
-        emit list.activated(i);
-    };
+    auto pick = [&list](int i) { userPick(list, i); };
     pick(1);
     EXPECT_EQ(runs, 1);
     QCoreApplication::processEvents();
@@ -139,6 +142,32 @@ TEST_F(ControlsTest, AUserPickRunsTheHandlerOnceAlsoForTheChosenEntry)
     EXPECT_EQ(runs, 4);
     QCoreApplication::processEvents();
     pick(1);  // a later pick of what code chose
+    EXPECT_EQ(runs, 5);
+}
+
+TEST_F(ControlsTest, APickWhoseHandlerOpensAModalWindowRunsItOnce)
+{
+    // A modal window runs the event loop inside the handler; the pick's
+    // `activated`, which Qt emits after the handler returns, is still the same pick.
+    QComboBox list;
+    int runs = 0;
+    onChange(&list, [&] {
+        ++runs;
+        QCoreApplication::processEvents();
+    });
+    fillList(&list, {"FSK", "GFSK", "ASK"});
+    auto pick = [&list](int i) { userPick(list, i); };
+    pick(1);
+    EXPECT_EQ(runs, 1);
+    QCoreApplication::processEvents();
+    pick(1);  // the entry already chosen
+    EXPECT_EQ(runs, 2);
+    pick(2);
+    EXPECT_EQ(runs, 3);
+    list.setCurrentIndex(0);  // from code, then the event loop
+    EXPECT_EQ(runs, 4);
+    QCoreApplication::processEvents();
+    pick(0);
     EXPECT_EQ(runs, 5);
 }
 

@@ -14,6 +14,12 @@ Message refusal(std::string text, MessageIcon icon, std::optional<std::string> c
     return Message{MessageKind::Refusal, std::move(text), icon, std::move(caption), beep};
 }
 
+Message entryRefusal(std::string text, MessageIcon icon) {
+    Message m = refusal(std::move(text), icon);
+    m.untilLeft = true;
+    return m;
+}
+
 Message warning(std::string text, MessageIcon icon, std::optional<std::string> caption, bool beep) {
     return Message{MessageKind::Warning, std::move(text), icon, std::move(caption), beep};
 }

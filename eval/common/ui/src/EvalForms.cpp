@@ -1,5 +1,7 @@
 #include "kxevalui/EvalForms.h"
 
+#include "kxevalui/Editing.h"
+
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -57,7 +59,14 @@ kx::forms::Form& EvalForms::window(const QString& name, const QString& caption)
             layout->addWidget(makeCloseButton(w.get(), "OK", "Command1"));
             return w;
         });
-        holder = std::make_unique<kx::forms::FormHolder<kx::forms::Form>>(std::move(make));
+        // Pressing any of its buttons leaves a marked entry box first.
+        holder = std::make_unique<kx::forms::FormHolder<kx::forms::Form>>([this, make = std::move(make)] {
+            std::unique_ptr<kx::forms::Form> w = leavingEntries(make());
+            // However a window goes (its return button or its close box), the
+            // captions then show what its entries left in the fields.
+            QObject::connect(w.get(), &QObject::destroyed, &main(), [this] { program_.assembleRegisters(); });
+            return w;
+        });
     }
     return (*holder)();
 }

@@ -13,6 +13,7 @@
 
 #include "kx/forms/taborder.h"
 #include "kxevalui/EvalForms.h"
+#include "kxevalui/Editing.h"
 #include "kxevalui/EvalProgram.h"
 #include "kxevalui/PrintThisForm.h"
 #include "kxevalui/Widgets.h"
@@ -27,6 +28,7 @@ QAction* menuAction(QMenu* menu, const char* text, const char* name)
 {
     QAction* a = menu->addAction(QString::fromLatin1(text));
     a->setObjectName(QString::fromLatin1(name));
+    leaveEntriesFirst(a);
     return a;
 }
 
@@ -133,6 +135,7 @@ void EvalMain::finishBuild()
     built_ = true;
     program_.addFrontPanelFrames(*this);
     connectSkeleton();
+    leaveEntriesOnButtons(this);
     // Every program's frames are in place now: Tab follows what the panel shows.
     kx::forms::orderTabsByLayout(this);
 }

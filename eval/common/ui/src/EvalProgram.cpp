@@ -1,5 +1,7 @@
 #include "kxevalui/EvalProgram.h"
 
+#include "kxevalui/Editing.h"
+
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -56,7 +58,8 @@ std::unique_ptr<EvalMain> EvalProgram::createMain(EvalForms& forms)
 void EvalProgram::show(const Messages& messages)
 {
     for (const Message& m : messages)
-        forms().message(m.text, iconOf(m.icon), m.caption.value_or(std::string()), m.beep);
+        if (!holdForEntry(m))
+            forms().message(m.text, iconOf(m.icon), m.caption.value_or(std::string()), m.beep);
 }
 
 void EvalProgram::refreshCaption(int reg)

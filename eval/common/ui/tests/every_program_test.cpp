@@ -2,7 +2,12 @@
 // the board list's USB entry, Connect USB, the "update all" button and Exit.
 // A program without a USB board runs on the simulated parallel port instead:
 // start-up (with its claim), "update all" and Exit, checked against the words
-// the simulated chip decoded.
+// the simulated chip decoded. Then, on the same board, what a window shows is
+// what is written: every window the front panel opens, opened and closed with
+// no input, leaves the words as they were; and every entry box, typed into
+// key by key with partial and refused entries and left, shows a value in
+// effect, interrupts no typing with a guard's refusal, and Update and the
+// settings file carry only what the fields hold.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -10,23 +15,30 @@
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
-#include <QLabel>
-#include <QLineEdit>
-#include <QMetaMethod>
-#include <QPointer>
-#include <QSet>
-#include <QtTest/QTest>
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
-#include <QRadioButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMetaMethod>
+#include <QPointer>
 #include <QPushButton>
+#include <QSet>
+#include <QtTest/QTest>
+#include <QRadioButton>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
+#include <set>
+#include <sstream>
 #include <string>
+#include <unistd.h>
 
 #include "every_program_registry.h"
 #include "kx/forms/clicklabel.h"
@@ -35,8 +47,11 @@
 #include "kx/forms/selector.h"
 #include "kx/forms/toggle.h"
 #include "kxeval/parport_board.h"
+#include "kxeval/rate_messages.h"
+#include "kxevalui/Editing.h"
 #include "kxevalui/harness.h"
 #include "kxevalui/sim_fixture.h"
+#include "kxevalui/typing.h"
 
 namespace {
 
@@ -61,12 +76,206 @@ struct ProgramNames {
     }
 };
 
+// The board list's first USB entry; -1 when it lists none.
+int usbEntry(const kxeval::ProgramConstants& c)
+{
+    for (std::size_t i = 0; i < c.boardList.size(); ++i)
+        if (i >= c.boardKinds.size() || c.boardKinds[i] == kxeval::BoardKind::Usb)
+            return static_cast<int>(i);
+    return -1;
+}
+
 template <class R>
 class EveryProgram : public kxeval::testing::SimulatedBoard {
 protected:
+    using Program = typename R::Program;
+    using Run = kxeval::testing::Harness<Program>;
+
     template <class P>
     void runOnTheParallelPort();
+
+    // The program on its board as its user meets it: the USB board connected,
+    // or the simulated parallel port.
+    std::unique_ptr<Run> start()
+    {
+        const Program probe;
+        const kxeval::ProgramConstants& c = probe.constants();
+        usb_ = usbEntry(c);
+        portBoard_ = usb_ < 0 ? kxeval::portBoardFor(c) : nullptr;
+        chooser_ = kxeval::boardsFor(c, *this->board_, portBoard_.get());
+        auto run = std::make_unique<Run>(std::string(), &chooser_, &chooser_);
+        if (usb_ >= 0) {
+            run->panel().cmbMB->setCurrentIndex(usb_);
+            run->panel().ConnectUSB->click();
+        }
+        return run;
+    }
+    // The register words that reached the board or the chip on the port.
+    std::vector<std::uint32_t> boardWords() const
+    {
+        std::vector<std::uint32_t> out;
+        if (usb_ >= 0) {
+            for (const boardsim::CallRecord& c : this->sim_->calls())
+                if (c.id == boardsim::kWriteReg && c.args.size() == 4)
+                    out.push_back(std::uint32_t{c.args[0]} << 24 | std::uint32_t{c.args[1]} << 16 |
+                                  std::uint32_t{c.args[2]} << 8 | c.args[3]);
+        } else {
+            for (const kx::parport::ChipWord& w : this->port_->chip().words())
+                out.push_back(w.value);
+        }
+        return out;
+    }
+    void forgetWords()
+    {
+        this->sim_->clearCalls();
+        this->port_->chip().clearRecord();
+    }
+    // "Update all" writes the words the captions show, in its order.
+    void expectUpdateAllWritesTheCaptions(Run& run)
+    {
+        forgetWords();
+        run.panel().cmdUpdateAll->click();
+        std::vector<std::uint32_t> shown;
+        for (int reg : run.program.constants().updateAllOrder)
+            shown.push_back(kxeval::captionWord(run.caption(reg)));
+        EXPECT_EQ(boardWords(), shown);
+    }
+
+    int usb_ = -1;
+    std::unique_ptr<kxeval::ParallelPortBoard> portBoard_;
+    kxeval::BoardChooser chooser_;
 };
+
+// What the front panel opens windows with: its buttons (not the register
+// writes nor Connect), its clickable labels and its menu entries (not the
+// File menu's, whose files the typing check below writes).
+struct Opener {
+    std::string what;
+    std::function<void()> open;
+};
+
+void collectMenuEntries(const QList<QAction*>& actions, const QMenu* skip, std::vector<Opener>& out)
+{
+    for (QAction* a : actions) {
+        if (!a->isEnabled() || !a->isVisible() || a->isSeparator() || a->menu() == skip)
+            continue;
+        if (QMenu* sub = a->menu())
+            collectMenuEntries(sub->actions(), skip, out);
+        else
+            out.push_back({"menu " + a->text().toStdString(), [a] { a->trigger(); }});
+    }
+}
+
+std::vector<Opener> openers(kxeval::EvalMain& m)
+{
+    std::set<QWidget*> skip = {m.cmdUpdateAll, m.ConnectUSB};
+    for (int n = 0; n < 16; ++n)
+        skip.insert(m.updateButton(n));
+    std::vector<Opener> out;
+    for (QPushButton* b : m.findChildren<QPushButton*>())
+        if (!skip.count(b) && b->isVisibleTo(&m) && b->isEnabled())
+            out.push_back({"button " + b->objectName().toStdString(), [b] { b->click(); }});
+    for (QLabel* l : m.findChildren<QLabel*>())
+        if (l->metaObject()->indexOfSignal("clicked()") >= 0 && l->isVisibleTo(&m) && l->isEnabled())
+            out.push_back({"label " + l->objectName().toStdString(), [l] { QMetaObject::invokeMethod(l, "clicked"); }});
+    collectMenuEntries(m.menuBar()->actions(), m.fileMenu, out);
+    return out;
+}
+
+// The first line where two files differ in value, as "was -> is"; empty when
+// they hold the same values (a number may be written in another format: the
+// Parts copy some boxes' texts, whose format depends on what set them last).
+std::string firstDifference(const std::string& was, const std::string& is)
+{
+    const auto sameValue = [](const std::string& a, const std::string& b) {
+        if (a == b)
+            return true;
+        const auto ea = a.find('='), eb = b.find('=');
+        if (ea == std::string::npos || a.compare(0, ea, b, 0, eb) != 0)
+            return false;
+        const QString va = QString::fromStdString(a.substr(ea + 1)).trimmed();
+        const QString vb = QString::fromStdString(b.substr(eb + 1)).trimmed();
+        bool oka = false, okb = false;
+        const double da = va.toDouble(&oka), db = vb.toDouble(&okb);
+        return oka && okb && da == db;
+    };
+    std::istringstream a(was), b(is);
+    std::string la, lb;
+    while (true) {
+        const bool ma = static_cast<bool>(std::getline(a, la));
+        const bool mb = static_cast<bool>(std::getline(b, lb));
+        if (!ma && !mb)
+            return {};
+        if (ma != mb || !sameValue(la, lb))
+            return la + " -> " + lb;
+    }
+}
+
+// The windows shown besides the front panel.
+std::vector<QWidget*> shownWindows(const QWidget* main)
+{
+    std::vector<QWidget*> out;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != main && w->isVisible() && !w->inherits("QMenu"))
+            out.push_back(w);
+    return out;
+}
+
+// Opens the window `o` opens (if any), lets `use` work each window it
+// opened, then closes them with their close box.
+void throughWindowsOf(const Opener& o, kxeval::EvalMain& m, const std::function<void(QWidget*)>& use)
+{
+    const std::vector<QWidget*> before = shownWindows(&m);
+    o.open();
+    for (QWidget* w : shownWindows(&m))
+        if (std::find(before.begin(), before.end(), w) == before.end()) {
+            use(w);
+            if (w->isVisible())
+                w->close();
+        }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The entry boxes of a window that a user can type into.
+std::vector<QLineEdit*> entryBoxes(QWidget* window)
+{
+    std::vector<QLineEdit*> out;
+    for (QLineEdit* e : window->findChildren<QLineEdit*>())
+        if (!e->isReadOnly() && e->isEnabled() && e->isVisibleTo(window) &&
+            !qobject_cast<QComboBox*>(e->parentWidget()))
+            out.push_back(e);
+    return out;
+}
+
+// The focus leaves every box and list of the window, as a user tabbing through it.
+void leaveEveryEntry(QWidget* window)
+{
+    for (QComboBox* list : window->findChildren<QComboBox*>())
+        if (QLineEdit* e = list->lineEdit())
+            emit e->editingFinished();
+    for (QLineEdit* e : window->findChildren<QLineEdit*>())
+        kxeval::testing::leaveBox(e);
+}
+
+// Messages of the programs' own design that a keystroke may bring (their
+// moment is the keystroke); any other message while typing is a guard's
+// refusal that should have waited for the box to be left.
+const std::set<std::string>& ownKeystrokeMessages()
+{
+    static const std::set<std::string> texts = {
+        kxeval::kDeviationTooLarge,
+        "Desired datrate is too low for the given xtal. Minimum datarate is XTAL/12,240. Please re-adjust.",
+        "Clock Recovery Frequency and (32 x Desired Datarate) have more than 3% difference.. Less than 2% "
+        "difference is reccomended",
+        "Max AFC Range setting is 255",
+        "Max AFC Scaling factor setting is 4095",
+        "Max AGC Low Threshold setting is 63",
+        "Max AGC High Threshold setting is 80",
+        "Largest Discrim B/W setting is 600. You will need to manually increase the demod clock to increase the "
+        "disrcim b/w. See notes on register 6 in KX8853 Datasheet",
+    };
+    return texts;
+}
 
 template <class R>
 template <class P>
@@ -153,6 +362,97 @@ TYPED_TEST(EveryProgram, StartsConnectsUpdatesAllAndExits)
     m.Exitmenu->trigger();
     EXPECT_EQ(h.ended, 1);
     EXPECT_FALSE(this->sim_->chipSelected());
+}
+
+TYPED_TEST(EveryProgram, WindowsOpenedAndClosedWithNoInputChangeNoWord)
+{
+    auto run = this->start();
+    kxeval::EvalMain& m = run->panel();
+    this->forgetWords();
+    m.cmdUpdateAll->click();
+    const std::vector<std::uint32_t> startUp = this->boardWords();
+    ASSERT_FALSE(startUp.empty());
+    for (const Opener& o : openers(m)) {
+        SCOPED_TRACE(o.what);
+        throughWindowsOf(o, m, leaveEveryEntry);
+    }
+    this->forgetWords();
+    m.cmdUpdateAll->click();
+    EXPECT_EQ(this->boardWords(), startUp);
+}
+
+TYPED_TEST(EveryProgram, TypedEntriesNeverStopTheUserAndOnlyValuesInEffectAreWritten)
+{
+    auto run = this->start();
+    kxeval::EvalMain& m = run->panel();
+    const QStringList entries = {"1", "10", "19.2", "-", "1e40", "0x", QString(300, QLatin1Char('9'))};
+    // What reaches the board and the files: the captions, and what every File
+    // writer writes (settings, link files), each to a file of its own.
+    std::vector<QAction*> writers;
+    for (QAction* a : m.fileMenu->actions()) {
+        const QString text = a->text().remove(QLatin1Char('&'));
+        for (const char* verb : {"Save", "Create", "Modify"})
+            if (text.startsWith(QLatin1String(verb), Qt::CaseInsensitive))
+                writers.push_back(a);
+    }
+    const std::string folder = ::testing::TempDir() + "kxeval_every_" + std::to_string(::getpid()) + "_" +
+                               kxeval::testing::kRegisteredNames[TypeParam::index];
+    std::filesystem::create_directories(folder);
+    const auto written = [&] {
+        std::vector<std::string> out;
+        for (int reg : run->program.constants().assemblyOrder)
+            out.push_back("R" + std::to_string(reg) + " " + run->caption(reg));
+        for (QAction* a : writers) {
+            const std::string file = folder + "/" + a->objectName().toStdString();
+            run->forms.fileDialog().setChooser(kx::forms::CommonDialog::answering(QString::fromStdString(file)));
+            a->trigger();
+            std::ifstream in(file, std::ios::binary);
+            out.push_back(a->objectName().toStdString() + ":\n" + std::string(std::istreambuf_iterator<char>(in), {}));
+        }
+        return out;
+    };
+    // An entry that left every word as it was leaves every file as it was.
+    // `seen` is what was written before; it becomes what is written now.
+    std::vector<std::string> seen = written();
+    const auto expectFilesFollowWords = [&](const std::string& what) {
+        std::vector<std::string> now = written();
+        if (std::equal(seen.begin(), seen.end() - static_cast<std::ptrdiff_t>(writers.size()), now.begin()))
+            for (std::size_t i = 0; i < now.size(); ++i)
+                if (const std::string d = firstDifference(seen[i], now[i]); !d.empty())
+                    ADD_FAILURE() << what << " changed no word but changed " << d;
+        seen = std::move(now);
+    };
+    std::vector<std::string> interrupted;
+    const auto typeIntoEvery = [&](QWidget* window, bool eachEntry) {
+        for (QLineEdit* box : entryBoxes(window)) {
+            for (const QString& entry : entries) {
+                const std::size_t shown = run->messages.count();
+                kxeval::testing::emptyBox(box);
+                kxeval::testing::typeInto(box, entry);
+                const auto records = run->messages.records();
+                for (std::size_t i = shown; i < records.size(); ++i)
+                    if (!ownKeystrokeMessages().count(records[i].message.text.toStdString()))
+                        interrupted.push_back(box->objectName().toStdString() + " \"" + entry.left(12).toStdString() +
+                                              "\": " + records[i].message.text.toStdString());
+                kxeval::testing::leaveBox(box);
+                EXPECT_FALSE(kxeval::entryMarked(box)) << box->objectName().toStdString();
+                if (eachEntry)
+                    expectFilesFollowWords(box->objectName().toStdString() + " \"" + entry.left(12).toStdString() +
+                                           "\"");
+            }
+        }
+    };
+    // The front panel's boxes one entry at a time; a window's (modal: the
+    // File menu waits until it is closed) all at once, compared once closed.
+    typeIntoEvery(&m, true);
+    for (const Opener& o : openers(m)) {
+        SCOPED_TRACE(o.what);
+        throughWindowsOf(o, m, [&](QWidget* w) { typeIntoEvery(w, false); });
+        expectFilesFollowWords(o.what);
+    }
+    EXPECT_EQ(interrupted, std::vector<std::string>{});
+    this->expectUpdateAllWritesTheCaptions(*run);
+    std::filesystem::remove_all(folder);
 }
 
 // ---- settings file round trip -------------------------------------------

@@ -47,9 +47,16 @@ TEST(SharedLayer, TheSkeletonCarriesTheProgramsRegistersAndItsOwnFrame)
     // The program's own control drives its own field.
     p.program.txtLevel->setText("1");
     EXPECT_EQ(p.caption(0), "0xABC004");
+    // A level that does not fit waits as the box's mark until the box is left.
     p.program.txtLevel->setText("1024");
-    EXPECT_EQ(p.messages.texts().back(), "The level is a number from 0 to 1023.");
+    EXPECT_TRUE(p.messages.texts().empty());
+    EXPECT_EQ(p.program.txtLevel->toolTip(), "The level is a number from 0 to 1023.");
     EXPECT_EQ(p.caption(0), "0xABC004");
+    m.cmdUpdateAll->click();
+    EXPECT_EQ(p.program.txtLevel->text(), "1");
+    ASSERT_EQ(p.messages.texts().size(), 1u);
+    EXPECT_EQ(p.messages.texts().back(), "Level: \"1024\" was not taken. The level is a number from 0 to 1023. "
+                                         "The box shows the value in effect, \"1\", again.");
 }
 
 TEST(SharedLayer, TheBoardListSwitchesBoardsAtRunTime)

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "kxevalui/Editing.h"
 #include "kxevalui/EvalForms.h"
 #include "kxevalui/EvalMain.h"
 #include "kxevalui/Widgets.h"
@@ -64,12 +65,11 @@ void ToyProgram::addFrontPanelFrames(kxeval::EvalMain& main)
     main.boardButtons()->addWidget(cmdRead);
     QObject::connect(cmdRead, &QPushButton::clicked, box,
                      [this] { forms().showWindow(QStringLiteral("frmReadback"), QStringLiteral("Read Back"), true); });
-    QObject::connect(txtLevel, &QLineEdit::textChanged, box, [this](const QString& text) {
+    kxeval::onEntry(txtLevel, "Level", [this] {
         bool ok = false;
-        const int v = text.toInt(&ok);
+        const int v = txtLevel->text().toInt(&ok);
         if (!ok || !model_.fields.set(ToyField::R0Level, v)) {
-            show({kxeval::Message{kxeval::MessageKind::Refusal, "The level is a number from 0 to 1023.",
-                                  kxeval::MessageIcon::Exclamation, std::nullopt, false}});
+            show({kxeval::entryRefusal("The level is a number from 0 to 1023.", kxeval::MessageIcon::Exclamation)});
             return;
         }
         assembleRegisters();

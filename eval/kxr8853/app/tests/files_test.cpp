@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "harness.h"
+#include "kxevalui/typing.h"
 #include "kx/forms/toggle.h"
 #include "kx/linkconfig/link_config.h"
 #include "kx/profile.h"
@@ -534,6 +535,60 @@ TEST_F(Kxr8853Files, FileMenuEntriesUseTheFileTheDialogGives)
     m.mnuCreatenewini->trigger();
     EXPECT_EQ(p.messages.count(), 0u) << shown(p);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 3);
+}
+
+TEST_F(Kxr8853Files, AnEntryNotTakenIsNeverWrittenAsIfItWere)
+{
+    // Every file writer, after an entry the program refused or ignored, writes
+    // what it writes for the value in effect, which the box shows again.
+    using Dialog = kx::forms::CommonDialog;
+    const auto writeAll = [this](Program& p, const std::string& tag) {
+        kxr8853ui::Kxr8853Main& m = p.panel();
+        std::string all;
+        for (QAction* a : {m.mnuSaveSettings, m.mnuCreatenewini}) {
+            const std::string path = file((tag + a->objectName().toStdString()).c_str());
+            p.forms.fileDialog().setChooser(Dialog::answering(QString::fromStdString(path)));
+            a->trigger();
+            // Every line but the one naming the file itself.
+            std::ifstream in(path, std::ios::binary);
+            for (std::string line; std::getline(in, line);)
+                if (line.rfind("path=", 0) != 0)
+                    all += line + "\n";
+        }
+        return all;
+    };
+    Program fresh;
+    const std::string reference = writeAll(fresh, "fresh");
+    ASSERT_EQ(fresh.messages.count(), 0u) << shown(fresh);
+    fresh.panel().cmdUpdateAll->click();
+    struct Case {
+        QLineEdit* kxr8853ui::Kxr8853Main::*box;
+        const char* typed;
+        const char* inEffect;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {&kxr8853ui::Kxr8853Main::txtDatarate, "1", "10", "Data Rate"},    // clock-recovery divide 346
+        {&kxr8853ui::Kxr8853Main::txtDatarate, "0.4", "10", "Data Rate"},  // rounds to 0: ignored
+        {&kxr8853ui::Kxr8853Main::txtDatarate, "", "10", "Data Rate"},
+        {&kxr8853ui::Kxr8853Main::TxtFSKdev, "1", "20", "Desired Deviation"},  // discriminator 4092
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.caption) + " " + c.typed);
+        Program p;
+        QLineEdit* box = p.panel().*c.box;
+        kxeval::testing::emptyBox(box);
+        kxeval::testing::typeInto(box, QString::fromLatin1(c.typed));
+        EXPECT_EQ(p.messages.count(), 0u) << shown(p);
+        EXPECT_EQ(writeAll(p, "case" + std::to_string(n++)), reference);
+        EXPECT_EQ(box->text(), c.inEffect);
+        ASSERT_EQ(p.messages.count(), 1u) << shown(p);
+        EXPECT_TRUE(p.messages.last().text.startsWith(QString::fromLatin1(c.caption) + ": \""))
+            << shown(p);
+        p.panel().cmdUpdateAll->click();
+        EXPECT_EQ(p.log, fresh.log);
+    }
 }
 
 TEST_F(Kxr8853Files, CreatedLinkFileIsAcceptedByTheHost)

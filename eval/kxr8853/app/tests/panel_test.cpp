@@ -16,6 +16,8 @@
 #include <functional>
 
 #include "harness.h"
+#include "kxevalui/Editing.h"
+#include "kxevalui/typing.h"
 #include "kx/forms/screenshot.h"
 #include "kx/forms/selector.h"
 #include "kx/forms/toggle.h"
@@ -474,6 +476,41 @@ TEST(Kxr8853Screens, FrontPanelAndWindows)
     EXPECT_EQ(m.FrFSK->title(), "GFSK");
     EXPECT_TRUE(m.TxtFSKdev->isHidden());
     kx::forms::screenshotIfRequested(p.window<kxr8857ui::frmGFSK>("frmGFSK"), QStringLiteral("kxr8853-frmGFSK"));
+}
+
+TEST(Kxr8853Typing, PartialEntriesNeverStopTheUser)
+{
+    // Typed key by key into an emptied box: no box interrupts, and the fields
+    // end as the whole entry set from code leaves them.
+    struct Case {
+        QLineEdit* kxr8853ui::Kxr8853Main::*box;
+        const char* typed;
+    };
+    const Case cases[] = {
+        {&kxr8853ui::Kxr8853Main::txtDatarate, "10"},  {&kxr8853ui::Kxr8853Main::txtDatarate, "12"},
+        {&kxr8853ui::Kxr8853Main::txtDatarate, "19.2"}, {&kxr8853ui::Kxr8853Main::TxtFSKdev, "10"},
+        {&kxr8853ui::Kxr8853Main::TxtFSKdev, "20"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        std::vector<std::string> captions;
+        {
+            Program typed;
+            QLineEdit* box = typed.panel().*c.box;
+            kxeval::testing::emptyBox(box);
+            kxeval::testing::typeInto(box, QString::fromLatin1(c.typed));
+            EXPECT_EQ(box->text(), c.typed);
+            EXPECT_TRUE(typed.messages.texts().empty()) << typed.messages.texts().front().toStdString();
+            EXPECT_FALSE(kxeval::entryMarked(box));
+            kxeval::testing::leaveBox(box);
+            EXPECT_EQ(box->text(), c.typed);
+            for (int reg : {2, 3, 4, 6})
+                captions.push_back(typed.caption(reg));
+        }
+        Program set;
+        (set.panel().*c.box)->setText(QString::fromLatin1(c.typed));
+        EXPECT_EQ(captions, (std::vector<std::string>{set.caption(2), set.caption(3), set.caption(4), set.caption(6)}));
+    }
 }
 
 }  // namespace

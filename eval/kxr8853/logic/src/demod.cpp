@@ -30,7 +30,7 @@ std::string t4Frequency(float crystal, std::int64_t v) {
 std::string postDemodDisplay(std::uint32_t v) { return "R4_DB(6:15) = " + std::to_string(v); }
 
 Message fieldRefusal(const Model& m, F f, std::int64_t v) {
-    return refusal(kxeval::fieldRefusalText(m.fields.spec(f), v), MessageIcon::Exclamation);
+    return kxeval::entryRefusal(kxeval::fieldRefusalText(m.fields.spec(f), v), MessageIcon::Exclamation);
 }
 
 }  // namespace
@@ -125,7 +125,7 @@ DemodBandwidth demodBandwidthChange(Model& m, const std::string& text) {
         res.lblDemodBw = m.panel.lblDemodBw + "kHz";
         res.lblDemodBwDisp = postDemodDisplay(static_cast<std::uint32_t>(r));
     } catch (const kx::VbError&) {
-        res.messages.push_back(refusal("The bandwidth cannot be set for this demodulator clock. Nothing was changed.",
+        res.messages.push_back(kxeval::entryRefusal("The bandwidth cannot be set for this demodulator clock. Nothing was changed.",
                                        MessageIcon::Exclamation));
     }
     return res;
@@ -144,7 +144,7 @@ DiscriminatorEntry discriminatorChange(Model& m, const std::string& text) {
     if (!typed) return res;
     const double v = std::nearbyint(*typed);
     if (!(v >= 0 && v <= 1023)) {
-        res.messages.push_back(refusal("The discriminator setting must be a whole number from 0 to 1023. "
+        res.messages.push_back(kxeval::entryRefusal("The discriminator setting must be a whole number from 0 to 1023. "
                                        "Nothing was changed.",
                                        MessageIcon::Exclamation));
         return res;

@@ -27,7 +27,7 @@ std::optional<std::int64_t> wholeOf(const std::string& text) {
 
 Messages setOrRefuse(Model& m, F f, std::int64_t v) {
     if (m.fields.set(f, v)) return {};
-    return {refusal(kxeval::fieldRefusalText(m.fields.spec(f), v), MessageIcon::Exclamation)};
+    return {kxeval::entryRefusal(kxeval::fieldRefusalText(m.fields.spec(f), v), MessageIcon::Exclamation)};
 }
 
 std::string onOff(std::uint32_t bit) { return bit != 0 ? "On" : "OFF"; }

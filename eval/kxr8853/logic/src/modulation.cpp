@@ -41,7 +41,7 @@ void appendDiscriminator(const Model& m, float actualDeviation, float demodClock
 // Stores every write or none; a refusal names the first that does not fit.
 bool store(Model& m, const std::vector<FieldWrite>& w, Messages& out) {
     if (const auto bad = m.fields.setAll(w)) {
-        out.push_back(refusal(kxeval::fieldRefusalText(m.fields.layout().fields[bad->field], bad->value) +
+        out.push_back(kxeval::entryRefusal(kxeval::fieldRefusalText(m.fields.layout().fields[bad->field], bad->value) +
                                   " Nothing was changed.",
                               MessageIcon::Exclamation));
         return false;
@@ -121,13 +121,13 @@ DataRateResult dataRateChange(Model& m) {
         const double cdrExact = static_cast<double>(demodClock * 1e6f / (rate * 32.0f * 1000.0f));
         const double cdr = std::nearbyint(cdrExact);
         if (cdr < 1) {
-            res.messages.push_back(refusal("The data rate is too high for this crystal: the clock recovery "
+            res.messages.push_back(kxeval::entryRefusal("The data rate is too high for this crystal: the clock recovery "
                                            "divide would be 0. Nothing was changed.",
                                            MessageIcon::Exclamation));
             return res;
         }
         if (cdr > 255) {
-            res.messages.push_back(refusal("The data rate is too low for this crystal: the clock recovery "
+            res.messages.push_back(kxeval::entryRefusal("The data rate is too low for this crystal: the clock recovery "
                                            "divide would be " +
                                                kx::NumText(cdr) +
                                                ", above the largest setting of 255. Nothing was changed.",
@@ -163,7 +163,7 @@ DataRateResult dataRateChange(Model& m) {
             res.messages.push_back(kxeval::jitterWarning());
         res.calculated = true;
     } catch (const kx::VbError&) {
-        res.messages.push_back(refusal(kCannotCalculate, MessageIcon::Exclamation));
+        res.messages.push_back(kxeval::entryRefusal(kCannotCalculate, MessageIcon::Exclamation));
         return res;
     }
     assembleRegisters(m);

@@ -1,5 +1,7 @@
 #include "kxr8853ui/Kxr8853Roles.h"
 
+#include "kxevalui/Editing.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -29,10 +31,8 @@ void append(kxeval::Messages& to, const kxeval::Messages& from) { to.insert(to.e
 // model already ran what the handler would).
 void quietText(QLineEdit* box, const std::string& text)
 {
-    if (ss(box->text()) == text)
-        return;
-    QSignalBlocker b(box);
-    box->setText(qs(text));
+    if (ss(box->text()) != text)
+        kxeval::setTextInEffect(box, text);
 }
 
 void quietIndex(QComboBox* list, int index)
@@ -365,13 +365,17 @@ kxeval::Messages Kxr8853Roles::calculateAndReturnUnseen()
 void Kxr8853Roles::datarateChange()
 {
     readPanel();
-    finish(kxr8853::dataRateChange(model_).messages);
+    const kxr8853::DataRateResult r = kxr8853::dataRateChange(model_);
+    kxeval::entryVerdict(panel().txtDatarate, r.calculated);
+    finish(r.messages);
 }
 
 void Kxr8853Roles::fskDevChange()
 {
     readPanel();
-    finish(kxr8853::deviationChange(model_).messages);
+    const kxr8853::DeviationResult r = kxr8853::deviationChange(model_);
+    kxeval::entryVerdict(panel().TxtFSKdev, r.calculated);
+    finish(r.messages);
 }
 
 // ---------------------------------------------------------------- front panel

@@ -20,6 +20,7 @@
 #include "transceiver_board.h"
 #include "kx/forms/screenshot.h"
 #include "kxevalui/sim_fixture.h"
+#include "kxevalui/typing.h"
 #include "kxr8857/ifcal.h"
 #include "kxr8857/readback.h"
 #include "kxr8857ui/NvrMacBoard.h"
@@ -268,23 +269,66 @@ TEST_F(Chip, IfCalBoxesRefuseWhatTheirFieldsCannotHold)
                           {&frmIFCal::Text3, "-1", kxr8857::kLowerOutOfLimits},
                           {&frmIFCal::Text3, "ab", kxr8857::kLowerOutOfLimits}};
     for (const Case& c : cases) {
-        (w->*c.box)->setText(QString::fromLatin1(c.text));
-        EXPECT_EQ(p.messages.last().text.toStdString(), c.message) << c.text;
+        QLineEdit* box = w->*c.box;
+        const QString inEffect = box->text();
+        box->setText(QString::fromLatin1(c.text));
+        // The reason marks the box while it is typed in; leaving says it.
+        EXPECT_EQ(p.messages.count(), 0u) << c.text;
+        EXPECT_EQ(box->toolTip().toStdString(), c.message) << c.text;
         EXPECT_EQ(p.program.model().fields.word(6), r6) << c.text;
+        kxeval::testing::leaveBox(box);
+        EXPECT_EQ(box->text(), inEffect) << c.text;
+        ASSERT_EQ(p.messages.count(), 1u) << c.text;
+        EXPECT_NE(p.messages.last().text.indexOf(QString::fromLatin1(c.message)), -1) << c.text;
+        p.messages.clear();
     }
     EXPECT_EQ(w->Label8->text(), label8);
-    // Fine Cal with a refused entry in a box writes nothing.
+    // Fine Cal after a refused entry programs the values in effect, which the boxes show.
     w->Text3->setText(QStringLiteral("117"));
-    const std::size_t before = p.log.size();
     w->Text1->setText(QStringLiteral("300"));
     w->Command1->click();
-    EXPECT_EQ(p.messages.last().text, kxr8857::kDwellOutOfLimits);
-    EXPECT_EQ(p.log.size(), before);
+    EXPECT_EQ(w->Text1->text(), "40");
+    EXPECT_NE(p.messages.records().front().message.text.indexOf("IF Cal Dwell Time: \"300\" was not taken."), -1);
+    EXPECT_EQ(p.program.model().fields.value(F::R6DwellTime), 40u);
+    EXPECT_EQ(p.program.model().fields.value(F::R6LowerTone), 117u);
     w->Text2->setText(QStringLiteral("0"));
     EXPECT_EQ(w->Label13->text(), "");
     w->scrollIFadjust->setValue(0);
     EXPECT_EQ(w->Label18->text(), "= -9.3kHz");
     EXPECT_EQ(p.program.model().fields.value(F::R5IfFilterAdjust), 31u);
+}
+
+TEST_F(Chip, ToneBoxesSendWhatTheyShow)
+{
+    // Typed key by key, then R6's Update: "300" leaves 30 in effect, "1e40" 1.
+    struct Case {
+        QLineEdit* frmIFCal::*box;
+        F field;
+        const char* typed;
+        std::uint32_t inEffect;
+    };
+    const Case cases[] = {{&frmIFCal::Text2, F::R6UpperTone, "300", 30},
+                          {&frmIFCal::Text1, F::R6DwellTime, "1e40", 1},
+                          {&frmIFCal::Text2, F::R6UpperTone, "1e40", 1},
+                          {&frmIFCal::Text3, F::R6LowerTone, "1e40", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Program p({}, board_.get());
+        connect(p);
+        p.main().Command10->click();
+        frmIFCal* w = p.forms.windowAs<frmIFCal>(QStringLiteral("frmIFCal"));
+        ASSERT_NE(w, nullptr);
+        QLineEdit* box = w->*c.box;
+        kxeval::testing::emptyBox(box);
+        kxeval::testing::typeInto(box, QString::fromLatin1(c.typed));
+        EXPECT_EQ(p.messages.count(), 0u);
+        p.main().updateButton(6)->click();
+        EXPECT_EQ(box->text().toStdString(), std::to_string(c.inEffect));
+        EXPECT_EQ(p.program.model().fields.value(c.field), c.inEffect);
+        ASSERT_FALSE(written(*sim_).empty());
+        EXPECT_EQ(written(*sim_).back(), captionWord(p, 6));
+        EXPECT_EQ(written(*sim_).back(), p.program.model().fields.word(6));
+    }
 }
 
 TEST_F(Chip, CalibrationWithoutTheLinkKeepsItsCaption)

@@ -304,7 +304,7 @@ TEST(Bias, VcoBiasCurrentReadsTheSameOpenedAndMoved)
     EXPECT_EQ(w.lblVCOB->text(), "Setting 10");
 }
 
-TEST(Bias, CloseBoxKeepsSliderFieldsButNotTheCaptions)
+TEST(Bias, CloseBoxKeepsSliderFieldsAndTheCaptionsShowThem)
 {
     Program p;
     p.main().cmdAdvanced->click();
@@ -314,7 +314,9 @@ TEST(Bias, CloseBoxKeepsSliderFieldsButNotTheCaptions)
     Program::settle();
     EXPECT_FALSE(p.forms.biasLoaded());
     EXPECT_EQ(field(p, F::R1VcoBias), 5u);
-    EXPECT_EQ(p.caption(1), r1);
+    // What Update would write, not the word before the window.
+    EXPECT_NE(p.caption(1), r1);
+    EXPECT_EQ(captionWord(p, 1), p.program.model().fields.word(1));
     p.main().cmdAdvanced->click();
     EXPECT_EQ(p.forms.bias().lblVCOB->text(), "Setting 5");
 }

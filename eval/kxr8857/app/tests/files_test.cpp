@@ -17,6 +17,7 @@
 #include "kx/linkconfig/link_config.h"
 #include "kx/profile.h"
 #include "kxevalui/sim_fixture.h"
+#include "kxevalui/typing.h"
 #include "kxr8857/kxr8857_layout.h"
 #include "kxr8857ui/NvrMacBoard.h"
 #include "kxr8857ui/frmRegisters.h"
@@ -144,8 +145,6 @@ TEST_F(Files, WhatCannotConvertStopsTheExportBeforeAnythingChanges)
         const char* key;
     };
     const Case cases[] = {
-        {"data rate", [](Program& p) { p.main().txtDatarate->setText("abc"); }, false, "Phy/baud_rate"},
-        {"rate 0", [](Program& p) { p.main().txtDatarate->setText("0"); }, true, "Phy/baud_rate"},
         {"crystal", [](Program& p) { p.synth().TxtCrystal1->setText("x"); }, false, "Phy/xtal"},
         {"rf", [](Program& p) { p.synth().txtVCOout1->setText(""); }, true, "Mac/rfcn0_freq"},
         // The flip's calculation refuses the RF box (modify mode reads no RF box itself).
@@ -168,6 +167,34 @@ TEST_F(Files, WhatCannotConvertStopsTheExportBeforeAnythingChanges)
         EXPECT_EQ(p.program.model().fields.value(F::R0Rx), fields.value(F::R0Rx));
         EXPECT_EQ(p.program.model().fields.value(F::R0N), fields.value(F::R0N));
         EXPECT_EQ(p.caption(0), r0);
+    }
+}
+
+TEST_F(Files, ADataRateNotTakenIsNeverWritten)
+{
+    // The file is written for the rate in effect, which the box shows again.
+    struct Case {
+        const char* typed;
+        const char* inEffect;  // what typing took on the way
+        const char* baud;
+    };
+    const Case cases[] = {{"abc", "4", "4000"}, {"0", "4", "4000"}, {"0.1", "4", "4000"}, {"80", "8", "8000"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Program p({}, board_.get());
+        kxeval::testing::emptyBox(p.main().txtDatarate);
+        kxeval::testing::typeInto(p.main().txtDatarate, QString::fromLatin1(c.typed));
+        p.messages.clear();
+        const std::string path = file("rate.ini");
+        std::filesystem::remove(path);
+        answer(p, {path});
+        p.main().mnuCreatenewini->trigger();
+        EXPECT_EQ(p.main().txtDatarate->text(), c.inEffect);
+        ASSERT_GE(p.messages.count(), 1u);
+        EXPECT_TRUE(p.messages.records().front().message.text.startsWith(
+            QStringLiteral("Data Rate: \"%1\" was not taken.").arg(QString::fromLatin1(c.typed))))
+            << p.messages.records().front().message.text.toStdString();
+        EXPECT_EQ(kx::GetProfileString(path, "Phy", "baud_rate", "<absent>"), c.baud);
     }
 }
 

@@ -14,6 +14,7 @@
 
 #include <functional>
 
+#include "kxevalui/Editing.h"
 #include "boardsim/sim_board.h"
 #include "harness.h"
 #include "kx/conv.h"
@@ -196,7 +197,7 @@ TEST(Demod, KStaysAtLeast1AndKUpLeavesR4sOtherFields)
     EXPECT_TRUE(texts.back().contains("1023")) << "the last presses are refused";
 }
 
-TEST(Demod, LockModeEntryStoresWithoutAssemblingAndTheCloseBoxSkipsTheAssembly)
+TEST(Demod, LockModeEntryStoresWithoutAssemblingAndTheCaptionsShowItOnceTheWindowGoes)
 {
     Correlator c;
     kxr8857ui::frmDemod& w = c.w();
@@ -207,7 +208,7 @@ TEST(Demod, LockModeEntryStoresWithoutAssemblingAndTheCloseBoxSkipsTheAssembly)
     w.close();
     Program::settle();
     EXPECT_FALSE(c.p.forms.windowLoaded("frmDemod"));
-    EXPECT_EQ(c.p.caption(12), r12) << "the close box does not assemble";
+    EXPECT_EQ((captionWord(c.p, 12) >> 4) & 3u, 2u) << "the captions show what the window left";
 
     c.p.main().Command2->click();
     EXPECT_EQ(c.w().cmbLockmode->currentIndex(), 2) << "reopened on the stored mode";
@@ -398,8 +399,10 @@ TEST(SyncWord, PatternErrorsAndDpl)
     kx::forms::screenshotIfRequested(again, QStringLiteral("frmSWD"));
     p.messages.clear();
     again.txtErrors->setText("7");
-    EXPECT_EQ(p.messages.count(), 1u);
+    EXPECT_EQ(p.messages.count(), 0u) << "the refusal waits until the box is left";
+    EXPECT_TRUE(kxeval::entryMarked(again.txtErrors));
     again.cmdReturn->click();
+    EXPECT_EQ(p.messages.count(), 1u);
     EXPECT_EQ(captionWord(p, 11), r11) << "matching errors 7 refused";
 }
 

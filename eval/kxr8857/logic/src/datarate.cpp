@@ -69,7 +69,7 @@ DataRateResult dataRateChange(const ModulationEntries& entries, FieldSet& fields
         // Up to what a number can hold this is quietly ignored like any rate
         // above 75; beyond it the box would otherwise look accepted.
         if (*rate > static_cast<double>(std::numeric_limits<float>::max()))
-            res.messages.push_back(refusal(kAboveMaximum));
+            res.messages.push_back(kxeval::entryRefusal(kAboveMaximum));
         return res;
     }
 
@@ -80,7 +80,7 @@ DataRateResult dataRateChange(const ModulationEntries& entries, FieldSet& fields
         // The deviation method never leaves an actual deviation of 0, and the
         // synthesizer never a crystal of 0; should either arrive, refuse.
         if (!(x > 0) || !(a > 0)) {
-            res.messages.push_back(refusal(kCannotCalculate));
+            res.messages.push_back(kxeval::entryRefusal(kCannotCalculate));
             return res;
         }
         const auto demod = static_cast<std::int32_t>(fields.value(F::R4Demodulator));
@@ -101,7 +101,7 @@ DataRateResult dataRateChange(const ModulationEntries& entries, FieldSet& fields
         float demodClock = single(static_cast<double>(x) / d);
         std::int32_t c = kx::CInt(kx::Round(single(demodClock * 1e6 / (r * 32.0 * 1000))));
         if (c <= 0) {
-            res.messages.push_back(refusal(kTooHigh));
+            res.messages.push_back(kxeval::entryRefusal(kTooHigh));
             return res;
         }
         float cdrClock = single(x * 1000.0 / (c * d));
@@ -231,7 +231,7 @@ DeviationResult deviationChange(const ModulationEntries& entries, FieldSet& fiel
         const float step = single(1e6 * values.pfdMHz / 65536);
         const auto tooSmall = [&] {
             // Code 1 is the smallest deviation the PFD frequency allows.
-            res.messages.push_back(refusal("Deviation frequency too small. The smallest deviation at this PFD "
+            res.messages.push_back(kxeval::entryRefusal("Deviation frequency too small. The smallest deviation at this PFD "
                                            "frequency is " +
                                            fmtSingle(single(step / 1000.0), "#0.0000") + " kHz."));
         };

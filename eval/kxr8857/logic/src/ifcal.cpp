@@ -104,7 +104,7 @@ IfCalBoxResult ifCalBoxChanged(IfCalBox box, std::string_view text, FieldSet& fi
     r.acted = true;
     const std::optional<int> v = ifCalEntry(box, text);
     if (!v) {
-        r.messages.push_back(refusal(ifCalRangeText(box)));
+        r.messages.push_back(kxeval::entryRefusal(ifCalRangeText(box)));
         return r;
     }
     r.stored = fields.set(boxField(box), *v);

@@ -193,20 +193,20 @@ PostDemodResult postDemodChange(std::string_view text, FieldSet& fields, const S
         return r;
     const float f = detail::toSingleOr(*entry, 0.0f);
     if (f < 0) {
-        r.messages.push_back(refusal("The post demod bandwidth cannot be negative. Nothing was changed."));
+        r.messages.push_back(kxeval::entryRefusal("The post demod bandwidth cannot be negative. Nothing was changed."));
         return r;
     }
     const double demodClock = static_cast<double>(values.demodClockMHz);
     const std::optional<std::int32_t> p =
         demodClock > 0 ? cint(1024 * 6.2832 * static_cast<double>(f) / (demodClock * 1000)) : std::nullopt;
     if (!p || *p > kLargestPostDemod) {
-        r.messages.push_back(refusal("The post demod bandwidth setting for " + std::string(text) +
+        r.messages.push_back(kxeval::entryRefusal("The post demod bandwidth setting for " + std::string(text) +
                                      " kHz is above " + std::to_string(kLargestPostDemod) +
                                      ", the largest that register 4 holds. Nothing was changed."));
         return r;
     }
     if (!fields.set(F::R4PostDemod, *p)) {
-        r.messages.push_back(refusal(fieldRefusalText(fields.spec(F::R4PostDemod), *p)));
+        r.messages.push_back(kxeval::entryRefusal(fieldRefusalText(fields.spec(F::R4PostDemod), *p)));
         return r;
     }
     const float achieved = detail::toSingleOr(*p * demodClock * 1000 / (1024 * 6.2832), 0.0f);
@@ -365,7 +365,11 @@ BoxResult matchingErrorsChange(std::string_view text, FieldSet& fields)
             return {};
         n = *c;
     }
-    return storeOrRefuse(fields, F::R11MatchingErrors, n, 3, "Matching errors permitted must be 0 to 3.");
+    BoxResult r = storeOrRefuse(fields, F::R11MatchingErrors, n, 3, "Matching errors permitted must be 0 to 3.");
+    // The program's own guard: it waits until the box is left.
+    for (Message& m : r.messages)
+        m.untilLeft = true;
+    return r;
 }
 
 BoxResult syncPatternChange(std::string_view text, FieldSet& fields)

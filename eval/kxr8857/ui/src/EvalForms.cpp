@@ -1,5 +1,6 @@
 #include "kxr8857ui/EvalForms.h"
 
+#include "kxevalui/Editing.h"
 #include "kxr8857ui/EvalProgram.h"
 #include "kxr8857ui/Main.h"
 #include "kxr8857ui/frmClockOut.h"
@@ -27,9 +28,9 @@ EvalForms::EvalForms(TransceiverProgram& program, FormsServices services)
     : kxeval::EvalForms(program, std::move(services)), program_(program)
 {
     synth_ = std::make_unique<kx::forms::FormHolder<synthform>>(
-        [this] { return std::make_unique<synthform>(program_, *this); });
+        [this] { return kxeval::leavingEntries(std::make_unique<synthform>(program_, *this)); });
     testModes_ = std::make_unique<kx::forms::FormHolder<frmTestModes>>(
-        [this] { return std::make_unique<frmTestModes>(program_, *this); });
+        [this] { return kxeval::leavingEntries(std::make_unique<frmTestModes>(program_, *this)); });
     provide(QStringLiteral("muxform"), [this] { return std::make_unique<muxform>(program_, *this); });
     provide(QStringLiteral("frmClockOut"), [this] { return std::make_unique<frmClockOut>(program_, *this); });
     provide(QStringLiteral("frmPowerdown"), [this] { return std::make_unique<frmPowerdown>(program_, *this); });

@@ -1,4 +1,6 @@
 // The KXR8857 roles behind the readback, IF filter calibration and
+
+#include "kxevalui/Editing.h"
 // image-rejection calibration windows.
 #include <QCheckBox>
 #include <QComboBox>
@@ -178,8 +180,10 @@ void Kxr8857Roles::ifCalBoxChanged(IfCalBoxId id)
     QLineEdit* edit = id == IfCalBoxId::Dwell ? w->Text1 : id == IfCalBoxId::Upper ? w->Text2 : w->Text3;
     const kxr8857::IfCalBoxResult r = kxr8857::ifCalBoxChanged(box, ss(edit->text()), model_.fields);
     show(r.messages);
-    if (!r.stored)
+    if (!r.stored) {
+        kxeval::entryNotTaken(edit);
         return;
+    }
     switch (id) {
     case IfCalBoxId::Dwell:
         showDwellLabels(*w, model_.fields.value(F::R3SeqDivide),

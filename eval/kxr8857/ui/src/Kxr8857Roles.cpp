@@ -1,5 +1,7 @@
 #include "kxr8857ui/Kxr8857Roles.h"
 
+#include "kxevalui/Editing.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -290,6 +292,9 @@ void Kxr8857Roles::applyDeviationBox(std::size_t maxChars)
     show(r.messages);
     setIf(m.Lblfskdev, r.lblFskDev);
     showDataRate(m, r.dataRate);
+    kxeval::entryVerdict(m.TxtFSKdev, r.lblFskDev.has_value());
+    if (r.dataRate.calculated)
+        kxeval::entryTaken(m.txtDatarate);
     assembleRegisters();
 }
 
@@ -300,6 +305,7 @@ void Kxr8857Roles::datarateChange()
         kxr8857::dataRateChange(modulationEntries(m), model_.fields, values_);
     show(r.messages);
     showDataRate(m, r);
+    kxeval::entryVerdict(m.txtDatarate, r.calculated);
     if (r.calculated)
         assembleRegisters();
 }

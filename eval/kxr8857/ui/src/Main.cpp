@@ -1,4 +1,5 @@
 #include "kxr8857ui/Main.h"
+#include "kxevalui/Editing.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -249,6 +250,7 @@ void Main::buildMenus()
     auto act = [this](QMenu* menu, const char* text, const char* name) {
         QAction* a = new QAction(QString::fromLatin1(text), this);
         a->setObjectName(QString::fromLatin1(name));
+        kxeval::leaveEntriesFirst(a);
         menu->addAction(a);
         return a;
     };
@@ -256,6 +258,7 @@ void Main::buildMenus()
     auto fileAct = [this](const char* text, const char* name) {
         QAction* a = new QAction(QString::fromLatin1(text), this);
         a->setObjectName(QString::fromLatin1(name));
+        kxeval::leaveEntriesFirst(a);
         fileMenu->insertAction(mnuPrint, a);
         return a;
     };
@@ -304,8 +307,8 @@ void Main::connectHandlers()
     onChosen(Combo1, [&p](int i) { p.alphaChosen(i); });
     onChosen(cmbTestdata, [&p](int i) { p.testDataChosen(i); });
     onReleasedValue(HScroll2, [&p](int v) { p.paLevelChanged(v); });
-    connect(TxtFSKdev, &QLineEdit::textChanged, this, [&p] { p.fskDevChange(); });
-    connect(txtDatarate, &QLineEdit::textChanged, this, [&p] { p.datarateChange(); });
+    kxeval::onEntry(TxtFSKdev, "Desired Deviation", [&p] { p.fskDevChange(); });
+    kxeval::onEntry(txtDatarate, "Data Rate", [&p] { p.datarateChange(); });
 
     // Windows.
     EvalForms& f = forms_;

@@ -92,7 +92,7 @@ frmDemod::frmDemod(TransceiverProgram& program, EvalForms& forms)
         dg->addWidget(label("Discrim BW", discrim), 1, 0);
         dg->addWidget(lblT4Frequency, 1, 1);
         outer->addWidget(discrim);
-        kx::forms::onChange(txtT4delay, [this] { program_.demodDiscrimChanged(); });
+        kxeval::onEntry(txtT4delay, "Discrim BW Setting", [this] { program_.demodDiscrimChanged(); });
     }
 
     auto* post = new QGroupBox(this);
@@ -127,7 +127,7 @@ frmDemod::frmDemod(TransceiverProgram& program, EvalForms& forms)
     connect(CmdKup, &QToolButton::clicked, this, [&p] { p.demodKUp(); });
     connect(cmdKdown, &QToolButton::clicked, this, [&p] { p.demodKDown(); });
     connect(cmdKreset, &QPushButton::clicked, this, [&p] { p.demodKReset(); });
-    kx::forms::onChange(txtDemodBW, [&p] { p.demodBandwidthChanged(); });
+    kxeval::onEntry(txtDemodBW, "Desired BW(3dB)", [&p] { p.demodBandwidthChanged(); });
     onChosen(cmbLockmode, [&p](int i) { p.demodLockModeChosen(i); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
 }

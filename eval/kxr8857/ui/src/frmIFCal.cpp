@@ -4,6 +4,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+
+#include "kxevalui/Editing.h"
 #include <QPushButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -141,9 +143,9 @@ frmIFCal::frmIFCal(TransceiverProgram& program, EvalForms& forms)
     top->addWidget(Command2);
 
     TransceiverProgram& p = program_;
-    connect(Text1, &QLineEdit::textChanged, this, [&p] { p.ifCalBoxChanged(IfCalBoxId::Dwell); });
-    connect(Text2, &QLineEdit::textChanged, this, [&p] { p.ifCalBoxChanged(IfCalBoxId::Upper); });
-    connect(Text3, &QLineEdit::textChanged, this, [&p] { p.ifCalBoxChanged(IfCalBoxId::Lower); });
+    kxeval::onEntry(Text1, "IF Cal Dwell Time", [&p] { p.ifCalBoxChanged(IfCalBoxId::Dwell); });
+    kxeval::onEntry(Text2, "Fine Cal Upper Tone", [&p] { p.ifCalBoxChanged(IfCalBoxId::Upper); });
+    kxeval::onEntry(Text3, "Fine Cal Lower Tone", [&p] { p.ifCalBoxChanged(IfCalBoxId::Lower); });
     if (Command4)
         connect(Command4, &QPushButton::clicked, this, [&p] { p.ifCalAutoCalculate(); });
     connect(Command3, &QPushButton::clicked, this, [&p] { p.ifCalCoarse(); });

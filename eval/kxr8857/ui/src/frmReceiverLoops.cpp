@@ -92,8 +92,8 @@ frmAFC::frmAFC(TransceiverProgram& program, EvalForms& forms)
         connect(Toggle2, &kx::forms::Toggle::Toggled, this, [&p](bool on) { p.afcIfCalToggled(on); });
     onChosen(cmbKi, [&p](int i) { p.afcKiChosen(i); });
     onChosen(cmbKp, [&p](int i) { p.afcKpChosen(i); });
-    kx::forms::onChange(txtAFCRange, [&p] { p.afcRangeChanged(); });
-    kx::forms::onChange(txtAFCScaling, [&p] { p.afcScalingChanged(); });
+    kxeval::onEntry(txtAFCRange, "AFC Range", [&p] { p.afcRangeChanged(); });
+    kxeval::onEntry(txtAFCScaling, "AFC Scaling", [&p] { p.afcScalingChanged(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
 }
 
@@ -149,8 +149,8 @@ frmAGC::frmAGC(TransceiverProgram& program, EvalForms& forms)
     onChosen(Combo1, [&p](int i) { p.agcModeChosen(i); });
     onChosen(Combo2, [&p](int i) { p.agcLnaGainChosen(i); });
     onChosen(Combo3, [&p](int i) { p.agcFilterGainChosen(i); });
-    kx::forms::onChange(Text1, [&p] { p.agcLowChanged(); });
-    kx::forms::onChange(Text2, [&p] { p.agcHighChanged(); });
+    kxeval::onEntry(Text1, "AGC Low Threshold", [&p] { p.agcLowChanged(); });
+    kxeval::onEntry(Text2, "AGC High Threshold", [&p] { p.agcHighChanged(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
 }
 
@@ -212,9 +212,9 @@ frmSWD::frmSWD(TransceiverProgram& program, EvalForms& forms)
     TransceiverProgram& p = program_;
     onChosen(cmbInterupt, [&p](int i) { p.swdModeChosen(i); });
     onChosen(cmbPreamble, [&p](int i) { p.swdLengthChosen(i); });
-    kx::forms::onChange(txtDPL, [&p] { p.swdDplChanged(); });
-    kx::forms::onChange(txtErrors, [&p] { p.swdErrorsChanged(); });
-    kx::forms::onChange(txtPreamble, [&p] { p.swdPatternChanged(); });
+    kxeval::onEntry(txtDPL, "DPL", [&p] { p.swdDplChanged(); });
+    kxeval::onEntry(txtErrors, "Matching Errors Permitted", [&p] { p.swdErrorsChanged(); });
+    kxeval::onEntry(txtPreamble, "Sync Word Pattern", [&p] { p.swdPatternChanged(); });
     connect(cmdReturn, &QPushButton::clicked, this, [this] { return_Click(); });
 }
 

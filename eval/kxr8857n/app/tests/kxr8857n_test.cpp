@@ -220,33 +220,37 @@ TEST_F(NProgram, FineAndCoarseCalibrationsReachTheBoardInOrder)
     EXPECT_EQ(p.messages.count(), 0u);
 }
 
-TEST_F(NProgram, FineCalWithABadBoxWritesNothing)
+TEST_F(NProgram, FineCalAfterABadBoxProgramsTheValuesInEffect)
 {
     Program p({}, board_.get());
     connect(p);
     struct Case {
         QLineEdit* frmIFCal::*box;
         const char* text;
-        const char* message;
+        const char* caption;
     };
     const Case cases[] = {
-        {&frmIFCal::Text2, "300", "IF Cal Upper Tone Divide outside of limits"},
-        {&frmIFCal::Text1, "128", "IF Cal Dwell Time outside of limits"},
-        {&frmIFCal::Text3, "x", "IF Cal Lower Tone Divide is not a number"},
-        {&frmIFCal::Text1, "", "IF Cal Dwell Time is not a number"},
+        {&frmIFCal::Text2, "300", "Fine Cal Upper Tone"},
+        {&frmIFCal::Text1, "128", "IF Cal Dwell Time"},
+        {&frmIFCal::Text3, "x", "Fine Cal Lower Tone"},
+        {&frmIFCal::Text1, "", "IF Cal Dwell Time"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         frmIFCal& w = openIfCal(p);
-        const std::uint32_t r6 = p.program.model().fields.word(6);
-        (w.*c.box)->setText(QString::fromLatin1(c.text));
+        QLineEdit* box = w.*c.box;
+        const QString inEffect = box->text();
+        box->setText(QString::fromLatin1(c.text));
         const std::size_t shown = p.messages.count();
+        sim_->clearCalls();
         w.Command1->click();
-        ASSERT_EQ(p.messages.count(), shown + 1);
-        EXPECT_EQ(p.messages.last().text.toStdString(), c.message);
-        EXPECT_TRUE(written(*sim_).empty());
-        EXPECT_EQ(p.program.model().fields.word(6), r6);
-        EXPECT_EQ(p.main().Command10->text(), "No Cal");
+        EXPECT_EQ(box->text(), inEffect);
+        ASSERT_GT(p.messages.count(), shown);
+        EXPECT_TRUE(p.messages.records()[shown].message.text.startsWith(
+            QStringLiteral("%1: \"%2\" was not taken.").arg(QString::fromLatin1(c.caption), QString::fromLatin1(c.text))))
+            << p.messages.records()[shown].message.text.toStdString();
+        EXPECT_EQ(written(*sim_).size(), 2u);
+        EXPECT_EQ(p.main().Command10->text(), "Fine Cal");
         closeIfCal(w);
     }
 }

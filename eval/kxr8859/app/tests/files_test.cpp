@@ -236,17 +236,19 @@ TEST_F(Kxr8859Files, CreateAtStartUpLoadsInTheHost)
     EXPECT_EQ(h.caption(4), "0x1001314");
 }
 
-TEST_F(Kxr8859Files, ARateTheProgramRefusesWritesNoFile)
+TEST_F(Kxr8859Files, ARefusedRateIsNotWrittenTheBoxReturnsToTheRateInEffect)
 {
     Harness h;
     panel(h).txtDatarate->setText("1.2");
-    h.messages.clear();
+    EXPECT_EQ(h.messages.count(), 0u);
     const std::string file = path("slow.ini");
     choose(h, file);
     panel(h).mnuCreatenewini->trigger();
     ASSERT_GE(h.messages.count(), 1u);
-    EXPECT_NE(h.messages.last().text.toStdString().find("Phy/baud_rate"), std::string::npos);
-    EXPECT_FALSE(fs::exists(file));
+    EXPECT_TRUE(h.messages.records().front().message.text.startsWith("Data Rate: \"1.2\" was not taken."))
+        << h.messages.records().front().message.text.toStdString();
+    EXPECT_EQ(panel(h).txtDatarate->text(), "172.8");
+    EXPECT_EQ(kx::GetProfileString(file, "Phy", "baud_rate", "<absent>"), "172800");
 }
 
 TEST_F(Kxr8859Files, ModifyKeepsTheHostsKeys)

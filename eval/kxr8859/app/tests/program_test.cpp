@@ -19,8 +19,10 @@
 #include "kx/forms/screenshot.h"
 #include "kx/forms/toggle.h"
 #include "kxeval/parport_board.h"
+#include "kxevalui/Editing.h"
 #include "kxevalui/harness.h"
 #include "kxevalui/sim_fixture.h"
+#include "kxevalui/typing.h"
 #include "kxr8853ui/Kxr8853Main.h"
 #include "kxr8857ui/EvalForms.h"
 #include "kxr8857ui/frmDemod.h"
@@ -372,16 +374,36 @@ TEST_F(Kxr8859Sim, BoardListEditedByHandWritesNothingButTheDirectWindowUsesUsb)
     EXPECT_EQ(usbWrites().back(), 0x7295E470u);
 }
 
+TEST_F(Kxr8859Sim, TextTypedIntoTheBoardListAddsNoEntry)
+{
+    QComboBox* list = m().cmbMB;
+    const int entries = list->count();
+    kxeval::testing::emptyBox(list->lineEdit());
+    kxeval::testing::typeInto(list->lineEdit(), QStringLiteral("Eval Board"));
+    kxeval::testing::pressKey(list->lineEdit(), Qt::Key_Return);
+    emit list->lineEdit()->editingFinished();  // what leaving the list does
+    EXPECT_EQ(list->count(), entries);
+    EXPECT_EQ(list->currentText(), "Eval Board");
+}
+
 TEST_F(Kxr8859Sim, DataRateWhoseDivideDoesNotFitIsRefusedOnThePanel)
 {
     const QString r3 = m().registerCaption(3)->text();
     m().txtDatarate->setText("1.2");
-    ASSERT_FALSE(messageTexts().empty());
-    EXPECT_NE(messageTexts().back().find("288"), std::string::npos) << messageTexts().back();
+    // Held while the box is being typed in: the box is marked with the reason.
+    EXPECT_TRUE(messageTexts().empty());
+    EXPECT_TRUE(kxeval::entryMarked(m().txtDatarate));
+    EXPECT_NE(m().txtDatarate->toolTip().indexOf("288"), -1) << m().txtDatarate->toolTip().toStdString();
     EXPECT_EQ(m().registerCaption(3)->text(), r3);
     EXPECT_EQ(m().lblRxCLK->text(), "172.80");
     m().txtDatarate->setText("1.4");
+    EXPECT_FALSE(kxeval::entryMarked(m().txtDatarate));
     EXPECT_EQ(m().registerCaption(3)->text(), "0x6FF753");
+    m().txtDatarate->setText("1.2");
+    kxeval::testing::leaveBox(m().txtDatarate);
+    EXPECT_EQ(m().txtDatarate->text(), "1.4");
+    ASSERT_EQ(messageTexts().size(), 1u);
+    EXPECT_NE(messageTexts().back().find("288"), std::string::npos) << messageTexts().back();
 }
 
 TEST_F(Kxr8859Sim, ReceiveAndTransmitDifferOnlyInTheRxBit)

@@ -25,7 +25,7 @@ const char* const kCannotCalculate = "The data rate cannot be calculated for the
 void append(Messages& to, const Messages& from) { to.insert(to.end(), from.begin(), from.end()); }
 
 Message fieldRefusal(const kxr8853::Model& m, std::size_t field, std::int64_t v) {
-    return refusal(kxeval::fieldRefusalText(m.fields.layout().fields[field], v) + " Nothing was changed.",
+    return kxeval::entryRefusal(kxeval::fieldRefusalText(m.fields.layout().fields[field], v) + " Nothing was changed.",
                    MessageIcon::Exclamation);
 }
 
@@ -86,7 +86,7 @@ RateOutcome planDataRate(const kxr8853::Model& m) {
         const std::int16_t cdr = kx::CInt(p.demodClock * 1e6f / (rate * 32.0f * 1000.0f));
         if (cdr < 1) {
             // The clock recovery divide of 0 would divide the clocks by zero.
-            out.refusal = refusal("The data rate is too high for this crystal: the clock recovery divide would "
+            out.refusal = kxeval::entryRefusal("The data rate is too high for this crystal: the clock recovery divide would "
                                   "be 0. Nothing was changed.",
                                   MessageIcon::Exclamation);
             return out;
@@ -111,7 +111,7 @@ RateOutcome planDataRate(const kxr8853::Model& m) {
         }
         out.plan = std::move(p);
     } catch (const kx::VbError&) {
-        out.refusal = refusal(kCannotCalculate, MessageIcon::Exclamation);
+        out.refusal = kxeval::entryRefusal(kCannotCalculate, MessageIcon::Exclamation);
     }
     return out;
 }

@@ -146,15 +146,17 @@ Kxr8879Deviation kxr8879FskDeviation(std::string_view desired, float pfdMHz)
         const float step = f32(static_cast<double>(pfdMHz) * 1e6 / 16384.0);
         const double code = kx::Round(kx::Divide(kHz * 1000.0, step));
         if (code < 0 || code > spec.maxValue()) {
-            r.messages.push_back(refusal(kxeval::fieldRefusalText(spec, static_cast<std::int64_t>(
-                                                                            std::fmax(std::fmin(code, 1e15), -1e15)))));
+            r.messages.push_back(kxeval::entryRefusal(
+                kxeval::fieldRefusalText(spec, static_cast<std::int64_t>(std::fmax(std::fmin(code, 1e15), -1e15))),
+                MessageIcon::Exclamation));
             return r;
         }
         r.stored = true;
         r.code = static_cast<int>(code);
         r.shown = singleText(f32(static_cast<double>(r.code) * step / 1000.0), "#0.000") + " kHz";
     } catch (const kx::VbError&) {
-        r.messages.push_back(refusal("The deviation cannot be set from this entry and PFD frequency; nothing was changed."));
+        r.messages.push_back(kxeval::entryRefusal(
+            "The deviation cannot be set from this entry and PFD frequency; nothing was changed.", MessageIcon::Exclamation));
     }
     return r;
 }

@@ -1,4 +1,5 @@
 #include "kxtxui/Kxr8879Main.h"
+#include "kxevalui/Editing.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -183,6 +184,8 @@ void Kxr8879Main::buildMenus()
     mnuOpen->setObjectName(QStringLiteral("mnuOpen"));
     mnuSave = new QAction(QStringLiteral("&Save Settings (.txt)"), this);
     mnuSave->setObjectName(QStringLiteral("mnuSave"));
+    kxeval::leaveEntriesFirst(mnuOpen);
+    kxeval::leaveEntriesFirst(mnuSave);
     fileMenu->insertAction(mnuPrint, mnuOpen);
     fileMenu->insertAction(mnuPrint, mnuSave);
 
@@ -210,10 +213,10 @@ void Kxr8879Main::connectHandlers()
         };
     };
     kxeval::onChosen(cmbModulation, [&p](int i) { p.cmbModulation_Click(i); });
-    connect(TxtFSKdev, &QLineEdit::textChanged, this, [&p] { p.TxtFSKdev_Change(); });
+    kxeval::onEntry(TxtFSKdev, "Desired Deviation", [&p] { p.TxtFSKdev_Change(); });
     kxeval::onChosen(cmbModCtrl, [&p](int) { p.gaussianListClicked(); });
     kxeval::onChosen(cmbIndexCount, [&p](int) { p.gaussianListClicked(); });
-    connect(txtDivider, &QLineEdit::textChanged, this, [&p] { p.txtDivider_Change(); });
+    kxeval::onEntry(txtDivider, "Divider", [&p] { p.txtDivider_Change(); });
     kxeval::onReleasedValue(HScroll2, [&p](int v) { p.HScroll2_Change(v); });
     kxeval::onReleasedValue(HScrollASKFine1, [&p](int v) { p.HScrollASKFine1_Change(v); });
     kxeval::onChosen(cmbIcp, [&p](int i) { p.cmbIcp_Click(i); });

@@ -1,5 +1,7 @@
 #include "kxtxui/Kxr8879Program.h"
 
+#include "kxevalui/Editing.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -302,10 +304,16 @@ void Kxr8879Program::TxtFSKdev_Change()
 {
     Kxr8879Main& m = panel();
     const std::string text = m.TxtFSKdev->text().toStdString();
-    if (text.empty() || model_.fields.value(F::ModulationScheme) != 0)
+    // Outside FSK the box shows what the modulation gives; it is not read.
+    if (model_.fields.value(F::ModulationScheme) != 0)
         return;
+    if (text.empty()) {
+        kxeval::entryNotTaken(m.TxtFSKdev);
+        return;
+    }
     const kxtx::Kxr8879Deviation d = kxtx::kxr8879FskDeviation(text, pfd_);
     show(d.messages);
+    kxeval::entryVerdict(m.TxtFSKdev, d.stored);
     if (!d.stored)
         return;
     model_.fields.set(F::Deviation, d.code);
@@ -319,8 +327,10 @@ void Kxr8879Program::FnUpdateGaussian()
     const bool gook = model_.fields.value(F::ModulationScheme) == kxtx::kKxr8879Gook;
     const kxtx::Kxr8879Gaussian g = kxtx::kxr8879Gaussian(
         m.cmbModCtrl->currentIndex(), m.cmbIndexCount->currentIndex(), m.txtDivider->text().toStdString(), pfd_, gook);
-    if (g.ignored)
+    if (g.ignored) {
+        kxeval::entryNotTaken(m.txtDivider);
         return;
+    }
     if (g.dividerBox)
         m.txtDivider->setText(qs(*g.dividerBox));  // runs its Change handler once more
     if (!g.stored)

@@ -1,4 +1,5 @@
 #include "kxtxui/Main.h"
+#include "kxevalui/Editing.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -234,6 +235,8 @@ void Main::buildMenus()
     mnuGetSettings->setObjectName(QStringLiteral("mnuGetSettings"));
     mnuSaveSettings = new QAction(QStringLiteral("&Save Settings"), this);
     mnuSaveSettings->setObjectName(QStringLiteral("mnuSaveSettings"));
+    kxeval::leaveEntriesFirst(mnuGetSettings);
+    kxeval::leaveEntriesFirst(mnuSaveSettings);
     fileMenu->insertAction(mnuPrint, mnuGetSettings);
     fileMenu->insertAction(mnuPrint, mnuSaveSettings);
 
@@ -272,7 +275,7 @@ void Main::connectHandlers()
     kxeval::onReleasedValue(HScrollASKFine1, [&p](int v) { p.askFineChanged(v); });
     kxeval::onReleasedValue(HScrollOOKPA1, [&p](int v) { p.data0CoarseChanged(v); });
     kxeval::onReleasedValue(HScrollOOKfine1, [&p](int v) { p.data0FineChanged(v); });
-    connect(TxtFSKdev, &QLineEdit::editingFinished, this, [&p] { p.TxtFSKdev_LostFocus(); });
+    kxeval::onLeave(TxtFSKdev, "Desired Deviation", [&p] { p.TxtFSKdev_LostFocus(); });
 
     const auto flag = [this, &p](kxeval::Toggle* t, TxField field, int onValue, int offValue) {
         connect(t, &kxeval::Toggle::Toggled, this,

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QAction>
+#include "kxevalui/Editing.h"
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
@@ -43,6 +44,7 @@ inline kxeval::Toggle* toggle(QWidget* parent, QGridLayout* g, int row, const ch
 inline QAction* action(QMenu* menu, const char* text, const char* name)
 {
     QAction* a = menu->addAction(QString::fromLatin1(text));
+    kxeval::leaveEntriesFirst(a);
     a->setObjectName(QString::fromLatin1(name));
     return a;
 }

@@ -1,5 +1,7 @@
 #include "kxtxui/TransmitterProgram.h"
 
+#include "kxevalui/Editing.h"
+
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -350,6 +352,7 @@ void TransmitterProgram::TxtFSKdev_LostFocus()
     Main& m = panel();
     const kxtx::DeviationResult r = kxtx::deviationFor(m.TxtFSKdev->text().toStdString(), pfd_);
     show(r.messages);
+    kxeval::entryVerdict(m.TxtFSKdev, r.stored);
     if (!r.stored)
         return;
     model_.fields.set(TxField::Deviation, r.code);
@@ -470,6 +473,7 @@ void TransmitterProgram::UpdateChargePump()
         model_.fields.set(TxField::ChargePump, position);
     const kxtx::RSetResult r = kxtx::readRSet(w.Text2->text().toStdString());
     show(r.messages);
+    kxeval::entryVerdict(w.Text2, r.ohms.has_value());
     if (r.ohms) {
         rSet_ = *r.ohms;
         for (int i = 0; i < kxtx::kChargePumpPositions; ++i) {

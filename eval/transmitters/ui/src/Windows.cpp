@@ -1,5 +1,7 @@
 #include "kxtxui/Windows.h"
 
+#include "kxevalui/Editing.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -175,7 +177,7 @@ frmChargePump::frmChargePump(TransmitterProgram& program, kxeval::EvalForms& for
     outer->addLayout(buttons);
 
     TransmitterProgram& p = program_;
-    connect(Text2, &QLineEdit::editingFinished, this, [&p] { p.UpdateChargePump(); });
+    kxeval::onLeave(Text2, "R Set", [&p] { p.UpdateChargePump(); });
     connect(Command3, &QPushButton::clicked, this, [&p] { p.chargePumpLoadNow(); });
     connect(Command1, &QPushButton::clicked, this, [&p] { p.chargePumpReturn(); });
 }
@@ -192,10 +194,8 @@ TestModesNEW::TestModesNEW(TransmitterProgram& program, kxeval::EvalForms& forms
     auto* outer = new QGridLayout(this);
     cmbRTestmodes = named(new QComboBox(this), "cmbRTestmodes");
     cmbSDTestModes = named(new QComboBox(this), "cmbSDTestModes");
-    for (QComboBox* list : {cmbRTestmodes, cmbSDTestModes}) {
-        list->setEditable(true);
-        list->setInsertPolicy(QComboBox::NoInsert);
-    }
+    kxeval::makeEditable(cmbRTestmodes);
+    kxeval::makeEditable(cmbSDTestModes);
     kx::forms::fillList(cmbRTestmodes, itemsOf(kxtx::regularTestModes()));
     kx::forms::fillList(cmbSDTestModes, itemsOf(kxtx::sigmaDeltaTestModes()));
     outer->addWidget(new QLabel(QStringLiteral("Regular Test Modes"), this), 0, 0);

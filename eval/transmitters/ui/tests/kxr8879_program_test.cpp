@@ -20,6 +20,7 @@
 #include <functional>
 #include <sstream>
 
+#include "kxevalui/typing.h"
 #include "boardsim/sim_board.h"
 #include "kx/forms/colours.h"
 #include "kx/forms/screenshot.h"
@@ -298,8 +299,13 @@ TEST(Kxr8879Modulation, SchemesAndGaussian)
     m.cmbModulation->setCurrentIndex(0);  // FSK from the box again
     m.TxtFSKdev->setText("60");
     EXPECT_EQ(r.word(2), 0x85F02u);
+    const std::size_t shown = r.texts().size();
     m.TxtFSKdev->setText("120");  // code 533 does not fit: refused, nothing changes
     EXPECT_EQ(r.word(2), 0x85F02u);
+    EXPECT_EQ(r.texts().size(), shown) << "the refusal waits until the box is left";
+    EXPECT_NE(m.TxtFSKdev->toolTip().indexOf("533"), -1);
+    kxeval::testing::leaveBox(m.TxtFSKdev);
+    EXPECT_EQ(m.TxtFSKdev->text(), "60");
     ASSERT_FALSE(r.texts().empty());
     EXPECT_NE(r.texts().back().find("533"), std::string::npos);
 }

@@ -19,6 +19,7 @@
 #include "kxevalui/harness.h"
 #include "kxevalui/muxform.h"
 #include "kxevalui/sim_fixture.h"
+#include "kxevalui/typing.h"
 #include "kxtx/tx_calc.h"
 #include "kxtxui/Main.h"
 #include "kxtxui/TransmitterProgram.h"
@@ -304,14 +305,21 @@ TEST(TxPanel, TogglesChangeFieldsButNoLabel)
 
 TEST(TxPanel, ADeviationThatDoesNotFitOrIsNoNumberChangesNothing)
 {
+    // Left, the box shows the deviation in effect again: with the rule's
+    // message for a text that is no number, with the refusal alone for 1000.
     TxRun<Tx> r;
+    const QString inEffect = r.m().TxtFSKdev->text();
+    std::size_t shown = 0;
     for (const char* text : {"abc", "1000"}) {
-        r.m().TxtFSKdev->setText(QString::fromLatin1(text));
+        kxeval::testing::emptyBox(r.m().TxtFSKdev);
+        kxeval::testing::typeInto(r.m().TxtFSKdev, QString::fromLatin1(text));
         emit r.m().TxtFSKdev->editingFinished();
+        EXPECT_EQ(r.m().TxtFSKdev->text(), inEffect) << text;
         EXPECT_EQ(r.m().Lblfskdev->text(), "57.6") << text;
         EXPECT_EQ(r.p().fields().value(TxField::Deviation), 12u) << text;
+        EXPECT_EQ(r.h.messages.count(), ++shown) << text;
     }
-    EXPECT_EQ(r.h.messages.count(), 1u);
+    EXPECT_TRUE(r.h.messages.records().front().message.text.startsWith("Desired Deviation: \"abc\" was not taken."));
 }
 
 // ---------------------------------------------------------------- synthesizer
@@ -385,9 +393,11 @@ TEST(TxDialogs, ChargePumpCaptionsReturnAndRSet)
         return out;
     };
     EXPECT_EQ(captions(), (QStringList{"0.505", "1.011", "1.516", "2.021"}));
-    w.Text2->setText(QStringLiteral("0"));
+    kxeval::testing::emptyBox(w.Text2);
+    kxeval::testing::typeInto(w.Text2, QStringLiteral("0"));
     emit w.Text2->editingFinished();
     EXPECT_EQ(r.h.messages.count(), 1u);
+    EXPECT_EQ(w.Text2->text(), "4700") << "the R Set in effect again";
     EXPECT_EQ(captions(), (QStringList{"0.505", "1.011", "1.516", "2.021"}));
     EXPECT_EQ(r.p().rSet(), 4700.0);
     w.Text2->setText(QStringLiteral("2375"));
@@ -466,6 +476,32 @@ TEST(TxDialogs, TestModesOpenUnchosenAndLoadTheFunctionRegister)
     EXPECT_EQ(r.p().fields().shifted(TxField::SigmaDeltaTest), 15u << 20);
     w.cmdLOADtest->click();
     EXPECT_EQ(r.words(), (std::vector<std::uint32_t>{0x0020CF | (30u << 15) | (15u << 20)}));
+}
+
+TEST(TxDialogs, TestModesLeftUnchosenChangeNoWord)
+{
+    // The lists' text "Normal operation" names entries 0 of the sigma-delta
+    // list and 7 of the regular one: leaving a list must not choose either.
+    for (bool closeBox : {false, true}) {
+        SCOPED_TRACE(closeBox ? "close box" : "Return to Front Panel");
+        TxRun<Tx> r;
+        r.m().testmodesmenu->trigger();
+        auto& w = r.template window<kxtxui::TestModesNEW>("TestModesNEW");
+        for (QComboBox* list : {w.cmbRTestmodes, w.cmbSDTestModes}) {
+            list->setFocus();
+            emit list->lineEdit()->editingFinished();  // what leaving the list does
+            EXPECT_EQ(list->currentIndex(), -1);
+            EXPECT_EQ(list->currentText(), "Normal operation");
+        }
+        if (closeBox)
+            w.close();
+        else
+            w.cmdReturn->click();
+        kxeval::testing::Harness<Tx>::settle();
+        EXPECT_EQ(r.labels()[3], "20CFh");
+        r.m().cmdUpdateAll->click();
+        EXPECT_EQ(r.words(), Build<Tx>::expect().words);
+    }
 }
 
 TEST(TxDialogs, Lpt2MovesTheWritesAndTheClaim)

@@ -22,6 +22,10 @@ struct Message {
     std::optional<std::string> caption;
     // Beep before the box is shown.
     bool beep = false;
+    // A refusal of the entry being typed that the program adds to guard its
+    // fields: it marks the box while the user types and is shown when the
+    // user leaves the box (see kxevalui/Editing.h).
+    bool untilLeft = false;
 
     friend bool operator==(const Message&, const Message&) = default;
 };
@@ -34,6 +38,8 @@ bool anyRefusal(const Messages& messages);
 // The two kinds of message; without an icon a plain box with an OK button.
 Message refusal(std::string text, MessageIcon icon = MessageIcon::None,
                 std::optional<std::string> caption = std::nullopt, bool beep = false);
+// A refusal of an entry, shown when the user leaves the box (untilLeft).
+Message entryRefusal(std::string text, MessageIcon icon = MessageIcon::None);
 Message warning(std::string text, MessageIcon icon = MessageIcon::None,
                 std::optional<std::string> caption = std::nullopt, bool beep = false);
 
