@@ -76,6 +76,20 @@ bool deathTestChild(int argc, char **argv) {
 
 } // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+// The runtime's watch on __tls_get_addr takes a thread-local block of a library
+// loaded later (libcups and its TLS libraries, which Qt's CUPS print plugin
+// brings in) for one with an old glibc header whenever the block starts 16
+// bytes into a page, and reads that header's words as the block's bounds: the
+// leak check at exit then scans from a wild address and aborts ("Tracer caught
+// signal 11") after every test passed. Where a block lands depends on what was
+// allocated before it (the locale alone moves it). Without that watch the
+// blocks are still reached through each thread's vector of them.
+extern "C" __attribute__((used, visibility("default"))) const char *__asan_default_options() {
+    return "intercept_tls_get_addr=0";
+}
+#endif
+
 int main(int argc, char **argv) {
     // Made before anything runs, also when the tests are only listed.
     std::optional<PrivateFolder> folder;
