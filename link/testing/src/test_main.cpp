@@ -88,6 +88,12 @@ bool deathTestChild(int argc, char **argv) {
 extern "C" __attribute__((used, visibility("default"))) const char *__asan_default_options() {
     return "intercept_tls_get_addr=0";
 }
+
+// The one-time allocations of Qt and the libraries under it (scripts/lsan.supp)
+// are not this suite's leaks, also when a test program is run by hand.
+extern "C" __attribute__((used, visibility("default"))) const char *__lsan_default_suppressions() {
+    return KX_LSAN_SUPPRESSIONS;
+}
 #endif
 
 int main(int argc, char **argv) {
