@@ -105,10 +105,12 @@ endfunction()
 # LAUNCHER runs the program through a command (listing its tests too); PREFIX
 # goes before each of its test names (a second program built from the same cases).
 # A test that skips itself (GTEST_SKIP) is reported by ctest as skipped, not passed.
+# Every test program runs from kx_test_main (link/testing): the link's lock in a
+# folder of its own, and a failed ASSERT in a helper ends the test.
 function(kx_add_gtest name)
   cmake_parse_arguments(T "GUI" "PREFIX" "SOURCES;LIBS;LABELS;LAUNCHER" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock kx_test_main Threads::Threads)
   target_compile_options(${name} PRIVATE ${KX_TEST_OPTIONS})
   # An empty LABELS value would vanish in the expansion below and shift every
   # property after it onto the wrong name (GUI tests then lose their platform).

@@ -5,7 +5,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 jobs=${KX_JOBS:-$(nproc)}
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+# intercept_tls_get_addr=0: the runtime's watch on thread-local blocks misreads
+# one that starts 16 bytes into a page (libraries that Qt's CUPS print plugin
+# loads) and the leak check at exit then aborts; the test programs set it too.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 # Leak reports from Qt's own one-time allocations and the offscreen platform are not ours.
@@ -17,11 +20,13 @@ for kind in normal asan tsan; do
   dir=build; [ "$kind" = normal ] || dir=build-$kind
   label=()
   [ "$kind" = tsan ] && label=(-L threads)
+  # The sanitizer builds run in a UTF-8 locale, as on a desktop: what a program
+  # loads (and allocates) differs with the locale.
+  locale=()
+  [ "$kind" = normal ] || locale=(env LANG=C.UTF-8 LC_ALL=C.UTF-8)
   echo "=== $kind tests"
-  # A few tests race real threads against real time-outs (shutdown during a call,
-  # killed rewrites); on a loaded machine one can miss its window. Such a test is
-  # run once more; a test that fails twice fails the run.
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs" --repeat until-pass:2 "${label[@]}" || status=1
+  # Every test runs once: a test that fails, fails the run.
+  "${locale[@]}" ctest --test-dir "$dir" --output-on-failure -j "$jobs" "${label[@]}" || status=1
   if [ "$kind" = normal ]; then
     # Install into a temporary prefix, build and run a client of each library there,
     # build the Debian package: from this build, nothing compiled again.

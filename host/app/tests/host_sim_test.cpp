@@ -78,12 +78,13 @@ protected:
         return dlg;
     }
 
-    // Presses Close and returns how long the dialog took to end.
+    // Presses Close and returns how long the dialog took to end (given up
+    // after 30 s: a close that never ends fails, not hangs).
     std::chrono::milliseconds close(CHostDlg& dlg)
     {
         const auto start = std::chrono::steady_clock::now();
         dlg.button(CHostDlg::IDC_CLOSE)->click();
-        EXPECT_TRUE(pumpUntil([&] { return !dlg.isVisible(); }, 5s));
+        EXPECT_TRUE(pumpUntil([&] { return !dlg.isVisible(); }, 30s));
         return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     }
 
@@ -210,11 +211,14 @@ TEST_F(HostOnSimBoard, ClosingDuringADownloadEndsItAndCloses)
     isolated([&] {
         kx::forms::MessageRecorder boxes;
         auto dlg = openDialog();
-        board->delayReplies(20ms);
+        // Every reply takes a minute: a close that waited for the one in flight,
+        // or let the download go on, would take a minute or more; one that cuts
+        // it short takes no time, whatever the load.
+        board->delayReplies(60s);
         board->clearCalls();
         ASSERT_TRUE(dlg->PostCommand(hostapp::DownloadConfig{hostapp::kNoReply, hostapp::testing::sampleConfig()}));
-        ASSERT_TRUE(board->waitForCalls(5, 5s));
-        EXPECT_LT(close(*dlg), 1000ms);
+        ASSERT_TRUE(board->waitForCalls(1, 30s));
+        EXPECT_LT(close(*dlg), 30s);
         EXPECT_LT(board->calls().size(), 60u);
         const auto lines = shownLines(*dlg);
         // The download's remaining writes return at once; it did not complete.

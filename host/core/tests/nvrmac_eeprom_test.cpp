@@ -42,14 +42,6 @@ class EepromOnSimBoard : public ::testing::Test {
 protected:
     void SetUp() override {
         using namespace std::chrono_literals;
-        // The transport's single-user lock lives here; a directory of this
-        // process's own keeps parallel test processes apart.
-        static const bool lock_dir = [] {
-            char dir[] = "/tmp/host_core_test_XXXXXX";
-            if (::mkdtemp(dir)) ::setenv("XDG_RUNTIME_DIR", dir, 1);
-            return true;
-        }();
-        (void)lock_dir;
         qvusb::Timing t;
         t.sendStep = 1ms;
         t.pollInterval = 1ms;

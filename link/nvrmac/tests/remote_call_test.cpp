@@ -345,7 +345,7 @@ TEST_F(OnSimBoard, AReplyLeftOverFromAClosedSessionIsNeverTheNextSessionsAnswer)
 // thread shuts the link down: no call may sit out the whole reply time-out.
 TEST_F(OnSimBoard, ShutdownRacingACallNeverStallsTheCaller) {
     qvusb::Timing t = qvusb::timing();
-    t.sendStep = 100ms;  // a stalled call would take 10 s
+    t.sendStep = 1s;  // a stalled call would take 101 s: no load comes near
     qvusb::setTiming(t);
     for (int cycle = 0; cycle < 20; ++cycle) {
         SCOPED_TRACE(cycle);
@@ -363,7 +363,7 @@ TEST_F(OnSimBoard, ShutdownRacingACallNeverStallsTheCaller) {
         const auto t0 = std::chrono::steady_clock::now();
         stop = true;
         caller.join();
-        EXPECT_LT(std::chrono::steady_clock::now() - t0, 1s);
+        EXPECT_LT(std::chrono::steady_clock::now() - t0, 30s);
     }
     EXPECT_TRUE(boxes().empty());
 }

@@ -43,7 +43,6 @@ private:
 struct OnSimBoard : ::testing::Test {
     OnSimBoard() {
         using namespace std::chrono_literals;
-        privateLockDirectory();
         qvusb::Timing t;
         t.sendStep = 1ms;  // a reply time-out after about 0.1 s
         t.pollInterval = 1ms;
@@ -58,17 +57,6 @@ struct OnSimBoard : ::testing::Test {
         boardsim::detach();
         rpc_set_message_hook(nullptr, nullptr);
         qvusb::setTiming(qvusb::Timing{});
-    }
-    // The transport's single-user lock lives in XDG_RUNTIME_DIR; a directory
-    // of this process's own keeps tests that run in parallel apart.
-    static void privateLockDirectory() {
-        static const bool done = [] {
-            char dir[] = "/tmp/nvrmac_test_XXXXXX";
-            if (mkdtemp(dir))
-                setenv("XDG_RUNTIME_DIR", dir, 1);
-            return true;
-        }();
-        (void)done;
     }
     void connect() { ASSERT_EQ(rpc_initialise_vb(), 1); }
     std::vector<Box> boxes() const { return recorder.boxes(); }

@@ -102,7 +102,8 @@ TEST_F(OnSimulatedPort, ReadbackRequestIsAnsweredBitByBitAndEndsIdle) {
     EXPECT_EQ(r.word, 0x2506);
 
     const auto writes = dataWrites();
-    EXPECT_EQ(writes.size(), 106u);
+    // The slices below need the whole sequence: a short one fails here.
+    ASSERT_EQ(writes.size(), 106u);
     EXPECT_EQ(count(Access::In), 32u);
     // The request's 16 bits, then the latch with latch enable left high.
     std::vector<uint8_t> head{0x08};
@@ -112,6 +113,7 @@ TEST_F(OnSimulatedPort, ReadbackRequestIsAnsweredBitByBitAndEndsIdle) {
     EXPECT_EQ(std::vector<uint8_t>(writes.begin(), writes.begin() + 54), head);
     EXPECT_EQ(std::vector<uint8_t>(writes.end() - 4, writes.end()), (std::vector<uint8_t>{0x0C, 0x0D, 0x0C, 0x08}));
     EXPECT_EQ(bus.dataLatch(0x378), 0x08);  // latch enable low again
+    ASSERT_FALSE(chip->words().empty()) << "the chip saw no word";
     EXPECT_EQ(chip->words().back(), (ChipWord{16, 0x01C7}));
     EXPECT_EQ(bus.in(0x379), 0x6F);
 

@@ -36,7 +36,9 @@ struct Urb {
     UMockdevIoctlData *urb = nullptr;   // the usbdevfs_urb
     UMockdevIoctlData *data = nullptr;  // its buffer (none when empty)
     gulong clientAddress = 0;
+    UMockdevIoctlClient *client = nullptr;  // the open file it came through
     bool discarded = false;
+    bool orphaned = false;  // its file closed while it was served: nobody reaps it
     usbdevfs_urb *u() const { return reinterpret_cast<usbdevfs_urb *>(urb->data); }
     std::uint8_t *bytes() const { return data ? data->data : nullptr; }
 };
@@ -61,6 +63,7 @@ struct EmulatedBoard::Impl {
     std::mutex m;
     std::condition_variable cv;
     std::shared_ptr<qvusb::UsbBackendDevice> device;   // the board, while the host has it open
+    UMockdevIoctlClient *claimant = nullptr;           // the file that claimed it
     std::deque<Urb *> queued, done, reaped;
     Urb *serving = nullptr;
     bool gone = false;
@@ -73,6 +76,7 @@ struct EmulatedBoard::Impl {
     std::thread worker;
 
     void finish(Urb *r, int status, int actual) {
+        if (r->orphaned) return release(r);
         r->u()->status = status;
         r->u()->actual_length = actual;
         done.push_back(r);
@@ -144,21 +148,34 @@ struct EmulatedBoard::Impl {
 
     // The board's firmware is open while the host holds interface 0: from the
     // claim to the release, as a board's firmware sees its host.
-    void claim() {
+    void claim(UMockdevIoctlClient *client) {
         if (!device) device = board->open(0);
+        claimant = client;
     }
 
     void releaseInterface() {
         std::shared_ptr<qvusb::UsbBackendDevice> closing = std::move(device);
+        claimant = nullptr;
     }
 
-    static void vanished(UMockdevIoctlBase *, UMockdevIoctlClient *, gpointer self) {
+    // A closed file takes with it only what came through it: the host may
+    // already have the device open again through a new file (its interface
+    // released, the old file not yet closed), whose claim and URBs stay.
+    static void vanished(UMockdevIoctlBase *, UMockdevIoctlClient *client, gpointer self) {
         auto *d = static_cast<Impl *>(self);
         std::lock_guard lk(d->m);
-        d->releaseInterface();
-        // What the host left unreaped dies with its file.
-        for (Urb *r : d->done) release(r);
-        d->done.clear();
+        if (d->claimant == client) d->releaseInterface();
+        for (auto *list : {&d->done, &d->queued})
+            std::erase_if(*list, [&](Urb *r) {
+                if (r->client != client) return false;
+                release(r);
+                return true;
+            });
+        if (d->serving && d->serving->client == client) {
+            d->serving->orphaned = true;
+            d->serving->discarded = true;
+            if (d->device) d->device->abort(d->serving->u()->endpoint);
+        }
     }
 
     static void release(Urb *r) {
@@ -229,13 +246,13 @@ struct EmulatedBoard::Impl {
                 d->kernelDriver.clear();
                 ++d->detaches;
             }
-            d->claim();
+            d->claim(client);
             return answer(0, 0);
         }
         case USBDEVFS_CLAIMINTERFACE:
             if (argWord() != 0) return answer(-1, EINVAL);
             if (d->claimedElsewhere || !d->kernelDriver.empty()) return answer(-1, EBUSY);
-            d->claim();
+            d->claim(client);
             return answer(0, 0);
         case USBDEVFS_RELEASEINTERFACE:
             if (argWord() != 0) return answer(-1, EINVAL);
@@ -255,6 +272,7 @@ struct EmulatedBoard::Impl {
             auto *r = new Urb;
             r->urb = G_TYPE_CHECK_INSTANCE_CAST(g_object_ref(u), UMOCKDEV_TYPE_IOCTL_DATA, UMockdevIoctlData);
             r->clientAddress = u->client_addr;
+            r->client = client;
             const int len = r->u()->buffer_length;
             if (len > 0) {
                 UMockdevIoctlData *b = umockdev_ioctl_data_resolve(u, offsetof(usbdevfs_urb, buffer),
@@ -274,13 +292,14 @@ struct EmulatedBoard::Impl {
             gulong address = 0;
             std::memcpy(&address, arg->data, std::min<std::size_t>(sizeof address, static_cast<std::size_t>(arg->data_len)));
             for (auto it = d->queued.begin(); it != d->queued.end(); ++it)
-                if ((*it)->clientAddress == address) {
+                if ((*it)->clientAddress == address && (*it)->client == client) {
                     Urb *r = *it;
                     d->queued.erase(it);
                     d->finish(r, -ENOENT, 0);
                     return answer(0, 0);
                 }
-            if (d->serving && d->serving->clientAddress == address && !d->serving->discarded) {
+            if (d->serving && d->serving->clientAddress == address && d->serving->client == client &&
+                !d->serving->discarded) {
                 d->serving->discarded = true;
                 if (d->device) d->device->abort(d->serving->u()->endpoint);
                 return answer(0, 0);
@@ -289,12 +308,14 @@ struct EmulatedBoard::Impl {
         }
         case USBDEVFS_REAPURB:
         case USBDEVFS_REAPURBNDELAY: {
-            if (d->done.empty()) return answer(-1, d->gone ? ENODEV : EAGAIN);
+            // Only what came through this file goes back through it.
+            const auto mine = std::find_if(d->done.begin(), d->done.end(), [&](Urb *r) { return r->client == client; });
+            if (mine == d->done.end()) return answer(-1, d->gone ? ENODEV : EAGAIN);
             // The argument points at the host's pointer that receives the URB.
             UMockdevIoctlData *slot = umockdev_ioctl_data_resolve(arg, 0, sizeof(void *), nullptr);
             if (!slot) return answer(-1, EFAULT);
-            Urb *r = d->done.front();
-            d->done.pop_front();
+            Urb *r = *mine;
+            d->done.erase(mine);
             umockdev_ioctl_data_set_ptr(slot, 0, r->urb);
             while (d->reaped.size() > 4) {
                 release(d->reaped.front());

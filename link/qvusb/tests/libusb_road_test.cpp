@@ -120,7 +120,7 @@ TEST_F(LibusbRoad, BoardPulledMidCallEndsTheCallWithTheTimeoutAndComesBackWhenPl
         const QV_USB_ERRCODE rc = call({0x01});
         return std::make_pair(rc, lastText());
     });
-    ASSERT_TRUE(board->waitForCalls(1, 2000ms));
+    ASSERT_TRUE(board->waitForCalls(1, kHangGuard));
     emulated->unplug();
     const auto [result, text] = waiting.get();
     EXPECT_EQ(result, QV_USB_REPLY_TIMEOUT);

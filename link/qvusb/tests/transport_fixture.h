@@ -49,14 +49,29 @@ inline qvusb::Timing fastTiming() {
     return t;
 }
 
+// How long a test waits for what must happen before it gives up. Never reached
+// unless the code is at fault, whatever the load: no test passes or fails by
+// what the clock read.
+inline constexpr std::chrono::milliseconds kHangGuard = 30s;
+
+// A send whose whole wait (101 x 1 s) no load can use up. Where a reply is held
+// back, or a send must end at once (an error posted, a shutdown), the wait
+// running out is then a fault of the code, never a race with the machine: a
+// send that wrongly waits it out takes 101 s, far past kHangGuard.
+inline qvusb::Timing patientTiming() {
+    qvusb::Timing t = fastTiming();
+    t.sendStep = 1s;
+    return t;
+}
+
 inline std::string lastText(int size = 1024) {
     std::string buf(static_cast<std::size_t>(size), '\0');
     QvUsbGetErrorMessage(size, buf.data());
     return buf.c_str();
 }
 
-// Polls cond until it holds or the time is up.
-inline bool eventually(const std::function<bool()> &cond, std::chrono::milliseconds limit = 3000ms) {
+// Polls cond until it holds, or until the hang guard: a failure, not a window.
+inline bool eventually(const std::function<bool()> &cond, std::chrono::milliseconds limit = kHangGuard) {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!cond()) {
         if (std::chrono::steady_clock::now() > end) return false;
@@ -132,8 +147,11 @@ protected:
     CutOff callCutOffByShutdown() {
         board->holdReplies(true);
         open();
+        // Counted from here: calls of an earlier session must not pass for
+        // this one, or the shutdown could come before its request is written.
+        const std::size_t before = board->calls().size();
         auto waiting = std::async(std::launch::async, [&] { return call({0x01}); });
-        EXPECT_TRUE(board->waitForCalls(1, 2000ms));
+        EXPECT_TRUE(board->waitForCalls(before + 1, kHangGuard));
         const auto t0 = std::chrono::steady_clock::now();
         QvUsbShutdown();
         const QV_USB_ERRCODE result = waiting.get();

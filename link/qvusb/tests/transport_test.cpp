@@ -132,6 +132,7 @@ TEST_F(SimTransport, NullPointersAndEmptyRequestsAreRefused) {
 // ---- one send at a time ------------------------------------------------------
 
 TEST_F(SimTransport, SecondSendWhileTheFirstWaitsGetsResultThreeAndLeavesTheFirstAlone) {
+    qvusb::setTiming(patientTiming());  // the first send still waits when its reply comes
     board->setVersion(0x01020304);
     board->holdReplies(true);
     open();
@@ -140,7 +141,7 @@ TEST_F(SimTransport, SecondSendWhileTheFirstWaitsGetsResultThreeAndLeavesTheFirs
         auto rc = call({0x01}, &reply, 4);
         return std::make_pair(rc, reply);
     });
-    ASSERT_TRUE(board->waitForCalls(1, 2000ms));
+    ASSERT_TRUE(board->waitForCalls(1, kHangGuard));
     EXPECT_EQ(call({0x13}), QV_USB_ALREADY_SENDING);
     EXPECT_EQ(lastText(), "Attempted to send while already sending");
     board->releaseReplies();
@@ -188,9 +189,7 @@ TEST_F(SimTransport, SilentBoardEndsTheSendAfterTheFullWaitWithTheTimeoutText) {
 }
 
 TEST_F(SimTransport, SendWithoutAnOpenTransportFailsAtOnce) {
-    qvusb::Timing t = fastTiming();
-    t.sendStep = 100ms;  // the whole wait would be 10 s
-    qvusb::setTiming(t);
+    qvusb::setTiming(patientTiming());  // the whole wait would be 101 s
     for (bool wasOpen : {false, true}) {
         SCOPED_TRACE(wasOpen);
         if (wasOpen) {
@@ -199,7 +198,7 @@ TEST_F(SimTransport, SendWithoutAnOpenTransportFailsAtOnce) {
         }
         const auto t0 = std::chrono::steady_clock::now();
         EXPECT_EQ(call({0x01}), QV_USB_REPLY_TIMEOUT);
-        EXPECT_LT(std::chrono::steady_clock::now() - t0, 1s);
+        EXPECT_LT(std::chrono::steady_clock::now() - t0, kHangGuard);
         EXPECT_TRUE(board->calls().empty());
     }
 }
@@ -207,12 +206,14 @@ TEST_F(SimTransport, SendWithoutAnOpenTransportFailsAtOnce) {
 TEST_F(SimTransport, LateReplyIsDroppedAndNeverTakenAsTheNextCallsReply) {
     board->setChipRegister(3, 0x33333333);
     board->setChipRegister(5, 0x55555555);
-    board->delayReplies(fastTiming().sendStep * 101 + 100ms);
+    // Held until the send has given up: late by the order of events, not by a
+    // delay that a slow sender could outlast.
+    board->holdReplies(true);
     open();
     EXPECT_EQ(call({0x10, 3}, nullptr, 0), QV_USB_REPLY_TIMEOUT);
     // The late reply arrives while nobody waits, and is fetched and dropped.
+    board->releaseReplies();
     ASSERT_TRUE(eventually([&] { return board->pendingReports() == 0; }));
-    board->delayReplies(0ms);
     std::vector<std::uint8_t> reply;
     ASSERT_EQ(call({0x10, 5}, &reply, 4), QV_USB_NO_ERROR);
     EXPECT_EQ(reply, (std::vector<std::uint8_t>{0x55, 0x55, 0x55, 0x55}));
@@ -221,17 +222,22 @@ TEST_F(SimTransport, LateReplyIsDroppedAndNeverTakenAsTheNextCallsReply) {
 // A request cut off by shutdown: the board still owes its reply when the next
 // session opens. That reply is never the next session's answer; and should the
 // board never send it (it was reset), the next session waits for it no longer
-// than the cut-off request would have.
+// than the cut-off request would have. Which wait ends first is set by the
+// timings, never by how fast the machine runs: a reply sent late comes while
+// the cut-off request's wait (101 s) still runs; a reply never sent is given
+// up after the cut-off request's short wait (0.5 s), long before the next
+// call's own wait (101 s) would end it with the reply time-out.
 TEST_F(SimTransport, ReplyOwedToACutOffRequestNeverAnswersTheNextSession) {
     struct Case {
         const char *name;
-        bool forget;   // the board drops the owed reply instead of sending it late
+        bool forget;                 // the board drops the owed reply instead of sending it late
+        qvusb::Timing cutOffTiming;  // the cut-off request's wait bounds what is owed
     };
-    for (const Case &c : {Case{"sent late", false}, Case{"never sent", true}}) {
+    for (const Case &c : {Case{"sent late", false, patientTiming()}, Case{"never sent", true, fastTiming()}}) {
         SCOPED_TRACE(c.name);
         board->setVersion(0x00060000);
         board->setChipRegister(3, 0x33333333);
-        const auto cutAt = std::chrono::steady_clock::now();
+        qvusb::setTiming(c.cutOffTiming);
         EXPECT_EQ(callCutOffByShutdown().result, QV_USB_REPLY_TIMEOUT);
         board->clearCalls();
         if (c.forget) {
@@ -239,14 +245,16 @@ TEST_F(SimTransport, ReplyOwedToACutOffRequestNeverAnswersTheNextSession) {
             board->holdReplies(false);
         }
 
+        qvusb::setTiming(patientTiming());
         open();
         std::vector<std::uint8_t> reply;
         auto next = std::async(std::launch::async, [&] { return call({0x10, 3}, &reply, 4); });
+        // Most often the next request waits behind the owed reply when it
+        // comes; should it come first, it is dropped all the same.
         std::this_thread::sleep_for(20ms);
         if (!c.forget) board->releaseReplies();
         ASSERT_EQ(next.get(), QV_USB_NO_ERROR) << lastText();
         EXPECT_EQ(reply, (std::vector<std::uint8_t>{0x33, 0x33, 0x33, 0x33}));
-        EXPECT_LT(std::chrono::steady_clock::now() - cutAt, fastTiming().sendStep * 101 + 300ms);
         QvUsbShutdown();
     }
 }
@@ -295,17 +303,17 @@ TEST_F(SimTransport, AFrameReadCutOffByShutdownPostsNothing) {
 }
 
 TEST_F(SimTransport, ReplyTakesWhatTheBoardTakesNotWholePollingSteps) {
-    // Steps of a whole second: a sender or polling thread that slept them out
-    // would take a second or more.
+    // Steps of a minute: a sender or polling thread that slept one out would
+    // take a minute, past the hang guard.
     qvusb::Timing t = fastTiming();
-    t.sendStep = 1000ms;
-    t.pollInterval = 1000ms;
+    t.sendStep = 60s;
+    t.pollInterval = 60s;
     qvusb::setTiming(t);
     open();
     std::this_thread::sleep_for(20ms); // the polling thread is now in its idle wait
     const auto t0 = std::chrono::steady_clock::now();
     ASSERT_EQ(call({0x01}), QV_USB_NO_ERROR);
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, 500ms);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, kHangGuard);
 }
 
 // ---- posted errors ------------------------------------------------------------
@@ -325,6 +333,7 @@ class PostedError : public SimTransport, public ::testing::WithParamInterface<Po
 TEST_P(PostedError, StaysPostedAndNothingMoreReachesTheBoard) {
     const PostedCase &c = GetParam();
     isolated([&] {
+        qvusb::setTiming(patientTiming());  // a send that waited would wait 101 s
         if (c.setup) c.setup(*board);
         open();
         if (c.provoke) {
@@ -341,7 +350,7 @@ TEST_P(PostedError, StaysPostedAndNothingMoreReachesTheBoard) {
         for (int round = 0; round < 2; ++round) {
             const auto t0 = std::chrono::steady_clock::now();
             EXPECT_EQ(call({0x11, 0, 0, 0, 1}), c.code);
-            EXPECT_LT(std::chrono::steady_clock::now() - t0, fastTiming().sendStep * 50);
+            EXPECT_LT(std::chrono::steady_clock::now() - t0, kHangGuard);
             EXPECT_EQ(lastText(), c.text);
             QvUsbShutdown();
             board->failOutTransfers(0);
@@ -403,14 +412,15 @@ TEST_F(SimTransport, RequestFailingInItsSecondPieceIsPostedWhileTheSenderWaits) 
 
 TEST_F(SimTransport, ErrorPostedWhileTheSenderWaitsEndsItsWaitAtOnce) {
     isolated([&] {
+        qvusb::setTiming(patientTiming());  // the wait would end only after 101 s
         board->holdReplies(true);
         open();
         auto waiting = std::async(std::launch::async, [&] { return call({0x01}); });
-        ASSERT_TRUE(board->waitForCalls(1, 2000ms));
+        ASSERT_TRUE(board->waitForCalls(1, kHangGuard));
         const auto t0 = std::chrono::steady_clock::now();
         board->injectCommError(0x21);
         EXPECT_EQ(waiting.get(), QV_USB_COMMS_ERROR);
-        EXPECT_LT(std::chrono::steady_clock::now() - t0, fastTiming().sendStep * 50);
+        EXPECT_LT(std::chrono::steady_clock::now() - t0, kHangGuard);
     });
 }
 
@@ -481,13 +491,19 @@ TEST_F(Events, EveryEventTypeIsDeliveredAsTheBoardSentIt) {
 
 // The board's events come as fast as it sends them, not one per idle step.
 TEST_F(Events, ABurstOfEventsOnAnIdleLinkArrivesWithoutIdleSteps) {
-    qvusb::Timing t = fastTiming();
-    t.pollInterval = 300ms;  // one event per step would take 6 s
+    // Steps of an hour, idle or busy: a polling thread that stepped after an
+    // event would not deliver the next within the test. The call wakes it
+    // once; its reply, queued behind the burst, comes only after all twenty.
+    qvusb::Timing t = patientTiming();
+    t.pollInterval = 1h;
+    t.busyPollInterval = 1h;
     qvusb::setTiming(t);
     openWithCallback();
     for (std::uint8_t i = 0; i < 20; ++i) board->injectEvent(3, i, -60, {i});
-    ASSERT_TRUE(eventually([] { return seenEvents().size() == 20; }, 1500ms))
+    auto reply = std::async(std::launch::async, [&] { return call({0x01}); });
+    ASSERT_TRUE(eventually([] { return seenEvents().size() == 20; }))
         << seenEvents().size() << " of 20 events arrived";
+    EXPECT_EQ(reply.get(), QV_USB_NO_ERROR) << lastText();
     for (std::uint8_t i = 0; i < 20; ++i) EXPECT_EQ(seenEvents()[i].address, i);
 }
 
@@ -765,12 +781,10 @@ TEST_F(SimTransport, LockObjectThatCannotBeMadeIsResultTen) {
 // ---- shutdown ---------------------------------------------------------------------
 
 TEST_F(SimTransport, ShutdownWakesAWaitingSenderWhichReturnsNineAtOnce) {
-    qvusb::Timing t = fastTiming();
-    t.sendStep = 100ms;  // a 10-s wait that shutdown must cut short
-    qvusb::setTiming(t);
+    qvusb::setTiming(patientTiming());  // a 101-s wait that shutdown must cut short
     const CutOff cut = callCutOffByShutdown();
     EXPECT_EQ(cut.result, QV_USB_REPLY_TIMEOUT);
-    EXPECT_LT(cut.afterShutdown, 1000ms);
+    EXPECT_LT(cut.afterShutdown, kHangGuard);
     EXPECT_EQ(board->openDevices(), 0);
 }
 
@@ -790,11 +804,14 @@ TEST_F(SimTransport, ShutdownNeverClosesTheDeviceUnderAPollingThreadStuckInACall
     ASSERT_EQ(QvUsbInitialise(blockingCallback), QV_USB_NO_ERROR);
     board->injectEvent(3, 1, -1, {1});
     ASSERT_TRUE(eventually([] { return inCallback.load(); }));
-    const auto t0 = std::chrono::steady_clock::now();
-    QvUsbShutdown();
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, fastTiming().shutdownWait + 500ms);
+    // The callback stays stuck until the test lets it go: shutdown must give
+    // up on the thread by itself (after its 300-ms wait), not wait it out.
+    auto shutdown = std::async(std::launch::async, [] { QvUsbShutdown(); });
+    const bool gaveUp = shutdown.wait_for(kHangGuard) == std::future_status::ready;
+    EXPECT_TRUE(gaveUp) << "shutdown waited for the stuck callback";
     EXPECT_EQ(board->openDevices(), 1) << "closed under the polling thread";
     letCallbackReturn = true;
+    shutdown.get();
     EXPECT_TRUE(eventually([&] { return board->openDevices() == 0; }));
     // The thread has ended; the library opens afresh.
     open();

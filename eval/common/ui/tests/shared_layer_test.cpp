@@ -101,6 +101,7 @@ TEST(SharedLayer, APortEntryGetsTheBoardOnTheParallelPortWithItsProtocol)
         ASSERT_TRUE(board);
         EXPECT_TRUE(board->writeRegister(0x0020CF));
         ASSERT_FALSE(chip->words().empty());
+        ASSERT_FALSE(chip->words().empty());
         EXPECT_EQ(chip->words().back(), (kx::parport::ChipWord{bits, 0x0020CF})) << bits;
     }
     kx::parport::replaceProcessBus(std::move(previous));

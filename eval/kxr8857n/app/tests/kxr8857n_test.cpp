@@ -171,6 +171,7 @@ TEST_F(NProgram, IfCalShowsTheRuleAndReappliesItOnEveryLoad)
     w.Text1->setText(QStringLiteral("100"));
     EXPECT_EQ(p.program.model().fields.value(F::R6DwellTime), 100u);
     w.Command1->click();
+    ASSERT_FALSE(written(*sim_).empty());
     EXPECT_EQ(written(*sim_).front() >> 21 & 127u, 100u);
     EXPECT_FALSE(p.pending(6));
     closeIfCal(w);

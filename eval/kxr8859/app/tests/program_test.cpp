@@ -231,6 +231,7 @@ TEST_F(Kxr8859Sim, SiliconRevisionReadbackOnBothBoards)
     rb.cmdReadback->click();
     EXPECT_EQ(rb.lblReadbackSpecificDisplay->text(), "Silicon Code is 2506h");
     EXPECT_EQ(m().devinuse->text(), "KXR8859");
+    ASSERT_FALSE(port_->chip().words().empty());
     EXPECT_EQ(port_->chip().words().back(), (ChipWord{16, 0x1C7}));
     EXPECT_TRUE(h->messages.texts().empty());
 }
@@ -259,10 +260,12 @@ TEST_F(Kxr8859Sim, DirectRegisterBoxWritesItsWordOnEitherBoard)
     EXPECT_TRUE(w.Text[14]->isHidden());
     EXPECT_TRUE(w.cmd[15]->isHidden());
     w.cmd[10]->click();
+    ASSERT_FALSE(usbWrites().empty());
     EXPECT_EQ(usbWrites().back(), 0xAA2Au);
 
     m().cmbMB->setCurrentIndex(0);
     w.cmd[10]->click();
+    ASSERT_FALSE(port_->chip().words().empty());
     EXPECT_EQ(port_->chip().words().back(), (ChipWord{32, 0xAA2A}));
     // The caption and its colour stay.
     EXPECT_EQ(m().registerCaption(10)->text(), "0x0AA2A");
@@ -371,6 +374,7 @@ TEST_F(Kxr8859Sim, BoardListEditedByHandWritesNothingButTheDirectWindowUsesUsb)
     m().Command1->click();
     auto& w = window<kxr8857ui::frmRegisters>("frmRegisters");
     w.cmd[0]->click();
+    ASSERT_FALSE(usbWrites().empty());
     EXPECT_EQ(usbWrites().back(), 0x7295E470u);
 }
 

@@ -64,6 +64,7 @@ TEST_F(Kxr8859ReadbackBoards, SiliconRevisionNamesTheDeviceOnBothBoards) {
     boards_.chosen = kxr8859::kParallelPortEntry;
     ASSERT_TRUE(kxr8859::chooseReadbackKind(fresh, 5));
     r = kxr8859::readback(fresh, boards_, state_);
+    ASSERT_FALSE(chip_->words().empty());
     EXPECT_EQ(chip_->words().back(), (ChipWord{16, 0x1C7}));
     EXPECT_EQ(r.decoded, "Silicon Code is 2506h");
     EXPECT_EQ(r.devInUse, std::optional<std::string>("KXR8859"));

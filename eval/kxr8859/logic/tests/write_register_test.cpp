@@ -99,6 +99,7 @@ TEST_F(PortWrite, CaptionsShowTheWordSent)
         model_.display.captions[static_cast<std::size_t>(c.reg)].text = "0xDEAD";
         EXPECT_TRUE(write(static_cast<std::uint8_t>(c.reg)).reached);
         ASSERT_FALSE(chip_->words().empty());
+        ASSERT_FALSE(chip_->words().empty());
         EXPECT_EQ(chip_->words().back(), (ChipWord{32, c.word}));
         EXPECT_EQ(model_.display.captions[static_cast<std::size_t>(c.reg)].text, c.caption);
         EXPECT_EQ(state_.currentWord, c.word);
@@ -122,16 +123,19 @@ TEST_F(PortWrite, ReadbackAndPowerDownAndRawResend)
     // Register 8 from the Rx/Tx field: Rx turns every block on.
     ASSERT_TRUE(model_.fields.set(F::R0Rx, 1));
     EXPECT_TRUE(write(8).reached);
+    ASSERT_FALSE(chip_->words().empty());
     EXPECT_EQ(chip_->words().back(), (ChipWord{32, 0x7C8}));
     ASSERT_TRUE(model_.fields.set(F::R0Rx, 0));
     ASSERT_TRUE(model_.fields.set(F::R8AdcEnable, 1));
     EXPECT_TRUE(write(8).reached);
+    ASSERT_FALSE(chip_->words().empty());
     EXPECT_EQ(chip_->words().back(), (ChipWord{32, 0x108}));
 
     // 99 sends the current word again; 15 does nothing.
     const std::size_t before = chip_->words().size();
     EXPECT_TRUE(write(99).reached);
     EXPECT_EQ(chip_->words().size(), before + 1);
+    ASSERT_FALSE(chip_->words().empty());
     EXPECT_EQ(chip_->words().back(), (ChipWord{32, 0x108}));
     const std::size_t accesses = bus_.accesses().size();
     EXPECT_FALSE(write(15).acted);
