@@ -12,7 +12,6 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
-#include <stdlib.h>
 #include <utility>
 #include <vector>
 #include <sstream>
@@ -91,22 +90,10 @@ inline std::string testLogPath(const char* what)
     return ::testing::TempDir() + "kxeval_" + what + "_" + name + ".log";
 }
 
-// The transport's single-user lock lives in XDG_RUNTIME_DIR: a folder of this
-// process's own keeps test processes that run at once from locking each other out.
-inline void privateLockFolder()
-{
-    static const bool made = [] {
-        char dir[] = "/tmp/kxeval_lock_XXXXXX";
-        return ::mkdtemp(dir) && ::setenv("XDG_RUNTIME_DIR", dir, 1) == 0;
-    }();
-    (void)made;
-}
-
 class SimulatedBoard : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        privateLockFolder();
         logPath_ = ::testing::TempDir() + "kxeval_sim_" +
                    ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".log";
         std::remove(logPath_.c_str());
