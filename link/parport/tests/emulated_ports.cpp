@@ -59,7 +59,7 @@ struct EmulatedPorts::Impl {
     static Impl &shared() {
         static Impl *impl = [] {
             auto *d = new Impl;
-            d->testbed = umockdev_testbed_new();
+            d->testbed = kxtest::processTestbed();
             d->procDir = std::filesystem::path(umockdev_testbed_get_root_dir(d->testbed)) / "proc/sys/dev/parport";
             for (int i = 0; i < kMaxPorts; ++i) {
                 Slot &s = d->slots[static_cast<std::size_t>(i)];

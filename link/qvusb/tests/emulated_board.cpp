@@ -46,10 +46,7 @@ struct Urb {
 // One testbed for the whole process: libusb's context lives as long as the
 // process and hears of devices through the testbed's uevents, so a second
 // testbed would add devices it never learns of.
-UMockdevTestbed *sharedTestbed() {
-    static UMockdevTestbed *testbed = umockdev_testbed_new();
-    return testbed;
-}
+UMockdevTestbed *sharedTestbed() { return kxtest::processTestbed(); }
 
 } // namespace
 

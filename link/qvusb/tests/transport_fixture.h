@@ -169,7 +169,9 @@ protected:
                 body();
                 QvUsbShutdown();
                 std::fflush(stdout);
-                std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+                // No static destructors (the emulated device's threads still run);
+                // the quick-exit handlers remove what the process made under /tmp.
+                std::quick_exit(::testing::Test::HasFailure() ? 1 : 0);
             },
             ::testing::ExitedWithCode(0), "")
             << "the scenario failed in its process";

@@ -4,7 +4,11 @@
 #pragma once
 
 #include <dlfcn.h>
+#include <umockdev.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace kxtest {
@@ -40,6 +44,28 @@ inline bool umockdevPreloaded(const std::string &device, const std::string &libr
                "umockdev-wrapper";
     return false;
 #endif
+}
+
+// The process's one testbed. A testbed is never freed here (the emulated
+// devices' handlers and libusb's context outlive every test), so its folder
+// under /tmp would outlive the process: it goes at exit (or quick_exit, which
+// a scenario run in a process of its own ends with), and only in the process
+// that made it (a forked child leaves it to its parent).
+inline UMockdevTestbed *processTestbed() {
+    static UMockdevTestbed *testbed = [] {
+        UMockdevTestbed *made = umockdev_testbed_new();
+        static const std::string root = umockdev_testbed_get_root_dir(made);
+        static const pid_t maker = ::getpid();
+        static const auto remove = [] {
+            if (::getpid() != maker) return;
+            std::error_code ignored;
+            std::filesystem::remove_all(root, ignored);
+        };
+        std::atexit(remove);
+        std::at_quick_exit(remove);
+        return made;
+    }();
+    return testbed;
 }
 
 } // namespace kxtest
