@@ -83,8 +83,15 @@ inline bool eventually(const std::function<bool()> &cond, std::chrono::milliseco
 class SimTransport : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/qvusb-test-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        // Inside the folder the test main made (or, in a scenario's own process,
+        // inside the test's folder of the process that started it): a process
+        // that ends without its TearDown leaves nothing behind.
+        static const std::string base = [] {
+            const char *runtime = std::getenv("XDG_RUNTIME_DIR");
+            return std::string(runtime && runtime[0] == '/' ? runtime : "/tmp");
+        }();
+        std::string tmpl = base + "/qvusb-test-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
         dir_ = tmpl;
         setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
         for (const char *v : {"QVUSB_DEVICE", "QVUSB_VID", "QVUSB_PID", "QVUSB_SIM_LOG"}) unsetenv(v);
