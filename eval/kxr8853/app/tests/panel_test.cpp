@@ -235,6 +235,32 @@ TEST(Kxr8853Panel, SynthesizerWindowIsThisProgramsVariant)
     EXPECT_FALSE(p.forms.synthLoaded());
 }
 
+TEST(Kxr8853Panel, SynthesizerClosedByItsCloseBoxLeavesAsReturnDoes)
+{
+    // A calculation at half the PFD: the deviation code follows the PFD on
+    // the way out, however the window goes.
+    std::vector<std::vector<std::string>> shown;
+    for (bool closeBox : {false, true}) {
+        SCOPED_TRACE(closeBox ? "close box" : "Return");
+        Program p;
+        p.panel().cmdSynthform->click();
+        auto& s = p.synth();
+        s.txtpfd1->setText("5.5296");
+        s.CmdCalculate->click();
+        if (closeBox)
+            s.close();
+        else
+            s.Command1->click();
+        Program::settle();
+        EXPECT_FALSE(p.forms.synthLoaded());
+        std::vector<std::string> words;
+        for (const kxeval::RegisterRow& row : p.program.constants().registers)
+            words.push_back("R" + std::to_string(row.reg) + " " + p.caption(row.reg));
+        shown.push_back(words);
+    }
+    EXPECT_EQ(shown[1], shown[0]);
+}
+
 TEST(Kxr8853Windows, Command10OpensAfcWithTheIfCalSwitch)
 {
     Program p;

@@ -12,6 +12,8 @@
 #include <QToolButton>
 #include <QtTest/QTest>
 
+#include <functional>
+
 #include "harness.h"
 #include "kx/forms/screenshot.h"
 
@@ -112,7 +114,51 @@ TEST(Synthesizer, EnterInABoxCalculatesOnce)
     EXPECT_EQ(p.messages.texts(), oneRun);
 }
 
-TEST(Synthesizer, CloseBoxOnlyUnloads)
+// What the front panel shows of the words and of the synthesizer's results.
+std::vector<std::string> panelShows(Program& p)
+{
+    std::vector<std::string> out;
+    for (int reg : {0, 1, 2, 3, 4, 5, 6, 9, 10, 11, 12, 13})
+        out.push_back("R" + std::to_string(reg) + " " + p.caption(reg));
+    kxr8857ui::Main& m = p.main();
+    for (const QLabel* l : std::initializer_list<const QLabel*>{m.lblvcofreq, m.lblpfd_freq, m.lblcrystal, m.Lblfskdev})
+        out.push_back(l->objectName().toStdString() + " " + l->text().toStdString());
+    out.push_back("txtDatarate " + m.txtDatarate->text().toStdString());
+    return out;
+}
+
+TEST(Synthesizer, TheCloseBoxLeavesTheWindowAsReturnDoes)
+{
+    // A calculation at another PFD (the deviation code and the clock dividers
+    // follow it), then F steps, which change N and FRAC without assembling.
+    struct Way {
+        const char* what;
+        std::function<void(kxr8857ui::synthform&)> leave;
+    };
+    const Way ways[] = {{"Return", [](kxr8857ui::synthform& s) { s.Command1->click(); }},
+                        {"close box", [](kxr8857ui::synthform& s) { s.close(); }}};
+    std::vector<std::vector<std::string>> shown;
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        Program p;
+        p.main().cmdSynthform->click();
+        kxr8857ui::synthform& s = p.synth();
+        s.txtpfd1->setText("9.84");
+        s.CmdCalculate->click();
+        s.CmdFup->click();
+        s.CmdFup->click();
+        const std::uint32_t frac = s.LblF->text().toUInt();
+        way.leave(s);
+        Program::settle();
+        EXPECT_FALSE(p.forms.synthLoaded());
+        EXPECT_EQ(p.program.model().fields.value(F::R0Frac), frac);
+        EXPECT_EQ(captionWord(p.main().lblNhex->text()) >> 4 & 0x7FFFu, frac) << "R0 shows the stepped FRAC";
+        shown.push_back(panelShows(p));
+    }
+    EXPECT_EQ(shown[1], shown[0]);
+}
+
+TEST(Synthesizer, CloseBoxForgetsUncalculatedText)
 {
     Program p;
     p.main().cmdSynthform->click();

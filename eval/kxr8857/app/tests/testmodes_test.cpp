@@ -102,6 +102,33 @@ TEST(TestModes, ReturnReloadsHiddenAndShowsTheState)
     EXPECT_TRUE(p.testModes().Check2->isChecked());
 }
 
+TEST(TestModes, TheCloseBoxLeavesTheWindowAsReturnDoes)
+{
+    // An entry chosen, then the window left: the state button and the
+    // register-15 caption the window carries show the chosen entry either way.
+    std::vector<std::vector<std::string>> shown;
+    for (bool closeBox : {false, true}) {
+        SCOPED_TRACE(closeBox ? "close box" : "Return to Front Panel");
+        Program p;
+        p.main().Command5->click();
+        kxr8857ui::frmTestModes& t = p.testModes();
+        t.cmbTestList->setCurrentIndex(2);
+        const std::uint32_t slicer = p.program.model().fields.value(F::R15SlicerSelect);
+        if (closeBox)
+            t.close();
+        else
+            t.Command2->click();
+        Program::settle();
+        ASSERT_TRUE(p.forms.testModesLoaded()) << "the window carries R15's caption";
+        EXPECT_FALSE(p.testModes().isVisible());
+        EXPECT_EQ(p.program.model().fields.value(F::R15SlicerSelect), slicer);
+        EXPECT_EQ(p.testModes().cmbTestList->currentIndex(), 2);
+        shown.push_back({p.main().Command5->text().toStdString(), p.caption(15), p.caption(3)});
+    }
+    EXPECT_EQ(shown[0][0], "Enabled");
+    EXPECT_EQ(shown[1], shown[0]);
+}
+
 TEST(TestModes, EnterReturnsToTheFrontPanel)
 {
     Program p;

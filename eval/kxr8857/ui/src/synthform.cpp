@@ -1,5 +1,6 @@
 #include "kxr8857ui/synthform.h"
 
+#include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -147,6 +148,16 @@ void synthform::showNote(bool visible)
     NoteText->setVisible(visible);
     adjustSize();
 }
+void synthform::closeEvent(QCloseEvent* event)
+{
+    // Closed by its close box it goes as by Return: the F steps leave N and
+    // FRAC unassembled, and the deviation code and the clock dividers follow
+    // the PFD only on the way out, so the front panel would otherwise show
+    // words and a deviation the fields no longer hold.
+    event->ignore();
+    Command1_Click();
+}
+
 void synthform::CmdCalculate_Click() { program_.synthCalculate(); }
 void synthform::Command1_Click() { program_.synthReturn(); }
 void synthform::CmdFup_Click() { program_.synthUpdateF(+1); }

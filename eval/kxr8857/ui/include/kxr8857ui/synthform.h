@@ -1,6 +1,7 @@
 // The synthesizer window ("RF Output Frequency"). Its handlers call the
 // program's synthesizer roles; the window holds the entry boxes and result
-// labels those roles read and fill.
+// labels those roles read and fill. However it goes (Return or its close box)
+// it goes as by Return.
 #pragma once
 
 #include "kx/forms/form.h"
@@ -61,6 +62,9 @@ public:
     QWidget* Picture2 = nullptr;
     // The synthesizer frequency box of the programs whose window has it.
     QLineEdit* Text1 = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     TransceiverProgram& program_;
