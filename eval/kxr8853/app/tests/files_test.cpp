@@ -280,11 +280,67 @@ TEST_F(Kxr8853Files, EveryKeyOfEveryModulationComesBack)
             return loaded;
         };
         kxeval::testing::expectSameSettings(load(path), saved);
-        // A Gaussian file's deviation is the one its Gaussian keys give.
+        // A GFSK file whose deviation is the one its Gaussian keys give loads
+        // the same without it.
         std::set<std::string> unread = {"File/path", "Phy/Chip", "Tx/INT", "Tx/FRAC"};
         if (modulation == 1)
             unread.insert("Phy/Deviation_kHz");
         kxeval::testing::expectEveryKeyIsRead(path, load, unread);
+    }
+}
+
+// A modulation chosen on the front panel, saved, and loaded by a fresh
+// program gives every register word back. For GFSK the user may leave the
+// Gaussian calculator without calculating (the discriminator then stays
+// tuned to the deviation shown before), or calculate first.
+TEST_F(Kxr8853Files, ModulationChosenOnThePanelLoadsBackInAFreshProgram)
+{
+    enum class Gauss { None, Return, Calculate, CloseBox };
+    struct Case {
+        int index;
+        Gauss gauss;
+    };
+    for (const Case c : {Case{0, Gauss::None}, Case{1, Gauss::Return}, Case{1, Gauss::Calculate},
+                         Case{1, Gauss::CloseBox}, Case{2, Gauss::None}, Case{3, Gauss::None},
+                         Case{4, Gauss::Calculate}}) {
+        SCOPED_TRACE(testing::Message() << "entry " << c.index << ", Gaussian way " << static_cast<int>(c.gauss));
+        const std::string path = file("chosen.txt");
+        std::filesystem::remove(path);
+        std::array<std::string, 14> saved;
+        std::string deviation;
+        {
+            Program p;
+            kxr8853ui::Kxr8853Main& m = p.panel();
+            m.cmbModulation->setCurrentIndex(c.index);
+            if (c.gauss != Gauss::None) {
+                auto& g = p.window<kxr8857ui::frmGFSK>("frmGFSK");
+                if (c.gauss == Gauss::Calculate)
+                    g.cmdCalculate->click();
+                if (c.gauss == Gauss::CloseBox)
+                    g.close();
+                else
+                    g.cmdUpdate->click();
+                p.settle();
+            }
+            p.program.assembleRegisters();
+            p.messages.clear();
+            p.program.exportSettings(path);
+            ASSERT_EQ(p.messages.count(), 0u) << shown(p);
+            saved = captions(p);
+            deviation = m.Lblfskdev->text().toStdString();
+            // The program that saved the file takes it back unchanged.
+            p.program.importSettings(path);
+            EXPECT_EQ(captions(p), saved) << "loaded into the program that saved it";
+        }
+        Program q;
+        q.messages.clear();
+        q.program.importSettings(path);
+        EXPECT_EQ(q.messages.count(), 0u) << shown(q);
+        EXPECT_EQ(captions(q), saved) << "loaded into a fresh program";
+        EXPECT_EQ(q.panel().cmbModulation->currentIndex(), c.index);
+        if (c.index == 1) {
+            EXPECT_EQ(q.panel().Lblfskdev->text().toStdString(), deviation);
+        }
     }
 }
 

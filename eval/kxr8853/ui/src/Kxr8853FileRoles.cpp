@@ -12,6 +12,7 @@
 #include "kx/forms/toggle.h"
 #include "kxeval/captions.h"
 #include "kxeval/link_file.h"
+#include "kxeval/numbers.h"
 #include "kxeval/profile_file.h"
 #include "kxr8853/files.h"
 #include "kxr8853/synth.h"
@@ -202,6 +203,17 @@ void Kxr8853Roles::importSettings(const std::string& path)
     if (!baud)
         return stopped();
     m.txtDatarate->setText(qs(kx::NumText(*baud / 1000)));
+    if (modulation == "GFSK") {
+        // The unseen Gaussian calculation gives the deviation of the file's
+        // Gaussian keys; a program that saved GFSK without calculating showed
+        // (and tuned the discriminator to) another one, which the file keeps
+        // as Deviation_kHz. With the data rate in, the deviation box's handler
+        // brings that deviation and its discriminator and K bits back; the
+        // R2 fields stay as the Gaussian keys set them.
+        const std::string saved = r.text("Phy", "Deviation_kHz");
+        if (const auto dev = kxeval::readBox(saved); dev && saved != ss(m.Lblfskdev->text()))
+            m.TxtFSKdev->setText(qs(kx::NumText(kx::Round(*dev, 3))));
+    }
     const auto ifbw = r.within("Rx", "IF_BW", -1, 2, "its list");
     if (!ifbw)
         return stopped();
