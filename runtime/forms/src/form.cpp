@@ -121,6 +121,14 @@ void Form::setVisible(bool visible)
 
 void Form::closeEvent(QCloseEvent *event)
 {
+    if (closeBoxPressesCancel_ && cancelButton_) {
+        // The button's handler decides how the window goes (unloaded, or
+        // reloaded hidden); an unavailable button is not bypassed.
+        event->ignore();
+        if (cancelButton_->isEnabled())
+            cancelButton_->click();
+        return;
+    }
     unload();
     event->accept();
 }

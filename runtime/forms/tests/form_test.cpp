@@ -273,6 +273,39 @@ TEST_F(FormTest, EscapeRunsTheReturnButtonsHandlerOrClosesAsTheCloseBox)
     }
 }
 
+// The close box of a window whose way out does work of its own presses its
+// return button; any other window's close box only unloads it.
+TEST_F(FormTest, CloseBoxPressesTheReturnButtonOnlyWhereTheWindowAsks)
+{
+    struct Case {
+        const char *name;
+        bool presses;
+        bool enabled;
+        std::vector<int> written;
+        bool unloaded;
+    };
+    const std::vector<Case> cases = {
+        {"asks: the return button's handler runs", true, true, {5}, true},
+        {"does not ask: only unloaded", false, true, {}, true},
+        {"asks, button disabled: stays", true, false, {}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Writing::written.clear();
+        Counting::unloads = 0;
+        FormHolder<Writing> frm;
+        frm->setCancelButton(frm->cmdReturn);
+        frm->setCloseBoxPressesCancel(c.presses);
+        frm->cmdReturn->setEnabled(c.enabled);
+        frm->showModeless();
+        frm->close();
+        EXPECT_EQ(Writing::written, c.written);
+        EXPECT_EQ(frm.loaded(), !c.unloaded);
+        EXPECT_EQ(Counting::unloads, c.unloaded ? 1 : 0);
+        test::settle();
+    }
+}
+
 TEST_F(FormTest, EnterInABoxPressesNothingWhenNoButtonIsTheDefault)
 {
     FormHolder<Counting> frm;

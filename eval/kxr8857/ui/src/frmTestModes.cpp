@@ -1,7 +1,6 @@
 #include "kxr8857ui/frmTestModes.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -39,6 +38,9 @@ frmTestModes::frmTestModes(TransceiverProgram& program, EvalForms& forms)
     Label2 = makeCaption(box, "Label2");
     Command2 = named(new QPushButton(QStringLiteral("Return to Front Panel"), this), "Command2");
     setCancelButton(Command2);
+    // Closed by its close box it behaves as Return: the window reloads hidden,
+    // since it carries register 15's caption.
+    setCloseBoxPressesCancel(true);
     Command2->setDefault(true);
 
     g->addWidget(Check1, 0, 0, 1, 3);
@@ -64,13 +66,5 @@ frmTestModes::frmTestModes(TransceiverProgram& program, EvalForms& forms)
 
 void frmTestModes::Form_Load() { program_.testModesLoad(); }
 void frmTestModes::Command2_Click() { program_.testModesReturn(); }
-
-void frmTestModes::closeEvent(QCloseEvent* event)
-{
-    // Closed by its close box it behaves as Return: the window reloads hidden,
-    // since it carries register 15's caption.
-    event->ignore();
-    Command2_Click();
-}
 
 }  // namespace kxr8857ui

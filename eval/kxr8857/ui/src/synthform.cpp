@@ -1,6 +1,5 @@
 #include "kxr8857ui/synthform.h"
 
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -38,6 +37,11 @@ synthform::synthform(TransceiverProgram& program, EvalForms& forms)
     CmdCalculate->setDefault(true);  // Enter in a box calculates
     Command1 = named(new QPushButton(QStringLiteral("Return to front panel"), this), "Command1");
     setCancelButton(Command1);
+    // Closed by its close box it goes as by Return: the F steps leave N and
+    // FRAC unassembled, and the deviation code and the clock dividers follow
+    // the PFD only on the way out, so the front panel would otherwise show
+    // words and a deviation the fields no longer hold.
+    setCloseBoxPressesCancel(true);
     Command1->setToolTip(QStringLiteral(
         "This will return you to the front panel and change the register values. The user must "
         "then program the appropriate registers by pressing the update button."));
@@ -148,16 +152,6 @@ void synthform::showNote(bool visible)
     NoteText->setVisible(visible);
     adjustSize();
 }
-void synthform::closeEvent(QCloseEvent* event)
-{
-    // Closed by its close box it goes as by Return: the F steps leave N and
-    // FRAC unassembled, and the deviation code and the clock dividers follow
-    // the PFD only on the way out, so the front panel would otherwise show
-    // words and a deviation the fields no longer hold.
-    event->ignore();
-    Command1_Click();
-}
-
 void synthform::CmdCalculate_Click() { program_.synthCalculate(); }
 void synthform::Command1_Click() { program_.synthReturn(); }
 void synthform::CmdFup_Click() { program_.synthUpdateF(+1); }

@@ -35,9 +35,6 @@ public:
     CaptionLabel* Label2;
     QPushButton* Command2;
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
 private:
     TransceiverProgram& program_;
     EvalForms& forms_;

@@ -63,9 +63,6 @@ public:
     // The synthesizer frequency box of the programs whose window has it.
     QLineEdit* Text1 = nullptr;
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
 private:
     TransceiverProgram& program_;
     EvalForms& forms_;

@@ -7,7 +7,9 @@
 // the focus; in a window with no default button it presses nothing. Escape presses the
 // cancel button -- the window's return or close button, Cancel where a window has
 // OK and Cancel -- so it runs that button's handler, never a bare hide; a window
-// that names none (it has no such button) closes as by its close box. Close a Form with
+// that names none (it has no such button) closes as by its close box. A window whose
+// way out does work of its own (setCloseBoxPressesCancel) has its close box press the
+// cancel button too, so closing it never skips that work. Close a Form with
 // unload() or hide(), not with QDialog's accept()/reject()/exec().
 //
 // FormHolder<W> is the lazy holder of one window: the first touch (holder() or
@@ -51,6 +53,7 @@ public:
     bool isInModalShow() const { return modalLoop_ != nullptr; }
     void setCancelButton(QAbstractButton *button) { cancelButton_ = button; }
     QAbstractButton *cancelButton() const { return cancelButton_; }
+    void setCloseBoxPressesCancel(bool presses) { closeBoxPressesCancel_ = presses; }
 
 protected:
     virtual void Form_Load() {}
@@ -68,6 +71,7 @@ private:
     std::function<void()> detach_;  // set by the holder that owns this window
     QEventLoop *modalLoop_ = nullptr;
     QAbstractButton *cancelButton_ = nullptr;
+    bool closeBoxPressesCancel_ = false;
     bool loading_ = false;
     bool loaded_ = false;
     bool unloaded_ = false;
