@@ -764,9 +764,10 @@ TYPED_TEST(EveryProgram, KeyboardReachesEveryControlAndEscapeClosesWhatItOpens)
                     if (!way || t == QLatin1String("Cancel"))
                         way = b;
             }
-            if (way)
+            if (way) {
                 EXPECT_EQ(form->cancelButton(), way)
                     << qPrintable(form->windowTitle()) << ": Escape does not press " << qPrintable(describe(way));
+            }
             QWidget* target = form->focusWidget() ? form->focusWidget() : form;
             QTest::keyClick(target, Qt::Key_Escape);
             EXPECT_TRUE(!window || !window->isVisible())

@@ -271,10 +271,10 @@ TEST_F(Kxr8853Files, EveryKeyOfEveryModulationComesBack)
             ASSERT_EQ(p.field(F::R2Modulation), static_cast<std::uint32_t>(modulation));
             saved = settingsShown(p);
         }
-        const kxeval::testing::SettingsLoad load = [](const std::string& path) {
+        const kxeval::testing::SettingsLoad load = [](const std::string& file) {
             Program q;
             q.messages.clear();
-            q.program.importSettings(path);
+            q.program.importSettings(file);
             kxeval::testing::SettingsShown loaded = settingsShown(q);
             loaded["messages"] = shown(q);
             return loaded;

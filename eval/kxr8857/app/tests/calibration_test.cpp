@@ -136,9 +136,11 @@ TEST_F(Chip, NoLinkShowsNoValueAndSaysWhy)
     QLabel* reason = w.lblReadbackSpecificDisplay;
     EXPECT_GE(reason->height(), reason->heightForWidth(reason->width()));
     EXPECT_GE(reason->width(), reason->minimumSizeHint().width());
-    for (QLabel* other : w.findChildren<QLabel*>())
-        if (other != reason && other->isVisible() && !other->text().isEmpty())
+    for (QLabel* other : w.findChildren<QLabel*>()) {
+        if (other != reason && other->isVisible() && !other->text().isEmpty()) {
             EXPECT_FALSE(other->geometry().intersects(reason->geometry())) << other->text().toStdString();
+        }
+    }
 }
 
 TEST_F(Chip, ReadbackAsksForAKindFirst)
