@@ -24,15 +24,19 @@ namespace {
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
-QAction* menuAction(QMenu* menu, const char* text, const char* name)
+}  // namespace
+
+QAction* EvalMain::menuEntry(QMenu* menu, const char* text, const char* name, QAction* before)
 {
-    QAction* a = menu->addAction(QString::fromLatin1(text));
+    auto* a = new QAction(QString::fromLatin1(text), this);
     a->setObjectName(QString::fromLatin1(name));
     leaveEntriesFirst(a);
+    if (before)
+        menu->insertAction(before, a);
+    else
+        menu->addAction(a);
     return a;
 }
-
-}  // namespace
 
 EvalMain::EvalMain(EvalProgram& program, EvalForms& forms) : program_(program), forms_(forms)
 {
@@ -52,9 +56,9 @@ EvalMain::EvalMain(EvalProgram& program, EvalForms& forms) : program_(program), 
 
     fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
     fileMenu->setObjectName(QStringLiteral("mnuFile"));
-    mnuPrint = menuAction(fileMenu, "&Print This Form", "mnuPrint");
+    mnuPrint = menuEntry(fileMenu, "&Print This Form", "mnuPrint");
     fileMenu->addSeparator();
-    Exitmenu = menuAction(fileMenu, program_.constants().exitMenu.c_str(), "Exitmenu");
+    Exitmenu = menuEntry(fileMenu, program_.constants().exitMenu.c_str(), "Exitmenu");
     helpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
     helpMenu->setObjectName(QStringLiteral("mnuHelp"));
 }

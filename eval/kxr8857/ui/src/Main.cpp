@@ -247,44 +247,30 @@ void Main::takeRegisterRows()
 
 void Main::buildMenus()
 {
-    auto act = [this](QMenu* menu, const char* text, const char* name) {
-        QAction* a = new QAction(QString::fromLatin1(text), this);
-        a->setObjectName(QString::fromLatin1(name));
-        kxeval::leaveEntriesFirst(a);
-        menu->addAction(a);
-        return a;
-    };
     // File: the settings and link-file entries go above the skeleton's Print.
-    auto fileAct = [this](const char* text, const char* name) {
-        QAction* a = new QAction(QString::fromLatin1(text), this);
-        a->setObjectName(QString::fromLatin1(name));
-        kxeval::leaveEntriesFirst(a);
-        fileMenu->insertAction(mnuPrint, a);
-        return a;
-    };
-    mnuOpen = fileAct("&Get Settings (.txt)", "mnuOpen");
-    mnuSaveSettings = fileAct("&Save settings (.txt)", "mnuSaveSettings");
-    mnuSave = fileAct("&Modify existing Velmora (.ini) file", "mnuSave");
-    mnuCreatenewini = fileAct("&Create new Velmora .ini file with MAC defaults", "mnuCreatenewini");
+    mnuOpen = menuEntry(fileMenu, "&Get Settings (.txt)", "mnuOpen", mnuPrint);
+    mnuSaveSettings = menuEntry(fileMenu, "&Save settings (.txt)", "mnuSaveSettings", mnuPrint);
+    mnuSave = menuEntry(fileMenu, "&Modify existing Velmora (.ini) file", "mnuSave", mnuPrint);
+    mnuCreatenewini = menuEntry(fileMenu, "&Create new Velmora .ini file with MAC defaults", "mnuCreatenewini", mnuPrint);
     QMenu* settings = new QMenu(QStringLiteral("&Settings"), this);
     menuBar()->insertMenu(helpMenu->menuAction(), settings);
-    crystalmenu = act(settings, "&Synthesizer Settings", "crystalmenu");
-    muxmenu = act(settings, "&Muxout", "muxmenu");
-    mnuClockOut = act(settings, "&Clock Out Divide", "mnuClockOut");
-    registermenu = act(settings, "Re&gisters", "registermenu");
-    mnuReadback = act(settings, "&Readback (AFC/RSSI etc.)", "mnuReadback");
-    mnuSync = act(settings, "&Sync Word Detect", "mnuSync");
-    testmenu = act(settings, "&Test Modes", "testmenu");
+    crystalmenu = menuEntry(settings, "&Synthesizer Settings", "crystalmenu");
+    muxmenu = menuEntry(settings, "&Muxout", "muxmenu");
+    mnuClockOut = menuEntry(settings, "&Clock Out Divide", "mnuClockOut");
+    registermenu = menuEntry(settings, "Re&gisters", "registermenu");
+    mnuReadback = menuEntry(settings, "&Readback (AFC/RSSI etc.)", "mnuReadback");
+    mnuSync = menuEntry(settings, "&Sync Word Detect", "mnuSync");
+    testmenu = menuEntry(settings, "&Test Modes", "testmenu");
     testmenu->setEnabled(false);
     portmenu = nullptr;
     if (program_.constants().portMenu) {
         QMenu* options = new QMenu(QStringLiteral("&Options"), this);
         menuBar()->insertMenu(helpMenu->menuAction(), options);
-        portmenu = act(options, "&Port", "portmenu");
+        portmenu = menuEntry(options, "&Port", "portmenu");
     }
-    mnuRevHistory = act(helpMenu, "&Revision History", "mnuRevHistory");
-    mnuRev = act(helpMenu, program_.constants().revisionMenu.c_str(), "mnuRev");
-    mnuIBM = act(helpMenu, "&IBM Thinkpad Help", "mnuIBM");
+    mnuRevHistory = menuEntry(helpMenu, "&Revision History", "mnuRevHistory");
+    mnuRev = menuEntry(helpMenu, program_.constants().revisionMenu.c_str(), "mnuRev");
+    mnuIBM = menuEntry(helpMenu, "&IBM Thinkpad Help", "mnuIBM");
 }
 
 void Main::connectHandlers()

@@ -27,7 +27,6 @@ namespace {
 using kxeval::named;
 using F = kxtx::Kxr8879Field;
 
-using panel::action;
 using panel::clickLabel;
 using panel::label;
 using panel::toggle;
@@ -180,27 +179,21 @@ void Kxr8879Main::buildFrames()
 
 void Kxr8879Main::buildMenus()
 {
-    mnuOpen = new QAction(QStringLiteral("&Get Settings (.txt)"), this);
-    mnuOpen->setObjectName(QStringLiteral("mnuOpen"));
-    mnuSave = new QAction(QStringLiteral("&Save Settings (.txt)"), this);
-    mnuSave->setObjectName(QStringLiteral("mnuSave"));
-    kxeval::leaveEntriesFirst(mnuOpen);
-    kxeval::leaveEntriesFirst(mnuSave);
-    fileMenu->insertAction(mnuPrint, mnuOpen);
-    fileMenu->insertAction(mnuPrint, mnuSave);
+    mnuOpen = menuEntry(fileMenu, "&Get Settings (.txt)", "mnuOpen", mnuPrint);
+    mnuSave = menuEntry(fileMenu, "&Save Settings (.txt)", "mnuSave", mnuPrint);
 
     auto* settings = new QMenu(QStringLiteral("&Settings"), this);
     settings->setObjectName(QStringLiteral("mnuSettings"));
-    mnuSynth = action(settings, "&Synthesizer Settings", "mnuSynth");
-    mnuClockOut = action(settings, "&Clock Out Divide", "mnuClockOut");
-    mnuMuxout = action(settings, "&Muxout", "mnuMuxout");
-    mnuRegisters = action(settings, "&Registers", "mnuRegisters");
-    mnuTestModes = action(settings, "&Test Modes", "mnuTestModes");
-    mnuPowerDown = action(settings, "&Bias Currents", "mnuPowerDown");
+    mnuSynth = menuEntry(settings, "&Synthesizer Settings", "mnuSynth");
+    mnuClockOut = menuEntry(settings, "&Clock Out Divide", "mnuClockOut");
+    mnuMuxout = menuEntry(settings, "&Muxout", "mnuMuxout");
+    mnuRegisters = menuEntry(settings, "&Registers", "mnuRegisters");
+    mnuTestModes = menuEntry(settings, "&Test Modes", "mnuTestModes");
+    mnuPowerDown = menuEntry(settings, "&Bias Currents", "mnuPowerDown");
     menuBar()->insertMenu(helpMenu->menuAction(), settings);
-    mnuAbout = action(helpMenu, "&About this Rev (Rev 4.0)", "mnuAbout");
-    mnuRev = action(helpMenu, "&Revision History", "mnuRev");
-    mnuIBM = action(helpMenu, "&IBM Think Pad Help", "mnuIBM");
+    mnuAbout = menuEntry(helpMenu, "&About this Rev (Rev 4.0)", "mnuAbout");
+    mnuRev = menuEntry(helpMenu, "&Revision History", "mnuRev");
+    mnuIBM = menuEntry(helpMenu, "&IBM Think Pad Help", "mnuIBM");
 }
 
 void Kxr8879Main::connectHandlers()

@@ -30,7 +30,6 @@ using kxtx::TxField;
 
 QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
-using panel::action;
 using panel::clickLabel;
 using panel::label;
 using panel::toggle;
@@ -231,31 +230,25 @@ void Main::buildFrames()
 
 void Main::buildMenus()
 {
-    mnuGetSettings = new QAction(QStringLiteral("&Get Settings"), this);
-    mnuGetSettings->setObjectName(QStringLiteral("mnuGetSettings"));
-    mnuSaveSettings = new QAction(QStringLiteral("&Save Settings"), this);
-    mnuSaveSettings->setObjectName(QStringLiteral("mnuSaveSettings"));
-    kxeval::leaveEntriesFirst(mnuGetSettings);
-    kxeval::leaveEntriesFirst(mnuSaveSettings);
-    fileMenu->insertAction(mnuPrint, mnuGetSettings);
-    fileMenu->insertAction(mnuPrint, mnuSaveSettings);
+    mnuGetSettings = menuEntry(fileMenu, "&Get Settings", "mnuGetSettings", mnuPrint);
+    mnuSaveSettings = menuEntry(fileMenu, "&Save Settings", "mnuSaveSettings", mnuPrint);
 
     auto* settings = new QMenu(QStringLiteral("&Settings"), this);
     settings->setObjectName(QStringLiteral("mnuSettings"));
-    crystalmenu = action(settings, "&Crystal", "crystalmenu");
-    muxmenu = action(settings, "&Muxout", "muxmenu");
-    testmodesmenu = action(settings, "&Test Modes", "testmodesmenu");
-    registermenu = action(settings, "Re&gisters", "registermenu");
+    crystalmenu = menuEntry(settings, "&Crystal", "crystalmenu");
+    muxmenu = menuEntry(settings, "&Muxout", "muxmenu");
+    testmodesmenu = menuEntry(settings, "&Test Modes", "testmodesmenu");
+    registermenu = menuEntry(settings, "Re&gisters", "registermenu");
     auto* options = new QMenu(QStringLiteral("&Options"), this);
     options->setObjectName(QStringLiteral("mnuOptions"));
-    portmenu = action(options, "&Port", "portmenu");
-    convertermenu = action(options, "dB to Volt converter", "convertermenu");
-    presetsmenu = action(options, "&Presets", "presetsmenu");
-    hoppingmenu = action(options, "&Choosing Channels for hopping", "hoppingmenu");
-    aboutmenu = action(options, "&About", "aboutmenu");
+    portmenu = menuEntry(options, "&Port", "portmenu");
+    convertermenu = menuEntry(options, "dB to Volt converter", "convertermenu");
+    presetsmenu = menuEntry(options, "&Presets", "presetsmenu");
+    hoppingmenu = menuEntry(options, "&Choosing Channels for hopping", "hoppingmenu");
+    aboutmenu = menuEntry(options, "&About", "aboutmenu");
     menuBar()->insertMenu(helpMenu->menuAction(), settings);
     menuBar()->insertMenu(helpMenu->menuAction(), options);
-    mnuRev = action(helpMenu, "About this Rev (Rev 1.0)", "mnuRev");
+    mnuRev = menuEntry(helpMenu, "About this Rev (Rev 1.0)", "mnuRev");
 }
 
 void Main::connectHandlers()

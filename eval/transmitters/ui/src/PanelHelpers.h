@@ -1,12 +1,9 @@
 // Small builders and look-ups the transmitter programs' windows share.
 #pragma once
 
-#include <QAction>
-#include "kxevalui/Editing.h"
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
-#include <QMenu>
 
 #include <stdexcept>
 #include <string>
@@ -39,14 +36,6 @@ inline kxeval::Toggle* toggle(QWidget* parent, QGridLayout* g, int row, const ch
     g->addWidget(new QLabel(text, parent), row, 0);
     g->addWidget(t, row, 1);
     return t;
-}
-
-inline QAction* action(QMenu* menu, const char* text, const char* name)
-{
-    QAction* a = menu->addAction(QString::fromLatin1(text));
-    kxeval::leaveEntriesFirst(a);
-    a->setObjectName(QString::fromLatin1(name));
-    return a;
 }
 
 // A window the program provided under `name`, as its type.

@@ -71,6 +71,10 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // A menu entry of the program, named `name`: it returns every marked entry
+    // box to its value in effect before the handler connected to it runs.
+    // Appended to `menu`, or put before `before`.
+    QAction* menuEntry(QMenu* menu, const char* text, const char* name, QAction* before = nullptr);
 
     EvalProgram& program_;
     EvalForms& forms_;
