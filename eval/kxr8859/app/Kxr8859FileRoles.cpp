@@ -7,7 +7,7 @@ namespace kxr8859app {
 
 namespace {
 
-kxr8859ui::FileRoleContext context(Kxr8859Program& p, kxr8857ui::EvalForms& forms, kxr8853ui::Kxr8853Main& main,
+kxr8859ui::FileRoleContext context(Kxr8859Program& p, kxtrxui::EvalForms& forms, kxr8853ui::Kxr8853Main& main,
                                    kxr8853::Model& model, std::function<void()> readPanel,
                                    std::function<void(const kxeval::Messages&)> finish)
 {

@@ -20,10 +20,10 @@ using kxr8857::F;
 TEST(TestModes, SlicerAndRssiWriteR15KeepingTheOtherFields)
 {
     Program p;
-    kxr8857ui::Main& m = p.main();
+    kxtrxui::Main& m = p.main();
     m.cmbTestdata->setCurrentIndex(1);  // test data 1 in bits 8-10
     m.Command5->click();
-    kxr8857ui::frmTestModes& t = p.testModes();
+    kxtrxui::frmTestModes& t = p.testModes();
     ASSERT_TRUE(t.isVisible());
     p.log.clear();
     t.cmbTestList->setCurrentIndex(2);  // Linear Slicer: 5 in bits 4-7
@@ -47,7 +47,7 @@ TEST_P(TestDac, EnablingWritesR14ByDemodulator)
     const DacCase& c = GetParam();
     Program p;
     p.main().cmbDemod->setCurrentIndex(c.demodIndex);
-    kxr8857ui::frmTestModes& t = p.testModes();
+    kxtrxui::frmTestModes& t = p.testModes();
     p.log.clear();
     t.Check2->setChecked(true);
     EXPECT_EQ(p.log, (Log{"write " + c.word}));
@@ -64,7 +64,7 @@ TEST(TestModes, GainAndDisableRestoreTheClockDivider)
     Program p;
     p.main().cmbDemod->setCurrentIndex(0);
     const std::uint32_t cdr = p.program.model().fields.value(F::R3CdrDivide);
-    kxr8857ui::frmTestModes& t = p.testModes();
+    kxtrxui::frmTestModes& t = p.testModes();
     t.Check2->setChecked(true);
     p.log.clear();
     t.VScroll1->setValue(15);
@@ -79,7 +79,7 @@ TEST(TestModes, GainAndDisableRestoreTheClockDivider)
 TEST(TestModes, ReturnReloadsHiddenAndShowsTheState)
 {
     Program p;
-    kxr8857ui::Main& m = p.main();
+    kxtrxui::Main& m = p.main();
     const std::string r3 = p.caption(3);
     p.log.clear();
     m.Command5->click();  // shows the loaded window: no load step, no write
@@ -111,7 +111,7 @@ TEST(TestModes, TheCloseBoxLeavesTheWindowAsReturnDoes)
         SCOPED_TRACE(closeBox ? "close box" : "Return to Front Panel");
         Program p;
         p.main().Command5->click();
-        kxr8857ui::frmTestModes& t = p.testModes();
+        kxtrxui::frmTestModes& t = p.testModes();
         t.cmbTestList->setCurrentIndex(2);
         const std::uint32_t slicer = p.program.model().fields.value(F::R15SlicerSelect);
         if (closeBox)
@@ -133,7 +133,7 @@ TEST(TestModes, EnterReturnsToTheFrontPanel)
 {
     Program p;
     p.main().Command5->click();
-    kxr8857ui::frmTestModes& t = p.testModes();
+    kxtrxui::frmTestModes& t = p.testModes();
     t.Check1->setChecked(true);
     t.activateWindow();
     t.Check1->setFocus();

@@ -47,9 +47,9 @@ IfbwToneResult applyIfbwToneRule(const IfbwToneTable& table, int index, float cr
     if (writes.empty()) return r;
     // A divide beyond its 8 bits would spill into the next field: refused whole.
     if (const auto bad = fields.setAll(writes)) {
-        r.messages.push_back(Message{MessageKind::Refusal,
+        r.messages.push_back(kxeval::Message{kxeval::MessageKind::Refusal,
                                      fieldRefusalText(fields.layout().fields[bad->field], bad->value),
-                                     MessageIcon::Exclamation, std::nullopt, false});
+                                     kxeval::MessageIcon::Exclamation, std::nullopt, false});
         return r;
     }
     r.applied = true;

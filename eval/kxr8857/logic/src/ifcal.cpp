@@ -5,7 +5,7 @@
 
 #include "kx/conv.h"
 #include "kxr8857/kxr8857_layout.h"
-#include "numbers.h"
+#include "kxeval/numbers.h"
 
 namespace kxr8857 {
 
@@ -21,12 +21,12 @@ F boxField(IfCalBox box) {
     }
 }
 
-Message warning(std::string text) {
-    return Message{MessageKind::Warning, std::move(text), MessageIcon::None, std::nullopt, false};
+kxeval::Message warning(std::string text) {
+    return kxeval::Message{kxeval::MessageKind::Warning, std::move(text), kxeval::MessageIcon::None, std::nullopt, false};
 }
 
-Message refusal(std::string text) {
-    return Message{MessageKind::Refusal, std::move(text), MessageIcon::Exclamation, std::nullopt, false};
+kxeval::Message refusal(std::string text) {
+    return kxeval::Message{kxeval::MessageKind::Refusal, std::move(text), kxeval::MessageIcon::Exclamation, std::nullopt, false};
 }
 
 std::string registerName(std::uint8_t selector) {
@@ -52,14 +52,14 @@ std::string joined(const std::vector<std::string>& names) {
     return s;
 }
 
-Message notReached(const char* what, const std::vector<std::string>& failed) {
+kxeval::Message notReached(const char* what, const std::vector<std::string>& failed) {
     return refusal(std::string(what) + " did not reach the board: writing " + joined(failed) + " failed.");
 }
 
 }  // namespace
 
 std::optional<int> ifCalEntry(IfCalBox box, std::string_view text) {
-    const std::optional<double> v = detail::readBox(text);
+    const std::optional<double> v = kxeval::readBox(text);
     if (!v || *v < 0) return std::nullopt;
     const double whole = kx::Round(*v);
     if (whole > boxMax(box)) return std::nullopt;
@@ -83,7 +83,7 @@ std::string ifCalNotNumberText(IfCalBox box) {
 }
 
 std::string toneCalTimeLabel(std::uint32_t seqDivide, int dwell, float crystalMHz) {
-    const double crystal = detail::singleAsDecimal(crystalMHz);
+    const double crystal = kxeval::singleAsDecimal(crystalMHz);
     if (!(crystal > 0)) return {};
     return kx::NumText(kx::Round(seqDivide * static_cast<double>(dwell) / (crystal * 1000), 3));
 }
@@ -95,7 +95,7 @@ std::string totalCalTimeLabel(const std::string& toneCalTime) {
 
 std::string toneLabel(float crystalMHz, int divider) {
     if (divider <= 0) return {};
-    return kx::NumText(kx::Round(detail::singleAsDecimal(crystalMHz) * 1000 / (2.0 * divider), 1));
+    return kx::NumText(kx::Round(kxeval::singleAsDecimal(crystalMHz) * 1000 / (2.0 * divider), 1));
 }
 
 IfCalBoxResult ifCalBoxChanged(IfCalBox box, std::string_view text, FieldSet& fields) {
@@ -113,7 +113,7 @@ IfCalBoxResult ifCalBoxChanged(IfCalBox box, std::string_view text, FieldSet& fi
 
 AutoCalcResult autoCalculateTones(float crystalMHz, FieldSet& fields) {
     AutoCalcResult r;
-    const double crystal = detail::singleAsDecimal(crystalMHz);
+    const double crystal = kxeval::singleAsDecimal(crystalMHz);
     ToneSettings t;
     t.dwell = 40;
     const double upper = kx::Round(crystal * 1000 / 263);
@@ -186,7 +186,7 @@ CalibrationResult fineCalibration(const IfCalBoxes& boxes, FieldSet& fields, con
     for (const auto& [box, text] : order) {
         const std::optional<int> v = ifCalEntry(box, *text);
         if (!v) {
-            const bool number = detail::readBox(*text).has_value();
+            const bool number = kxeval::readBox(*text).has_value();
             r.messages.push_back(refusal(rule.textMessage && !number ? ifCalNotNumberText(box)
                                                                      : std::string(ifCalRangeText(box))));
             if (!rule.everyBadBox) return r;
@@ -226,7 +226,7 @@ CalibrationResult updateRegister5(FieldSet& fields, const CalibrationPorts& port
 
 CalibrationResult fineCalWorkaround(float crystalMHz, FieldSet& fields, const CalibrationPorts& ports) {
     CalibrationResult r;
-    const double crystal = detail::singleAsDecimal(crystalMHz);
+    const double crystal = kxeval::singleAsDecimal(crystalMHz);
     const double upper = kx::Round(crystal / 0.2294);
     const double lower = kx::Round(crystal / 0.168);
     if (!(upper >= 0 && upper <= 255 && lower >= 0 && lower <= 255)) {

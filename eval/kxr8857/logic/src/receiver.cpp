@@ -6,24 +6,24 @@
 #include "kx/conv.h"
 #include "kxr8857/captions.h"
 #include "kxr8857/kxr8857_layout.h"
-#include "numbers.h"
+#include "kxeval/numbers.h"
 
 namespace kxr8857 {
 
-using detail::fmt;
-using detail::fmtSingle;
-using detail::readBox;
-using detail::singleAsDecimal;
+using kxeval::fmt;
+using kxeval::fmtSingle;
+using kxeval::readBox;
+using kxeval::singleAsDecimal;
 
 namespace {
 
 // A plain OK box with the program's title.
-Message box(MessageKind kind, std::string text)
+kxeval::Message box(kxeval::MessageKind kind, std::string text)
 {
-    return Message{kind, std::move(text), MessageIcon::None, std::nullopt, false};
+    return kxeval::Message{kind, std::move(text), kxeval::MessageIcon::None, std::nullopt, false};
 }
 
-Message refusal(std::string text) { return box(MessageKind::Refusal, std::move(text)); }
+kxeval::Message refusal(std::string text) { return box(kxeval::MessageKind::Refusal, std::move(text)); }
 
 std::int32_t fieldValue(const FieldSet& fields, F f) { return static_cast<std::int32_t>(fields.value(f)); }
 
@@ -51,7 +51,7 @@ DemodStep applyK(std::int32_t k, FieldSet& fields, SharedValues& values, std::st
 {
     DemodStep step;
     step.messages = storeDiscriminator(k, fields, values, tooWide);
-    if (anyRefusal(step.messages))
+    if (kxeval::anyRefusal(step.messages))
         return step;
     values.correlatorK = static_cast<std::int16_t>(k);
     step.labels = correlatorLabels(k, fields, values);
@@ -123,9 +123,9 @@ CorrelatorLabels correlatorLabels(std::int32_t k, const FieldSet& fields, const 
     return l;
 }
 
-Messages storeDiscriminator(std::int32_t k, FieldSet& fields, const SharedValues& values, std::string_view tooWide)
+kxeval::Messages storeDiscriminator(std::int32_t k, FieldSet& fields, const SharedValues& values, std::string_view tooWide)
 {
-    Messages out;
+    kxeval::Messages out;
     const auto d = discriminatorFor(k, values.demodClockMHz);
     if (!d || *d < 0 || *d > kLargestDiscriminator) {
         out.push_back(refusal(discriminatorRefusal(k)));
@@ -138,7 +138,7 @@ Messages storeDiscriminator(std::int32_t k, FieldSet& fields, const SharedValues
         return out;
     }
     if (*d > kDiscriminatorWarning)
-        out.push_back(box(MessageKind::Warning, std::string(tooWide)));
+        out.push_back(box(kxeval::MessageKind::Warning, std::string(tooWide)));
     return out;
 }
 
@@ -191,7 +191,7 @@ PostDemodResult postDemodChange(std::string_view text, FieldSet& fields, const S
     const auto entry = readBox(text);
     if (!entry)
         return r;
-    const float f = detail::toSingleOr(*entry, 0.0f);
+    const float f = kxeval::toSingleOr(*entry, 0.0f);
     if (f < 0) {
         r.messages.push_back(kxeval::entryRefusal("The post demod bandwidth cannot be negative. Nothing was changed."));
         return r;
@@ -209,7 +209,7 @@ PostDemodResult postDemodChange(std::string_view text, FieldSet& fields, const S
         r.messages.push_back(kxeval::entryRefusal(fieldRefusalText(fields.spec(F::R4PostDemod), *p)));
         return r;
     }
-    const float achieved = detail::toSingleOr(*p * demodClock * 1000 / (1024 * 6.2832), 0.0f);
+    const float achieved = kxeval::toSingleOr(*p * demodClock * 1000 / (1024 * 6.2832), 0.0f);
     r.stored = true;
     r.mainLabel = fmtSingle(achieved, "#0.0000");
     r.dialogLabel = r.mainLabel + "kHz";
@@ -239,13 +239,13 @@ DemodDividers demodDividers(const FieldSet& fields, const SharedValues& values, 
         return text.empty() ? text : text + unit;
     };
     d.ifFilterClock = clockLabel(crystal * 1000, ifDivide, " kHz");
-    d.bbOffsetClock = fmtSingle(detail::toSingleOr(crystal / bbDivide, 0.0f), ".0000") + " MHz";
+    d.bbOffsetClock = fmtSingle(kxeval::toSingleOr(crystal / bbDivide, 0.0f), ".0000") + " MHz";
     d.demodClock = clockLabel(crystal, demod, " MHz");
     d.cdrClock = clockLabel(crystal * 1000, cdr * demod, " kHz");
     d.seqClock = clockLabel(crystal * 1000, seq, " kHz");
     // Main's caption was written by Format, with '.' whatever the user's separator.
     if (!mainDemodBw.empty())
-        d.demodBandwidth = fmt(detail::readFormatted(std::string(mainDemodBw)), ".0000") + "kHz";
+        d.demodBandwidth = fmt(kxeval::readFormatted(std::string(mainDemodBw)), ".0000") + "kHz";
     return d;
 }
 
@@ -306,17 +306,17 @@ BoxResult agcHighChange(std::string_view text, FieldSet& fields)
     return thresholdChange(text, fields, F::R9AgcHigh, kAgcHighMax, "Max AGC High Threshold setting is 80");
 }
 
-Messages agcReturnWarnings(std::string_view lowText, std::string_view highText)
+kxeval::Messages agcReturnWarnings(std::string_view lowText, std::string_view highText)
 {
-    Messages out;
+    kxeval::Messages out;
     auto outside = [](std::string_view text, int most) {
         const auto v = readBox(text);
         return !v || *v > most || *v < 0;
     };
     if (outside(highText, kAgcHighMax))
-        out.push_back(box(MessageKind::Warning, "AGC High Threshold outside of limits"));
+        out.push_back(box(kxeval::MessageKind::Warning, "AGC High Threshold outside of limits"));
     if (outside(lowText, kAgcLowMax))
-        out.push_back(box(MessageKind::Warning, "AGC Low Threshold outside of limits"));
+        out.push_back(box(kxeval::MessageKind::Warning, "AGC Low Threshold outside of limits"));
     return out;
 }
 
@@ -328,18 +328,6 @@ std::optional<std::string> agcCaption(std::uint32_t mode)
     case 2: return "Frozen";
     default: return std::nullopt;
     }
-}
-
-const std::vector<std::string>& agcModeItems()
-{
-    static const std::vector<std::string> items{"Auto", "Manual", "Freeze"};
-    return items;
-}
-
-const std::vector<std::string>& agcGainItems()
-{
-    static const std::vector<std::string> items{"Low", "Medium", "High"};
-    return items;
 }
 
 // ---------------------------------------------------------------- sync word
@@ -367,7 +355,7 @@ BoxResult matchingErrorsChange(std::string_view text, FieldSet& fields)
     }
     BoxResult r = storeOrRefuse(fields, F::R11MatchingErrors, n, 3, "Matching errors permitted must be 0 to 3.");
     // The program's own guard: it waits until the box is left.
-    for (Message& m : r.messages)
+    for (kxeval::Message& m : r.messages)
         m.untilLeft = true;
     return r;
 }
@@ -390,36 +378,6 @@ std::optional<std::string> swdCaption(std::uint32_t mode)
     case 3: return "High";
     default: return std::nullopt;
     }
-}
-
-const std::vector<std::string>& swdModeItems()
-{
-    static const std::vector<std::string> items{"Interupt Pin Low", "Int High after Syncword",
-                                                "Int High after sync for DPL Bytes", "Int Pin High"};
-    return items;
-}
-
-const std::vector<std::string>& syncLengthItems()
-{
-    static const std::vector<std::string> items{"12 Bits", "16 Bits", "20 Bits", "24 Bits"};
-    return items;
-}
-
-// ---------------------------------------------------------------- list texts
-
-const std::vector<std::string>& discriminatorItems()
-{
-    static const std::vector<std::string> items{"Discrim B/W = 1x", "Discrim B/W = 2x", "Discrim B/W = 3x",
-                                                "Discrim B/W = 4x"};
-    return items;
-}
-
-const std::vector<std::string>& lockModeItems()
-{
-    static const std::vector<std::string> items{"Threshold Free Running", "Lock Threshold after next Syncw'd",
-                                                "Lock Threshold after next Syncw'd for DPL Bytes",
-                                                "Lock Threshold"};
-    return items;
 }
 
 }  // namespace kxr8857

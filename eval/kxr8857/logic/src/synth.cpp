@@ -4,14 +4,14 @@
 
 #include "kx/conv.h"
 #include "kxr8857/kxr8857_layout.h"
-#include "numbers.h"
+#include "kxeval/numbers.h"
 
 namespace kxr8857 {
 
-using detail::fmt;
-using detail::fmtSingle;
-using detail::readBox;
-using detail::readFormatted;
+using kxeval::fmt;
+using kxeval::fmtSingle;
+using kxeval::readBox;
+using kxeval::readFormatted;
 using kxeval::refusal;
 using kxeval::warning;
 
@@ -50,12 +50,12 @@ std::optional<bool> bandDivideBy2(double rf, const FieldSet& fields, const Synth
         res.messages.push_back(refusal(
             "Frequency outside of VCO Range for Internal VCO inductor! Please consult the " + rule.datasheet +
                 " datasheet for achievable frequency ranges",
-            MessageIcon::Stop, kTitleWarning));
+            kxeval::MessageIcon::Stop, kTitleWarning));
         return std::nullopt;
     }
     if (!(rf > rule.externalVco.low && rf < rule.externalVco.high)) {
         res.messages.push_back(refusal("Frequency outside of VCO Range for External VCO Inductor!",
-                                       MessageIcon::Stop, kTitleWarning));
+                                       kxeval::MessageIcon::Stop, kTitleWarning));
         return std::nullopt;
     }
     return fields.value(F::R1RfDivideBy2) != 0;
@@ -92,7 +92,7 @@ void storeDividers(const Boxes& b, double synth, std::int16_t n, std::int32_t fr
         res.messages.push_back(warning(
             "Minimum N divide is 23. Please lower the PFD frequency by increasing the R-divide or "
             "changing the XTAL frequency ",
-            MessageIcon::None));
+            kxeval::MessageIcon::None));
     if (fromCalculate)
         d.fstep = "Fstep = " + fmt(values.pfdMHz / (divideBy2 ? 65536.0 : 32768.0) * 1e6, "#0.00") + " Hz";
 
@@ -136,7 +136,7 @@ void finish(double pfd, float crystal, std::int16_t n, std::int32_t frac, bool d
     if (rule.divideBy2Note) d.noteVisible = divideBy2;
 
     const Boxes boxes{*d.rfBox, *d.pfdBox, *d.crystalBox, readFormatted(*d.rfBox), readFormatted(*d.pfdBox),
-                      detail::toSingleOr(readFormatted(*d.crystalBox), crystal)};
+                      kxeval::toSingleOr(readFormatted(*d.crystalBox), crystal)};
     storeDividers(boxes, s, n, frac, divideBy2, showFstep, fields, values, res);
 }
 
@@ -169,7 +169,7 @@ void updateSynthRf(double rf, double pfd, float crystal, FieldSet& fields, Share
         res.messages.push_back(refusal(n < 0 || !fields.fits(F::R0Frac, frac) ? "The N divide cannot be calculated for these frequencies; "
                                                "the synthesizer fields keep their values."
                                              : fieldRefusalText(nSpec, n),
-                                       MessageIcon::Exclamation));
+                                       kxeval::MessageIcon::Exclamation));
         return;
     }
     if (fields.value(F::R1ExternalInductor) == 0) {
@@ -266,10 +266,10 @@ SynthResult calculateSynth(const SynthEntries& entries, FieldSet& input, SharedV
     const bool div2Now = fields.value(F::R1RfDivideBy2) != 0;
     if ((!div2Now && pfd < 2.35) || (div2Now && pfd < 1.2))
         res.messages.push_back(
-            warning("PFD frequency too low to acheive lock (Nmax = 256) !", MessageIcon::Stop, kTitleWarning));
+            warning("PFD frequency too low to acheive lock (Nmax = 256) !", kxeval::MessageIcon::Stop, kTitleWarning));
 
     if (crystal > 40 || static_cast<float>(pfd) > crystal) {
-        res.messages.push_back(warning("Invalid Crystal Frequency", MessageIcon::Stop, kTitleWarning));
+        res.messages.push_back(warning("Invalid Crystal Frequency", kxeval::MessageIcon::Stop, kTitleWarning));
         crystal = static_cast<float>(pfd);
     }
 
@@ -285,13 +285,13 @@ SynthResult calculateSynth(const SynthEntries& entries, FieldSet& input, SharedV
         res.messages.push_back(refusal(r < 1 ? "The R divide cannot be calculated for these frequencies; "
                                                "the synthesizer fields keep their values."
                                              : fieldRefusalText(rSpec, r),
-                                       MessageIcon::Exclamation));
+                                       kxeval::MessageIcon::Exclamation));
         dividersOk = false;
     } else {
         values.rawR = static_cast<std::int16_t>(r);
         if (std::fabs(static_cast<double>(static_cast<float>(crystal / static_cast<float>(r))) - pfd) > 0.001) {
             res.messages.push_back(
-                warning("Crystal frequency should be an integer multiple of PFD ", MessageIcon::Exclamation));
+                warning("Crystal frequency should be an integer multiple of PFD ", kxeval::MessageIcon::Exclamation));
             pfd = static_cast<double>(crystal) / r;
         }
     }
@@ -301,13 +301,13 @@ SynthResult calculateSynth(const SynthEntries& entries, FieldSet& input, SharedV
         if (!(toggle ? rule.externalDivided : rule.externalUndivided).holds(rf)) {
             res.messages.push_back(refusal("Cannot acheive specified RF Channel Frequency. Refer to " +
                                                rule.datasheet + " datasheet for RF Frequency limits",
-                                           MessageIcon::None));
+                                           kxeval::MessageIcon::None));
             dividersOk = false;
         }
     }
     if (dividersOk) updateSynthRf(rf, pfd, crystal, fields, values, rule, res);
 
-    if (!anyRefusal(res.messages)) {
+    if (!kxeval::anyRefusal(res.messages)) {
         // What the rule sets from the crystal follows it in every case.
         const auto bad = storeTones(values.crystalMHz, rule, fields);
         if (!bad) {
@@ -317,7 +317,7 @@ SynthResult calculateSynth(const SynthEntries& entries, FieldSet& input, SharedV
         }
         res.messages.push_back(refusal(fieldRefusalText(fields.layout().fields[bad->field], bad->value) +
                                            " The synthesizer settings were not changed.",
-                                       MessageIcon::Exclamation));
+                                       kxeval::MessageIcon::Exclamation));
     }
     // Refused: nothing of this calculation is kept. The tones are worked out
     // again from the crystal frequency in force, which gives what they hold.
@@ -362,7 +362,7 @@ SynthResult stepFrac(bool up, const FracStepEntries& entries, FieldSet& fields, 
     }
     const auto& nSpec = fields.layout().fields[static_cast<std::size_t>(F::R0N)];
     if (!fields.fits(F::R0N, n)) {
-        res.messages.push_back(refusal(fieldRefusalText(nSpec, n), MessageIcon::Exclamation));
+        res.messages.push_back(refusal(fieldRefusalText(nSpec, n), kxeval::MessageIcon::Exclamation));
         res.refused = true;
         return res;
     }

@@ -249,7 +249,7 @@ TEST(IrCal, ImageTonePlacement) {
     EXPECT_EQ(p.rfBox, "872.480000");
     const IrRfPlan none = planImageTone({true, -1}, 19.68f, 6.56f, 869.5);
     ASSERT_EQ(none.messages.size(), 1u);
-    EXPECT_EQ(none.messages[0].kind, MessageKind::Refusal);
+    EXPECT_EQ(none.messages[0].kind, kxeval::MessageKind::Refusal);
     EXPECT_TRUE(none.rfBox.empty());
     EXPECT_FALSE(planImageTone({false, -1}, 19.68f, 0.0f, 869.5).messages.empty());
     EXPECT_EQ(irChannelText(872.48), "872.480000 MHz");

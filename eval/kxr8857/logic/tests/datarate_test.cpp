@@ -65,7 +65,7 @@ TEST_F(DataRate, WorkedExamples) {
         for (const auto& m : r.messages) {
             EXPECT_EQ(m.text, kJitter);
             EXPECT_EQ(m.caption, "Excessive Jitter Warning");
-            EXPECT_EQ(m.icon, MessageIcon::Information);
+            EXPECT_EQ(m.icon, kxeval::MessageIcon::Information);
             ++jitter;
         }
         EXPECT_EQ(jitter, c.jitterWarnings);
@@ -230,7 +230,7 @@ TEST_F(DataRate, RefusedEntriesSayWhyAndChangeNothing) {
         const auto before = test::snapshot(f, v);
         const ModulationEntries e{c.dev, c.rate, true, -1};
         SCOPED_TRACE(std::string(c.dev) + " / " + c.rate);
-        Messages messages;
+        kxeval::Messages messages;
         if (c.rateBox) {
             const auto r = dataRateChange(e, f, v);
             EXPECT_FALSE(r.calculated);
@@ -243,8 +243,8 @@ TEST_F(DataRate, RefusedEntriesSayWhyAndChangeNothing) {
         }
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].text, c.text);
-        EXPECT_EQ(messages[0].kind, MessageKind::Refusal);
-        EXPECT_EQ(messages[0].icon, MessageIcon::None);
+        EXPECT_EQ(messages[0].kind, kxeval::MessageKind::Refusal);
+        EXPECT_EQ(messages[0].icon, kxeval::MessageIcon::None);
         EXPECT_FALSE(messages[0].caption.has_value());
         EXPECT_EQ(test::snapshot(f, v), before);
     }
@@ -266,7 +266,7 @@ TEST_F(DataRate, DeviationTooLargeKeepsTheDeviationAndStillRunsTheDataRate) {
     const auto r = run("150", "4");
     ASSERT_FALSE(r.messages.empty());
     EXPECT_EQ(r.messages[0].text, "Deviation frequency too large");
-    EXPECT_EQ(r.messages[0].kind, MessageKind::Refusal);
+    EXPECT_EQ(r.messages[0].kind, kxeval::MessageKind::Refusal);
     EXPECT_FALSE(r.lblFskDev.has_value());
     EXPECT_EQ(fields.value(F::R2Deviation), code);
     EXPECT_TRUE(r.dataRate.calculated);
@@ -313,7 +313,7 @@ TEST_F(DataRate, DividesBeyondTheirFieldsAreRefused) {
     values.crystalMHz = 0.5f;
     r = run("40", "75");
     EXPECT_FALSE(r.dataRate.calculated);
-    EXPECT_EQ(r.messages.back().kind, MessageKind::Refusal);
+    EXPECT_EQ(r.messages.back().kind, kxeval::MessageKind::Refusal);
 }
 
 }  // namespace

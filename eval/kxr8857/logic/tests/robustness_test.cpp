@@ -51,7 +51,7 @@ TEST(Robustness, SynthesizerEntries) {
                     SynthResult r;
                     ASSERT_NO_THROW(r = calculateSynth(SynthEntries{rf, pfd, crystal}, f, v));
                     expectOneCalculation(f, v, true);
-                    if (anyRefusal(r.messages)) {
+                    if (kxeval::anyRefusal(r.messages)) {
                         EXPECT_EQ(test::snapshot(f, v), before);
                     }
                     ASSERT_NO_THROW(stepFrac(true, FracStepEntries{{rf, pfd, crystal}, "44", "32767"}, f, v));

@@ -12,11 +12,11 @@
 #include <QScrollBar>
 
 #include "kxr8857/datarate.h"
-#include "kxr8857ui/EvalForms.h"
-#include "kxr8857ui/Main.h"
-#include "kxr8857ui/Pause.h"
-#include "kxr8857ui/frmTestModes.h"
-#include "kxr8857ui/synthform.h"
+#include "kxtrxui/EvalForms.h"
+#include "kxtrxui/Main.h"
+#include "kxevalui/Pause.h"
+#include "kxtrxui/frmTestModes.h"
+#include "kxtrxui/synthform.h"
 
 namespace kxr8857ui {
 
@@ -52,10 +52,10 @@ Kxr8857Roles::Kxr8857Roles(const kxr8857::RegisterLayout& layout) : model_(layou
 void Kxr8857Roles::setField(F field, std::int64_t value)
 {
     if (!model_.fields.set(field, value))
-        show({kxr8857::Message{kxr8857::MessageKind::Refusal,
+        show({kxeval::Message{kxeval::MessageKind::Refusal,
                                kxr8857::fieldRefusalText(
                                    model_.fields.layout().fields[static_cast<std::size_t>(field)], value),
-                               kxr8857::MessageIcon::Exclamation, std::nullopt, false}});
+                               kxeval::MessageIcon::Exclamation, std::nullopt, false}});
 }
 
 // ---------------------------------------------------------------- captions
@@ -64,13 +64,13 @@ void Kxr8857Roles::refreshCaption(int reg)
 {
     const kxr8857::Caption& cap = model_.display.captions[static_cast<std::size_t>(reg)];
     if (reg == 15) {
-        CaptionLabel* label = forms().testModes().Label2;
+        kx::forms::RegisterCaption* label = forms().testModes().Label2;
         label->setText(qs(cap.text));
         if (!cap.pending)
             label->setWritten();
         return;
     }
-    TransceiverProgram::refreshCaption(reg);
+    kxtrxui::TransceiverProgram::refreshCaption(reg);
 }
 
 void Kxr8857Roles::assembleRegisters()
@@ -105,7 +105,7 @@ kxr8857::SharedValues Kxr8857Roles::powerOnValues() const
 
 void Kxr8857Roles::initialiseBoard()
 {
-    Main& m = forms().main();
+    kxtrxui::Main& m = forms().main();
     model_.fields.resetToPowerOn();
     values_ = powerOnValues();
     if (constants().assembleAtPowerOn)
@@ -124,7 +124,7 @@ void Kxr8857Roles::initialiseBoard()
 
 void Kxr8857Roles::initialiseFrontPanel()
 {
-    Main& m = forms().main();
+    kxtrxui::Main& m = forms().main();
     values_.rfMHz = constants().powerOnRfMHz;
     values_.pfdMHz = 19.68;
     values_.crystalMHz = 19.68f;
@@ -158,7 +158,7 @@ void Kxr8857Roles::initialiseFrontPanel()
 
 void Kxr8857Roles::showFrequencies()
 {
-    Main& m = forms().main();
+    kxtrxui::Main& m = forms().main();
     const kxr8857::FrequencyLabels labels = kxr8857::showFrequencies(values_);
     m.lblvcofreq->setText(qs(labels.rf));
     m.lblpfd_freq->setText(qs(labels.pfd));
@@ -169,7 +169,7 @@ void Kxr8857Roles::showFrequencies()
 
 void Kxr8857Roles::synthLoad()
 {
-    synthform& s = forms().synth();
+    kxtrxui::synthform& s = forms().synth();
     const bool rx = model_.fields.value(F::R0Rx) != 0;
     s.lblHeading->setText(QStringLiteral("Receiver LO Frequency (MHz)"));
     s.lblHeading->setVisible(rx);
@@ -194,7 +194,7 @@ void Kxr8857Roles::synthLoad()
 
 void Kxr8857Roles::applySynthDisplay(const kxr8857::SynthDisplay& d)
 {
-    synthform& s = forms().synth();
+    kxtrxui::synthform& s = forms().synth();
     setIf(s.txtVCOout1, d.rfBox);
     setIf(s.txtpfd1, d.pfdBox);
     setIf(s.TxtCrystal1, d.crystalBox);
@@ -209,7 +209,7 @@ void Kxr8857Roles::applySynthDisplay(const kxr8857::SynthDisplay& d)
         s.lblVCOdiv2->setValue(*d.divideBy2Toggle);
     if (d.noteVisible)
         s.showNote(*d.noteVisible);
-    Main& m = forms().main();
+    kxtrxui::Main& m = forms().main();
     setIf(m.lblvcofreq, d.mainRf);
     setIf(m.lblpfd_freq, d.mainPfd);
     setIf(m.lblcrystal, d.mainCrystal);
@@ -221,7 +221,7 @@ bool Kxr8857Roles::synthOutcome(const kxr8857::SynthResult& r)
     show(r.messages);
     applySynthDisplay(r.display);
     if (r.refused && r.clearBox != kxr8857::SynthBox::None) {
-        synthform& s = forms().synth();
+        kxtrxui::synthform& s = forms().synth();
         QLineEdit* box = r.clearBox == kxr8857::SynthBox::Pfd       ? s.txtpfd1
                          : r.clearBox == kxr8857::SynthBox::Crystal ? s.TxtCrystal1
                                                                     : s.txtVCOout1;
@@ -233,7 +233,7 @@ bool Kxr8857Roles::synthOutcome(const kxr8857::SynthResult& r)
 
 void Kxr8857Roles::synthCalculate()
 {
-    synthform& s = forms().synth();
+    kxtrxui::synthform& s = forms().synth();
     const kxr8857::SynthEntries entries{ss(s.txtVCOout1->text()), ss(s.txtpfd1->text()),
                                         ss(s.TxtCrystal1->text())};
     if (synthOutcome(kxr8857::calculateSynth(entries, model_.fields, values_, synthRule())))
@@ -249,7 +249,7 @@ void Kxr8857Roles::synthReturn()
 
 void Kxr8857Roles::synthUpdateF(int direction)
 {
-    synthform& s = forms().synth();
+    kxtrxui::synthform& s = forms().synth();
     kxr8857::FracStepEntries entries;
     entries.boxes = {ss(s.txtVCOout1->text()), ss(s.txtpfd1->text()), ss(s.TxtCrystal1->text())};
     entries.lblN = ss(s.LblN->text());
@@ -263,7 +263,7 @@ void Kxr8857Roles::synthDivideBy2Toggled(bool on) { setField(F::R1RfDivideBy2, o
 
 namespace {
 
-kxr8857::ModulationEntries modulationEntries(Main& m)
+kxr8857::ModulationEntries modulationEntries(kxtrxui::Main& m)
 {
     kxr8857::ModulationEntries e;
     e.deviation = ss(m.TxtFSKdev->text());
@@ -273,7 +273,7 @@ kxr8857::ModulationEntries modulationEntries(Main& m)
     return e;
 }
 
-void showDataRate(Main& m, const kxr8857::DataRateResult& r)
+void showDataRate(kxtrxui::Main& m, const kxr8857::DataRateResult& r)
 {
     setIf(m.lblRxCLK, r.lblRxClk);
     setIf(m.lblDemodBW, r.lblDemodBw);
@@ -285,7 +285,7 @@ void Kxr8857Roles::fskDevChange() { applyDeviationBox(kxr8857::ModulationEntries
 
 void Kxr8857Roles::applyDeviationBox(std::size_t maxChars)
 {
-    Main& m = forms().main();
+    kxtrxui::Main& m = forms().main();
     kxr8857::ModulationEntries entries = modulationEntries(m);
     entries.deviationChars = maxChars;
     const kxr8857::DeviationResult r = kxr8857::deviationChange(entries, model_.fields, values_);
@@ -300,7 +300,7 @@ void Kxr8857Roles::applyDeviationBox(std::size_t maxChars)
 
 void Kxr8857Roles::datarateChange()
 {
-    Main& m = forms().main();
+    kxtrxui::Main& m = forms().main();
     const kxr8857::DataRateResult r =
         kxr8857::dataRateChange(modulationEntries(m), model_.fields, values_);
     show(r.messages);
@@ -310,9 +310,9 @@ void Kxr8857Roles::datarateChange()
         assembleRegisters();
 }
 
-ModulationView Kxr8857Roles::modulationView(int index) const
+kxtrxui::ModulationView Kxr8857Roles::modulationView(int index) const
 {
-    static const ModulationView views[] = {
+    static const kxtrxui::ModulationView views[] = {
         {"2FSK", "Data Rate", "kbps", "Desired Deviation", 1, false, false},
         {"Gaussian 2FSK", "Data Rate", "kbps", "Desired Deviation", 1, false, false},
         {"3FSK", "Symbol Rate", "kbps", "Desired Deviation", 2, false, true},
@@ -327,9 +327,9 @@ ModulationView Kxr8857Roles::modulationView(int index) const
 
 void Kxr8857Roles::modulationChosen(int index)
 {
-    Main& m = forms().main();
+    kxtrxui::Main& m = forms().main();
     if (index >= 0 && index < 8) {
-        const ModulationView v = modulationView(index);
+        const kxtrxui::ModulationView v = modulationView(index);
         setField(F::R2Modulation, index);
         m.FrFSK->setTitle(qs(v.frameCaption));
         m.Label23->setText(qs(v.rateLabel));
@@ -462,7 +462,7 @@ void Kxr8857Roles::paLevelChanged(int position)
 
 void Kxr8857Roles::testModesLoad()
 {
-    frmTestModes& t = forms().testModes();
+    kxtrxui::frmTestModes& t = forms().testModes();
     t.Check1->setChecked(model_.fields.value(F::R15AnalogRssiTest) == 11);
     if (testDacOn_) {
         t.Check2->setChecked(true);
@@ -506,7 +506,7 @@ void Kxr8857Roles::testSlicerChosen(int index)
 
 void Kxr8857Roles::testDacChecked(bool on)
 {
-    frmTestModes& t = forms().testModes();
+    kxtrxui::frmTestModes& t = forms().testModes();
     if (on) {
         testDacOn_ = true;
         const bool linear = model_.fields.value(F::R4Demodulator) == 0;
@@ -543,7 +543,7 @@ void Kxr8857Roles::testDacGainChanged(int gain)
 void Kxr8857Roles::testModesReturn()
 {
     forms().unloadTestModes();
-    frmTestModes& t = forms().testModes();
+    kxtrxui::frmTestModes& t = forms().testModes();
     const bool enabled = model_.fields.value(F::R15AnalogRssiTest) != 0 ||
                          model_.fields.value(F::R15SlicerSelect) != 0 || t.Check2->isChecked();
     forms().main().Command5->setText(enabled ? QStringLiteral("Enabled") : QStringLiteral("Disabled"));

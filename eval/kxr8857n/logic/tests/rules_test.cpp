@@ -94,7 +94,7 @@ TEST(ToneRule, ADivideBeyondItsFieldIsRefusedWhole)
         const auto r = kxr8857::applyIfbwToneRule(kxr8857n::toneTable(), index, 39.95f, f);
         EXPECT_FALSE(r.applied);
         ASSERT_EQ(r.messages.size(), 1u);
-        EXPECT_EQ(r.messages[0].kind, kxr8857::MessageKind::Refusal);
+        EXPECT_EQ(r.messages[0].kind, kxeval::MessageKind::Refusal);
         EXPECT_NE(r.messages[0].text.find("The value 256 does not fit"), std::string::npos) << r.messages[0].text;
         EXPECT_EQ(f.word(6), before);
     }

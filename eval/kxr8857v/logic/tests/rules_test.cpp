@@ -23,7 +23,7 @@ Tones tonesOf(const FieldSet& f)
     return {f.value(F::R6UpperTone), f.value(F::R6LowerTone), f.value(F::R6DwellTime)};
 }
 
-std::vector<std::string> texts(const kxr8857::Messages& m)
+std::vector<std::string> texts(const kxeval::Messages& m)
 {
     std::vector<std::string> out;
     for (const auto& x : m)
@@ -93,7 +93,7 @@ TEST(KxR8857vToneRule, ALowerDivideOf256IsRefusedWhole)
         const auto r = kxr8857::applyIfbwToneRule(kxr8857v::toneTable(), index, 39.91f, f);
         EXPECT_FALSE(r.applied);
         ASSERT_EQ(r.messages.size(), 1u);
-        EXPECT_EQ(r.messages[0].kind, kxr8857::MessageKind::Refusal);
+        EXPECT_EQ(r.messages[0].kind, kxeval::MessageKind::Refusal);
         EXPECT_EQ(f.word(6), r6);
     }
 }
@@ -212,7 +212,7 @@ TEST_F(VSynth, ALowerToneOf256RefusesTheWholeCalculation)
     const kxr8857::SharedValues valuesBefore = values;
     const auto r = calc("868", "39.95", "39.95");
     ASSERT_FALSE(r.messages.empty());
-    EXPECT_EQ(r.messages.back().kind, kxr8857::MessageKind::Refusal);
+    EXPECT_EQ(r.messages.back().kind, kxeval::MessageKind::Refusal);
     EXPECT_NE(r.messages.back().text.find("not changed"), std::string::npos);
     EXPECT_FALSE(r.dividersStored);
     for (int reg : {0, 1, 6, 10})
@@ -241,7 +241,7 @@ TEST_F(VSynth, EntriesAndDividersThatCannotBeUsedAreRefused)
         const FieldSet before = fields;
         const auto r = calc(c.rf, c.pfd, c.crystal);
         ASSERT_FALSE(r.messages.empty());
-        EXPECT_EQ(r.messages.back().kind, kxr8857::MessageKind::Refusal);
+        EXPECT_EQ(r.messages.back().kind, kxeval::MessageKind::Refusal);
         EXPECT_FALSE(r.dividersStored);
         for (int reg : {0, 1, 6, 10})
             EXPECT_EQ(fields.word(reg), before.word(reg)) << "R" << reg;

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "kxr8857/fields.h"
-#include "kxr8857/messages.h"
+#include "kxeval/messages.h"
 #include "kxr8857/shared_values.h"
 
 namespace kxr8857 {
@@ -23,7 +23,7 @@ struct ModulationEntries {
 };
 
 struct DataRateResult {
-    Messages messages;
+    kxeval::Messages messages;
     // False when a gate stopped it or it was refused: no field changed and
     // the caller does not assemble.
     bool calculated = false;
@@ -32,7 +32,7 @@ struct DataRateResult {
 };
 
 struct DeviationResult {
-    Messages messages;                     // the deviation's own, then the data rate's
+    kxeval::Messages messages;                     // the deviation's own, then the data rate's
     std::optional<std::string> lblFskDev;  // "#0.0000"
     DataRateResult dataRate;
     // The caller always assembles after the deviation method.

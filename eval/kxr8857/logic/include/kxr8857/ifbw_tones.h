@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "kxr8857/fields.h"
-#include "kxr8857/messages.h"
+#include "kxeval/messages.h"
 
 namespace kxr8857 {
 
@@ -28,7 +28,7 @@ struct IfbwToneTable {
 
 struct IfbwToneResult {
     bool applied = false;  // the fields hold the rule's values
-    Messages messages;     // why not, when a divide does not fit its field
+    kxeval::Messages messages;     // why not, when a divide does not fit its field
 };
 
 // Applies the row of `index` at `crystalMHz`: all of the upper and lower

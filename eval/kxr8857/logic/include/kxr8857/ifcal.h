@@ -10,7 +10,7 @@
 
 #include "kxr8857/dispatcher.h"
 #include "kxr8857/fields.h"
-#include "kxr8857/messages.h"
+#include "kxeval/messages.h"
 
 namespace kxr8857 {
 
@@ -53,7 +53,7 @@ std::string toneLabel(float crystalMHz, int divider);
 struct IfCalBoxResult {
     bool acted = false;
     bool stored = false;
-    Messages messages;
+    kxeval::Messages messages;
 };
 IfCalBoxResult ifCalBoxChanged(IfCalBox box, std::string_view text, FieldSet& fields);
 
@@ -66,7 +66,7 @@ struct ToneSettings {
 };
 struct AutoCalcResult {
     std::optional<ToneSettings> settings;
-    Messages messages;
+    kxeval::Messages messages;
 };
 AutoCalcResult autoCalculateTones(float crystalMHz, FieldSet& fields);
 
@@ -84,7 +84,7 @@ int ifAdjustPosition(std::uint32_t adjustField);
 struct CalibrationResult {
     bool ran = false;                    // the sequence was started
     std::optional<std::string> caption;  // Command10's new caption
-    Messages messages;
+    kxeval::Messages messages;
     std::optional<ToneSettings> tones;   // the workaround's dividers, for the boxes
     bool r4Restored = false;             // the workaround wrote R4 back
 };

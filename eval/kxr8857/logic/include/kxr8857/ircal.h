@@ -10,7 +10,7 @@
 
 #include "kxr8857/fields.h"
 #include "kxr8857/ifcal.h"
-#include "kxr8857/messages.h"
+#include "kxeval/messages.h"
 
 namespace kxr8857 {
 
@@ -27,7 +27,7 @@ struct IrRfPlan {
     double clockMHz = 0;
     std::optional<std::string> clockText;  // Text1 ("0.0000 MHz") when overridden
     std::string rfBox;                     // the synthesizer's RF box
-    Messages messages;                     // a refusal: nothing is done
+    kxeval::Messages messages;                     // a refusal: nothing is done
 };
 IrRfPlan planImageTone(const IrRfEntries& entries, float crystalMHz, float demodClockMHz, double rfMHz);
 // The internal source on, fine cal off (R6); manual lowest gains, thresholds 0 (R9).
@@ -59,7 +59,7 @@ struct IrSearchResult {
     int iterations = 0;         // k
     int passes = 0;
     std::optional<IrPoint> best;
-    Messages messages;
+    kxeval::Messages messages;
 };
 // One RSSI readback (RSSI kind, R7 fields restored afterwards); nothing when
 // it did not reach the board.

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "kxr8857/fields.h"
-#include "kxr8857/messages.h"
+#include "kxeval/messages.h"
 #include "kxr8857/shared_values.h"
 
 namespace kxr8857 {
@@ -41,7 +41,7 @@ struct CorrelatorLabels {
 CorrelatorLabels correlatorLabels(std::int32_t k, const FieldSet& fields, const SharedValues& values);
 
 struct DemodStep {
-    Messages messages;
+    kxeval::Messages messages;
     // Set when the correlator labels are to be refreshed.
     std::optional<CorrelatorLabels> labels;
 };
@@ -49,7 +49,7 @@ struct DemodStep {
 // The discriminator value for K into R4 with K's parity. A value above 660
 // warns and is stored; one above 1023 (or beyond a 16-bit number) is refused
 // and nothing is stored.
-Messages storeDiscriminator(std::int32_t k, FieldSet& fields, const SharedValues& values,
+kxeval::Messages storeDiscriminator(std::int32_t k, FieldSet& fields, const SharedValues& values,
                             std::string_view tooWide = kDiscriminatorTooWide);
 
 // The discriminator list's entry `index`: the multiplier, then (correlator
@@ -66,7 +66,7 @@ DemodStep kDown(FieldSet& fields, SharedValues& values, std::string_view tooWide
 // read as a number; a negative entry or one whose setting is above 1023 is
 // refused.
 struct PostDemodResult {
-    Messages messages;
+    kxeval::Messages messages;
     bool stored = false;
     std::string dialogLabel;  // lblDemodBW of the dialog ("...kHz")
     std::string mainLabel;    // Main's lblDemodBW
@@ -93,7 +93,7 @@ DemodDividers demodDividers(const FieldSet& fields, const SharedValues& values, 
 // A box handler's outcome: messages, whether it stored (then the caller
 // assembles) and the label text it gives, if any.
 struct BoxResult {
-    Messages messages;
+    kxeval::Messages messages;
     bool stored = false;
     std::optional<std::string> label;
 };
@@ -115,11 +115,9 @@ BoxResult agcLowChange(std::string_view text, FieldSet& fields);
 BoxResult agcHighChange(std::string_view text, FieldSet& fields);
 // Return's warnings for the two boxes (high first); an entry that is not a
 // number counts as outside the limits.
-Messages agcReturnWarnings(std::string_view lowText, std::string_view highText);
+kxeval::Messages agcReturnWarnings(std::string_view lowText, std::string_view highText);
 // Main's Command9 caption for an AGC mode; nothing for another value.
 std::optional<std::string> agcCaption(std::uint32_t mode);
-const std::vector<std::string>& agcModeItems();
-const std::vector<std::string>& agcGainItems();
 
 // ---------------------------------------------------------------- sync word
 
@@ -128,12 +126,5 @@ BoxResult matchingErrorsChange(std::string_view text, FieldSet& fields);
 BoxResult syncPatternChange(std::string_view text, FieldSet& fields);
 // Main's Command11 caption for a SWD mode; nothing for another value.
 std::optional<std::string> swdCaption(std::uint32_t mode);
-const std::vector<std::string>& swdModeItems();
-const std::vector<std::string>& syncLengthItems();
-
-// ---------------------------------------------------------------- list texts
-
-const std::vector<std::string>& discriminatorItems();
-const std::vector<std::string>& lockModeItems();
 
 }  // namespace kxr8857

@@ -9,7 +9,7 @@
 #include "kxeval/synth_entries.h"
 #include "kxr8857/fields.h"
 #include "kxr8857/ifbw_tones.h"
-#include "kxr8857/messages.h"
+#include "kxeval/messages.h"
 #include "kxr8857/shared_values.h"
 
 namespace kxr8857 {

@@ -9,16 +9,18 @@
 #include "kxr8857/dispatcher.h"
 #include "kxr8857/ifcal.h"
 #include "kxr8857/kxr8857_layout.h"
-#include "kxr8857/messages.h"
+#include "kxeval/messages.h"
 #include "kxr8857/shared_values.h"
 #include "kxr8857/synth.h"
-#include "kxr8857ui/EvalForms.h"
-#include "kxr8857ui/EvalProgram.h"
+#include "kxr8857ui/Kxr8857Forms.h"
+#include "kxtrxui/TransceiverProgram.h"
 
 namespace kxr8857ui {
 
-class Kxr8857Roles : public TransceiverProgram {
+class Kxr8857Roles : public kxtrxui::TransceiverProgram {
 public:
+    // The transceiver forms plus this family's own windows.
+    using Forms = Kxr8857Forms;
     explicit Kxr8857Roles(const kxr8857::RegisterLayout& layout);
 
     kxeval::RegisterModelBase& registerModel() override { return model_; }
@@ -104,7 +106,7 @@ public:
     void mixerLinearityChosen(int index) override;
     void paRampLoad() override;
     void paRampChosen(int index) override;
-    void paRampTest(kxr8857::PaTest test) override;
+    void paRampTest(kxtrx::PaTest test) override;
     void paRampReturn() override;
 
     // The readback and calibration windows (Kxr8857CalibrationRoles.cpp).
@@ -113,7 +115,7 @@ public:
     void readbackRead() override;
     void readbackAdcToggled(bool on) override;
     void ifCalLoad() override;
-    void ifCalBoxChanged(IfCalBoxId box) override;
+    void ifCalBoxChanged(kxtrxui::IfCalBoxId box) override;
     void ifCalAutoCalculate() override;
     void ifCalCoarse() override;
     void ifCalFine() override;
@@ -139,7 +141,7 @@ public:
 
 protected:
     // What the modulation list shows for entry `index` (0 to 7).
-    virtual ModulationView modulationView(int index) const;
+    virtual kxtrxui::ModulationView modulationView(int index) const;
     // The shared values' power-on state.
     virtual kxr8857::SharedValues powerOnValues() const;
     // What Calculate and the F buttons do on this chip.

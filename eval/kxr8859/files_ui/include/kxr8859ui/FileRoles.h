@@ -11,7 +11,7 @@
 #include "kxr8853/model.h"
 #include "kxr8859/model.h"
 
-namespace kxr8857ui {
+namespace kxtrxui {
 class EvalForms;
 }
 namespace kxr8853ui {
@@ -22,7 +22,7 @@ namespace kxr8859ui {
 
 // What the roles need of the program.
 struct FileRoleContext {
-    kxr8857ui::EvalForms& forms;
+    kxtrxui::EvalForms& forms;
     kxr8853ui::Kxr8853Main& main;
     kxr8853::Model& model;
     kxr8859::ThresholdLock& lock;

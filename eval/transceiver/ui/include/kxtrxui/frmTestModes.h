@@ -1,0 +1,43 @@
+// The test modes window: every control writes to the board at once. It also
+// carries register 15's caption, so the first register assembly loads it.
+#pragma once
+
+#include "kx/forms/form.h"
+
+#include "kxevalui/Controls.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollBar;
+
+namespace kxtrxui {
+
+class EvalForms;
+class TransceiverProgram;
+
+class frmTestModes : public kx::forms::Form {
+    Q_OBJECT
+public:
+    frmTestModes(TransceiverProgram& program, EvalForms& forms);
+
+    void Form_Load() override;
+    void Command2_Click();
+
+    QCheckBox* Check1;
+    QComboBox* cmbTestList;
+    QCheckBox* Check2;
+    QScrollBar* VScroll1;
+    QLabel* Label4;
+    QLineEdit* Text1;
+    kx::forms::RegisterCaption* Label2;
+    QPushButton* Command2;
+
+private:
+    TransceiverProgram& program_;
+    EvalForms& forms_;
+};
+
+}  // namespace kxtrxui

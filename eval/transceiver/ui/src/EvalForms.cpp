@@ -1,0 +1,84 @@
+#include "kxtrxui/EvalForms.h"
+
+#include "kxevalui/Editing.h"
+#include "kxtrxui/TransceiverProgram.h"
+#include "kxtrxui/Main.h"
+#include "kxevalui/frmClockOut.h"
+#include "kxtrxui/frmPowerdown.h"
+#include "kxtrxui/frmRegisters.h"
+#include "kxtrxui/frmSaveReg.h"
+#include "kxtrxui/frmTestModes.h"
+#include "kxevalui/muxform.h"
+#include "kxtrxui/synthform.h"
+#include "kxevalui/conversionform.h"
+#include "kxtrxui/frmAFC.h"
+#include "kxtrxui/frmAGC.h"
+#include "kxtrxui/frmDemod.h"
+#include "kxtrxui/frmSWD.h"
+#include "kxtrxui/infoforms.h"
+#include "kxtrxui/frmReadback.h"
+
+namespace kxtrxui {
+
+EvalForms::EvalForms(TransceiverProgram& program, FormsServices services)
+    : kxeval::EvalForms(program, std::move(services)), program_(program)
+{
+    synth_ = std::make_unique<kx::forms::FormHolder<synthform>>(
+        [this] { return kxeval::leavingEntries(std::make_unique<synthform>(program_, *this)); });
+    testModes_ = std::make_unique<kx::forms::FormHolder<frmTestModes>>(
+        [this] { return kxeval::leavingEntries(std::make_unique<frmTestModes>(program_, *this)); });
+    provide(QStringLiteral("muxform"), [this] { return std::make_unique<kxeval::muxform>(program_, *this); });
+    provide(QStringLiteral("frmClockOut"), [this] { return std::make_unique<kxeval::frmClockOut>(program_, *this); });
+    provide(QStringLiteral("frmPowerdown"), [this] { return std::make_unique<frmPowerdown>(program_, *this); });
+    // The receiver dialogs and the information and utility windows.
+    provide(QStringLiteral("frmDemod"), [this] { return std::make_unique<frmDemod>(program_, *this); });
+    provide(QStringLiteral("frmAFC"), [this] { return std::make_unique<frmAFC>(program_, *this); });
+    provide(QStringLiteral("frmAGC"), [this] { return std::make_unique<frmAGC>(program_, *this); });
+    provide(QStringLiteral("frmSWD"), [this] { return std::make_unique<frmSWD>(program_, *this); });
+    provide(QStringLiteral("aboutform"), [this] { return std::make_unique<aboutform>(*this); });
+    provide(QStringLiteral("revform"), [this] { return std::make_unique<revform>(*this); });
+    provide(QStringLiteral("IBMhelpform"), [this] { return std::make_unique<IBMhelpform>(*this); });
+    provide(QStringLiteral("portform"), [this] { return std::make_unique<portform>(*this); });
+    provide(QStringLiteral("conversionform"), [this] { return std::make_unique<kxeval::conversionform>(*this); });
+    provide(QStringLiteral("frmReadback"), [this] { return std::make_unique<frmReadback>(program_, *this); });
+    provide(QStringLiteral("frmRegisters"), [this] { return std::make_unique<frmRegisters>(program_, *this); });
+    provide(QStringLiteral("frmSaveReg"), [this] { return std::make_unique<frmSaveReg>(program_, *this); });
+}
+
+EvalForms::~EvalForms()
+{
+    // Dialogs first: they are children of the front panel.
+    closeWindows();
+    biasFallback_.reset();
+    clockOutFallback_.reset();
+    muxFallback_.reset();
+    testModes_.reset();
+    synth_.reset();
+}
+
+std::unique_ptr<kxeval::EvalMain> EvalForms::makeMain()
+{
+    std::unique_ptr<Main> panel = program_.createPanel(*this);
+    panel_ = panel.get();
+    return panel;
+}
+
+Main& EvalForms::main()
+{
+    kxeval::EvalForms::main();
+    return *panel_;
+}
+
+synthform& EvalForms::synth() { return (*synth_)(); }
+bool EvalForms::synthLoaded() const { return synth_->loaded(); }
+void EvalForms::unloadSynth() { synth_->unload(); }
+
+frmTestModes& EvalForms::testModes() { return (*testModes_)(); }
+bool EvalForms::testModesLoaded() const { return testModes_->loaded(); }
+void EvalForms::unloadTestModes() { testModes_->unload(); }
+
+kxeval::muxform& EvalForms::mux() { return typed(QStringLiteral("muxform"), muxFallback_); }
+kxeval::frmClockOut& EvalForms::clockOut() { return typed(QStringLiteral("frmClockOut"), clockOutFallback_); }
+frmPowerdown& EvalForms::bias() { return typed(QStringLiteral("frmPowerdown"), biasFallback_); }
+
+}  // namespace kxtrxui
