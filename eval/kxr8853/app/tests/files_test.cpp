@@ -25,7 +25,7 @@
 #include "kx/profile.h"
 #include "kxeval/testing/settings_round_trip.h"
 #include "kxr8853ui/frmGFSK.h"
-#include "kxtrxui/frmPowerdown.h"
+#include "kxevalui/frmPowerdown.h"
 #include "kxtrxui/frmSWD.h"
 
 namespace {

@@ -26,8 +26,8 @@
 #include "kxevalui/frmClockOut.h"
 #include "kxtrxui/frmDemod.h"
 #include "kxr8853ui/frmGFSK.h"
-#include "kxtrxui/frmPowerdown.h"
-#include "kxtrxui/frmRegisters.h"
+#include "kxevalui/frmPowerdown.h"
+#include "kxevalui/frmRegisters.h"
 #include "kxtrxui/frmSWD.h"
 #include "kxevalui/muxform.h"
 
@@ -429,7 +429,7 @@ TEST(Kxr8853Windows, BiasButtonOpensBiasSettings)
     ASSERT_TRUE(bias->isVisibleTo(&p.panel()));
     EXPECT_EQ(bias->text(), "  Bias Currents     VCO, LNA, Mixer");
     bias->click();
-    auto& b = p.window<kxtrxui::frmPowerdown>("frmPowerdown");
+    auto& b = p.window<kxeval::frmPowerdown>("frmPowerdown");
     EXPECT_TRUE(b.isVisible());
     EXPECT_EQ(b.windowTitle(), "Bias Settings");
     b.HScrVCOAdjust->setValue(2);
@@ -440,7 +440,7 @@ TEST(Kxr8853Windows, DirectRegisterPresets)
 {
     Program p;
     p.recorder.linkUp = true;
-    auto& r = p.window<kxtrxui::frmRegisters>("frmRegisters");
+    auto& r = p.window<kxeval::frmRegisters>("frmRegisters");
     EXPECT_EQ(r.Text[0]->text().toStdString(), p.caption(0));
     EXPECT_EQ(r.Text[12]->text().toStdString(), p.caption(12));
     EXPECT_EQ(r.Text[7]->text(), "007");

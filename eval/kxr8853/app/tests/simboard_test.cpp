@@ -16,7 +16,7 @@
 #include "kxeval/nvrmac_board.h"
 #include "kxevalui/sim_fixture.h"
 #include "kxtrxui/frmReadback.h"
-#include "kxtrxui/frmRegisters.h"
+#include "kxevalui/frmRegisters.h"
 
 namespace {
 
@@ -86,7 +86,7 @@ TEST_F(SimulatedBoard, Kxr8853TestDataAndBypassWordsGoStraightToRegister12)
     m.cmbTestdata->setCurrentIndex(0);
     EXPECT_EQ(sim_->chipRegister(12), 12u);
 
-    auto& regs = p.window<kxtrxui::frmRegisters>("frmRegisters");
+    auto& regs = p.window<kxeval::frmRegisters>("frmRegisters");
     ASSERT_NE(regs.Command1, nullptr);
     EXPECT_EQ(regs.Command1->text(), "Linear Demod         CDR bypass");
     regs.Command1->click();

@@ -22,7 +22,7 @@
 #include "kxevalui/frmClockOut.h"
 #include "kxtrxui/frmDemod.h"
 #include "kxr8853ui/frmGFSK.h"
-#include "kxtrxui/frmPowerdown.h"
+#include "kxevalui/frmPowerdown.h"
 #include "kxtrxui/frmReadback.h"
 #include "kxtrxui/frmSWD.h"
 #include "kxevalui/muxform.h"
@@ -109,7 +109,7 @@ void Kxr8853Roles::updateClockout()
 
 void Kxr8853Roles::biasLoad()
 {
-    kxtrxui::frmPowerdown& w = forms().bias();
+    kxeval::frmPowerdown& w = forms().bias();
     const kxr8853::BiasLoad l = kxr8853::biasOnLoad(model_);
     // Setting a slider runs its handler when the position changes; the
     // captions set here come after it.

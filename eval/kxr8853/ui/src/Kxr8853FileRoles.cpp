@@ -20,7 +20,7 @@
 #include "kxr8853ui/Kxr8853Roles.h"
 #include "kxr8857/link_file.h"
 #include "kxr8857/settings_file.h"
-#include "kxtrxui/frmPowerdown.h"
+#include "kxevalui/frmPowerdown.h"
 #include "kxtrxui/frmSWD.h"
 #include "kxtrxui/synthform.h"
 
@@ -54,7 +54,7 @@ void Kxr8853Roles::exportSettings(const std::string& path)
     Kxr8853Main& m = panel();
     // Dialogs that are not open are loaded hidden, and stay so.
     kxtrxui::synthform& s = forms().synth();
-    kxtrxui::frmPowerdown& b = forms().bias();
+    kxeval::frmPowerdown& b = forms().bias();
     auto* w = forms().windowAs<kxtrxui::frmSWD>(QStringLiteral("frmSWD"));
     kxr8853::SettingsExport v;
     v.path = path;
@@ -137,7 +137,7 @@ void Kxr8853Roles::importSettings(const std::string& path)
     if (!divider)
         return stopped();
     s.lblVCOdiv2->setValue(*divider);
-    kxtrxui::frmPowerdown& b = forms().bias();
+    kxeval::frmPowerdown& b = forms().bias();
     const auto band = r.within("VCO", "VCOBand", 0, 3, "its slider");
     if (!band)
         return stopped();

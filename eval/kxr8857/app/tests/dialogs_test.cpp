@@ -20,7 +20,7 @@
 #include "kxevalui/PrintThisForm.h"
 #include "kxevalui/frmClockOut.h"
 #include "kxr8857ui/frmPARamp.h"
-#include "kxtrxui/frmPowerdown.h"
+#include "kxevalui/frmPowerdown.h"
 #include "kxevalui/muxform.h"
 
 namespace {
@@ -218,7 +218,7 @@ TEST(Bias, OpensModelessWithThePowerOnSettings)
     Program p;
     const std::string r1 = p.caption(1), r2 = p.caption(2), r9 = p.caption(9);
     p.main().cmdAdvanced->click();
-    kxtrxui::frmPowerdown& w = p.forms.bias();
+    kxeval::frmPowerdown& w = p.forms.bias();
     ASSERT_TRUE(w.isVisible());
     kx::forms::screenshotIfRequested(w, QStringLiteral("frmPowerdown"));
     EXPECT_EQ(w.windowModality(), Qt::NonModal);
@@ -238,8 +238,8 @@ TEST(Bias, OpensModelessWithThePowerOnSettings)
 
 struct SliderCase {
     const char* name;
-    QScrollBar* kxtrxui::frmPowerdown::*bar;
-    QLabel* kxtrxui::frmPowerdown::*label;
+    QScrollBar* kxeval::frmPowerdown::*bar;
+    QLabel* kxeval::frmPowerdown::*label;
     F field;
     int reg;
     int to;
@@ -250,7 +250,7 @@ struct SliderCase {
 // keys step the focused bar, one handler run per step; Escape returns).
 TEST(Bias, EachSliderSetsItsFieldAndLabelWithoutAssembling)
 {
-    using W = kxtrxui::frmPowerdown;
+    using W = kxeval::frmPowerdown;
     const SliderCase cases[] = {
         {"VCO adjust", &W::HScrVCOAdjust, &W::lblVCOAdjust, F::R1VcoAdjust, 1, 3, "Setting  3"},
         {"VCO bias", &W::HScrVCObias, &W::lblVCObias, F::R1VcoBias, 1, 4, "1.25 mA"},
@@ -296,7 +296,7 @@ TEST(Bias, VcoBiasCurrentReadsTheSameOpenedAndMoved)
 {
     Program p;
     p.main().cmdAdvanced->click();
-    kxtrxui::frmPowerdown& w = p.forms.bias();
+    kxeval::frmPowerdown& w = p.forms.bias();
     w.HScrVCObias->setValue(9);
     EXPECT_EQ(w.lblVCObias->text(), "2.5 mA");
     w.HScrVCObias->setValue(10);
@@ -325,7 +325,7 @@ TEST(Bias, MixerLinearityAppliesWhenChosenAndSurvivesTheCloseBox)
 {
     Program p;
     p.main().cmdAdvanced->click();
-    kxtrxui::frmPowerdown& w = p.forms.bias();
+    kxeval::frmPowerdown& w = p.forms.bias();
     const std::string r9 = p.caption(9);
     w.cmbMixerLinearity->setCurrentIndex(1);
     EXPECT_EQ(field(p, F::R9MixerLinearity), 1u);

@@ -20,8 +20,8 @@
 #include "kxevalui/typing.h"
 #include "kxr8857/kxr8857_layout.h"
 #include "kxeval/nvrmac_board.h"
-#include "kxtrxui/frmRegisters.h"
-#include "kxtrxui/frmSaveReg.h"
+#include "kxevalui/frmRegisters.h"
+#include "kxevalui/frmSaveReg.h"
 
 namespace {
 
@@ -206,7 +206,7 @@ TEST_F(Files, DirectRegisterWindowWritesTheBoxWordAndLeavesThePanelAlone)
     m.ConnectUSB->click();
     ASSERT_EQ(m.ConnectUSB->text(), "Disconnect USB");
     m.Command1->click();
-    auto* w = p.forms.windowAs<kxtrxui::frmRegisters>("frmRegisters");
+    auto* w = p.forms.windowAs<kxeval::frmRegisters>("frmRegisters");
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
     for (int reg : {0, 1, 2, 3, 4, 5, 6, 9, 10, 11, 12, 13})
@@ -258,7 +258,7 @@ TEST(DirectRegisterWindow, TypingLimitsDoNotCutACaptionSetAtOpening)
     // A ten-character caption for the eight-character box.
     p.program.model().display.captions[13].text = "0x12345678";
     p.main().registermenu->trigger();
-    auto* w = p.forms.windowAs<kxtrxui::frmRegisters>("frmRegisters");
+    auto* w = p.forms.windowAs<kxeval::frmRegisters>("frmRegisters");
     ASSERT_NE(w, nullptr);
     QLineEdit* box13 = w->Text[13];
     EXPECT_EQ(box13->text(), "0x12345678");
@@ -290,10 +290,10 @@ TEST_F(Files, RegisterSaveWindowWritesTheBoxesOfTheDirectRegisterWindow)
 {
     Program p({}, board_.get());
     p.main().Command1->click();
-    auto* regs = p.forms.windowAs<kxtrxui::frmRegisters>("frmRegisters");
+    auto* regs = p.forms.windowAs<kxeval::frmRegisters>("frmRegisters");
     ASSERT_NE(regs, nullptr);
     regs->saveRegValues();
-    auto* save = p.forms.windowAs<kxtrxui::frmSaveReg>("frmSaveReg");
+    auto* save = p.forms.windowAs<kxeval::frmSaveReg>("frmSaveReg");
     ASSERT_NE(save, nullptr);
     EXPECT_EQ(save->Text1->text(), "KXR8853Settings.ini");
     save->setFolder(QString::fromStdString(dir_.string()));

@@ -26,7 +26,9 @@
 #include "kxtrxui/frmAGC.h"
 #include "kxtrxui/frmDemod.h"
 #include "kxtrxui/frmSWD.h"
-#include "kxtrxui/infoforms.h"
+#include "kxevalui/aboutform.h"
+#include "kxevalui/infoforms.h"
+#include "kxtrxui/portform.h"
 
 namespace {
 
@@ -434,7 +436,7 @@ TEST(InfoWindows, HelpWindowsShowTheirTextsExactly)
 {
     Program p;
     p.main().mnuRevHistory->trigger();
-    auto& rev = win<kxtrxui::revform>(p, "revform");
+    auto& rev = win<kxeval::revform>(p, "revform");
     EXPECT_EQ(rev.lines[17]->text(), "Rev 3.3                                    Silicon Rev4                      ");
     EXPECT_EQ(rev.lines[1]->text(), "Rev 2.0       March '06             New Silicon - Rev 1 ");
     EXPECT_EQ(rev.lines[11]->text(),
@@ -447,7 +449,7 @@ TEST(InfoWindows, HelpWindowsShowTheirTextsExactly)
     EXPECT_FALSE(p.forms.windowLoaded("revform"));
 
     p.main().mnuIBM->trigger();
-    auto& ibm = win<kxtrxui::IBMhelpform>(p, "IBMhelpform");
+    auto& ibm = win<kxeval::IBMhelpform>(p, "IBMhelpform");
     EXPECT_EQ(ibm.steps[7]->text(), "8. Check \"Enable Plug and Play\".");
     EXPECT_EQ(ibm.steps[8]->text(), "9. Check \"Never Use an Interupt\".");
     EXPECT_EQ(ibm.findChild<QPushButton*>(), nullptr);
@@ -456,7 +458,7 @@ TEST(InfoWindows, HelpWindowsShowTheirTextsExactly)
     EXPECT_FALSE(p.forms.windowLoaded("IBMhelpform"));
 
     p.main().mnuRev->trigger();
-    auto& about = win<kxtrxui::aboutform>(p, "aboutform");
+    auto& about = win<kxeval::aboutform>(p, "aboutform");
     EXPECT_EQ(about.lblRevision->text(), "REV 3.3 Release, June 2010");
     EXPECT_TRUE(about.Command1->isDefault());
     kx::forms::screenshotIfRequested(about, QStringLiteral("aboutform"));

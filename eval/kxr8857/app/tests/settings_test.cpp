@@ -25,7 +25,7 @@
 #include "kxtrxui/frmAGC.h"
 #include "kxr8857ui/frmIFCal.h"
 #include "kxtrxui/frmSWD.h"
-#include "kxtrxui/frmPowerdown.h"
+#include "kxevalui/frmPowerdown.h"
 #include "kxtrxui/synthform.h"
 
 namespace {

@@ -30,7 +30,7 @@
 #include "kxtrxui/frmAFC.h"
 #include "kxtrxui/frmAGC.h"
 #include "kxr8857ui/frmIFCal.h"
-#include "kxtrxui/frmPowerdown.h"
+#include "kxevalui/frmPowerdown.h"
 #include "kxtrxui/frmSWD.h"
 #include "kxtrxui/synthform.h"
 #include "kxr8857testing/transceiver_board.h"
@@ -84,7 +84,7 @@ SettingsShown settingsShown(P& p)
     number("synthform.txtpfd1", synth.txtpfd1->text());
     value("synthform.lblVCOdiv2", synth.lblVCOdiv2->value());
 
-    kxtrxui::frmPowerdown& bias = p.forms.bias();
+    kxeval::frmPowerdown& bias = p.forms.bias();
     value("frmPowerdown.HScrPABias", bias.HScrPABias->value());
     index("frmPowerdown.cmbMixerLinearity", bias.cmbMixerLinearity);
     if (bias.HScrVCOAdjust)
@@ -239,7 +239,7 @@ void awayFromPowerOn(P& p, int vcoIndex, const char* rf)
     m.HScroll2->setValue(12);
     m.cmbIFBW->setCurrentIndex(1);
     m.cmbIcp->setCurrentIndex(3);
-    kxtrxui::frmPowerdown& b = p.forms.bias();
+    kxeval::frmPowerdown& b = p.forms.bias();
     b.HScrPABias->setValue(3);
     b.cmbMixerLinearity->setCurrentIndex(1);
     emit b.cmbMixerLinearity->activated(1);

@@ -16,7 +16,7 @@
 #include "kxevalui/Pause.h"
 #include "kxevalui/frmClockOut.h"
 #include "kxr8857ui/frmPARamp.h"
-#include "kxtrxui/frmPowerdown.h"
+#include "kxevalui/frmPowerdown.h"
 #include "kxevalui/muxform.h"
 
 namespace kxr8857ui {
@@ -88,7 +88,7 @@ void Kxr8857Roles::updateClockout()
 
 void Kxr8857Roles::biasLoad()
 {
-    kxtrxui::frmPowerdown& w = forms().bias();
+    kxeval::frmPowerdown& w = forms().bias();
     // Each slider's own handler runs first when its position changes; the
     // labels set here follow it.
     const auto adjust = static_cast<int>(model_.fields.value(F::R1VcoAdjust));
@@ -126,7 +126,7 @@ void Kxr8857Roles::vcoAdjustChanged(int v)
 void Kxr8857Roles::vcoBiasChanged(int v)
 {
     setField(F::R1VcoBias, v);
-    kxtrxui::frmPowerdown& w = forms().bias();
+    kxeval::frmPowerdown& w = forms().bias();
     if (!w.lblVCObias)
         return;
     w.lblVCObias->setText(qs(kxr8857::vcoBiasCurrentLabel(v)));

@@ -21,7 +21,7 @@
 #include "kxtrxui/frmAFC.h"
 #include "kxtrxui/frmAGC.h"
 #include "kxr8857ui/frmIFCal.h"
-#include "kxtrxui/frmPowerdown.h"
+#include "kxevalui/frmPowerdown.h"
 #include "kxtrxui/frmSWD.h"
 #include "kxtrxui/synthform.h"
 
@@ -112,7 +112,7 @@ void Kxr8857Roles::exportSettings(const std::string& path)
     kxtrxui::Main& m = forms().main();
     // Dialogs that are not open are loaded hidden, and stay so.
     kxtrxui::synthform& s = forms().synth();
-    kxtrxui::frmPowerdown& b = forms().bias();
+    kxeval::frmPowerdown& b = forms().bias();
     auto text = [](const QString& t) { return t.toStdString(); };
     kxr8857::SettingsExport v;
     v.path = path;
@@ -179,7 +179,7 @@ void Kxr8857Roles::importSettings(const std::string& path)
     }
     // Each control is set from code, so that its own handler runs.
     kxtrxui::synthform& s = forms().synth();
-    kxtrxui::frmPowerdown& b = forms().bias();
+    kxeval::frmPowerdown& b = forms().bias();
     auto qs = [](const std::string& t) { return QString::fromStdString(t); };
     m.cmbVCO->setCurrentIndex(in.vcoIndex);
     s.lblVCOdiv2->setValue(in.divideBy2);

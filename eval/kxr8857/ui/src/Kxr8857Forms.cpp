@@ -22,6 +22,10 @@ Kxr8857Forms::~Kxr8857Forms()
     paRampFallback_.reset();
 }
 
-frmPARamp& Kxr8857Forms::paRamp() { return typed(QStringLiteral("frmPARamp"), paRampFallback_); }
+frmPARamp& Kxr8857Forms::paRamp()
+{
+    return typed(QStringLiteral("frmPARamp"), paRampFallback_,
+                 [this] { return std::make_unique<frmPARamp>(program(), *this); });
+}
 
 }  // namespace kxr8857ui

@@ -21,7 +21,8 @@
 #include "kxtrxui/Main.h"
 #include "kxr8857ui/frmIFCal.h"
 #include "kxtrxui/frmReadback.h"
-#include "kxtrxui/infoforms.h"
+#include "kxevalui/aboutform.h"
+#include "kxevalui/infoforms.h"
 #include "kxtrxui/synthform.h"
 #include "kxr8857testing/settings_round_trip.h"
 #include "kxr8857testing/transceiver_board.h"
@@ -97,12 +98,12 @@ TEST_F(NProgram, StartsWithItsOwnTextsAndDefaults)
     kx::forms::screenshotIfRequested(m, QStringLiteral("kxr8857n-Main"));
 
     m.mnuRev->trigger();
-    auto* about = p.forms.windowAs<kxtrxui::aboutform>(QStringLiteral("aboutform"));
+    auto* about = p.forms.windowAs<kxeval::aboutform>(QStringLiteral("aboutform"));
     ASSERT_NE(about, nullptr);
     EXPECT_EQ(about->lblRevision->text(), "REV 1.1 Release, June 2010");
     EXPECT_TRUE(about->lblDescription->text().contains("KXR8857-N"));
     m.mnuRevHistory->trigger();
-    auto* rev = p.forms.windowAs<kxtrxui::revform>(QStringLiteral("revform"));
+    auto* rev = p.forms.windowAs<kxeval::revform>(QStringLiteral("revform"));
     ASSERT_NE(rev, nullptr);
     ASSERT_EQ(rev->lines.size(), 2u);
     EXPECT_EQ(rev->lines[0]->text(), "Rev 1.0       January  '08          Silicon Rev 1");

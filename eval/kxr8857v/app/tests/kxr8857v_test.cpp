@@ -32,10 +32,11 @@
 #include "kxtrxui/Main.h"
 #include "kxtrxui/frmDemod.h"
 #include "kxr8857ui/frmIFCal.h"
-#include "kxtrxui/frmPowerdown.h"
+#include "kxevalui/frmPowerdown.h"
 #include "kxtrxui/frmReadback.h"
 #include "kxtrxui/frmTestModes.h"
-#include "kxtrxui/infoforms.h"
+#include "kxevalui/aboutform.h"
+#include "kxevalui/infoforms.h"
 #include "kxtrxui/synthform.h"
 #include "kxr8857testing/settings_round_trip.h"
 #include "kxr8857testing/transceiver_board.h"
@@ -129,11 +130,11 @@ TEST_F(VProgram, StartsWithItsOwnTextsAndPowerOnWords)
     kx::forms::screenshotIfRequested(m, QStringLiteral("kxr8857v-Main"));
 
     m.mnuRev->trigger();
-    auto* about = p.forms.windowAs<kxtrxui::aboutform>(QStringLiteral("aboutform"));
+    auto* about = p.forms.windowAs<kxeval::aboutform>(QStringLiteral("aboutform"));
     ASSERT_NE(about, nullptr);
     EXPECT_EQ(about->lblRevision->text(), "REV 1.1, August 2009");
     m.mnuRevHistory->trigger();
-    auto* rev = p.forms.windowAs<kxtrxui::revform>(QStringLiteral("revform"));
+    auto* rev = p.forms.windowAs<kxeval::revform>(QStringLiteral("revform"));
     ASSERT_NE(rev, nullptr);
     ASSERT_EQ(rev->lines.size(), 2u);
     EXPECT_EQ(rev->lines[1]->text(), "Rev 1.1       Aug '10                 Vista compatability Update");
@@ -410,7 +411,7 @@ TEST_F(VProgram, ClockOutAndBiasWindows)
     EXPECT_EQ(p.forms.clockOut().lblclkoutfrequency->text(), "1.97MHz");
 
     p.main().cmdAdvanced->click();
-    kxtrxui::frmPowerdown& b = p.forms.bias();
+    kxeval::frmPowerdown& b = p.forms.bias();
     EXPECT_EQ(b.windowTitle(), "Bias Settings");
     EXPECT_EQ(b.HScrVCOAdjust, nullptr);
     EXPECT_EQ(b.HScrVCObias, nullptr);
@@ -570,7 +571,7 @@ void otherwiseEverywhere(Program& p)
     s.txtVCOout1->setText(QStringLiteral("915"));
     s.CmdCalculate->click();
     s.Command1->click();
-    kxtrxui::frmPowerdown& b = p.forms.bias();
+    kxeval::frmPowerdown& b = p.forms.bias();
     b.HScrPABias->setValue(7);
     b.cmbMixerLinearity->setCurrentIndex(1);
     emit b.cmbMixerLinearity->activated(1);

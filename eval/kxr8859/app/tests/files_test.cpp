@@ -21,7 +21,7 @@
 #include "kxevalui/harness.h"
 #include "kxr8853ui/Kxr8853Main.h"
 #include "kxtrxui/EvalForms.h"
-#include "kxtrxui/frmPowerdown.h"
+#include "kxevalui/frmPowerdown.h"
 #include "kxtrxui/frmSWD.h"
 #include "kxtrxui/synthform.h"
 
@@ -109,7 +109,7 @@ TEST_F(Kxr8859Files, AStartUpFileRestoresEveryFieldAfterChanges)
     ASSERT_NE(swd, nullptr);
     swd->txtPreamble->setText("0xABCDE");
     swd->cmbPreamble->setCurrentIndex(1);
-    kxtrxui::frmPowerdown& b = h.forms.bias();
+    kxeval::frmPowerdown& b = h.forms.bias();
     b.HScrVCObias->setValue(3);
     b.cmbMixerLinearity->setCurrentIndex(1);
     h.program.mixerLinearityChosen(1);

@@ -26,9 +26,9 @@
 #include "kxr8853ui/Kxr8853Main.h"
 #include "kxtrxui/EvalForms.h"
 #include "kxtrxui/frmDemod.h"
-#include "kxtrxui/frmPowerdown.h"
+#include "kxevalui/frmPowerdown.h"
 #include "kxtrxui/frmReadback.h"
-#include "kxtrxui/frmRegisters.h"
+#include "kxevalui/frmRegisters.h"
 #include "kxtrxui/synthform.h"
 
 namespace {
@@ -252,7 +252,7 @@ TEST_F(Kxr8859Sim, DirectRegisterBoxWritesItsWordOnEitherBoard)
 {
     m().ConnectUSB->click();
     m().Command1->click();
-    auto& w = window<kxtrxui::frmRegisters>("frmRegisters");
+    auto& w = window<kxeval::frmRegisters>("frmRegisters");
     EXPECT_EQ(w.Text[0]->text(), "0x7295E470");
     EXPECT_EQ(w.Text[10]->text(), "0x0AA2A");
     EXPECT_EQ(w.Text[7]->text(), "007");
@@ -333,7 +333,7 @@ TEST_F(Kxr8859Sim, BiasButtonOpensBiasSettings)
     ASSERT_TRUE(bias->isVisibleTo(&m()));
     EXPECT_EQ(bias->text(), "  Bias Currents     VCO, LNA, Mixer");
     bias->click();
-    auto& b = window<kxtrxui::frmPowerdown>("frmPowerdown");
+    auto& b = window<kxeval::frmPowerdown>("frmPowerdown");
     EXPECT_TRUE(b.isVisible());
     EXPECT_EQ(b.windowTitle(), "Bias Settings");
     b.cmbMixerLinearity->setCurrentIndex(1);
@@ -372,7 +372,7 @@ TEST_F(Kxr8859Sim, BoardListEditedByHandWritesNothingButTheDirectWindowUsesUsb)
     EXPECT_TRUE(m().registerCaption(0)->isPending());
 
     m().Command1->click();
-    auto& w = window<kxtrxui::frmRegisters>("frmRegisters");
+    auto& w = window<kxeval::frmRegisters>("frmRegisters");
     w.cmd[0]->click();
     ASSERT_FALSE(usbWrites().empty());
     EXPECT_EQ(usbWrites().back(), 0x7295E470u);

@@ -9,7 +9,7 @@
 #include "kxr8853ui/Kxr8853Main.h"
 #include "kxr8853/dialogs.h"
 #include "kxtrxui/EvalForms.h"
-#include "kxtrxui/frmPowerdown.h"
+#include "kxevalui/frmPowerdown.h"
 #include "kxtrxui/frmSWD.h"
 #include "kxtrxui/synthform.h"
 #include "kxr8859/link_source.h"
@@ -135,7 +135,7 @@ void exportSettings(FileRoleContext& c, const std::string& path)
 {
     kxr8853ui::Kxr8853Main& m = c.main;
     kxtrxui::synthform& s = c.forms.synth();
-    kxtrxui::frmPowerdown& b = c.forms.bias();
+    kxeval::frmPowerdown& b = c.forms.bias();
     c.readPanel();
     kxr8859::SettingsExport v;
     v.path = path;

@@ -4,9 +4,9 @@
 #include "kxtrxui/TransceiverProgram.h"
 #include "kxtrxui/Main.h"
 #include "kxevalui/frmClockOut.h"
-#include "kxtrxui/frmPowerdown.h"
-#include "kxtrxui/frmRegisters.h"
-#include "kxtrxui/frmSaveReg.h"
+#include "kxevalui/frmPowerdown.h"
+#include "kxevalui/frmRegisters.h"
+#include "kxevalui/frmSaveReg.h"
 #include "kxtrxui/frmTestModes.h"
 #include "kxevalui/muxform.h"
 #include "kxtrxui/synthform.h"
@@ -15,7 +15,9 @@
 #include "kxtrxui/frmAGC.h"
 #include "kxtrxui/frmDemod.h"
 #include "kxtrxui/frmSWD.h"
-#include "kxtrxui/infoforms.h"
+#include "kxevalui/aboutform.h"
+#include "kxevalui/infoforms.h"
+#include "kxtrxui/portform.h"
 #include "kxtrxui/frmReadback.h"
 
 namespace kxtrxui {
@@ -29,20 +31,40 @@ EvalForms::EvalForms(TransceiverProgram& program, FormsServices services)
         [this] { return kxeval::leavingEntries(std::make_unique<frmTestModes>(program_, *this)); });
     provide(QStringLiteral("muxform"), [this] { return std::make_unique<kxeval::muxform>(program_, *this); });
     provide(QStringLiteral("frmClockOut"), [this] { return std::make_unique<kxeval::frmClockOut>(program_, *this); });
-    provide(QStringLiteral("frmPowerdown"), [this] { return std::make_unique<frmPowerdown>(program_, *this); });
+    provide(QStringLiteral("frmPowerdown"), [this] { return makeBiasWindow(); });
     // The receiver dialogs and the information and utility windows.
     provide(QStringLiteral("frmDemod"), [this] { return std::make_unique<frmDemod>(program_, *this); });
     provide(QStringLiteral("frmAFC"), [this] { return std::make_unique<frmAFC>(program_, *this); });
     provide(QStringLiteral("frmAGC"), [this] { return std::make_unique<frmAGC>(program_, *this); });
     provide(QStringLiteral("frmSWD"), [this] { return std::make_unique<frmSWD>(program_, *this); });
-    provide(QStringLiteral("aboutform"), [this] { return std::make_unique<aboutform>(*this); });
-    provide(QStringLiteral("revform"), [this] { return std::make_unique<revform>(*this); });
-    provide(QStringLiteral("IBMhelpform"), [this] { return std::make_unique<IBMhelpform>(*this); });
+    provide(QStringLiteral("aboutform"), [this] { return std::make_unique<kxeval::aboutform>(*this); });
+    provide(QStringLiteral("revform"), [this] {
+        const TransceiverConstants& c = program_.constants();
+        kxeval::revform::History history;
+        for (const TransceiverConstants::HistoryLine& line : c.revisionHistory)
+            history.emplace_back(line.text, line.indented);
+        return std::make_unique<kxeval::revform>(*this, c.revisionFrame, history);
+    });
+    provide(QStringLiteral("IBMhelpform"), [this] { return std::make_unique<kxeval::IBMhelpform>(*this); });
     provide(QStringLiteral("portform"), [this] { return std::make_unique<portform>(*this); });
     provide(QStringLiteral("conversionform"), [this] { return std::make_unique<kxeval::conversionform>(*this); });
     provide(QStringLiteral("frmReadback"), [this] { return std::make_unique<frmReadback>(program_, *this); });
-    provide(QStringLiteral("frmRegisters"), [this] { return std::make_unique<frmRegisters>(program_, *this); });
-    provide(QStringLiteral("frmSaveReg"), [this] { return std::make_unique<frmSaveReg>(program_, *this); });
+    provide(QStringLiteral("frmRegisters"), [this] {
+        return std::make_unique<kxeval::frmRegisters>(
+            program_, *this, program_.constants().registerWindow,
+            [this](int n, const std::string& boxText) { program_.directRegisterUpdate(n, boxText); });
+    });
+    provide(QStringLiteral("frmSaveReg"), [this] { return std::make_unique<kxeval::frmSaveReg>(program_, *this); });
+}
+
+std::unique_ptr<kxeval::frmPowerdown> EvalForms::makeBiasWindow()
+{
+    const TransceiverConstants& c = program_.constants();
+    kxeval::BiasWindowView view;
+    view.caption = c.biasCaption;
+    view.vcoFrame = c.vcoBiasSettings;
+    view.xtalBias = c.biasXtalSlider;
+    return std::make_unique<kxeval::frmPowerdown>(program_, *this, view, &program_);
 }
 
 EvalForms::~EvalForms()
@@ -77,8 +99,21 @@ frmTestModes& EvalForms::testModes() { return (*testModes_)(); }
 bool EvalForms::testModesLoaded() const { return testModes_->loaded(); }
 void EvalForms::unloadTestModes() { testModes_->unload(); }
 
-kxeval::muxform& EvalForms::mux() { return typed(QStringLiteral("muxform"), muxFallback_); }
-kxeval::frmClockOut& EvalForms::clockOut() { return typed(QStringLiteral("frmClockOut"), clockOutFallback_); }
-frmPowerdown& EvalForms::bias() { return typed(QStringLiteral("frmPowerdown"), biasFallback_); }
+kxeval::muxform& EvalForms::mux()
+{
+    return typed(QStringLiteral("muxform"), muxFallback_,
+                 [this] { return std::make_unique<kxeval::muxform>(program_, *this); });
+}
+
+kxeval::frmClockOut& EvalForms::clockOut()
+{
+    return typed(QStringLiteral("frmClockOut"), clockOutFallback_,
+                 [this] { return std::make_unique<kxeval::frmClockOut>(program_, *this); });
+}
+
+kxeval::frmPowerdown& EvalForms::bias()
+{
+    return typed(QStringLiteral("frmPowerdown"), biasFallback_, [this] { return makeBiasWindow(); });
+}
 
 }  // namespace kxtrxui

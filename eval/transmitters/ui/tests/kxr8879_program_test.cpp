@@ -30,8 +30,8 @@
 #include "kxevalui/harness.h"
 #include "kxevalui/muxform.h"
 #include "kxevalui/sim_fixture.h"
-#include "kxtrxui/frmPowerdown.h"
-#include "kxtrxui/frmRegisters.h"
+#include "kxevalui/frmPowerdown.h"
+#include "kxevalui/frmRegisters.h"
 #include "kxtx/kxr8879.h"
 #include "kxtxui/Kxr8879Main.h"
 #include "kxtxui/Kxr8879Program.h"
@@ -378,7 +378,7 @@ TEST(Kxr8879Dialogs, EachLauncherOpensItsWindow)
 TEST(Kxr8879Dialogs, BiasClockOutMuxAndTestModes)
 {
     Panel r;
-    auto& bias = r.window<kxtrxui::frmPowerdown>("frmPowerdown");
+    auto& bias = r.window<kxeval::frmPowerdown>("frmPowerdown");
     EXPECT_EQ(bias.lblVCOAdjust->text(), "Setting 0");
     EXPECT_EQ(bias.lblVCObias->text(), "Setting 5");
     EXPECT_EQ(bias.lblPABias->text(), "Setting 5   10 uA");
@@ -425,7 +425,7 @@ TEST(Kxr8879Dialogs, DirectRegisterBoxes)
 {
     Panel r;
     r.m().ConnectUSB->click();
-    auto& w = r.window<kxtrxui::frmRegisters>("frmRegisters");
+    auto& w = r.window<kxeval::frmRegisters>("frmRegisters");
     EXPECT_EQ(w.Text[3]->text(), "0x55A08F");
     EXPECT_EQ(w.Text[4], nullptr);
     struct Case {
@@ -491,7 +491,7 @@ TEST_F(Kxr8879Files, PowerOnRoundTripThroughTheMenu)
     r.synth().CmdCalculate->click();
     r.m().cmbModulation->setCurrentIndex(1);
     r.m().cmbIcp->setCurrentIndex(0);
-    r.window<kxtrxui::frmPowerdown>("frmPowerdown").HScrVCObias->setValue(9);
+    r.window<kxeval::frmPowerdown>("frmPowerdown").HScrVCObias->setValue(9);
     r.window<kxeval::frmClockOut>("frmClockOut").SelClockoutDivide->setValue(3);
     r.window<kxtxui::frmOtherFeatures>("frmOtherFeatures").TogLDP->setValue(false);
     r.m().mnuOpen->trigger();

@@ -7,6 +7,7 @@
 namespace kxeval {
 class muxform;
 class frmClockOut;
+class frmPowerdown;
 }  // namespace kxeval
 
 namespace kxtrxui {
@@ -14,7 +15,6 @@ namespace kxtrxui {
 class TransceiverProgram;
 class Main;
 class frmTestModes;
-class frmPowerdown;
 class synthform;
 
 using kxeval::FormsServices;
@@ -42,7 +42,7 @@ public:
     // the shared type instead of failing; the program's window is the one shown.
     kxeval::muxform& mux();
     kxeval::frmClockOut& clockOut();
-    frmPowerdown& bias();
+    kxeval::frmPowerdown& bias();
     bool muxLoaded() const { return windowLoaded(QStringLiteral("muxform")); }
     bool clockOutLoaded() const { return windowLoaded(QStringLiteral("frmClockOut")); }
     bool biasLoaded() const { return windowLoaded(QStringLiteral("frmPowerdown")); }
@@ -50,11 +50,20 @@ public:
 protected:
     std::unique_ptr<kxeval::EvalMain> makeMain() override;
     // The window provided under `name` as type W, or (when the program
-    // provided one of its own type) a hidden W held in `fallback`.
-    template <class W>
-    W& typed(const QString& name, std::unique_ptr<kx::forms::FormHolder<W>>& fallback);
+    // provided one of its own type) a hidden W made by `make`, held in `fallback`.
+    template <class W, class Make>
+    W& typed(const QString& name, std::unique_ptr<kx::forms::FormHolder<W>>& fallback, Make make)
+    {
+        if (W* w = windowAs<W>(name))
+            return *w;
+        if (!fallback)
+            fallback = std::make_unique<kx::forms::FormHolder<W>>(std::move(make));
+        return (*fallback)();
+    }
 
 private:
+    // The bias window with this program's parts; Return reassembles.
+    std::unique_ptr<kxeval::frmPowerdown> makeBiasWindow();
 
     TransceiverProgram& program_;
     Main* panel_ = nullptr;
@@ -62,18 +71,7 @@ private:
     std::unique_ptr<kx::forms::FormHolder<frmTestModes>> testModes_;
     std::unique_ptr<kx::forms::FormHolder<kxeval::muxform>> muxFallback_;
     std::unique_ptr<kx::forms::FormHolder<kxeval::frmClockOut>> clockOutFallback_;
-    std::unique_ptr<kx::forms::FormHolder<frmPowerdown>> biasFallback_;
+    std::unique_ptr<kx::forms::FormHolder<kxeval::frmPowerdown>> biasFallback_;
 };
-
-template <class W>
-W& EvalForms::typed(const QString& name, std::unique_ptr<kx::forms::FormHolder<W>>& fallback)
-{
-    if (W* w = windowAs<W>(name))
-        return *w;
-    if (!fallback)
-        fallback = std::make_unique<kx::forms::FormHolder<W>>(
-            [this] { return std::make_unique<W>(program_, *this); });
-    return (*fallback)();
-}
 
 }  // namespace kxtrxui

@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "kxevalui/EvalProgram.h"
+#include "kxevalui/BiasHandlers.h"
 #include "kxevalui/MuxClockOut.h"
+#include "kxevalui/RegisterWindow.h"
 #include "kxtrx/dialog_items.h"
 #include "kxtrx/readback_lines.h"
 
@@ -157,23 +159,7 @@ struct TransceiverConstants : kxeval::ProgramConstants {
     // The direct register window: presets of the boxes without a caption
     // (7, 8, 14, 15), the text of boxes 7-15 before loading, the warning, and
     // an extra button writing a fixed word (none when its caption is empty).
-    struct RegisterWindowParts {
-        std::string preset7 = "0x007";
-        std::string preset8 = "0x0008";
-        std::string preset14 = "0x0000000E";
-        std::string preset15 = "0x0000000F";
-        std::string blankText = " ";
-        std::string warning =
-            "WARNING : Direct Programming of the registers will not update the Graphical interface. "
-            "Programming of Registers 9 to 13 is not advised. The part should be reset to assume default "
-            "values for these registers  ";
-        int box13Limit = 8;
-        std::string fixedWordCaption;
-        std::uint32_t fixedWord = 0;
-        // The registers the window has boxes for (0 .. boxCount-1).
-        int boxCount = 16;
-    };
-    RegisterWindowParts registerWindow;
+    kxeval::RegisterWindowParts registerWindow;
 };
 
 // The register rows of the transceiver front panel (R0-R6, R9-R13).
@@ -233,17 +219,6 @@ public:
     virtual void testDacChecked(bool on) = 0;
     virtual void testDacGainChanged(int gain) = 0;
     virtual void testModesReturn() = 0;
-};
-
-class BiasHandlers {
-public:
-    virtual ~BiasHandlers() = default;
-    virtual void biasLoad() = 0;
-    virtual void vcoAdjustChanged(int v) = 0;
-    virtual void vcoBiasChanged(int v) = 0;
-    virtual void xtalBiasChanged(int v) = 0;
-    virtual void paBiasChanged(int v) = 0;
-    virtual void mixerLinearityChosen(int index) = 0;
 };
 
 class PaRampHandlers {
@@ -348,7 +323,7 @@ class TransceiverProgram : public kxeval::EvalProgram,
                            public SynthHandlers,
                            public TestModesHandlers,
                            public kxeval::MuxClockOutHandlers,
-                           public BiasHandlers,
+                           public kxeval::BiasHandlers,
                            public PaRampHandlers,
                            public ReceiverHandlers,
                            public ReadbackHandlers,

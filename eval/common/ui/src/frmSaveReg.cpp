@@ -1,4 +1,4 @@
-#include "kxtrxui/frmSaveReg.h"
+#include "kxevalui/frmSaveReg.h"
 
 #include <QDir>
 #include <QGridLayout>
@@ -11,15 +11,15 @@
 #include <QVBoxLayout>
 
 #include "kxeval/register_file.h"
-#include "kxtrxui/EvalForms.h"
-#include "kxtrxui/TransceiverProgram.h"
-#include "kxtrxui/Main.h"
+#include "kxevalui/EvalForms.h"
+#include "kxevalui/EvalMain.h"
+#include "kxevalui/EvalProgram.h"
 #include "kxevalui/Widgets.h"
-#include "kxtrxui/frmRegisters.h"
+#include "kxevalui/frmRegisters.h"
 
-namespace kxtrxui {
+namespace kxeval {
 
-frmSaveReg::frmSaveReg(TransceiverProgram& program, EvalForms& forms)
+frmSaveReg::frmSaveReg(EvalProgram& program, EvalForms& forms)
     : kx::forms::Form(&forms.main()), program_(program), forms_(forms)
 {
     setObjectName(QStringLiteral("frmSaveReg"));
@@ -98,4 +98,4 @@ void frmSaveReg::Command1_Click()
 
 void frmSaveReg::cmdCloseRegSave_Click() { unload(); }
 
-}  // namespace kxtrxui
+}  // namespace kxeval

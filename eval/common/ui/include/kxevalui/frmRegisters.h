@@ -13,38 +13,25 @@
 #include <vector>
 
 #include "kx/forms/form.h"
-#include "kxtrxui/TransceiverProgram.h"
+#include "kxevalui/RegisterWindow.h"
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
 namespace kxeval {
+
 class EvalForms;
 class EvalProgram;
-}
-
-namespace kxtrxui {
-
-class EvalForms;
-class TransceiverProgram;
-
-// The direct register window of a program outside the transceiver family:
-// its boxes (each opens with its register's caption), their labels, the
-// warning, an "Update All" button, and how a box's text becomes a word
-// (nothing: the box is refused with a message and nothing is sent).
-struct DirectRegisterView {
-    std::vector<std::string> labels;
-    std::string warning;
-    bool updateAll = false;
-    std::function<std::optional<std::uint32_t>(std::string_view)> word;
-};
 
 class frmRegisters : public kx::forms::Form {
     Q_OBJECT
 public:
-    frmRegisters(TransceiverProgram& program, EvalForms& forms);
-    frmRegisters(kxeval::EvalProgram& program, kxeval::EvalForms& forms, DirectRegisterView view);
+    // The transceivers' sixteen boxes; an Update button hands its box's text
+    // to `update` (the program's role).
+    using UpdateRole = std::function<void(int n, const std::string& boxText)>;
+    frmRegisters(EvalProgram& program, EvalForms& forms, const RegisterWindowParts& parts, UpdateRole update);
+    frmRegisters(EvalProgram& program, EvalForms& forms, DirectRegisterView view);
 
     void Form_Load() override;
     // Update button n (0-15).
@@ -65,11 +52,11 @@ public:
     QPushButton* Command1 = nullptr;  // the fixed-word button, when the program has it
 
 private:
-    kxeval::EvalProgram& program_;
-    kxeval::EvalForms& forms_;
+    EvalProgram& program_;
+    EvalForms& forms_;
     std::optional<DirectRegisterView> view_;  // none: the transceivers' sixteen boxes
-    TransceiverConstants::RegisterWindowParts parts_;  // the transceivers' presets and fixed word
-    TransceiverProgram* transceiver_ = nullptr;        // its Update buttons go through the program's role
+    RegisterWindowParts parts_;  // the transceivers' presets and fixed word
+    UpdateRole update_;          // their Update buttons go through the program's role
 };
 
-}  // namespace kxtrxui
+}  // namespace kxeval

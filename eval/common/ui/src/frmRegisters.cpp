@@ -1,4 +1,4 @@
-#include "kxtrxui/frmRegisters.h"
+#include "kxevalui/frmRegisters.h"
 
 #include <algorithm>
 
@@ -13,12 +13,12 @@
 
 #include "kxeval/captions.h"
 #include "kxeval/register_file.h"
-#include "kxtrxui/EvalForms.h"
-#include "kxtrxui/TransceiverProgram.h"
-#include "kxtrxui/Main.h"
+#include "kxevalui/EvalForms.h"
+#include "kxevalui/EvalMain.h"
+#include "kxevalui/EvalProgram.h"
 #include "kxevalui/Widgets.h"
 
-namespace kxtrxui {
+namespace kxeval {
 
 namespace {
 
@@ -41,16 +41,16 @@ const char* const kLabels[16] = {
 
 }  // namespace
 
-frmRegisters::frmRegisters(TransceiverProgram& program, EvalForms& forms)
-    : kx::forms::Form(&forms.main()), program_(program), forms_(forms), parts_(program.constants().registerWindow),
-      transceiver_(&program)
+frmRegisters::frmRegisters(EvalProgram& program, EvalForms& forms, const RegisterWindowParts& windowParts,
+                           UpdateRole update)
+    : kx::forms::Form(&forms.main()), program_(program), forms_(forms), parts_(windowParts), update_(std::move(update))
 {
     setObjectName(QStringLiteral("frmRegisters"));
     setWindowTitle(QStringLiteral("Directly Program Registers"));
     auto* outer = new QVBoxLayout(this);
     auto* g = new QGridLayout;
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    const TransceiverConstants::RegisterWindowParts& parts = parts_;
+    const RegisterWindowParts& parts = parts_;
     for (int n = 0; n < 16; ++n) {
         auto* box = new QLineEdit(n <= 6 ? QStringLiteral("0xZZZZZZZZ") : QString::fromStdString(parts.blankText), this);
         box->setObjectName(QStringLiteral("Text%1").arg(n));
@@ -93,7 +93,7 @@ frmRegisters::frmRegisters(TransceiverProgram& program, EvalForms& forms)
     connect(cmdReturn, &QPushButton::clicked, this, [this] { cmdReturn_Click(); });
 }
 
-frmRegisters::frmRegisters(kxeval::EvalProgram& program, kxeval::EvalForms& forms, DirectRegisterView view)
+frmRegisters::frmRegisters(EvalProgram& program, EvalForms& forms, DirectRegisterView view)
     : kx::forms::Form(&forms.main()), program_(program), forms_(forms), view_(std::move(view))
 {
     setObjectName(QStringLiteral("frmRegisters"));
@@ -146,7 +146,7 @@ void frmRegisters::Form_Load()
         return;
     }
     const auto& captions = program_.registerModel().display.captions;
-    const TransceiverConstants::RegisterWindowParts& parts = parts_;
+    const RegisterWindowParts& parts = parts_;
     auto put = [this, &parts](int n, const QString& text) {
         setBoxText(Text[static_cast<std::size_t>(n)], typingLimit(n, parts.box13Limit), text);
     };
@@ -168,8 +168,8 @@ void frmRegisters::cmd_Click(int n)
     if (!Text[static_cast<std::size_t>(n)])
         return;
     const std::string text = Text[static_cast<std::size_t>(n)]->text().toStdString();
-    if (transceiver_) {
-        transceiver_->directRegisterUpdate(n, text);
+    if (update_) {
+        update_(n, text);
         return;
     }
     const std::optional<std::uint32_t> word = view_->word(text);
@@ -197,4 +197,4 @@ void frmRegisters::updateAllBoxes()
 
 void frmRegisters::saveRegValues() { forms_.showWindow(QStringLiteral("frmSaveReg"), QStringLiteral("Save Reg Values"), true); }
 
-}  // namespace kxtrxui
+}  // namespace kxeval

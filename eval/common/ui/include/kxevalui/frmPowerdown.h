@@ -6,6 +6,7 @@
 #include <string>
 
 #include "kx/forms/form.h"
+#include "kxevalui/BiasHandlers.h"
 
 class QComboBox;
 class QLabel;
@@ -13,33 +14,17 @@ class QPushButton;
 class QScrollBar;
 
 namespace kxeval {
+
 class EvalForms;
-}
-
-namespace kxtrxui {
-
-class BiasHandlers;
-class EvalForms;
-class TransceiverProgram;
-
-// The parts of the bias window a program has; the defaults are the
-// transceivers' window.
-struct BiasWindowView {
-    std::string caption = "Bias Settings";
-    bool vcoFrame = true;
-    std::string vcoCaption = "VCO Settings";
-    bool xtalBias = true;
-    bool mixerLinearity = true;
-    int paBiasMax = 3;
-};
+class EvalProgram;
 
 class frmPowerdown : public kx::forms::Form {
     Q_OBJECT
 public:
-    frmPowerdown(TransceiverProgram& program, EvalForms& forms);
-    // A program of another family: its own bias handlers and parts; Return
-    // only unloads the window.
-    frmPowerdown(BiasHandlers& handlers, kxeval::EvalForms& forms, const BiasWindowView& view);
+    // Return reassembles the register words of `reassembling` (a transceiver
+    // program); without one it only unloads the window.
+    frmPowerdown(BiasHandlers& handlers, EvalForms& forms, const BiasWindowView& view,
+                 EvalProgram* reassembling = nullptr);
 
     void Form_Load() override;
     void Command1_Click();
@@ -61,7 +46,7 @@ private:
     void build(const BiasWindowView& view);
 
     BiasHandlers& handlers_;
-    TransceiverProgram* program_ = nullptr;  // reassembles on Return
+    EvalProgram* program_ = nullptr;  // reassembles on Return
 };
 
-}  // namespace kxtrxui
+}  // namespace kxeval

@@ -1,21 +1,16 @@
-#include "kxtrxui/infoforms.h"
+#include "kxevalui/infoforms.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "kxtrxui/EvalForms.h"
-#include "kxtrxui/TransceiverProgram.h"
-#include "kxtrxui/Main.h"
+#include "kxevalui/EvalForms.h"
+#include "kxevalui/EvalMain.h"
 #include "kxevalui/Widgets.h"
 
-namespace kxtrxui {
-
-using kxeval::makeCloseButton;
-using kxeval::makePlainLabel;
+namespace kxeval {
 
 const std::array<RevisionLine, 19>& revisionLines()
 {
@@ -71,24 +66,13 @@ std::vector<std::pair<std::string, bool>> sharedHistory()
 
 }  // namespace
 
-revform::revform(EvalForms& forms) : kx::forms::Form(&forms.main())
+revform::revform(EvalForms& forms, const std::string& frameCaption, const History& history)
+    : kx::forms::Form(&forms.main())
 {
-    const TransceiverConstants& c = forms.program().constants();
-    std::vector<std::pair<std::string, bool>> text = sharedHistory();
-    if (!c.revisionHistory.empty()) {
-        text.clear();
-        for (const auto& line : c.revisionHistory)
-            text.emplace_back(line.text, line.indented);
-    }
-    build(c.revisionFrame, text);
+    build(frameCaption, history.empty() ? sharedHistory() : history);
 }
 
-revform::revform(kxeval::EvalForms& forms, const std::string& frameCaption) : kx::forms::Form(&forms.main())
-{
-    build(frameCaption, sharedHistory());
-}
-
-void revform::build(const std::string& frameCaption, const std::vector<std::pair<std::string, bool>>& text)
+void revform::build(const std::string& frameCaption, const History& text)
 {
     setObjectName(QStringLiteral("revform"));
     setWindowTitle(QStringLiteral("Help / Information"));
@@ -114,7 +98,7 @@ void revform::build(const std::string& frameCaption, const std::vector<std::pair
     v->addWidget(Command1);
 }
 
-IBMhelpform::IBMhelpform(kxeval::EvalForms& forms) : kx::forms::Form(&forms.main())
+IBMhelpform::IBMhelpform(EvalForms& forms) : kx::forms::Form(&forms.main())
 {
     setObjectName(QStringLiteral("IBMhelpform"));
     setWindowTitle(QStringLiteral("IBM Thinkpad Help"));
@@ -132,23 +116,4 @@ IBMhelpform::IBMhelpform(kxeval::EvalForms& forms) : kx::forms::Form(&forms.main
     }
 }
 
-portform::portform(EvalForms& forms) : kx::forms::Form(&forms.main())
-{
-    setObjectName(QStringLiteral("portform"));
-    setWindowTitle(QStringLiteral("Port Connector"));
-    auto* v = new QVBoxLayout(this);
-    v->addWidget(makePlainLabel("Choose which active port the cable is conected to on the PC:", this));
-    optLPT1 = kxeval::named(new QRadioButton(QStringLiteral("LPT1 (The usual choice) "), this), "optLPT1");
-    optLPT2 = kxeval::named(new QRadioButton(QStringLiteral("LPT2"), this), "optLPT2");
-    optPRN = kxeval::named(new QRadioButton(QStringLiteral("PRN"), this), "optPRN");
-    v->addWidget(optLPT1);
-    v->addWidget(optLPT2);
-    v->addWidget(optPRN);
-    Command1 = kxeval::named(new QPushButton(QStringLiteral("Load Now"), this), "Command1");
-    Command1->setDefault(true);
-    v->addWidget(Command1);
-    Command2 = makeCloseButton(this, "Return to Front Panel", "Command2");
-    v->addWidget(Command2);
-}
-
-}  // namespace kxtrxui
+}  // namespace kxeval

@@ -11,15 +11,15 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 
-namespace kxtrxui {
+namespace kxeval {
 
 class EvalForms;
-class TransceiverProgram;
+class EvalProgram;
 
 class frmSaveReg : public kx::forms::Form {
     Q_OBJECT
 public:
-    frmSaveReg(TransceiverProgram& program, EvalForms& forms);
+    frmSaveReg(EvalProgram& program, EvalForms& forms);
 
     void Form_Load() override;
     // The folder whose files File1 lists.
@@ -40,9 +40,9 @@ public:
 private:
     void refreshFiles();
 
-    TransceiverProgram& program_;
+    EvalProgram& program_;
     EvalForms& forms_;
     QString folder_;
 };
 
-}  // namespace kxtrxui
+}  // namespace kxeval

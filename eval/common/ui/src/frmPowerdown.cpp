@@ -1,4 +1,4 @@
-#include "kxtrxui/frmPowerdown.h"
+#include "kxevalui/frmPowerdown.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -9,12 +9,12 @@
 #include <QVBoxLayout>
 
 #include "kxeval/dialog_texts.h"
-#include "kxtrxui/EvalForms.h"
-#include "kxtrxui/TransceiverProgram.h"
-#include "kxtrxui/Main.h"
+#include "kxevalui/EvalForms.h"
+#include "kxevalui/EvalMain.h"
+#include "kxevalui/EvalProgram.h"
 #include "kxevalui/Widgets.h"
 
-namespace kxtrxui {
+namespace kxeval {
 
 namespace {
 
@@ -30,18 +30,9 @@ void addSlider(QGridLayout* g, int row, const QString& caption, QScrollBar* bar,
 
 }  // namespace
 
-frmPowerdown::frmPowerdown(TransceiverProgram& program, EvalForms& forms)
-    : kx::forms::Form(&forms.main()), handlers_(program), program_(&program)
-{
-    BiasWindowView view;
-    view.caption = program.constants().biasCaption;
-    view.vcoFrame = program.constants().vcoBiasSettings;
-    view.xtalBias = program.constants().biasXtalSlider;
-    build(view);
-}
-
-frmPowerdown::frmPowerdown(BiasHandlers& handlers, kxeval::EvalForms& forms, const BiasWindowView& view)
-    : kx::forms::Form(&forms.main()), handlers_(handlers)
+frmPowerdown::frmPowerdown(BiasHandlers& handlers, EvalForms& forms, const BiasWindowView& view,
+                           EvalProgram* reassembling)
+    : kx::forms::Form(&forms.main()), handlers_(handlers), program_(reassembling)
 {
     build(view);
 }
@@ -120,4 +111,4 @@ void frmPowerdown::Command1_Click()
         program_->assembleRegisters();
 }
 
-}  // namespace kxtrxui
+}  // namespace kxeval
