@@ -300,7 +300,7 @@ void Kxr8853Roles::writeHostIni(const std::string& path, bool withMacDefaults)
         in.captions[static_cast<std::size_t>(reg)] = model_.display.captions[static_cast<std::size_t>(reg)].text;
     // The host's link runs with lock mode 2 ("SWD On - Free Running"): the
     // file's R4 has it, and the field keeps it once the file is written.
-    kxr8853::FieldSet withLock2 = model_.fields;
+    kxr8853::Kxr8853Fields withLock2 = model_.fields;
     withLock2.set(F::R4LockMode, 2);
     in.captions[4] = kxeval::captionText(withLock2.word(4));
     in.inductor = m.chkInductor->isChecked();

@@ -155,7 +155,7 @@ TEST_F(Files, WhatCannotConvertStopsTheExportBeforeAnythingChanges)
         Program p({}, board_.get());
         c.spoil(p);
         p.messages.clear();
-        const kxr8857::FieldSet fields = p.program.model().fields;
+        const kxr8857::Kxr8857Fields fields = p.program.model().fields;
         const std::string r0 = p.caption(0);
         const std::string path = file("refused.ini");
         answer(p, {path});
@@ -218,7 +218,7 @@ TEST_F(Files, DirectRegisterWindowWritesTheBoxWordAndLeavesThePanelAlone)
     std::array<kxr8857::Caption, 16> captions{};
     for (std::size_t i = 0; i < 16; ++i)
         captions[i] = p.captionOf(static_cast<int>(i));
-    const kxr8857::FieldSet fields = p.program.model().fields;
+    const kxr8857::Kxr8857Fields fields = p.program.model().fields;
     sim_->clearCalls();
     w->cmd[14]->click();
     EXPECT_EQ(sim_->chipRegister(14), 14u);

@@ -52,7 +52,7 @@ std::int32_t adjustK4fsk(std::int32_t k) {
     return k;
 }
 
-DataRateResult dataRateChange(const ModulationEntries& entries, FieldSet& fields, SharedValues& values) {
+DataRateResult dataRateChange(const ModulationEntries& entries, Kxr8857Fields& fields, SharedValues& values) {
     DataRateResult res;
     const std::string& rateText = entries.dataRate;
     if (rateText.empty() || rateText.size() > 6 || !kx::IsNumeric(rateText)) return res;
@@ -218,7 +218,7 @@ DataRateResult dataRateChange(const ModulationEntries& entries, FieldSet& fields
     return res;
 }
 
-DeviationResult deviationChange(const ModulationEntries& entries, FieldSet& fields, SharedValues& values) {
+DeviationResult deviationChange(const ModulationEntries& entries, Kxr8857Fields& fields, SharedValues& values) {
     DeviationResult res;
     const std::string& text = entries.deviation;
     if (text.empty() || text.size() > entries.deviationChars) return res;

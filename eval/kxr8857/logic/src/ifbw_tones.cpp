@@ -41,7 +41,7 @@ int ifbwToneRow(const IfbwToneTable& table, std::uint32_t ifBandwidthField) {
                                                 : static_cast<int>(table.rows.size()) - 1;
 }
 
-IfbwToneResult applyIfbwToneRule(const IfbwToneTable& table, int index, float crystalMHz, FieldSet& fields) {
+IfbwToneResult applyIfbwToneRule(const IfbwToneTable& table, int index, float crystalMHz, Kxr8857Fields& fields) {
     IfbwToneResult r;
     const std::vector<FieldWrite> writes = ifbwToneWrites(table, index, crystalMHz);
     if (writes.empty()) return r;

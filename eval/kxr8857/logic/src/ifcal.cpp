@@ -98,7 +98,7 @@ std::string toneLabel(float crystalMHz, int divider) {
     return kx::NumText(kx::Round(kxeval::singleAsDecimal(crystalMHz) * 1000 / (2.0 * divider), 1));
 }
 
-IfCalBoxResult ifCalBoxChanged(IfCalBox box, std::string_view text, FieldSet& fields) {
+IfCalBoxResult ifCalBoxChanged(IfCalBox box, std::string_view text, Kxr8857Fields& fields) {
     IfCalBoxResult r;
     if (text.empty() || text.size() > 3) return r;
     r.acted = true;
@@ -111,7 +111,7 @@ IfCalBoxResult ifCalBoxChanged(IfCalBox box, std::string_view text, FieldSet& fi
     return r;
 }
 
-AutoCalcResult autoCalculateTones(float crystalMHz, FieldSet& fields) {
+AutoCalcResult autoCalculateTones(float crystalMHz, Kxr8857Fields& fields) {
     AutoCalcResult r;
     const double crystal = kxeval::singleAsDecimal(crystalMHz);
     ToneSettings t;
@@ -150,7 +150,7 @@ int ifAdjustPosition(std::uint32_t adjustField) {
     return adjustField >= 32 ? static_cast<int>(adjustField) : 31 - static_cast<int>(adjustField);
 }
 
-CalibrationResult coarseCalibration(FieldSet& fields, const CalibrationPorts& ports) {
+CalibrationResult coarseCalibration(Kxr8857Fields& fields, const CalibrationPorts& ports) {
     CalibrationResult r;
     r.ran = true;
     Writer w{ports, {}};
@@ -170,7 +170,7 @@ CalibrationResult coarseCalibration(FieldSet& fields, const CalibrationPorts& po
     return r;
 }
 
-CalibrationResult fineCalibration(const IfCalBoxes& boxes, FieldSet& fields, const CalibrationPorts& ports,
+CalibrationResult fineCalibration(const IfCalBoxes& boxes, Kxr8857Fields& fields, const CalibrationPorts& ports,
                                   const FineCalRule& rule) {
     CalibrationResult r;
     if (rule.lowerToneGuard && fields.value(F::R6LowerTone) > 127) {
@@ -210,7 +210,7 @@ CalibrationResult fineCalibration(const IfCalBoxes& boxes, FieldSet& fields, con
     return r;
 }
 
-CalibrationResult updateRegister5(FieldSet& fields, const CalibrationPorts& ports) {
+CalibrationResult updateRegister5(Kxr8857Fields& fields, const CalibrationPorts& ports) {
     CalibrationResult r;
     r.ran = true;
     fields.set(F::R5IfCalEnable, 0);
@@ -224,7 +224,7 @@ CalibrationResult updateRegister5(FieldSet& fields, const CalibrationPorts& port
     return r;
 }
 
-CalibrationResult fineCalWorkaround(float crystalMHz, FieldSet& fields, const CalibrationPorts& ports) {
+CalibrationResult fineCalWorkaround(float crystalMHz, Kxr8857Fields& fields, const CalibrationPorts& ports) {
     CalibrationResult r;
     const double crystal = kxeval::singleAsDecimal(crystalMHz);
     const double upper = kx::Round(crystal / 0.2294);

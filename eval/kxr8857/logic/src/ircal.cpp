@@ -53,21 +53,21 @@ IrRfPlan planImageTone(const IrRfEntries& entries, float crystalMHz, float demod
     return p;
 }
 
-void selectInternalIrSource(FieldSet& fields) {
+void selectInternalIrSource(Kxr8857Fields& fields) {
     fields.setAll({write(F::R6IrCalSource, 3), write(F::R6FineCalEnable, 0)});
 }
 
 std::string irChannelText(double rfMHz) { return kxeval::fmt(rfMHz, "0.000000") + " MHz"; }
 std::string irImageText(double rfMHz) { return kxeval::fmt(rfMHz - 0.2, "0.000000") + " MHz"; }
 
-void setIrPoint(FieldSet& fields, int gain, int phase, int mode) {
+void setIrPoint(Kxr8857Fields& fields, int gain, int phase, int mode) {
     fields.setAll({write(F::R5IrGainSign, gain < 0 ? 1 : 0), write(F::R5IrGainMagnitude, std::abs(gain)),
                    write(F::R5IrPhaseSign, phase < 0 ? 1 : 0), write(F::R5IrPhaseMagnitude, std::abs(phase)),
                    write(F::R5IrMode, mode)});
 }
 
 std::optional<double> readIrRssi(RegisterModel& model, const CalibrationPorts& ports) {
-    FieldSet& f = model.fields;
+    Kxr8857Fields& f = model.fields;
     const std::uint32_t mode = f.value(F::R7ReadbackMode), select = f.value(F::R7AdcSelect),
                         enable = f.value(F::R7ReadbackEnable);
     f.setAll({write(F::R7ReadbackMode, 1), write(F::R7AdcSelect, 0), write(F::R7ReadbackEnable, 1)});
@@ -112,7 +112,7 @@ IrSearchResult runIrSearch(const IrSearchEntries& e, RegisterModel& model, const
     if (!res.messages.empty()) return res;
     res.ran = true;
 
-    FieldSet& f = model.fields;
+    Kxr8857Fields& f = model.fields;
     const F irFields[] = {F::R5IrPhaseMagnitude, F::R5IrPhaseSign, F::R5IrGainMagnitude, F::R5IrGainSign,
                           F::R5IrMode};
     std::uint32_t before[5];

@@ -29,7 +29,7 @@ const GainRow* gainRow(std::int32_t code) {
 
 }  // namespace
 
-bool chooseReadbackKind(int index, FieldSet& fields) {
+bool chooseReadbackKind(int index, Kxr8857Fields& fields) {
     const auto k = kxeval::readbackKindBits(index);
     if (!k) return false;
     return fields.setAll({write(F::R7ReadbackMode, k->mode), write(F::R7AdcSelect, k->select)}) ==

@@ -25,7 +25,7 @@ kxeval::Message box(kxeval::MessageKind kind, std::string text)
 
 kxeval::Message refusal(std::string text) { return box(kxeval::MessageKind::Refusal, std::move(text)); }
 
-std::int32_t fieldValue(const FieldSet& fields, F f) { return static_cast<std::int32_t>(fields.value(f)); }
+std::int32_t fieldValue(const Kxr8857Fields& fields, F f) { return static_cast<std::int32_t>(fields.value(f)); }
 
 // The discriminator value for K: CInt(K x demod clock (MHz) x 10^6 / 400000);
 // nothing when it is beyond a 16-bit number.
@@ -47,7 +47,7 @@ std::string discriminatorRefusal(std::int32_t k)
 }
 
 // K and the discriminator with its labels, or nothing stored when refused.
-DemodStep applyK(std::int32_t k, FieldSet& fields, SharedValues& values, std::string_view tooWide)
+DemodStep applyK(std::int32_t k, Kxr8857Fields& fields, SharedValues& values, std::string_view tooWide)
 {
     DemodStep step;
     step.messages = storeDiscriminator(k, fields, values, tooWide);
@@ -79,7 +79,7 @@ std::optional<std::int32_t> cint(double x)
     }
 }
 
-BoxResult storeOrRefuse(FieldSet& fields, F f, std::int64_t v, std::int64_t most, const char* text)
+BoxResult storeOrRefuse(Kxr8857Fields& fields, F f, std::int64_t v, std::int64_t most, const char* text)
 {
     BoxResult r;
     if (v > most || !fields.set(f, v)) {
@@ -105,7 +105,7 @@ void kParityWrites(std::int32_t k, std::vector<FieldWrite>& w)
 
 // ---------------------------------------------------------------- demodulator
 
-CorrelatorLabels correlatorLabels(std::int32_t k, const FieldSet& fields, const SharedValues& values)
+CorrelatorLabels correlatorLabels(std::int32_t k, const Kxr8857Fields& fields, const SharedValues& values)
 {
     CorrelatorLabels l;
     l.k = kx::NumText(k);
@@ -123,7 +123,7 @@ CorrelatorLabels correlatorLabels(std::int32_t k, const FieldSet& fields, const 
     return l;
 }
 
-kxeval::Messages storeDiscriminator(std::int32_t k, FieldSet& fields, const SharedValues& values, std::string_view tooWide)
+kxeval::Messages storeDiscriminator(std::int32_t k, Kxr8857Fields& fields, const SharedValues& values, std::string_view tooWide)
 {
     kxeval::Messages out;
     const auto d = discriminatorFor(k, values.demodClockMHz);
@@ -142,7 +142,7 @@ kxeval::Messages storeDiscriminator(std::int32_t k, FieldSet& fields, const Shar
     return out;
 }
 
-DemodStep discriminatorChosen(int index, FieldSet& fields, SharedValues& values, std::string_view tooWide)
+DemodStep discriminatorChosen(int index, Kxr8857Fields& fields, SharedValues& values, std::string_view tooWide)
 {
     if (index >= 0 && index <= 3)
         values.discriminatorMultiplier = static_cast<std::int16_t>(index + 1);
@@ -154,7 +154,7 @@ DemodStep discriminatorChosen(int index, FieldSet& fields, SharedValues& values,
     return applyK(*k, fields, values, tooWide);
 }
 
-DemodStep kUp(FieldSet& fields, SharedValues& values, std::string_view tooWide)
+DemodStep kUp(Kxr8857Fields& fields, SharedValues& values, std::string_view tooWide)
 {
     const std::int32_t k = values.correlatorK + 1;
     if (k > std::numeric_limits<std::int16_t>::max())
@@ -166,7 +166,7 @@ DemodStep kUp(FieldSet& fields, SharedValues& values, std::string_view tooWide)
     return applyK(k, fields, values, tooWide);
 }
 
-DemodStep kDown(FieldSet& fields, SharedValues& values, std::string_view tooWide)
+DemodStep kDown(Kxr8857Fields& fields, SharedValues& values, std::string_view tooWide)
 {
     if (values.correlatorK <= 1)
         return {};
@@ -178,12 +178,12 @@ DemodStep kDown(FieldSet& fields, SharedValues& values, std::string_view tooWide
     return applyK(k, fields, values, tooWide);
 }
 
-std::string postDemodFieldLabel(const FieldSet& fields)
+std::string postDemodFieldLabel(const Kxr8857Fields& fields)
 {
     return "R4_DB(20:29) = " + kx::NumText(fields.value(F::R4PostDemod));
 }
 
-PostDemodResult postDemodChange(std::string_view text, FieldSet& fields, const SharedValues& values)
+PostDemodResult postDemodChange(std::string_view text, Kxr8857Fields& fields, const SharedValues& values)
 {
     PostDemodResult r;
     if (text.empty() || text.size() > 3 || !kx::IsNumeric(text))
@@ -217,7 +217,7 @@ PostDemodResult postDemodChange(std::string_view text, FieldSet& fields, const S
     return r;
 }
 
-DemodDividers demodDividers(const FieldSet& fields, const SharedValues& values, std::string_view mainDemodBw)
+DemodDividers demodDividers(const Kxr8857Fields& fields, const SharedValues& values, std::string_view mainDemodBw)
 {
     DemodDividers d;
     const double crystal = singleAsDecimal(values.crystalMHz);
@@ -251,7 +251,7 @@ DemodDividers demodDividers(const FieldSet& fields, const SharedValues& values, 
 
 // ---------------------------------------------------------------- AFC
 
-BoxResult afcRangeChange(std::string_view text, FieldSet& fields)
+BoxResult afcRangeChange(std::string_view text, Kxr8857Fields& fields)
 {
     const auto v = shortEntry(text, 3);
     if (!v)
@@ -269,7 +269,7 @@ BoxResult afcRangeChange(std::string_view text, FieldSet& fields)
     return r;
 }
 
-BoxResult afcScalingChange(std::string_view text, FieldSet& fields)
+BoxResult afcScalingChange(std::string_view text, Kxr8857Fields& fields)
 {
     const auto v = shortEntry(text, 4);
     const auto n = v ? cint(*v) : std::nullopt;
@@ -285,7 +285,7 @@ std::string afcCaption(bool enabled) { return enabled ? "On" : "OFF"; }
 namespace {
 
 // A threshold box: 1 or 2 characters, at most `most`.
-BoxResult thresholdChange(std::string_view text, FieldSet& fields, F f, int most, const char* tooHigh)
+BoxResult thresholdChange(std::string_view text, Kxr8857Fields& fields, F f, int most, const char* tooHigh)
 {
     const auto v = shortEntry(text, 2);
     const auto n = v ? cint(*v) : std::nullopt;
@@ -296,12 +296,12 @@ BoxResult thresholdChange(std::string_view text, FieldSet& fields, F f, int most
 
 }  // namespace
 
-BoxResult agcLowChange(std::string_view text, FieldSet& fields)
+BoxResult agcLowChange(std::string_view text, Kxr8857Fields& fields)
 {
     return thresholdChange(text, fields, F::R9AgcLow, kAgcLowMax, "Max AGC Low Threshold setting is 63");
 }
 
-BoxResult agcHighChange(std::string_view text, FieldSet& fields)
+BoxResult agcHighChange(std::string_view text, Kxr8857Fields& fields)
 {
     return thresholdChange(text, fields, F::R9AgcHigh, kAgcHighMax, "Max AGC High Threshold setting is 80");
 }
@@ -332,7 +332,7 @@ std::optional<std::string> agcCaption(std::uint32_t mode)
 
 // ---------------------------------------------------------------- sync word
 
-BoxResult dplChange(std::string_view text, FieldSet& fields)
+BoxResult dplChange(std::string_view text, Kxr8857Fields& fields)
 {
     const auto v = shortEntry(text, 4);
     const auto n = v ? cint(*v) : std::nullopt;
@@ -343,7 +343,7 @@ BoxResult dplChange(std::string_view text, FieldSet& fields)
     return r;
 }
 
-BoxResult matchingErrorsChange(std::string_view text, FieldSet& fields)
+BoxResult matchingErrorsChange(std::string_view text, Kxr8857Fields& fields)
 {
     std::int32_t n = 0;
     if (!text.empty()) {
@@ -360,7 +360,7 @@ BoxResult matchingErrorsChange(std::string_view text, FieldSet& fields)
     return r;
 }
 
-BoxResult syncPatternChange(std::string_view text, FieldSet& fields)
+BoxResult syncPatternChange(std::string_view text, Kxr8857Fields& fields)
 {
     const char* const tooLong = "The sync word pattern holds at most 6 hex digits (24 bits).";
     const double v = hexTextToValue(text);

@@ -43,7 +43,7 @@ std::optional<Entries> checkEntries(const SynthEntries& e, SynthResult& res) {
 
 // Band and divide-by-2 decision; nothing when RF is outside the VCO range
 // (the message is added).
-std::optional<bool> bandDivideBy2(double rf, const FieldSet& fields, const SynthRule& rule, SynthResult& res) {
+std::optional<bool> bandDivideBy2(double rf, const Kxr8857Fields& fields, const SynthRule& rule, SynthResult& res) {
     if (fields.value(F::R1ExternalInductor) == 0) {
         for (const SynthRule::Band& b : rule.internalBands)
             if (b.rf.holds(rf)) return b.divideBy2;
@@ -79,7 +79,7 @@ struct Boxes {
 // around `synth` (the synthesizer frequency, or the RF box's value when the
 // channel was not worked out).
 void storeDividers(const Boxes& b, double synth, std::int16_t n, std::int32_t frac, bool divideBy2,
-                   bool fromCalculate, FieldSet& fields, SharedValues& values, SynthResult& res) {
+                   bool fromCalculate, Kxr8857Fields& fields, SharedValues& values, SynthResult& res) {
     SynthDisplay& d = res.display;
     d.mainRf = b.rf + "MHz";
     d.mainPfd = b.pfd + "MHz";
@@ -120,7 +120,7 @@ void storeDividers(const Boxes& b, double synth, std::int16_t n, std::int32_t fr
 // Displays and the common tail once N and FRAC are known.
 void finish(double pfd, float crystal, std::int16_t n, std::int32_t frac, bool divideBy2,
             bool showFstep, bool rfBoxFollowsChannel, const std::string& rfBoxIn, const SynthRule& rule,
-            FieldSet& fields, SharedValues& values, SynthResult& res) {
+            Kxr8857Fields& fields, SharedValues& values, SynthResult& res) {
     const bool rx = fields.value(F::R0Rx) != 0;
     const bool external = fields.value(F::R1ExternalInductor) != 0;
     SynthDisplay& d = res.display;
@@ -141,7 +141,7 @@ void finish(double pfd, float crystal, std::int16_t n, std::int32_t frac, bool d
 }
 
 // The synthesizer from the desired RF: divide-by-2, N, FRAC, displays, tail.
-void updateSynthRf(double rf, double pfd, float crystal, FieldSet& fields, SharedValues& values,
+void updateSynthRf(double rf, double pfd, float crystal, Kxr8857Fields& fields, SharedValues& values,
                    const SynthRule& rule, SynthResult& res) {
     const auto div2 = bandDivideBy2(rf, fields, rule, res);
     if (!div2) return;
@@ -234,7 +234,7 @@ namespace {
 
 // What the rule sets from one crystal (tones, AFC scaling), all or none; the
 // first that does not fit when none.
-std::optional<FieldWrite> storeTones(float crystalMHz, const SynthRule& rule, FieldSet& fields) {
+std::optional<FieldWrite> storeTones(float crystalMHz, const SynthRule& rule, Kxr8857Fields& fields) {
     const ToneAndAfc t = toneAndAfc(crystalMHz, rule);
     std::vector<FieldWrite> writes;
     if (rule.ifbwTones)
@@ -249,7 +249,7 @@ std::optional<FieldWrite> storeTones(float crystalMHz, const SynthRule& rule, Fi
 
 }  // namespace
 
-SynthResult calculateSynth(const SynthEntries& entries, FieldSet& input, SharedValues& stored,
+SynthResult calculateSynth(const SynthEntries& entries, Kxr8857Fields& input, SharedValues& stored,
                            const SynthRule& rule) {
     SynthResult res;
     const auto e = checkEntries(entries, res);
@@ -257,7 +257,7 @@ SynthResult calculateSynth(const SynthEntries& entries, FieldSet& input, SharedV
     // Worked out on copies and kept only when no part of it is refused, so
     // raw R, the R field, N, FRAC, the shared frequencies and the tones always
     // come from one calculation.
-    FieldSet fields = input;
+    Kxr8857Fields fields = input;
     SharedValues values = stored;
     const double rf = e->rf;
     double pfd = e->pfd;
@@ -327,7 +327,7 @@ SynthResult calculateSynth(const SynthEntries& entries, FieldSet& input, SharedV
     return res;
 }
 
-SynthResult stepFrac(bool up, const FracStepEntries& entries, FieldSet& fields, SharedValues& values,
+SynthResult stepFrac(bool up, const FracStepEntries& entries, Kxr8857Fields& fields, SharedValues& values,
                      const SynthRule& rule) {
     SynthResult res;
     const auto nText = readBox(entries.lblN);

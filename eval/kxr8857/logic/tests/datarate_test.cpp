@@ -22,7 +22,7 @@ protected:
         EXPECT_TRUE(fields.set(F::R4Demodulator, demod));
         return deviationChange(ModulationEntries{dev, rate, true, 2}, fields, values);
     }
-    FieldSet fields{kxr8857Layout()};
+    Kxr8857Fields fields{kxr8857Layout()};
     SharedValues values;
 };
 
@@ -53,7 +53,7 @@ TEST_F(DataRate, WorkedExamples) {
         {"1", "9.6", 3, "0.9009", 3, 21, nullptr, nullptr, -1, 28, 459, 0, 0, 59, 0, 0, 0, 0, 0},
     };
     for (const auto& c : cases) {
-        FieldSet f(kxr8857Layout());
+        Kxr8857Fields f(kxr8857Layout());
         SharedValues v;
         ASSERT_TRUE(f.set(F::R4Demodulator, c.demod));
         ASSERT_TRUE(f.set(F::R13PathMemory, 1));
@@ -179,7 +179,7 @@ TEST_F(DataRate, GatesChangeNothingAndSayNothing) {
         {"0", "4"}, {"0.0", "4"}, {"-", "4"}, {".", "4"},
     };
     for (const auto& c : cases) {
-        FieldSet f(kxr8857Layout());
+        Kxr8857Fields f(kxr8857Layout());
         SharedValues v;
         const auto r = deviationChange(ModulationEntries{c.dev, c.rate, true, -1}, f, v);
         SCOPED_TRACE(std::string(c.dev) + " / " + c.rate);
@@ -222,7 +222,7 @@ TEST_F(DataRate, RefusedEntriesSayWhyAndChangeNothing) {
         {"2", "3.5e38", true, aboveMaximum},
     };
     for (const auto& c : cases) {
-        FieldSet f(kxr8857Layout());
+        Kxr8857Fields f(kxr8857Layout());
         SharedValues v;
         v.pfdMHz = c.pfd;
         ASSERT_TRUE(f.set(F::R4Demodulator, 1));
@@ -295,7 +295,7 @@ TEST_F(DataRate, IfFilterAndSeqDividesAreClamped) {
 
 TEST_F(DataRate, DividesBeyondTheirFieldsAreRefused) {
     // A tiny deviation drives the demodulator divide past 15.
-    FieldSet f(kxr8857Layout());
+    Kxr8857Fields f(kxr8857Layout());
     SharedValues v;
     auto r = deviationChange(ModulationEntries{"0.2", "4", true, -1}, f, v);
     EXPECT_EQ(r.lblFskDev, "0.3003");

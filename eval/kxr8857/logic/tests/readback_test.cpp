@@ -97,7 +97,7 @@ TEST(Readback, AnswerThatNeverReachedTheBoardShowsNoValue) {
 }
 
 TEST(Readback, KindsSetModeAndSelect) {
-    FieldSet f{kxr8857Layout()};
+    Kxr8857Fields f{kxr8857Layout()};
     const int expected[kReadbackKinds][2] = {{1, 0}, {1, 1}, {1, 2}, {1, 3}, {0, 0}, {2, 0}, {3, 0}};
     for (int i = 0; i < kReadbackKinds; ++i) {
         ASSERT_TRUE(chooseReadbackKind(i, f));

@@ -32,7 +32,7 @@ struct Demod : ::testing::Test {
         return out;
     }
 
-    FieldSet fields{kxr8857Layout()};
+    Kxr8857Fields fields{kxr8857Layout()};
     SharedValues values;
 };
 
@@ -192,12 +192,12 @@ struct BoxCase {
     const char* message;  // nullptr: none
 };
 
-void runBoxes(BoxResult (*handler)(std::string_view, FieldSet&), F f, std::uint32_t start,
+void runBoxes(BoxResult (*handler)(std::string_view, Kxr8857Fields&), F f, std::uint32_t start,
               std::initializer_list<BoxCase> cases)
 {
     for (const BoxCase& c : cases) {
         SCOPED_TRACE(c.text);
-        FieldSet fields{kxr8857Layout()};
+        Kxr8857Fields fields{kxr8857Layout()};
         fields.set(f, start);
         const BoxResult r = handler(c.text, fields);
         EXPECT_EQ(r.stored, c.stored >= 0);
@@ -220,7 +220,7 @@ TEST(ReceiverBoxes, AfcRange)
               {"0", 0, nullptr}, {"25.5", -1, nullptr}, {"0.25", -1, nullptr},
               {"128", -1, "Max AFC Range setting is 255"}, {"abc", -1, nullptr}, {"-1", -1, nullptr},
               {"", -1, nullptr}});
-    FieldSet fields{kxr8857Layout()};
+    Kxr8857Fields fields{kxr8857Layout()};
     EXPECT_EQ(afcRangeChange("30", fields).label, "= 60");
     kx::SetDecimalSeparator(0);
 }

@@ -21,7 +21,7 @@ protected:
     SynthResult calc(const char* rf, const char* pfd = "19.68", const char* crystal = "19.68") {
         return calculateSynth(SynthEntries{rf, pfd, crystal}, fields, values);
     }
-    FieldSet fields{kxr8857Layout()};
+    Kxr8857Fields fields{kxr8857Layout()};
     SharedValues values;
 };
 
@@ -49,7 +49,7 @@ TEST_F(Synth, WorkedExamples) {
         {"433.92", true, 44, 2864, true, "433.920039 MHz", "433.820039 MHz", "Fstep = 300.29 Hz", "433.920000MHz"},
     };
     for (const auto& c : cases) {
-        FieldSet f(kxr8857Layout());
+        Kxr8857Fields f(kxr8857Layout());
         SharedValues v;
         ASSERT_TRUE(f.set(F::R0Rx, c.rx ? 1 : 0));
         const auto r = calculateSynth(SynthEntries{c.rf, "19.68", "19.68"}, f, v);
@@ -84,7 +84,7 @@ TEST_F(Synth, WorkedExamples) {
 
 TEST_F(Synth, BandEdgesAreOutsideAndLeaveTheDividers) {
     for (const char* rf : {"840", "960", "420", "480", "600", "100"}) {
-        FieldSet f(kxr8857Layout());
+        Kxr8857Fields f(kxr8857Layout());
         SharedValues v;
         ASSERT_TRUE(f.set(F::R6UpperTone, 1));
         const auto r = calculateSynth(SynthEntries{rf, "19.68", "19.68"}, f, v);
@@ -144,7 +144,7 @@ TEST_F(Synth, EntriesThatAreNotPositiveNumbersAreRefused) {
         {{"869.5", "19.68", "0"}, "Invalid entry in Crystal Frequency.", SynthBox::Crystal},
     };
     for (const auto& c : cases) {
-        FieldSet f(kxr8857Layout());
+        Kxr8857Fields f(kxr8857Layout());
         SharedValues v;
         ASSERT_TRUE(f.set(F::R6UpperTone, 1));
         const auto r = calculateSynth(c.e, f, v);
@@ -215,7 +215,7 @@ TEST_F(Synth, ARefusedCalculationChangesNothing) {
         {"200", "1.9", "1.9", true, "R10 AFC scaling field"},  // 4415
     };
     for (const auto& c : cases) {
-        FieldSet f(kxr8857Layout());
+        Kxr8857Fields f(kxr8857Layout());
         SharedValues v;
         ASSERT_TRUE(f.set(F::R1ExternalInductor, c.external ? 1 : 0));
         ASSERT_TRUE(calculateSynth(SynthEntries{c.external ? "300" : "869.5", "19.68", "19.68"}, f, v).dividersStored);

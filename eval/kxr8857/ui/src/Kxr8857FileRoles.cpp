@@ -55,7 +55,7 @@ void Kxr8857Roles::writeHostIni(const std::string& path, bool withMacDefaults)
         return;
     }
 
-    const kxr8857::FieldSet savedFields = model_.fields;
+    const kxr8857::Kxr8857Fields savedFields = model_.fields;
     const kxr8857::SharedValues savedValues = values_;
     const kxr8857::RegisterDisplay savedDisplay = model_.display;
     const std::uint8_t savedSelector = model_.selector;
@@ -92,7 +92,7 @@ void Kxr8857Roles::writeHostIni(const std::string& path, bool withMacDefaults)
         in.captions[static_cast<std::size_t>(reg)] = model_.display.captions[static_cast<std::size_t>(reg)].text;
     // The host's link runs with SWD mode 2: the file's R12 has it, and the
     // field keeps it once the file is written.
-    kxr8857::FieldSet withSwd2 = model_.fields;
+    kxr8857::Kxr8857Fields withSwd2 = model_.fields;
     withSwd2.set(F::R12SwdMode, 2);
     in.captions[12] = kxr8857::captionText(withSwd2.word(12));
     in.paLevel = m.HScroll2->value();

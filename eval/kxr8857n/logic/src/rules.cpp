@@ -44,7 +44,7 @@ kxr8857::FineCalRule fineCalRule()
     return rule;
 }
 
-kxr8857::CalibrationResult fineCalibration(const kxr8857::IfCalBoxes& boxes, kxr8857::FieldSet& fields,
+kxr8857::CalibrationResult fineCalibration(const kxr8857::IfCalBoxes& boxes, kxr8857::Kxr8857Fields& fields,
                                            const kxr8857::CalibrationPorts& ports)
 {
     return kxr8857::fineCalibration(boxes, fields, ports, fineCalRule());

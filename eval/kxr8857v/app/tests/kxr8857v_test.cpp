@@ -269,7 +269,7 @@ TEST_F(VProgram, SynthesizerRangesAndMessages)
     // From about 39.91 MHz the lower tone divide would be 256: refused whole.
     s.lblVCOdiv2->setValue(false);
     p.messages.clear();
-    const kxr8857::FieldSet before = p.program.model().fields;
+    const kxr8857::Kxr8857Fields before = p.program.model().fields;
     enter(s, "868", "39.95", "39.95");
     ASSERT_GE(p.messages.count(), 1u);
     EXPECT_TRUE(p.messages.last().text.contains("not changed"));
@@ -707,7 +707,7 @@ TEST_F(VSettings, OtherChipsFilesChangeNothing)
         SCOPED_TRACE(file);
         Program p({}, board_.get());
         p.main().cmbIFBW->setCurrentIndex(0);
-        const kxr8857::FieldSet before = p.program.model().fields;
+        const kxr8857::Kxr8857Fields before = p.program.model().fields;
         pickFile(p, file);
         p.messages.clear();
         p.main().mnuOpen->trigger();

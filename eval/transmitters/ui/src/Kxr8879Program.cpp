@@ -104,7 +104,7 @@ std::unique_ptr<kxeval::EvalMain> Kxr8879Program::createMain(kxeval::EvalForms& 
 {
     auto m = std::make_unique<Kxr8879Main>(*this, forms);
     for (int reg = 0; reg < 4; ++reg)
-        if (kxeval::CaptionLabel* l = m->registerCaption(reg))
+        if (kx::forms::RegisterCaption* l = m->registerCaption(reg))
             l->setWrittenColour(kx::forms::colour::ButtonFace);
     return m;
 }

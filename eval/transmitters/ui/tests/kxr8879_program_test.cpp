@@ -328,7 +328,7 @@ std::vector<std::string> opened(Panel& r, const std::vector<std::string>& printe
 TEST(Kxr8879Dialogs, EachLauncherOpensItsWindow)
 {
     using M = Kxr8879Main;
-    const auto click = [](kxeval::ClickLabel* M::*label) {
+    const auto click = [](kx::forms::ClickLabel* M::*label) {
         return [label](M& m) { QTest::mouseClick(m.*label, Qt::LeftButton); };
     };
     const auto press = [](QPushButton* M::*button) { return [button](M& m) { (m.*button)->click(); }; };

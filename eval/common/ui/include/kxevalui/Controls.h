@@ -1,4 +1,5 @@
-// The control types the shared windows use, in one place.
+// The names the front-panel skeleton (EvalMain) still gives the control types;
+// every other window names kx::forms::Toggle, RegisterCaption and ClickLabel.
 #pragma once
 
 #include "kx/forms/clicklabel.h"

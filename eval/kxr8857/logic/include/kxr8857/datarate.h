@@ -42,7 +42,7 @@ struct DeviationResult {
 // and the R4 demodulator field. A negative rate is refused as too low and a
 // rate beyond what a number holds as too high; 0 and other rates above 75 are
 // ignored without a message.
-DataRateResult dataRateChange(const ModulationEntries& entries, FieldSet& fields,
+DataRateResult dataRateChange(const ModulationEntries& entries, Kxr8857Fields& fields,
                               SharedValues& values);
 
 // Main.TxtFSKdev_Change: the deviation code and actual deviation, then the data rate.
@@ -51,7 +51,7 @@ DataRateResult dataRateChange(const ModulationEntries& entries, FieldSet& fields
 // too large"), is refused: the code and actual deviation stay, and the data
 // rate runs on them. A box still being typed (not a number yet, or 0) changes
 // nothing and stops the data rate too.
-DeviationResult deviationChange(const ModulationEntries& entries, FieldSet& fields,
+DeviationResult deviationChange(const ModulationEntries& entries, Kxr8857Fields& fields,
                                 SharedValues& values);
 
 // The 4FSK adjustment of the correlator K.

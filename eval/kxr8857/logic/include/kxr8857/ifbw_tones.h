@@ -35,7 +35,7 @@ struct IfbwToneResult {
 // divides and the dwell, or none of them when one does not fit its field
 // (a refusal says which). An index without a row changes nothing, silently.
 // Writes nothing to the chip.
-IfbwToneResult applyIfbwToneRule(const IfbwToneTable& table, int index, float crystalMHz, FieldSet& fields);
+IfbwToneResult applyIfbwToneRule(const IfbwToneTable& table, int index, float crystalMHz, Kxr8857Fields& fields);
 
 // The field writes of the row of `index` at `crystalMHz` (none for an index
 // without a row); a divide that cannot be worked out is -1, which no field

@@ -55,7 +55,7 @@ struct IfCalBoxResult {
     bool stored = false;
     kxeval::Messages messages;
 };
-IfCalBoxResult ifCalBoxChanged(IfCalBox box, std::string_view text, FieldSet& fields);
+IfCalBoxResult ifCalBoxChanged(IfCalBox box, std::string_view text, Kxr8857Fields& fields);
 
 // Auto Calculate: the datasheet's dividers for the crystal and a dwell of 40;
 // all three or, when a divider does not fit, none and a message.
@@ -68,7 +68,7 @@ struct AutoCalcResult {
     std::optional<ToneSettings> settings;
     kxeval::Messages messages;
 };
-AutoCalcResult autoCalculateTones(float crystalMHz, FieldSet& fields);
+AutoCalcResult autoCalculateTones(float crystalMHz, Kxr8857Fields& fields);
 
 // The manual adjustment slider (0-63): the R5 adjust field and its label.
 struct SliderView {
@@ -89,7 +89,7 @@ struct CalibrationResult {
     bool r4Restored = false;             // the workaround wrote R4 back
 };
 
-CalibrationResult coarseCalibration(FieldSet& fields, const CalibrationPorts& ports);
+CalibrationResult coarseCalibration(Kxr8857Fields& fields, const CalibrationPorts& ports);
 // The three boxes' texts are checked before anything is written.
 struct IfCalBoxes {
     std::string dwell, upper, lower;
@@ -103,9 +103,9 @@ struct FineCalRule {
     bool everyBadBox = false;
     bool textMessage = false;
 };
-CalibrationResult fineCalibration(const IfCalBoxes& boxes, FieldSet& fields, const CalibrationPorts& ports,
+CalibrationResult fineCalibration(const IfCalBoxes& boxes, Kxr8857Fields& fields, const CalibrationPorts& ports,
                                   const FineCalRule& rule = {});
-CalibrationResult updateRegister5(FieldSet& fields, const CalibrationPorts& ports);
-CalibrationResult fineCalWorkaround(float crystalMHz, FieldSet& fields, const CalibrationPorts& ports);
+CalibrationResult updateRegister5(Kxr8857Fields& fields, const CalibrationPorts& ports);
+CalibrationResult fineCalWorkaround(float crystalMHz, Kxr8857Fields& fields, const CalibrationPorts& ports);
 
 }  // namespace kxr8857

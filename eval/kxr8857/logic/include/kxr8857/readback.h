@@ -20,7 +20,7 @@ using kxeval::readbackItems;
 
 // Sets the R7 readback mode and ADC select fields of kind `index`; false (and
 // nothing changed) for an index outside 0-6.
-bool chooseReadbackKind(int index, FieldSet& fields);
+bool chooseReadbackKind(int index, Kxr8857Fields& fields);
 
 // The received level, its gain code and ADC count of an RSSI word.
 struct RssiReading {

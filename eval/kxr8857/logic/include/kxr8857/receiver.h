@@ -38,7 +38,7 @@ struct CorrelatorLabels {
     std::string centre;
     friend bool operator==(const CorrelatorLabels&, const CorrelatorLabels&) = default;
 };
-CorrelatorLabels correlatorLabels(std::int32_t k, const FieldSet& fields, const SharedValues& values);
+CorrelatorLabels correlatorLabels(std::int32_t k, const Kxr8857Fields& fields, const SharedValues& values);
 
 struct DemodStep {
     kxeval::Messages messages;
@@ -49,18 +49,18 @@ struct DemodStep {
 // The discriminator value for K into R4 with K's parity. A value above 660
 // warns and is stored; one above 1023 (or beyond a 16-bit number) is refused
 // and nothing is stored.
-kxeval::Messages storeDiscriminator(std::int32_t k, FieldSet& fields, const SharedValues& values,
+kxeval::Messages storeDiscriminator(std::int32_t k, Kxr8857Fields& fields, const SharedValues& values,
                             std::string_view tooWide = kDiscriminatorTooWide);
 
 // The discriminator list's entry `index`: the multiplier, then (correlator
 // demodulator and a deviation above 0) K from the deviation, R4 and the labels.
-DemodStep discriminatorChosen(int index, FieldSet& fields, SharedValues& values,
+DemodStep discriminatorChosen(int index, Kxr8857Fields& fields, SharedValues& values,
                               std::string_view tooWide = kDiscriminatorTooWide);
 // K one up or one down. K never goes below 1 nor beyond 16 bits; with a
 // deviation above 0 the discriminator and labels follow the new K, and a
 // refused discriminator value leaves K as it was.
-DemodStep kUp(FieldSet& fields, SharedValues& values, std::string_view tooWide = kDiscriminatorTooWide);
-DemodStep kDown(FieldSet& fields, SharedValues& values, std::string_view tooWide = kDiscriminatorTooWide);
+DemodStep kUp(Kxr8857Fields& fields, SharedValues& values, std::string_view tooWide = kDiscriminatorTooWide);
+DemodStep kDown(Kxr8857Fields& fields, SharedValues& values, std::string_view tooWide = kDiscriminatorTooWide);
 
 // The desired post-demodulator bandwidth box. Acts on 1 to 3 characters that
 // read as a number; a negative entry or one whose setting is above 1023 is
@@ -72,10 +72,10 @@ struct PostDemodResult {
     std::string mainLabel;    // Main's lblDemodBW
     std::string fieldLabel;   // lblDemodBW_disp
 };
-PostDemodResult postDemodChange(std::string_view text, FieldSet& fields, const SharedValues& values);
+PostDemodResult postDemodChange(std::string_view text, Kxr8857Fields& fields, const SharedValues& values);
 
 // "R4_DB(20:29) = " and the post-demodulator field value.
-std::string postDemodFieldLabel(const FieldSet& fields);
+std::string postDemodFieldLabel(const Kxr8857Fields& fields);
 
 // The divider boxes and their clock labels as the dialog opens, and its
 // achieved-bandwidth label from Main's post-demodulator caption. A divider of
@@ -86,7 +86,7 @@ struct DemodDividers {
     std::string demodBandwidth;  // the dialog's lblDemodBW
     friend bool operator==(const DemodDividers&, const DemodDividers&) = default;
 };
-DemodDividers demodDividers(const FieldSet& fields, const SharedValues& values, std::string_view mainDemodBw);
+DemodDividers demodDividers(const Kxr8857Fields& fields, const SharedValues& values, std::string_view mainDemodBw);
 
 // ---------------------------------------------------------------- AFC
 
@@ -99,9 +99,9 @@ struct BoxResult {
 };
 
 // The range box: 1 to 3 characters, kHz, in steps of 0.5 kHz (label "= n").
-BoxResult afcRangeChange(std::string_view text, FieldSet& fields);
+BoxResult afcRangeChange(std::string_view text, Kxr8857Fields& fields);
 // The scaling box: 1 to 4 characters.
-BoxResult afcScalingChange(std::string_view text, FieldSet& fields);
+BoxResult afcScalingChange(std::string_view text, Kxr8857Fields& fields);
 // Main's Command8 caption for the AFC enable bit.
 std::string afcCaption(bool enabled);
 
@@ -111,8 +111,8 @@ inline constexpr int kAgcLowMax = 63;
 inline constexpr int kAgcHighMax = 80;
 
 // The threshold boxes: 1 or 2 characters.
-BoxResult agcLowChange(std::string_view text, FieldSet& fields);
-BoxResult agcHighChange(std::string_view text, FieldSet& fields);
+BoxResult agcLowChange(std::string_view text, Kxr8857Fields& fields);
+BoxResult agcHighChange(std::string_view text, Kxr8857Fields& fields);
 // Return's warnings for the two boxes (high first); an entry that is not a
 // number counts as outside the limits.
 kxeval::Messages agcReturnWarnings(std::string_view lowText, std::string_view highText);
@@ -121,9 +121,9 @@ std::optional<std::string> agcCaption(std::uint32_t mode);
 
 // ---------------------------------------------------------------- sync word
 
-BoxResult dplChange(std::string_view text, FieldSet& fields);
-BoxResult matchingErrorsChange(std::string_view text, FieldSet& fields);
-BoxResult syncPatternChange(std::string_view text, FieldSet& fields);
+BoxResult dplChange(std::string_view text, Kxr8857Fields& fields);
+BoxResult matchingErrorsChange(std::string_view text, Kxr8857Fields& fields);
+BoxResult syncPatternChange(std::string_view text, Kxr8857Fields& fields);
 // Main's Command11 caption for a SWD mode; nothing for another value.
 std::optional<std::string> swdCaption(std::uint32_t mode);
 

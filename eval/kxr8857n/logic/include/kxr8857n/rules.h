@@ -25,7 +25,7 @@ const kxr8857::SynthRule& synthRule();
 // cal bits set, register 6 written, then register 5. No lower-tone guard.
 // How that Do Fine Cal checks the boxes (the -N and -V programs' fineCalRule()).
 kxr8857::FineCalRule fineCalRule();
-kxr8857::CalibrationResult fineCalibration(const kxr8857::IfCalBoxes& boxes, kxr8857::FieldSet& fields,
+kxr8857::CalibrationResult fineCalibration(const kxr8857::IfCalBoxes& boxes, kxr8857::Kxr8857Fields& fields,
                                            const kxr8857::CalibrationPorts& ports);
 
 }  // namespace kxr8857n

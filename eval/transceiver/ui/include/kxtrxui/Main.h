@@ -4,7 +4,9 @@
 #pragma once
 
 #include "kxevalui/EvalMain.h"
-#include "kxevalui/Controls.h"
+#include "kx/forms/clicklabel.h"
+#include "kx/forms/regcaption.h"
+#include "kx/forms/toggle.h"
 
 class QAction;
 class QComboBox;

@@ -3,7 +3,9 @@
 #pragma once
 
 #include "kx/forms/form.h"
-#include "kxevalui/Controls.h"
+#include "kx/forms/clicklabel.h"
+#include "kx/forms/regcaption.h"
+#include "kx/forms/toggle.h"
 
 class QComboBox;
 class QGroupBox;

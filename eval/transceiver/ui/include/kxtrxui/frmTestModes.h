@@ -4,7 +4,9 @@
 
 #include "kx/forms/form.h"
 
-#include "kxevalui/Controls.h"
+#include "kx/forms/clicklabel.h"
+#include "kx/forms/regcaption.h"
+#include "kx/forms/toggle.h"
 
 class QCheckBox;
 class QComboBox;

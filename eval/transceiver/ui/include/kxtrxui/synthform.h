@@ -6,7 +6,9 @@
 
 #include "kx/forms/form.h"
 
-#include "kxevalui/Controls.h"
+#include "kx/forms/clicklabel.h"
+#include "kx/forms/regcaption.h"
+#include "kx/forms/toggle.h"
 
 class QGroupBox;
 class QLabel;
