@@ -45,7 +45,7 @@ const kxtrxui::TransceiverConstants& Kxr8857nProgram::constants() const
 
 const kxr8857::SynthRule& Kxr8857nProgram::synthRule() const { return kxr8857n::synthRule(); }
 
-kxr8857::FineCalRule Kxr8857nProgram::fineCalRule() const { return kxr8857n::fineCalRule(); }
+kxr8857::FineCalRule Kxr8857nProgram::fineCalRule() const { return kxr8857::variantFineCalRule(); }
 
 void Kxr8857nProgram::applyToneRule(int index)
 {

@@ -8,7 +8,7 @@
 #include "kxtrxui/TransceiverProgram.h"
 #include "PllDiagram.h"
 #include "kx/forms/toggle.h"
-#include "kxr8857n/rules.h"
+#include "kxr8857/ifcal.h"
 #include "kxr8857v/rules.h"
 #include "kxtrxui/Main.h"
 #include "kxtrxui/synthform.h"
@@ -73,7 +73,7 @@ const kxr8857::SynthRule& Kxr8857vProgram::synthRule() const { return kxr8857v::
 
 std::string_view Kxr8857vProgram::discriminatorWarning() const { return kDiscriminatorTooWide; }
 
-kxr8857::FineCalRule Kxr8857vProgram::fineCalRule() const { return kxr8857n::fineCalRule(); }
+kxr8857::FineCalRule Kxr8857vProgram::fineCalRule() const { return kxr8857::variantFineCalRule(); }
 
 // ---------------------------------------------------------------- synthesizer
 

@@ -278,4 +278,13 @@ CalibrationResult fineCalWorkaround(float crystalMHz, Kxr8857Fields& fields, con
     return r;
 }
 
+FineCalRule variantFineCalRule()
+{
+    FineCalRule rule;
+    rule.lowerToneGuard = false;
+    rule.everyBadBox = true;
+    rule.textMessage = true;
+    return rule;
+}
+
 }  // namespace kxr8857

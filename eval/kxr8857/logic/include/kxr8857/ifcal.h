@@ -103,6 +103,9 @@ struct FineCalRule {
     bool everyBadBox = false;
     bool textMessage = false;
 };
+// The -N and -V chips' check: every bad box named (a box holding no number
+// says so), no lower-tone guard.
+FineCalRule variantFineCalRule();
 CalibrationResult fineCalibration(const IfCalBoxes& boxes, Kxr8857Fields& fields, const CalibrationPorts& ports,
                                   const FineCalRule& rule = {});
 CalibrationResult updateRegister5(Kxr8857Fields& fields, const CalibrationPorts& ports);
