@@ -1,7 +1,7 @@
 // The role interface of the transceiver evaluation programs (the KXR8857 and
-// its variants, the KXR8853 and KXR8859). The shared windows of this folder
-// (front panel, synthesizer, test modes, MUXOUT, clock out, bias, PA ramp)
-// never name a chip: every handler that depends on the chip's register model
+// its variants, the KXR8853 and KXR8859). The transceiver windows (front
+// panel, synthesizer, test modes, receiver dialogs, readback) and the shared
+// windows they use (MUXOUT, clock out, bias, direct registers) never name a chip: every handler that depends on the chip's register model
 // calls the program it is built into. The roles of every program live in
 // kxeval::EvalProgram; what the transceiver windows add is grouped by window,
 // so a program implements the windows it has.
