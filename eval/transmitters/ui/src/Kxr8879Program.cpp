@@ -16,7 +16,7 @@
 #include "kx/forms/colours.h"
 #include "kx/forms/selector.h"
 #include "kxeval/captions.h"
-#include "PanelHelpers.h"
+#include "kxtxui/PanelHelpers.h"
 #include "kxevalui/EvalForms.h"
 #include "kxevalui/aboutform.h"
 #include "kxevalui/frmClockOut.h"
