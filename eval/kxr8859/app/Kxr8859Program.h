@@ -14,6 +14,8 @@
 
 namespace kxr8859app {
 
+struct FileRoleContext;
+
 // The KXR8859 program's texts, lists and register rows.
 const kxr8857ui::ProgramConstants& kxr8859Constants();
 
@@ -53,7 +55,7 @@ public:
     void readbackAdcToggled(bool on) override;
     void directRegisterUpdate(int n, const std::string& boxText) override;
 
-    // ---- files (Kxr8859FileRoles.cpp)
+    // ---- files (FileRoles.cpp)
     void importSettings(const std::string& path) override;
     void exportSettings(const std::string& path) override;
     void writeHostIni(const std::string& path, bool withMacDefaults) override;
@@ -74,6 +76,9 @@ protected:
     kxeval::Messages calculateAndReturnUnseen() override;
 
 private:
+    // What the File menu roles reach of the program.
+    FileRoleContext fileRoles();
+
     kxr8859::ThresholdLock lock_;
     kxr8859::PortState portState_;
     bool ended_ = false;

@@ -122,17 +122,6 @@ SettingsWrites settingsWrites(const SettingsExport& v)
     return out;
 }
 
-Messages writeSettingsFile(const std::string& path, const std::vector<kx::ProfileEntry>& writes)
-{
-    const kx::ProfileWritesResult r = kx::WriteProfileStrings(path, writes);
-    if (r.ok)
-        return {};
-    std::string text = "The settings file \"" + path + "\" could not be written";
-    if (r.failed > 0 && r.failed < writes.size())
-        text += " (" + name(writes[r.failed].section, writes[r.failed].key) + ")";
-    return {fileRefusal(text + "; it was left as it was.")};
-}
-
 // ---------------------------------------------------------------- import
 
 int modulationIndexOf(std::string_view n)

@@ -265,11 +265,10 @@ SynthResult calculateSynth(const SynthEntries& entries, FieldSet& input, SharedV
 
     const bool div2Now = fields.value(F::R1RfDivideBy2) != 0;
     if ((!div2Now && pfd < 2.35) || (div2Now && pfd < 1.2))
-        res.messages.push_back(
-            warning("PFD frequency too low to acheive lock (Nmax = 256) !", MessageIcon::Stop, kTitleWarning));
+        res.messages.push_back(warning(kxeval::kPfdTooLowText, MessageIcon::Stop, kTitleWarning));
 
     if (crystal > 40 || static_cast<float>(pfd) > crystal) {
-        res.messages.push_back(warning("Invalid Crystal Frequency", MessageIcon::Stop, kTitleWarning));
+        res.messages.push_back(warning(kxeval::kInvalidCrystalText, MessageIcon::Stop, kTitleWarning));
         crystal = static_cast<float>(pfd);
     }
 

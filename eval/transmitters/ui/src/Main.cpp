@@ -15,7 +15,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include "PanelHelpers.h"
+#include "kxtxui/PanelHelpers.h"
 #include "kxevalui/EvalForms.h"
 #include "kxevalui/Widgets.h"
 #include "kxtx/tx_calc.h"

@@ -15,7 +15,7 @@
 #include "kx/forms/selector.h"
 #include "kx/port_layer.h"
 #include "kxeval/captions.h"
-#include "PanelHelpers.h"
+#include "kxtxui/PanelHelpers.h"
 #include "kxevalui/EvalForms.h"
 #include "kxevalui/aboutform.h"
 #include "kxevalui/conversionform.h"

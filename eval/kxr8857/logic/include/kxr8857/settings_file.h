@@ -147,11 +147,9 @@ struct SettingsWrites {
 };
 
 // The writes of a save, in step order, as one profile write per key would
-// give them. A data-rate box that is not a number refuses the save.
+// give them (kxeval::writeProfileFile writes them). A data-rate box that is not
+// a number refuses the save.
 SettingsWrites settingsWrites(const SettingsExport& values);
-
-// The one atomic rewrite; a file that cannot be written is named.
-Messages writeSettingsFile(const std::string& path, const std::vector<kx::ProfileEntry>& writes);
 
 // ---- import
 
