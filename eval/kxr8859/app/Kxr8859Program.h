@@ -38,8 +38,6 @@ public:
     void demodChosen(int index) override;
     void testDataChosen(int) override {}  // no test-data list here
     void inductorClicked(bool) override {}  // no external inductor
-    void boardChosen(int index) override;
-    void exitProgram() override;
 
     // ---- dialogs
     void demodBandwidthChanged() override;
@@ -76,7 +74,6 @@ protected:
 private:
     kxr8859::ThresholdLock lock_;
     kxr8859::PortState portState_;
-    bool ended_ = false;
 };
 
 }  // namespace kxr8859app
