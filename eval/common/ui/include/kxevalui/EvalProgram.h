@@ -1,5 +1,4 @@
-// The role base of every evaluation program. How to add a program: eval/README.md,
-// "Adding a program".
+// The role base of every evaluation program. Adding a program: eval/README.md ("Adding a program").
 //
 // Role contracts (every role has a default here; a program overrides its own):
 //   assembleRegisters()   rebuild every captioned word from the fields and show
