@@ -154,64 +154,6 @@ kxr8859::Boards Kxr8859Program::boards()
     return b;
 }
 
-void Kxr8859Program::boardChosen(int index)
-{
-    if (kxeval::BoardChooser* chooser = forms().chooser())
-        chooser->choose(index);
-    const kxr8859::Boards b = boards();
-    Kxr8853Main& m = panel();
-    if (index == kxr8859::kParallelPortEntry) {
-        if (b.port)
-            b.port->release();
-        if (!m.ConnectUSB->isHidden()) {
-            if (b.usb)
-                b.usb->closeLink();
-            m.ConnectUSB->setText(QString::fromLatin1(kxeval::kConnectCaption));
-        }
-        m.ConnectUSB->hide();
-        m.Label35->hide();
-        m.Synth_EN->hide();
-        // A board that is not on the port (tests) needs no claim.
-        const kx::parport::ClaimOutcome outcome =
-            b.port ? b.port->claim() : kx::parport::claimingRule(kx::parport::GetOSVersion(), [] { return true; });
-        if (!outcome.message.empty()) {
-            // The critical box has an empty caption; a blank stands for it, as an
-            // empty caption means the program's title here.
-            forms().message(std::string(outcome.message),
-                            outcome.critical ? kx::forms::Icon::Stop : kx::forms::Icon::None,
-                            outcome.critical ? std::string(" ") : std::string());
-        }
-        if (outcome.setUp && b.port)
-            b.port->setUpControlRegister();
-    } else if (index == kxr8859::kUsbEntry) {
-        if (b.port)
-            b.port->release();
-        m.ConnectUSB->show();
-        m.ConnectUSB->setEnabled(true);
-        m.Label35->show();
-        m.Synth_EN->show();
-        if (b.usb)
-            b.usb->chipSelect(true);
-    }
-}
-
-void Kxr8859Program::exitProgram()
-{
-    // Closing the window and the Exit menu end alike: the port is released
-    // and the USB board deselected and shut down (silent when never connected).
-    if (ended_)
-        return;
-    ended_ = true;
-    const kxr8859::Boards b = boards();
-    if (b.port)
-        b.port->release();
-    if (b.usb) {
-        b.usb->chipSelect(false);
-        b.usb->closeLink();
-    }
-    forms().endProgram();
-}
-
 void Kxr8859Program::writeRegister()
 {
     const int sel = model_.selector;

@@ -1,8 +1,9 @@
 // The KXR8859 evaluation program: the KXR8853 program's roles with the
-// KXR8859's own where its column of the role table differs (start-up, board
-// list and connection, register write on either board, synthesizer, data
-// rate, deviation, demodulator, readback, the direct register window) and the
-// threshold lock kept in its two parts.
+// KXR8859's own where its column of the role table differs (start-up,
+// register write on either board, synthesizer, data rate, deviation,
+// demodulator, readback, the direct register window) and the threshold lock
+// kept in its two parts. Its board list (the port or the USB board) and its
+// end are the role base's defaults for a list with a parallel-port entry.
 #pragma once
 
 #include <memory>
@@ -40,8 +41,6 @@ public:
     void demodChosen(int index) override;
     void testDataChosen(int) override {}  // no test-data list here
     void inductorClicked(bool) override {}  // no external inductor
-    void boardChosen(int index) override;
-    void exitProgram() override;
 
     // ---- dialogs
     void demodBandwidthChanged() override;
@@ -81,7 +80,6 @@ private:
 
     kxr8859::ThresholdLock lock_;
     kxr8859::PortState portState_;
-    bool ended_ = false;
 };
 
 }  // namespace kxr8859app

@@ -24,6 +24,8 @@ namespace {
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
+const std::string kAboutMenu = "&About";
+
 }  // namespace
 
 QAction* EvalMain::menuEntry(QMenu* menu, const char* text, const char* name, QAction* before)
@@ -61,6 +63,27 @@ EvalMain::EvalMain(EvalProgram& program, EvalForms& forms) : program_(program), 
     Exitmenu = menuEntry(fileMenu, program_.constants().exitMenu.c_str(), "Exitmenu");
     helpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
     helpMenu->setObjectName(QStringLiteral("mnuHelp"));
+    buildHelpMenu();
+}
+
+void EvalMain::buildHelpMenu()
+{
+    const ProgramConstants& c = program_.constants();
+    for (const HelpEntry& e : c.helpMenu) {
+        const std::string& text = !e.text.empty() ? e.text : !c.revisionMenu.empty() ? c.revisionMenu : kAboutMenu;
+        QAction* a = menuEntry(helpMenu, text.c_str(), e.name.c_str());
+        const QString window = qs(e.window), caption = qs(e.caption);
+        EvalForms& f = forms_;
+        connect(a, &QAction::triggered, this, [&f, window, caption] { f.showWindow(window, caption, true); });
+    }
+}
+
+QAction* EvalMain::helpEntry(const char* name) const
+{
+    for (QAction* a : helpMenu->actions())
+        if (a->objectName() == QLatin1String(name))
+            return a;
+    return nullptr;
 }
 
 QGroupBox* EvalMain::addFrame(const QString& caption, const char* name)

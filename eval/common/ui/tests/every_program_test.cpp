@@ -313,6 +313,33 @@ void EveryProgram<R>::runOnTheParallelPort()
 
 TYPED_TEST_SUITE(EveryProgram, typename ToTypes<RegisteredPrograms>::type, ProgramNames);
 
+// A program whose boards are all on the parallel port has no code of its own
+// for them: the role base claims the port when its board is chosen, keeps
+// Connect USB and CHIP ENABLE off the panel, gives the Help menu its about
+// box, and the port is released when the window closes.
+TYPED_TEST(EveryProgram, APortOnlyProgramClaimsReleasesAndShowsNoUsbControls)
+{
+    using P = typename TypeParam::Program;
+    const P probe;
+    const kxeval::ProgramConstants& c = probe.constants();
+    if (c.listsBoard(kxeval::BoardKind::Usb))
+        GTEST_SKIP() << "the program lists a USB board";
+    const std::unique_ptr<kxeval::ParallelPortBoard> port = kxeval::portBoardFor(c);
+    ASSERT_TRUE(port) << "the program lists no board";
+    kxeval::BoardChooser chooser = kxeval::boardsFor(c, *this->board_, port.get());
+    kxeval::testing::Harness<P> h({}, &chooser, &chooser);
+    kxeval::EvalMain& m = h.panel();
+    EXPECT_TRUE(port->claimed());
+    for (QWidget* w : std::initializer_list<QWidget*>{m.ConnectUSB, m.Label50, m.Toggle4})
+        EXPECT_FALSE(w->isVisibleTo(&m)) << w->objectName().toStdString();
+    EXPECT_FALSE(m.helpMenu->actions().isEmpty());
+    m.close();
+    EXPECT_FALSE(port->claimed());
+    EXPECT_NE(this->port_->log().find("release 0x0378"), std::string::npos);
+    EXPECT_EQ(h.ended, 1);
+    EXPECT_TRUE(h.messages.texts().empty());
+}
+
 TYPED_TEST(EveryProgram, StartsConnectsUpdatesAllAndExits)
 {
     using P = typename TypeParam::Program;

@@ -268,9 +268,9 @@ void Main::buildMenus()
         menuBar()->insertMenu(helpMenu->menuAction(), options);
         portmenu = menuEntry(options, "&Port", "portmenu");
     }
-    mnuRevHistory = menuEntry(helpMenu, "&Revision History", "mnuRevHistory");
-    mnuRev = menuEntry(helpMenu, program_.constants().revisionMenu.c_str(), "mnuRev");
-    mnuIBM = menuEntry(helpMenu, "&IBM Thinkpad Help", "mnuIBM");
+    mnuRevHistory = helpEntry("mnuRevHistory");
+    mnuRev = helpEntry("mnuRev");
+    mnuIBM = helpEntry("mnuIBM");
 }
 
 void Main::connectHandlers()
@@ -336,9 +336,6 @@ void Main::connectHandlers()
     }
     later(Command1, "frmRegisters", "Manual Register Edit", true);
     later(registermenu, "frmRegisters", "Manual Register Edit", true);
-    later(mnuRevHistory, "revform", "Help / Information", true);
-    later(mnuRev, "aboutform", "Who's behind this software ?", true);
-    later(mnuIBM, "IBMhelpform", "IBM Thinkpad Help", true);
     connect(mnuOpen, &QAction::triggered, this, [this] { mnuOpen_Click(); });
     connect(mnuSaveSettings, &QAction::triggered, this, [this] { mnuSaveSettings_Click(); });
     connect(mnuSave, &QAction::triggered, this, [this] { mnuSave_Click(); });

@@ -44,6 +44,9 @@ kxeval::ProgramConstants makeConstants()
     c.title = "KXR8879 Evaluation Software";
     c.deviceName = "KXR8879";
     c.revisionMenu = "&About this Rev (Rev 4.0)";
+    c.helpMenu = {{"", "mnuAbout", "aboutform", "Who's behind this software ?"},
+                  {"&Revision History", "mnuRev", "revform", "Help / Information"},
+                  {"&IBM Think Pad Help", "mnuIBM", "IBMhelpform", "IBM Thinkpad Help"}};
     c.exitMenu = "&Exit";
     c.boardList = {"EVAL-KXR88XXMB2 (USB Interface)"};
     c.registers = {

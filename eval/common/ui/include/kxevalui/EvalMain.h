@@ -1,7 +1,7 @@
-// The front-panel skeleton every evaluation program shares: the File and Help
-// menus, the register captions with their Update buttons (one row per register
-// the program lists), the Connect USB button, the device and board frames, the
-// chip-enable toggle and the "update all" button. It is built in two steps: the
+// The front-panel skeleton every evaluation program shares: the File menu, the
+// Help menu (its entries from the program's constants), the register captions
+// with their Update buttons (one row per register the program lists), the
+// Connect USB button, the device and board frames, the chip-enable toggle and the "update all" button. It is built in two steps: the
 // skeleton, then the program's own frames (a family's front panel derives from
 // this class and adds its frames in its constructor; a single program can add
 // frames through EvalProgram::addFrontPanelFrames).
@@ -61,6 +61,10 @@ public:
     QAction* mnuPrint;
     QAction* Exitmenu;
 
+    // The Help menu's entry of that object name (the skeleton builds the menu
+    // from the program's constants); nullptr when there is none.
+    QAction* helpEntry(const char* name) const;
+
     // Writes register n as its Update button does.
     void writeSelected(int selector);
     void cmdUpdateAll_Click();
@@ -82,6 +86,7 @@ protected:
 private:
     QWidget* buildRegistersFrame();
     QWidget* buildBoardFrame();
+    void buildHelpMenu();
     void connectSkeleton();
 
     QGridLayout* frames_ = nullptr;

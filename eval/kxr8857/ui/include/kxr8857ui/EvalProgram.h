@@ -28,6 +28,13 @@ class synthform;
 
 // Per-program constants the transceiver windows show.
 struct TransceiverConstants : kxeval::ProgramConstants {
+    // The transceiver programs' Help menu (the about entry is revisionMenu).
+    TransceiverConstants()
+    {
+        helpMenu = {{"&Revision History", "mnuRevHistory", "revform", "Help / Information"},
+                    {"", "mnuRev", "aboutform", "Who's behind this software ?"},
+                    {"&IBM Thinkpad Help", "mnuIBM", "IBMhelpform", "IBM Thinkpad Help"}};
+    }
     std::vector<std::string> interfaceItems;
     std::vector<std::string> vcoItems;
     std::vector<std::string> icpItems;
