@@ -224,7 +224,6 @@ void Kxr8859Program::initialiseFrontPanel()
     kxr8853::Model scratch = model_;
     const kxr8859::ModulationView v = kxr8859::chooseModulation(scratch, 0).view;
     m.FrFSK->setTitle(qs(v.frameCaption));
-    Kxr8853Main::setRowVisible(m.LbldemodBW, v.demodBwVisible);
     Kxr8853Main::setRowVisible(m.lblRxCLK, v.rxClkVisible);
     quietly(m.cmbIFBW, [this](QComboBox* l) { l->setCurrentIndex(static_cast<int>(model_.fields.value(F::R1IfBandwidth))); });
     showStartSelections();
@@ -297,7 +296,6 @@ void Kxr8859Program::modulationChosen(int index)
         m.TxtFSKdev->setEnabled(r.view.deviationEnabled);
         Kxr8853Main::setRowVisible(m.Lblfskdev, r.view.actualVisible);
         m.txtDatarate->setEnabled(r.view.dataRateEnabled);
-        Kxr8853Main::setRowVisible(m.LbldemodBW, r.view.demodBwVisible);
         Kxr8853Main::setRowVisible(m.lblRxCLK, r.view.rxClkVisible);
     }
     finish(r.messages);

@@ -77,16 +77,6 @@ Kxr8853Main::Kxr8853Main(Kxr8853Roles& program, kxr8857ui::EvalForms& forms)
     Label35 = named(Label50, "Label35");
     Label35->setText(QStringLiteral("Chip Enable"));
 
-    // ---- the modulation frame's post-demod label.
-    LbldemodBW = named(lblDemodBW, "LbldemodBW");
-    if (QGridLayout* g = gridOf(LbldemodBW)) {
-        int row = 0, col = 0, rs = 0, cs = 0;
-        g->getItemPosition(g->indexOf(LbldemodBW), &row, &col, &rs, &cs);
-        if (QLayoutItem* item = g->itemAtPosition(row, 0))
-            if (auto* caption = qobject_cast<QLabel*>(item->widget()))
-                caption->setText(QStringLiteral("DemodBW"));
-    }
-
     // ---- silicon revision and device in use.
     devinuse = named(device, "devinuse");
     auto* dev = findChild<QGroupBox*>(QStringLiteral("FrDevice"));

@@ -181,7 +181,6 @@ void Kxr8853Roles::showPanel()
         m.chkInductor->setChecked(p.inductor);
     }
     m.lblRxCLK->setText(qs(p.lblRxClk));
-    m.LbldemodBW->setText(qs(p.lblDemodBw));
     m.Lblfskdev->setText(qs(p.lblFskDev));
     m.LblClockout->setText(qs(p.lblClockOut));
     showFrequencies();
@@ -459,7 +458,6 @@ void Kxr8853Roles::applyModulationView(const kxr8853::ModulationView& v)
     m.TxtFSKdev->setEnabled(v.deviationEnabled);
     Kxr8853Main::setRowVisible(m.Lblfskdev, v.actualVisible);
     m.txtDatarate->setEnabled(v.dataRateEnabled);
-    Kxr8853Main::setRowVisible(m.LbldemodBW, v.demodBwVisible);
     Kxr8853Main::setRowVisible(m.lblRxCLK, v.rxClkVisible);
     for (QWidget* w : std::initializer_list<QWidget*>{m.HScrollOOKfine1, m.Label28, m.lblOOKmin, m.lblOOKmax,
                                                       m.Lblpower0})

@@ -149,7 +149,6 @@ QWidget* Main::buildModulationFrame()
     Lblfskdev = named(new QLabel(FrFSK), "Lblfskdev");
     txtDatarate = named(new QLineEdit(QStringLiteral("4"), FrFSK), "txtDatarate");
     lblRxCLK = named(new QLabel(FrFSK), "lblRxCLK");
-    lblDemodBW = named(new QLabel(FrFSK), "lblDemodBW");
     Command2 = named(new QPushButton(QStringLiteral("Advanced Demod"), FrFSK), "Command2");
     Label23 = named(new QLabel(QStringLiteral("Data Rate"), FrFSK), "Label23");
     Label36_2 = named(new QLabel(QStringLiteral("kbps"), FrFSK), "Label36_2");
@@ -170,8 +169,6 @@ QWidget* Main::buildModulationFrame()
     g->addWidget(new QLabel(QStringLiteral("kHz"), FrFSK), kClockRow, 2);
     cmbDemod = addModulationList(kDemodRow, "Demod Type", "cmbDemod", c.demodItems);
     cmbIFBW = addModulationList(kIfBandwidthRow, "IF BandWidth", "cmbIFBW", c.ifbwItems);
-    g->addWidget(new QLabel(QStringLiteral("Post Demod B/W"), FrFSK), kPostDemodRow, 0);
-    g->addWidget(lblDemodBW, kPostDemodRow, 1);
     g->addWidget(Command2, kAdvancedDemodRow, 0, 1, 3);
     FrFSK->hide();
     return FrFSK;
@@ -267,6 +264,9 @@ void Main::addKxr8857Controls()
     connect(Toggle3, &Toggle::Toggled, this, [&p](bool on) { p.paToggled(on); });
 
     Combo1 = addModulationList(kAlphaRow, "Raised Cosine Alpha", "Combo1", c.alphaItems);
+    lblDemodBW = named(new QLabel(FrFSK), "lblDemodBW");
+    modulationGrid_->addWidget(new QLabel(QStringLiteral("Post Demod B/W"), FrFSK), kPostDemodRow, 0);
+    modulationGrid_->addWidget(lblDemodBW, kPostDemodRow, 1);
     cmb3FSKDetect = makeList(FrFSK, "cmb3FSKDetect", c.detectItems);
     cmbVPathMem = makeList(FrFSK, "cmbVPathMem", c.pathMemItems);
     lbl3FSKDetect = named(new QLabel(QStringLiteral("3FSK Detector"), FrFSK), "Label3FSKDetect");

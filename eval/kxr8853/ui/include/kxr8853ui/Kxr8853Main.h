@@ -38,8 +38,6 @@ public:
     QLabel* lblOOKmin = nullptr;
     QLabel* lblOOKmax = nullptr;
     QLabel* Label28 = nullptr;  // "PA Low Leve (=0)"
-    // ---- the modulation frame's labels the modulation list shows and hides
-    QLabel* LbldemodBW = nullptr;  // the shared panel's post-demod label
     // ---- silicon revision and device in use
     QLabel* Labelrev = nullptr;
     QLabel* devinuse = nullptr;  // the skeleton's device label

@@ -35,8 +35,8 @@ public:
 
     // The KXR8857 family's controls: interface and VCO lists, charge pump
     // list, crystal toggle, Synth/VCO/PA toggles, raised cosine alpha, 3FSK
-    // detector and Viterbi path memory, PA Ramp Testing, Test Modes and the
-    // IBM Thinkpad help.
+    // detector and Viterbi path memory, post-demod bandwidth, PA Ramp
+    // Testing, Test Modes and the IBM Thinkpad help.
     void addKxr8857Controls();
     // The internal test data list of the modulation frame.
     void addTestDataList();
@@ -77,7 +77,7 @@ public:
     QComboBox* cmbTestdata = nullptr;
     QComboBox* cmbDemod;
     QComboBox* cmbIFBW;
-    QLabel* lblDemodBW;
+    QLabel* lblDemodBW = nullptr;
     QComboBox* cmb3FSKDetect = nullptr;
     QComboBox* cmbVPathMem = nullptr;
     QLabel* lbl3FSKDetect = nullptr;
