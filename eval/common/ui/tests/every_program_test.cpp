@@ -7,7 +7,8 @@
 // no input, leaves the words as they were; and every entry box, typed into
 // key by key with partial and refused entries and left, shows a value in
 // effect, interrupts no typing with a guard's refusal, and Update and the
-// settings file carry only what the fields hold.
+// settings file carry only what the fields hold. And nothing on the front
+// panel is built to be hidden: what start-up leaves hidden a choice shows.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
