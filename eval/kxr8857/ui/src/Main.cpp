@@ -136,7 +136,8 @@ QWidget* Main::buildPowerFrame()
     auto* box = addFrame(QStringLiteral(" PowerDown/Bias Currents"), "FrPowerDown");
     powerGrid_ = new QGridLayout(box);
     cmdAdvanced = named(new QPushButton(QString::fromStdString(c.biasButtonCaption), box), "cmdAdvanced");
-    // The program's toggles and the button under them: addPowerToggles.
+    // Under the program's toggles (addPowerToggles) when it has any.
+    powerGrid_->addWidget(cmdAdvanced, 2, 0);
     return box;
 }
 
@@ -227,6 +228,7 @@ void Main::addPowerToggles(const std::vector<std::pair<QLabel*, QWidget*>>& head
         powerGrid_->addWidget(headedToggles[static_cast<std::size_t>(i)].first, 0, i);
         powerGrid_->addWidget(headedToggles[static_cast<std::size_t>(i)].second, 1, i);
     }
+    powerGrid_->removeWidget(cmdAdvanced);
     powerGrid_->addWidget(cmdAdvanced, 2, 0, 1, n);
 }
 
