@@ -36,8 +36,6 @@ public:
     // ---- front panel
     void modulationChosen(int index) override;
     void demodChosen(int index) override;
-    void testDataChosen(int) override {}  // no test-data list here
-    void inductorClicked(bool) override {}  // no external inductor
     void boardChosen(int index) override;
     void exitProgram() override;
 
