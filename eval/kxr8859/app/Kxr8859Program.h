@@ -39,8 +39,6 @@ public:
     // ---- front panel
     void modulationChosen(int index) override;
     void demodChosen(int index) override;
-    void testDataChosen(int) override {}  // no test-data list here
-    void inductorClicked(bool) override {}  // no external inductor
 
     // ---- dialogs
     void demodBandwidthChanged() override;

@@ -6,8 +6,12 @@
 #include "kxevalui/EvalMain.h"
 #include "kxr8857ui/Controls.h"
 
+#include <utility>
+#include <vector>
+
 class QAction;
 class QComboBox;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -21,15 +25,30 @@ class EvalForms;
 class TransceiverProgram;
 
 // The transceiver front panel: the shared skeleton (menus, register rows,
-// board frame) with the transceiver frames added.
+// board frame) with the frames every transceiver program has. A program's
+// panel adds its own controls to them with the add... functions; a control a
+// program does not add is not built and its pointer stays null.
 class Main : public kxeval::EvalMain {
     Q_OBJECT
 public:
     Main(TransceiverProgram& program, EvalForms& forms);
 
+    // The KXR8857 family's controls: interface and VCO lists, charge pump
+    // list, crystal toggle, Synth/VCO/PA toggles, raised cosine alpha, 3FSK
+    // detector and Viterbi path memory, post-demod bandwidth, PA Ramp
+    // Testing, Test Modes and the IBM Thinkpad help.
+    void addKxr8857Controls();
+    // The internal test data list of the modulation frame.
+    void addTestDataList();
+    // The AFC and IF Filter Cal buttons of the advanced receive frame.
+    void addAfcAndIfCalButtons();
+    // The power-down toggles with their headings above them; the bias
+    // button goes under them, as wide as they are.
+    void addPowerToggles(const std::vector<std::pair<QLabel*, QWidget*>>& headedToggles);
+
     // ---- "Mode"
-    QComboBox* cmbInterface;
-    QComboBox* cmbVCO;
+    QComboBox* cmbInterface = nullptr;
+    QComboBox* cmbVCO = nullptr;
     QRadioButton* optRx;
     QRadioButton* optTx;
     // ---- "PLL Options"
@@ -37,15 +56,15 @@ public:
     ClickLabel* lblpfd_freq;
     ClickLabel* lblvcofreq;
     QPushButton* cmdSynthform;
-    QComboBox* cmbIcp;
+    QComboBox* cmbIcp = nullptr;
     // ---- "Features"
-    Toggle* TogCrystal;
+    Toggle* TogCrystal = nullptr;
     ClickLabel* LblMuxOut;
     ClickLabel* LblClockout;
     // ---- " PowerDown/Bias Currents"
-    Toggle* Toggle1;
-    Toggle* Toggle2;
-    Toggle* Toggle3;
+    Toggle* Toggle1 = nullptr;
+    Toggle* Toggle2 = nullptr;
+    Toggle* Toggle3 = nullptr;
     QPushButton* cmdAdvanced;
     // ---- "Modulation"
     QGroupBox* FrFSK;
@@ -54,15 +73,15 @@ public:
     QLabel* Lblfskdev;
     QLineEdit* txtDatarate;
     QLabel* lblRxCLK;
-    QComboBox* Combo1;
-    QComboBox* cmbTestdata;
+    QComboBox* Combo1 = nullptr;
+    QComboBox* cmbTestdata = nullptr;
     QComboBox* cmbDemod;
     QComboBox* cmbIFBW;
-    QLabel* lblDemodBW;
-    QComboBox* cmb3FSKDetect;
-    QComboBox* cmbVPathMem;
-    QLabel* lbl3FSKDetect;
-    QLabel* lblVPathMem;
+    QLabel* lblDemodBW = nullptr;
+    QComboBox* cmb3FSKDetect = nullptr;
+    QComboBox* cmbVPathMem = nullptr;
+    QLabel* lbl3FSKDetect = nullptr;
+    QLabel* lblVPathMem = nullptr;
     QPushButton* Command2;
     QLabel* Label23;   // rate label
     QLabel* Label36_2; // rate unit
@@ -71,13 +90,13 @@ public:
     QGroupBox* FrFSKpower;
     QScrollBar* HScroll2;
     QLabel* LblFSKpower;
-    QPushButton* cmdPARamp;
+    QPushButton* cmdPARamp = nullptr;
     // ---- "Advanced Receive Features"
-    QPushButton* Command8;
+    QPushButton* Command8 = nullptr;
     QPushButton* Command9;
-    QPushButton* Command10;
+    QPushButton* Command10 = nullptr;
     QPushButton* Command11;
-    QPushButton* Command5;
+    QPushButton* Command5 = nullptr;
     // ---- "Update Registers!"
     CaptionLabel* lblNhex;
     CaptionLabel* lblOSChex;
@@ -106,9 +125,6 @@ public:
     // ---- under the board frame
     QPushButton* cmdReadback;
     QPushButton* Command1;
-    // Controls without handlers.
-    QScrollBar* HScrollOOKFine;
-    QScrollBar* HScrollASKPA;
     // ---- menus
     QAction* mnuOpen;
     QAction* mnuSaveSettings;
@@ -124,7 +140,7 @@ public:
     QAction* portmenu;
     QAction* mnuRevHistory;
     QAction* mnuRev;
-    QAction* mnuIBM;
+    QAction* mnuIBM = nullptr;
 
     // Handlers (public so other windows and start-up can run them).
     void cmdN_Click();
@@ -161,6 +177,20 @@ private:
     QWidget* buildAdvancedFrame();
     void takeRegisterRows();
     void connectHandlers();
+    // The button below `heading` in the advanced receive frame's column `column`.
+    QPushButton* addAdvancedButton(int column, const char* heading, const char* caption, const char* name);
+    // A caption and its list in the modulation frame's row `row`.
+    QComboBox* addModulationList(int row, const char* caption, const char* name,
+                                 const std::vector<std::string>& items);
+
+    // The frames' grids, where a program's controls go.
+    QGridLayout* modeGrid_ = nullptr;
+    QGridLayout* pllGrid_ = nullptr;
+    QGridLayout* featuresGrid_ = nullptr;
+    QGridLayout* powerGrid_ = nullptr;
+    QGridLayout* modulationGrid_ = nullptr;
+    QGridLayout* paGrid_ = nullptr;
+    QGridLayout* advancedGrid_ = nullptr;
 
     TransceiverProgram& program_;
     EvalForms& forms_;
