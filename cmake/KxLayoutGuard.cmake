@@ -11,25 +11,30 @@
 # (this file run with cmake -P), so an include added without a new configure
 # is caught too.
 
-# Links that break the rule for now, as "from>to" target pairs; each one is a
-# debt with its reason beside it.
-set(KX_LAYOUT_ALLOWED_KXR8857_LINKS
-  # Kxr8853FileRoles.cpp writes its settings and link files with the KXR8857
-  # writers (kxr8857/settings_file.h, kxr8857/link_file.h) until one shared
-  # writer replaces them.
-  "kxr8853_ui>kxr8857_logic")
-# Source files that include kxr8857 headers for the same reason.
-set(KX_LAYOUT_ALLOWED_KXR8857_INCLUDES
-  "eval/kxr8853/ui/src/Kxr8853FileRoles.cpp")
+# Links that break the rule for now, as "from>to" target pairs, each one a debt
+# with its reason beside it (none today).
+set(KX_LAYOUT_ALLOWED_KXR8857_LINKS "")
+# Source files (relative to the source tree) that include kxr8857 headers for
+# such a reason.
+set(KX_LAYOUT_ALLOWED_KXR8857_INCLUDES "")
 
-# Whether a source folder is under the rule: any eval/ folder but eval/kxr8857*.
+# The KXR8857 family's folders, below eval/: the chip folders kxr8857* and the
+# toy variant that proves the recipe for a variant of it.
+set(KX_LAYOUT_KXR8857_FAMILY "^kxr8857" "^tests/programs/toyvariant(/|$)")
+
+# Whether a source folder is under the rule: any eval/ folder outside the family.
 function(_kx_layout_ruled dir out)
   file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/eval ${dir})
-  if(rel MATCHES "^\\.\\." OR rel STREQUAL "" OR rel MATCHES "^kxr8857")
-    set(${out} FALSE PARENT_SCOPE)
-  else()
-    set(${out} TRUE PARENT_SCOPE)
+  set(ruled TRUE)
+  if(rel MATCHES "^\\.\\." OR rel STREQUAL "")
+    set(ruled FALSE)
   endif()
+  foreach(family IN LISTS KX_LAYOUT_KXR8857_FAMILY)
+    if(rel MATCHES "${family}")
+      set(ruled FALSE)
+    endif()
+  endforeach()
+  set(${out} ${ruled} PARENT_SCOPE)
 endfunction()
 
 function(_kx_layout_targets dir out)

@@ -52,20 +52,6 @@ QLabel* rowCaption(QWidget* control)
     return item ? qobject_cast<QLabel*>(item->widget()) : nullptr;
 }
 
-// A button of the "Advanced Receive Features" frame with its heading above it.
-void hideWithHeading(QWidget* button)
-{
-    auto* g = qobject_cast<QGridLayout*>(button->parentWidget()->layout());
-    if (g) {
-        int row = 0, col = 0, rs = 0, cs = 0;
-        g->getItemPosition(g->indexOf(button), &row, &col, &rs, &cs);
-        if (QLayoutItem* item = g->itemAtPosition(0, col))
-            if (QWidget* w = item->widget())
-                w->hide();
-    }
-    button->hide();
-}
-
 const char* const kUpdateAllTip =
     "Click here to Update Registers 0 to 6. Minimum Register writes for Tx mode is Regs  0,1,2. For Rx mode its "
     "Regs 0,1,3,4 and 6 ";
@@ -106,12 +92,6 @@ std::unique_ptr<kxtrxui::Main> Kxr8859Program::createPanel(kxtrxui::EvalForms& f
 {
     auto panel = std::make_unique<Kxr8853Main>(*this, forms);
     Kxr8853Main& m = *panel;
-    // The KXR8853's controls this panel does not have.
-    Kxr8853Main::setRowVisible(m.chkInductor, false);
-    Kxr8853Main::setRowVisible(m.cmbTestdata, false);
-    hideWithHeading(m.Command8);
-    hideWithHeading(m.Command10);
-    m.FrASK->hide();
     if (QLabel* caption = rowCaption(m.cmbIFBW))
         caption->setText(QStringLiteral("Baseband BandWidth"));
     // The board list: editable, its design text the parallel-port entry.
@@ -154,64 +134,6 @@ kxr8859::Boards Kxr8859Program::boards()
     return b;
 }
 
-void Kxr8859Program::boardChosen(int index)
-{
-    if (kxeval::BoardChooser* chooser = forms().chooser())
-        chooser->choose(index);
-    const kxr8859::Boards b = boards();
-    Kxr8853Main& m = panel();
-    if (index == kxr8859::kParallelPortEntry) {
-        if (b.port)
-            b.port->release();
-        if (!m.ConnectUSB->isHidden()) {
-            if (b.usb)
-                b.usb->closeLink();
-            m.ConnectUSB->setText(QString::fromLatin1(kxeval::kConnectCaption));
-        }
-        m.ConnectUSB->hide();
-        m.Label35->hide();
-        m.Synth_EN->hide();
-        // A board that is not on the port (tests) needs no claim.
-        const kx::parport::ClaimOutcome outcome =
-            b.port ? b.port->claim() : kx::parport::claimingRule(kx::parport::GetOSVersion(), [] { return true; });
-        if (!outcome.message.empty()) {
-            // The critical box has an empty caption; a blank stands for it, as an
-            // empty caption means the program's title here.
-            forms().message(std::string(outcome.message),
-                            outcome.critical ? kx::forms::Icon::Stop : kx::forms::Icon::None,
-                            outcome.critical ? std::string(" ") : std::string());
-        }
-        if (outcome.setUp && b.port)
-            b.port->setUpControlRegister();
-    } else if (index == kxr8859::kUsbEntry) {
-        if (b.port)
-            b.port->release();
-        m.ConnectUSB->show();
-        m.ConnectUSB->setEnabled(true);
-        m.Label35->show();
-        m.Synth_EN->show();
-        if (b.usb)
-            b.usb->chipSelect(true);
-    }
-}
-
-void Kxr8859Program::exitProgram()
-{
-    // Closing the window and the Exit menu end alike: the port is released
-    // and the USB board deselected and shut down (silent when never connected).
-    if (ended_)
-        return;
-    ended_ = true;
-    const kxr8859::Boards b = boards();
-    if (b.port)
-        b.port->release();
-    if (b.usb) {
-        b.usb->chipSelect(false);
-        b.usb->closeLink();
-    }
-    forms().endProgram();
-}
-
 void Kxr8859Program::writeRegister()
 {
     const int sel = model_.selector;
@@ -244,7 +166,6 @@ void Kxr8859Program::initialiseFrontPanel()
     kxr8853::Model scratch = model_;
     const kxr8859::ModulationView v = kxr8859::chooseModulation(scratch, 0).view;
     m.FrFSK->setTitle(qs(v.frameCaption));
-    Kxr8853Main::setRowVisible(m.LbldemodBW, v.demodBwVisible);
     Kxr8853Main::setRowVisible(m.lblRxCLK, v.rxClkVisible);
     quietly(m.cmbIFBW, [this](QComboBox* l) { l->setCurrentIndex(static_cast<int>(model_.fields.value(F::R1IfBandwidth))); });
     showStartSelections();
@@ -317,7 +238,6 @@ void Kxr8859Program::modulationChosen(int index)
         m.TxtFSKdev->setEnabled(r.view.deviationEnabled);
         Kxr8853Main::setRowVisible(m.Lblfskdev, r.view.actualVisible);
         m.txtDatarate->setEnabled(r.view.dataRateEnabled);
-        Kxr8853Main::setRowVisible(m.LbldemodBW, r.view.demodBwVisible);
         Kxr8853Main::setRowVisible(m.lblRxCLK, r.view.rxClkVisible);
     }
     finish(r.messages);

@@ -1,8 +1,9 @@
 // The KXR8859 evaluation program: the KXR8853 program's roles with the
-// KXR8859's own where its column of the role table differs (start-up, board
-// list and connection, register write on either board, synthesizer, data
-// rate, deviation, demodulator, readback, the direct register window) and the
-// threshold lock kept in its two parts.
+// KXR8859's own where its column of the role table differs (start-up,
+// register write on either board, synthesizer, data rate, deviation,
+// demodulator, readback, the direct register window) and the threshold lock
+// kept in its two parts. Its board list (the port or the USB board) and its
+// end are the role base's defaults for a list with a parallel-port entry.
 #pragma once
 
 #include <memory>
@@ -13,6 +14,8 @@
 #include "kxr8859/write_register.h"
 
 namespace kxr8859app {
+
+struct FileRoleContext;
 
 // The KXR8859 program's texts, lists and register rows.
 const kxtrxui::TransceiverConstants& kxr8859Constants();
@@ -36,10 +39,6 @@ public:
     // ---- front panel
     void modulationChosen(int index) override;
     void demodChosen(int index) override;
-    void testDataChosen(int) override {}  // no test-data list here
-    void inductorClicked(bool) override {}  // no external inductor
-    void boardChosen(int index) override;
-    void exitProgram() override;
 
     // ---- dialogs
     void demodBandwidthChanged() override;
@@ -53,7 +52,7 @@ public:
     void readbackAdcToggled(bool on) override;
     void directRegisterUpdate(int n, const std::string& boxText) override;
 
-    // ---- files (Kxr8859FileRoles.cpp)
+    // ---- files (FileRoles.cpp)
     void importSettings(const std::string& path) override;
     void exportSettings(const std::string& path) override;
     void writeHostIni(const std::string& path, bool withMacDefaults) override;
@@ -74,9 +73,11 @@ protected:
     kxeval::Messages calculateAndReturnUnseen() override;
 
 private:
+    // What the File menu roles reach of the program.
+    FileRoleContext fileRoles();
+
     kxr8859::ThresholdLock lock_;
     kxr8859::PortState portState_;
-    bool ended_ = false;
 };
 
 }  // namespace kxr8859app

@@ -33,10 +33,17 @@ public:
         }
         dir_ = tmpl;
         const std::string home = dir_ + "/home";
+        const std::string tmp = dir_ + "/tmp";
         std::error_code ec;
         std::filesystem::create_directory(home, ec);
+        std::filesystem::create_directory(tmp, ec);
         ::setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
         ::setenv("HOME", home.c_str(), 1);
+        // Files a test names itself (::testing::TempDir() + a fixed name, a
+        // QTemporaryDir) are this process's own too: two test programs, or
+        // the same one run twice at once, never meet in one file.
+        ::setenv("TEST_TMPDIR", tmp.c_str(), 1);
+        ::setenv("TMPDIR", tmp.c_str(), 1);
     }
     ~PrivateFolder() {
         std::error_code ec;

@@ -31,7 +31,7 @@ std::map<std::string, std::string> startEnvironment() {
     return env;
 }
 
-TEST(TestMain, TheLinkLockFolderAndHomeAreThisProgramsOwn) {
+TEST(TestMain, TheLinkLockFolderHomeAndTemporaryFolderAreThisProgramsOwn) {
     const char *runtime = std::getenv("XDG_RUNTIME_DIR");
     const char *home = std::getenv("HOME");
     ASSERT_NE(runtime, nullptr);
@@ -44,9 +44,16 @@ TEST(TestMain, TheLinkLockFolderAndHomeAreThisProgramsOwn) {
     EXPECT_EQ(st.st_uid, ::geteuid());
     EXPECT_EQ(st.st_mode & 0777, 0700u) << "the lock is used only in a folder closed to others";
     EXPECT_EQ(std::string(home).rfind(dir + "/", 0), 0u) << home << " is not under " << dir;
+    // A file a test names itself in the temporary folder cannot meet one of
+    // another test program running at the same time.
+    const std::string temp = ::testing::TempDir();
+    EXPECT_EQ(temp.rfind(dir + "/", 0), 0u) << temp << " is not under " << dir;
+    const char *tmpdir = std::getenv("TMPDIR");
+    ASSERT_NE(tmpdir, nullptr);
+    EXPECT_EQ(std::string(tmpdir).rfind(dir + "/", 0), 0u) << tmpdir << " is not under " << dir;
 
     const auto started = startEnvironment();
-    for (const char *name : {"XDG_RUNTIME_DIR", "HOME"}) {
+    for (const char *name : {"XDG_RUNTIME_DIR", "HOME", "TMPDIR", "TEST_TMPDIR"}) {
         const auto it = started.find(name);
         if (it == started.end()) continue;
         EXPECT_NE(it->second, std::getenv(name)) << name << " is the one the program was started with";

@@ -24,19 +24,34 @@ std::string keyName(const kx::ProfileEntry& entry)
     return entry.section + "/" + entry.key;
 }
 
-Messages writeProfileFile(const std::string& path, const std::vector<kx::ProfileEntry>& writes,
-                          std::string_view what)
+namespace {
+
+std::string fileNotWrittenText(const std::string& path, const std::string& key, std::string why)
+{
+    // The writer's reasons are sentences, some ending "; nothing was changed.":
+    // the message says that once, at its end.
+    for (const std::string_view tail : {std::string_view("; nothing was changed."), std::string_view(".")})
+        if (why.ends_with(tail)) {
+            why.erase(why.size() - tail.size());
+            break;
+        }
+    std::string text = "The file \"" + path + "\" could not be written";
+    if (!key.empty())
+        text += " (" + key + ")";
+    if (!why.empty())
+        text += ": " + why;
+    return text + ". Nothing was changed.";
+}
+
+}  // namespace
+
+Messages writeProfileFile(const std::string& path, const std::vector<kx::ProfileEntry>& writes)
 {
     const kx::ProfileWritesResult r = kx::WriteProfileStrings(path, writes);
     if (r.ok)
         return {};
-    std::string text = "The " + std::string(what) + " \"" + path + "\" was not written";
-    if (r.failed < writes.size())
-        text += ": " + keyName(writes[r.failed]) + " could not be written";
-    const std::string why = kx::ProfileWriteError();
-    if (!why.empty())
-        text += " (" + why + ")";
-    return {refusal(text + ". The file was left as it was.", MessageIcon::Exclamation)};
+    const std::string key = r.failed < writes.size() ? keyName(writes[r.failed]) : std::string();
+    return {refusal(fileNotWrittenText(path, key, kx::ProfileWriteError()), MessageIcon::Exclamation)};
 }
 
 }  // namespace kxeval

@@ -51,10 +51,9 @@ std::optional<ReferenceDivide> referenceDivide(float pfd, float crystal, bool di
                                                Messages& messages) {
     const char* const kWarning = "Warning";
     if ((!divideBy2 && pfd < 2.35f) || (divideBy2 && pfd < 1.2f))
-        messages.push_back(
-            warning("PFD frequency too low to acheive lock (Nmax = 256) !", MessageIcon::Stop, kWarning));
+        messages.push_back(warning(kPfdTooLowText, MessageIcon::Stop, kWarning));
     if (crystal > 40.0f || crystal < pfd) {
-        messages.push_back(warning("Invalid Crystal Frequency", MessageIcon::Stop, kWarning));
+        messages.push_back(warning(kInvalidCrystalText, MessageIcon::Stop, kWarning));
         crystal = pfd;
     }
     // crystal >= PFD > 0 here, so R is at least 1; a ratio beyond the field is refused.

@@ -8,6 +8,7 @@
 
 #include "kxevalui/EvalMain.h"
 #include "kxevalui/EvalProgram.h"
+#include "kxevalui/aboutform.h"
 #include "kxevalui/Widgets.h"
 
 namespace kxeval {
@@ -16,6 +17,8 @@ EvalForms::EvalForms(EvalProgram& program, FormsServices services)
     : program_(program), services_(std::move(services))
 {
     kx::forms::setProgramTitle(QString::fromStdString(program_.constants().title));
+    // The default Help menu's window; a program may provide its own.
+    provide(QStringLiteral("aboutform"), [this] { return std::make_unique<aboutform>(*this); });
 }
 
 EvalForms::~EvalForms()

@@ -24,6 +24,8 @@ namespace {
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
+const std::string kAboutMenu = "&About";
+
 }  // namespace
 
 QAction* EvalMain::menuEntry(QMenu* menu, const char* text, const char* name, QAction* before)
@@ -61,6 +63,27 @@ EvalMain::EvalMain(EvalProgram& program, EvalForms& forms) : program_(program), 
     Exitmenu = menuEntry(fileMenu, program_.constants().exitMenu.c_str(), "Exitmenu");
     helpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
     helpMenu->setObjectName(QStringLiteral("mnuHelp"));
+    buildHelpMenu();
+}
+
+void EvalMain::buildHelpMenu()
+{
+    const ProgramConstants& c = program_.constants();
+    for (const HelpEntry& e : c.helpMenu) {
+        const std::string& text = !e.text.empty() ? e.text : !c.revisionMenu.empty() ? c.revisionMenu : kAboutMenu;
+        QAction* a = menuEntry(helpMenu, text.c_str(), e.name.c_str());
+        const QString window = qs(e.window), caption = qs(e.caption);
+        EvalForms& f = forms_;
+        connect(a, &QAction::triggered, this, [&f, window, caption] { f.showWindow(window, caption, true); });
+    }
+}
+
+QAction* EvalMain::helpEntry(const char* name) const
+{
+    for (QAction* a : helpMenu->actions())
+        if (a->objectName() == QLatin1String(name))
+            return a;
+    return nullptr;
 }
 
 QGroupBox* EvalMain::addFrame(const QString& caption, const char* name)
@@ -116,7 +139,7 @@ QWidget* EvalMain::buildBoardFrame()
     top->addWidget(eb);
     v->addLayout(top);
     Label50 = named(new QLabel(QStringLiteral("CHIP ENABLE"), w), "Label50");
-    Toggle4 = named(new Toggle(w), "Toggle4");
+    Toggle4 = named(new kx::forms::Toggle(w), "Toggle4");
     Label50->hide();
     Toggle4->hide();
     auto* ce = new QHBoxLayout;
@@ -153,12 +176,12 @@ void EvalMain::connectSkeleton()
     connect(cmdUpdateAll, &QPushButton::clicked, this, [this] { cmdUpdateAll_Click(); });
     connect(ConnectUSB, &QPushButton::clicked, this, [&p] { p.connectClicked(); });
     onChosen(cmbMB, [&p](int i) { p.boardChosen(i); });
-    connect(Toggle4, &Toggle::Toggled, this, [&p](bool on) { p.chipEnableToggled(on); });
+    connect(Toggle4, &kx::forms::Toggle::Toggled, this, [&p](bool on) { p.chipEnableToggled(on); });
     connect(Exitmenu, &QAction::triggered, this, [&p] { p.exitProgram(); });
     connect(mnuPrint, &QAction::triggered, this, [this] { printThisForm(*this, forms_); });
 }
 
-CaptionLabel* EvalMain::registerCaption(int n) const
+kx::forms::RegisterCaption* EvalMain::registerCaption(int n) const
 {
     return n >= 0 && n < static_cast<int>(captions_.size()) ? captions_[static_cast<std::size_t>(n)] : nullptr;
 }

@@ -168,11 +168,42 @@ void EvalProgram::boardChosen(int index)
     if (BoardChooser* chooser = forms().chooser())
         chooser->choose(index);
     EvalMain& m = forms().main();
-    m.ConnectUSB->setVisible(true);
-    m.ConnectUSB->setEnabled(true);
-    m.Label50->setVisible(true);
-    m.Toggle4->setVisible(true);
-    forms().board().chipSelect(true);
+    const ProgramConstants& c = constants();
+    if (!c.listsBoard(BoardKind::ParallelPort)) {
+        m.ConnectUSB->setVisible(true);
+        m.ConnectUSB->setEnabled(true);
+        m.Label50->setVisible(true);
+        m.Toggle4->setVisible(true);
+        forms().board().chipSelect(true);
+        return;
+    }
+    if (index < 0 || static_cast<std::size_t>(index) >= c.boardList.size())
+        return;
+    // Every choice gives the port up first; choosing it again claims it again.
+    releasePort();
+    IBoard* usb = usbBoard();
+    if (c.boardKind(static_cast<std::size_t>(index)) == BoardKind::ParallelPort) {
+        // The port board has no USB link and no chip-enable line: a USB link
+        // that was up goes down, and its controls go.
+        if (!m.ConnectUSB->isHidden()) {
+            if (usb)
+                usb->closeLink();
+            m.ConnectUSB->setText(QString::fromLatin1(kConnectCaption));
+        }
+        m.ConnectUSB->hide();
+        m.Label50->hide();
+        m.Toggle4->hide();
+        ParallelPortBoard* port = portBoard();
+        if (claimPort() && port && c.portBoard == PortBoard::Kxr8859)
+            port->setUpControlRegister();
+    } else {
+        m.ConnectUSB->show();
+        m.ConnectUSB->setEnabled(true);
+        m.Label50->show();
+        m.Toggle4->show();
+        if (usb)
+            usb->chipSelect(true);
+    }
 }
 
 void EvalProgram::chipEnableToggled(bool on) { forms().board().chipSelect(on); }
@@ -182,9 +213,66 @@ void EvalProgram::exitProgram()
     if (exited_)
         return;
     exited_ = true;
-    forms().board().chipSelect(false);
-    forms().board().closeLink();
+    if (constants().listsBoard(BoardKind::ParallelPort)) {
+        // Closing the window and the Exit menu end alike: the port is released
+        // and the USB board deselected and shut down (silent when never connected).
+        releasePort();
+        if (IBoard* usb = usbBoard()) {
+            usb->chipSelect(false);
+            usb->closeLink();
+        }
+    } else {
+        forms().board().chipSelect(false);
+        forms().board().closeLink();
+    }
     forms().endProgram();
+}
+
+ParallelPortBoard* EvalProgram::portBoard()
+{
+    BoardChooser* chooser = forms().chooser();
+    if (!chooser)
+        return dynamic_cast<ParallelPortBoard*>(&forms().board());
+    const ProgramConstants& c = constants();
+    const auto& entries = chooser->boards();
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (c.boardKind(i) == BoardKind::ParallelPort)
+            return dynamic_cast<ParallelPortBoard*>(entries[i].board);
+    return nullptr;
+}
+
+IBoard* EvalProgram::usbBoard()
+{
+    BoardChooser* chooser = forms().chooser();
+    if (!chooser)
+        return &forms().board();
+    const ProgramConstants& c = constants();
+    const auto& entries = chooser->boards();
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (c.boardKind(i) == BoardKind::Usb)
+            return entries[i].board;
+    return nullptr;
+}
+
+bool EvalProgram::claimPort()
+{
+    ParallelPortBoard* port = portBoard();
+    const kx::parport::ClaimOutcome outcome =
+        port ? port->claim() : kx::parport::claimingRule(kx::parport::GetOSVersion(), [] { return true; });
+    if (!outcome.message.empty()) {
+        // The critical box has an empty caption; a blank stands for it, as an
+        // empty caption means the program's title here.
+        forms().message(std::string(outcome.message),
+                        outcome.critical ? kx::forms::Icon::Stop : kx::forms::Icon::None,
+                        outcome.critical ? std::string(" ") : std::string());
+    }
+    return outcome.setUp;
+}
+
+void EvalProgram::releasePort()
+{
+    if (ParallelPortBoard* port = portBoard())
+        port->release();
 }
 
 }  // namespace kxeval

@@ -7,7 +7,8 @@
 // no input, leaves the words as they were; and every entry box, typed into
 // key by key with partial and refused entries and left, shows a value in
 // effect, interrupts no typing with a guard's refusal, and Update and the
-// settings file carry only what the fields hold.
+// settings file carry only what the fields hold. And nothing on the front
+// panel is built to be hidden: what start-up leaves hidden a choice shows.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -312,6 +313,33 @@ void EveryProgram<R>::runOnTheParallelPort()
 }
 
 TYPED_TEST_SUITE(EveryProgram, typename ToTypes<RegisteredPrograms>::type, ProgramNames);
+
+// A program whose boards are all on the parallel port has no code of its own
+// for them: the role base claims the port when its board is chosen, keeps
+// Connect USB and CHIP ENABLE off the panel, gives the Help menu its about
+// box, and the port is released when the window closes.
+TYPED_TEST(EveryProgram, APortOnlyProgramClaimsReleasesAndShowsNoUsbControls)
+{
+    using P = typename TypeParam::Program;
+    const P probe;
+    const kxeval::ProgramConstants& c = probe.constants();
+    if (c.listsBoard(kxeval::BoardKind::Usb))
+        GTEST_SKIP() << "the program lists a USB board";
+    const std::unique_ptr<kxeval::ParallelPortBoard> port = kxeval::portBoardFor(c);
+    ASSERT_TRUE(port) << "the program lists no board";
+    kxeval::BoardChooser chooser = kxeval::boardsFor(c, *this->board_, port.get());
+    kxeval::testing::Harness<P> h({}, &chooser, &chooser);
+    kxeval::EvalMain& m = h.panel();
+    EXPECT_TRUE(port->claimed());
+    for (QWidget* w : std::initializer_list<QWidget*>{m.ConnectUSB, m.Label50, m.Toggle4})
+        EXPECT_FALSE(w->isVisibleTo(&m)) << w->objectName().toStdString();
+    EXPECT_FALSE(m.helpMenu->actions().isEmpty());
+    m.close();
+    EXPECT_FALSE(port->claimed());
+    EXPECT_NE(this->port_->log().find("release 0x0378"), std::string::npos);
+    EXPECT_EQ(h.ended, 1);
+    EXPECT_TRUE(h.messages.texts().empty());
+}
 
 TYPED_TEST(EveryProgram, StartsConnectsUpdatesAllAndExits)
 {
@@ -709,8 +737,8 @@ TYPED_TEST(EveryProgram, KeyboardReachesEveryControlAndEscapeClosesWhatItOpens)
             tabStop = tabStop || (member->focusPolicy() & Qt::TabFocus);
         EXPECT_TRUE(tabStop) << qPrintable(describe(w)) << " takes no focus by Tab";
     }
-    // A frame that a later choice shows is shown; a control the program hides
-    // itself (one its chip does not have) stays hidden.
+    // A frame that a later choice shows is shown; a control hidden by the
+    // program's state stays hidden.
     for (QWidget* w : controls)
         for (QWidget* up = w->parentWidget(); up && up != &m; up = up->parentWidget())
             if (qobject_cast<QGroupBox*>(up))
@@ -780,5 +808,74 @@ TYPED_TEST(EveryProgram, KeyboardReachesEveryControlAndEscapeClosesWhatItOpens)
     }
 }
 // ================================================================= keyboard end
+
+// ---- nothing built to be hidden --------------------------------------------
+// A front panel is built of what its program has: a part another program has
+// is not built and then hidden. So every control or frame hidden right after
+// start-up is hidden by a state of the program that a choice on the panel
+// changes back (a modulation, a board), and a choice shows it again. The
+// board list, Connect USB and CHIP ENABLE belong to a board chooser with a USB
+// board: a program whose only board is the port never shows them.
+
+// The panel's widgets hidden in their own right (not by a hidden frame around
+// them); the parts Qt builds inside a control are the control's.
+QSet<QWidget*> hiddenParts(QWidget& panel)
+{
+    const auto insideAControl = [&panel](const QWidget* w) {
+        for (const QWidget* up = w->parentWidget(); up && up != &panel; up = up->parentWidget())
+            if (qobject_cast<const QAbstractSlider*>(up) || qobject_cast<const QComboBox*>(up) ||
+                qobject_cast<const QAbstractSpinBox*>(up) || qobject_cast<const QLineEdit*>(up))
+                return true;
+        return false;
+    };
+    QSet<QWidget*> out;
+    for (QWidget* w : panel.findChildren<QWidget*>()) {
+        if (w->window() != &panel || w->objectName().startsWith(QLatin1String("qt_")) || insideAControl(w))
+            continue;
+        QWidget* parent = w->parentWidget();
+        if (!w->isVisibleTo(&panel) && (parent == &panel || parent->isVisibleTo(&panel)))
+            out.insert(w);
+    }
+    return out;
+}
+
+TYPED_TEST(EveryProgram, EveryPartHiddenAtStartUpIsShownByAChoiceOnThePanel)
+{
+    auto run = this->start();
+    kxeval::EvalMain& m = run->panel();
+    QSet<QWidget*> hidden = hiddenParts(m);
+    if (this->usb_ < 0)
+        for (QWidget* w : {static_cast<QWidget*>(m.ConnectUSB), static_cast<QWidget*>(m.Label50),
+                           static_cast<QWidget*>(m.Toggle4), m.cmbMB->parentWidget()})
+            hidden.remove(w);
+    // Every entry of every list and every option the user can choose, twice
+    // round (a choice may enable another list); a window a choice opens is
+    // closed again.
+    const auto seeShown = [&] {
+        for (auto it = hidden.begin(); it != hidden.end();)
+            it = (*it)->isVisibleTo(&m) ? hidden.erase(it) : std::next(it);
+    };
+    for (int round = 0; round < 2 && !hidden.isEmpty(); ++round) {
+        for (QComboBox* list : m.findChildren<QComboBox*>()) {
+            for (int i = 0; i < list->count(); ++i) {
+                if (!list->isVisibleTo(&m) || !list->isEnabled())
+                    break;
+                throughWindowsOf({"", [list, i] { list->setCurrentIndex(i); }}, m, [](QWidget*) {});
+                seeShown();
+            }
+        }
+        for (QRadioButton* option : m.findChildren<QRadioButton*>())
+            if (option->isVisibleTo(&m) && option->isEnabled()) {
+                throughWindowsOf({"", [option] { option->click(); }}, m, [](QWidget*) {});
+                seeShown();
+            }
+    }
+    QStringList never;
+    for (QWidget* w : hidden)
+        never << describe(w);
+    never.sort();
+    EXPECT_TRUE(never.isEmpty()) << "hidden at start-up and shown by no choice: "
+                                 << qPrintable(never.join(QStringLiteral(", ")));
+}
 
 }  // namespace

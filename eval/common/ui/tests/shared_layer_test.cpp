@@ -15,6 +15,7 @@
 #include "kx/sim_chip.h"
 #include "kxeval/parport_board.h"
 #include "kxevalui/EvalMain.h"
+#include "kxevalui/aboutform.h"
 #include "kxevalui/harness.h"
 #include "toy_program.h"
 
@@ -131,6 +132,22 @@ TEST(SharedLayer, WindowsAreProvidedByNameAndReachedTypedWithoutExceptions)
     EXPECT_TRUE(p.forms.windowLoaded("frmAbout"));
 }
 
+// A program that says nothing of its Help menu gets the about box, under the
+// constants' revisionMenu when it gives one.
+TEST(SharedLayer, TheHelpMenuByDefaultOpensTheAboutBox)
+{
+    Toy p;
+    kxeval::EvalMain& m = p.main();
+    const QList<QAction*> entries = m.helpMenu->actions();
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries[0]->text(), "&About");
+    EXPECT_EQ(entries[0], m.helpEntry("mnuAbout"));
+    entries[0]->trigger();
+    auto* about = p.forms.windowAs<kxeval::aboutform>("aboutform");
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(about->lblDescription->text().toStdString(), p.program.constants().aboutDescription);
+}
+
 TEST(SharedLayer, ConnectExitAndTheCommandLine)
 {
     Toy p("\"settings.txt\"");
@@ -156,6 +173,8 @@ TEST(SharedLayer, TabFollowsThePanelsLayoutAndStartsAtItsFirstControl)
 {
     Toy p;
     kxeval::EvalMain& m = p.main();
+    // The USB board: its Connect USB and CHIP ENABLE are on the panel.
+    m.cmbMB->setCurrentIndex(1);
     m.show();
     QApplication::setActiveWindow(&m);
     m.activateWindow();

@@ -41,7 +41,9 @@ TEST(Kxr8853StartUp, CaptionsAndFrontPanel)
     EXPECT_EQ(m.cmbDemod->currentText(), "2FSK Correlator");
     EXPECT_EQ(m.lblvcofreq->text(), "868.30010MHz");
     EXPECT_EQ(m.lblRxCLK->text(), "9.87");
-    EXPECT_EQ(m.LbldemodBW->text(), "8.5943");
+    // The post-demod bandwidth is kept, not shown: the panel has no row for it.
+    EXPECT_EQ(p.program.model().panel.lblDemodBw, "8.5943");
+    EXPECT_EQ(m.lblDemodBW, nullptr);
     EXPECT_EQ(m.Lblfskdev->text(), "20.250");
     EXPECT_EQ(m.txtDatarate->text(), "10");
     EXPECT_EQ(m.TxtFSKdev->text(), "20");

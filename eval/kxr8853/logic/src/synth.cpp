@@ -118,9 +118,7 @@ SynthResult calculateSynth(Model& m, const SynthEntries& entries) {
     n += frac / 32768;
     frac %= 32768;
     if (n < kMinN)
-        res.messages.push_back(warning("Minimum N divide is 31. Please lower the PFD frequency by increasing "
-                                       "the R-divide or changing the XTAL frequency ",
-                                       MessageIcon::None));
+        res.messages.push_back(warning(kxeval::kMinimumNText, MessageIcon::None));
     if (!m.fields.fits(F::R0N, n))
         return refuse(refusal(kxeval::fieldRefusalText(m.fields.spec(F::R0N), n) + " Nothing was changed.",
                               MessageIcon::Exclamation));

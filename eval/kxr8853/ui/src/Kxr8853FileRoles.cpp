@@ -18,8 +18,6 @@
 #include "kxr8853/synth.h"
 #include "kxr8853ui/Kxr8853Main.h"
 #include "kxr8853ui/Kxr8853Roles.h"
-#include "kxr8857/link_file.h"
-#include "kxr8857/settings_file.h"
 #include "kxevalui/frmPowerdown.h"
 #include "kxtrxui/frmSWD.h"
 #include "kxtrxui/synthform.h"
@@ -92,7 +90,7 @@ void Kxr8853Roles::exportSettings(const std::string& path)
         show(writes.messages);
         return;
     }
-    show(kxr8857::writeSettingsFile(path, writes.writes));
+    show(kxeval::writeProfileFile(path, writes.writes));
 }
 
 // ---------------------------------------------------------------- settings import
@@ -308,7 +306,7 @@ void Kxr8853Roles::writeHostIni(const std::string& path, bool withMacDefaults)
     in.rawR = model_.values.rawR;
     in.gfsk = m.cmbModulation->currentText() == QLatin1String("GFSK");
     in.numbers = *numbers.numbers;
-    const kxeval::Messages failed = kxr8857::writeLinkFile(path, kxr8853::linkFileWrites(in, withMacDefaults));
+    const kxeval::Messages failed = kxeval::writeProfileFile(path, kxr8853::linkFileWrites(in, withMacDefaults));
     if (!failed.empty()) {
         show(failed);
         return;

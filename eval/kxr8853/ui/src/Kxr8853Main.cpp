@@ -30,25 +30,6 @@ QGridLayout* gridOf(QWidget* control)
     return parent ? qobject_cast<QGridLayout*>(parent->layout()) : nullptr;
 }
 
-// Every widget that stands in the grid column of `control` alone (a toggle and
-// its heading, a button and its heading); one spanning several columns, as the
-// bias button under the power toggles, belongs to the others too and stays.
-void setColumnVisible(QWidget* control, bool visible)
-{
-    QGridLayout* g = gridOf(control);
-    if (!g)
-        return;
-    int row = 0, col = 0, rs = 0, cs = 0;
-    g->getItemPosition(g->indexOf(control), &row, &col, &rs, &cs);
-    for (int i = 0; i < g->count(); ++i) {
-        int r = 0, c = 0, span = 0, colSpan = 0;
-        g->getItemPosition(i, &r, &c, &span, &colSpan);
-        if (c == col && colSpan == 1)
-            if (QWidget* w = g->itemAt(i)->widget())
-                w->setVisible(visible);
-    }
-}
-
 }  // namespace
 
 void Kxr8853Main::setRowVisible(QWidget* control, bool visible)
@@ -69,49 +50,26 @@ void Kxr8853Main::setRowVisible(QWidget* control, bool visible)
 Kxr8853Main::Kxr8853Main(Kxr8853Roles& program, kxtrxui::EvalForms& forms)
     : kxtrxui::Main(program, forms), roles_(program)
 {
-    // The KXR8857's controls this panel does not have.
-    for (QWidget* w : std::initializer_list<QWidget*>{cmbInterface, cmbVCO, cmbIcp, TogCrystal, Combo1,
-                                                      cmb3FSKDetect, cmbVPathMem})
-        setRowVisible(w, false);
-    for (QWidget* w : {static_cast<QWidget*>(Toggle1), static_cast<QWidget*>(Toggle2),
-                       static_cast<QWidget*>(Toggle3)})
-        setColumnVisible(w, false);
-    setColumnVisible(Command5, false);
-    cmdPARamp->hide();
     FrFSKpower->setTitle(QStringLiteral("PA Output Power FSK Mode "));
-    cmbTestdata->setPlaceholderText(QStringLiteral("Off"));
     cmbDemod->setToolTip(QStringLiteral("Correlator/Linear for FSK GFSK only"));
-    mnuIBM->setVisible(false);
 
-    // ---- PLL Options: the external inductor and the charge-pump list.
+    // ---- PLL Options: the charge-pump list.
     auto* pll = findChild<QGroupBox*>(QStringLiteral("FrPLL"));
     auto* pg = qobject_cast<QGridLayout*>(pll->layout());
-    chkInductor = named(new QCheckBox(QStringLiteral("KXR8853-1 (External Inductor)"), pll), "chkInductor");
-    chkInductor->setToolTip(QStringLiteral(
-        "Click when using the KXR8853-1. Please ensure an appropriate inductance value has been placed "
-        "between pins 44 and 46"));
     Chgpumpvalue = kxeval::makeEditableList(
         pll, "Chgpumpvalue", {"Icp = 0.3mA", "Icp = 0.9mA", "Icp = 1.5mA", "Icp = 2.1mA"});
     Chgpumpvalue->setEditText(QStringLiteral("Icp = 1.5mA"));
     const int pr = pg->rowCount();
     pg->addWidget(new QLabel(QStringLiteral("Charge Pump Current"), pll), pr, 0);
     pg->addWidget(Chgpumpvalue, pr, 1);
-    pg->addWidget(chkInductor, pr + 1, 0, 1, 2);
 
     // ---- the power toggles: OSC and PA in the power-down frame, Chip Enable
     // is the skeleton's chip-enable toggle under this program's names.
     auto* power = findChild<QGroupBox*>(QStringLiteral("FrPowerDown"));
-    auto* wg = qobject_cast<QGridLayout*>(power->layout());
     OSC_EN = named(new Toggle(power), "OSC_EN");
     PA_EN = named(new Toggle(power), "PA_EN");
-    const int wr = wg->rowCount();
-    wg->addWidget(new QLabel(QStringLiteral("OSC"), power), wr, 0);
-    wg->addWidget(new QLabel(QStringLiteral("PA"), power), wr, 1);
-    wg->addWidget(OSC_EN, wr + 1, 0);
-    wg->addWidget(PA_EN, wr + 1, 1);
-    // The bias button goes under this program's toggles.
-    wg->removeWidget(cmdAdvanced);
-    wg->addWidget(cmdAdvanced, wr + 2, 0, 1, 2);
+    addPowerToggles({{new QLabel(QStringLiteral("OSC"), power), OSC_EN},
+                     {new QLabel(QStringLiteral("PA"), power), PA_EN}});
     Synth_EN = named(Toggle4, "Synth_EN");
     Synth_EN->setToolTip(QStringLiteral(
         "This performs a hardware powerdown where the part draws less than 1uA. The part has to be "
@@ -119,15 +77,38 @@ Kxr8853Main::Kxr8853Main(Kxr8853Roles& program, kxtrxui::EvalForms& forms)
     Label35 = named(Label50, "Label35");
     Label35->setText(QStringLiteral("Chip Enable"));
 
-    // ---- the modulation frame's post-demod label.
-    LbldemodBW = named(lblDemodBW, "LbldemodBW");
-    if (QGridLayout* g = gridOf(LbldemodBW)) {
-        int row = 0, col = 0, rs = 0, cs = 0;
-        g->getItemPosition(g->indexOf(LbldemodBW), &row, &col, &rs, &cs);
-        if (QLayoutItem* item = g->itemAtPosition(row, 0))
-            if (auto* caption = qobject_cast<QLabel*>(item->widget()))
-                caption->setText(QStringLiteral("DemodBW"));
-    }
+    // ---- silicon revision and device in use.
+    devinuse = named(device, "devinuse");
+    auto* dev = findChild<QGroupBox*>(QStringLiteral("FrDevice"));
+    Labelrev = named(new QLabel(QString::fromLatin1(kxr8853::kCheckReadback), dev), "Labelrev");
+    dev->layout()->addWidget(new QLabel(QStringLiteral("Silicon Revision"), dev));
+    dev->layout()->addWidget(Labelrev);
+
+    // A failed or dropped link leaves the button in this colour.
+    ConnectUSB->setStyleSheet(QStringLiteral("background-color: #FFC0C0"));
+
+    Kxr8853Roles& p = roles_;
+    kxeval::onChosen(Chgpumpvalue, [&p](int i) { p.icpChosen(i); });
+    connect(OSC_EN, &Toggle::Toggled, this, [&p](bool on) { p.crystalToggled(on); });
+    connect(PA_EN, &Toggle::Toggled, this, [&p](bool on) { p.paToggled(on); });
+}
+
+void Kxr8853Main::addKxr8853Controls()
+{
+    Kxr8853Roles& p = roles_;
+    addTestDataList();
+    cmbTestdata->setPlaceholderText(QStringLiteral("Off"));
+    addAfcAndIfCalButtons();
+
+    // ---- PLL Options: the external inductor under the charge-pump list.
+    auto* pll = findChild<QGroupBox*>(QStringLiteral("FrPLL"));
+    auto* pg = qobject_cast<QGridLayout*>(pll->layout());
+    chkInductor = named(new QCheckBox(QStringLiteral("KXR8853-1 (External Inductor)"), pll), "chkInductor");
+    chkInductor->setToolTip(QStringLiteral(
+        "Click when using the KXR8853-1. Please ensure an appropriate inductance value has been placed "
+        "between pins 44 and 46"));
+    pg->addWidget(chkInductor, pg->rowCount(), 0, 1, 2);
+    connect(chkInductor, &QCheckBox::toggled, this, [&p](bool on) { p.inductorClicked(on); });
 
     // ---- PA Output Power ASK Mode (shown by the modulation list).
     FrASK = addFrame(QStringLiteral("PA Output Power ASK Mode"), "FrASK");
@@ -152,21 +133,6 @@ Kxr8853Main::Kxr8853Main(Kxr8853Roles& program, kxtrxui::EvalForms& forms)
     frames()->addWidget(FrASK, 3, 1);
     FrASK->hide();
 
-    // ---- silicon revision and device in use.
-    devinuse = named(device, "devinuse");
-    auto* dev = findChild<QGroupBox*>(QStringLiteral("FrDevice"));
-    Labelrev = named(new QLabel(QString::fromLatin1(kxr8853::kCheckReadback), dev), "Labelrev");
-    dev->layout()->addWidget(new QLabel(QStringLiteral("Silicon Revision"), dev));
-    dev->layout()->addWidget(Labelrev);
-
-    // A failed or dropped link leaves the button in this colour.
-    ConnectUSB->setStyleSheet(QStringLiteral("background-color: #FFC0C0"));
-
-    Kxr8853Roles& p = roles_;
-    connect(chkInductor, &QCheckBox::toggled, this, [&p](bool on) { p.inductorClicked(on); });
-    kxeval::onChosen(Chgpumpvalue, [&p](int i) { p.icpChosen(i); });
-    connect(OSC_EN, &Toggle::Toggled, this, [&p](bool on) { p.crystalToggled(on); });
-    connect(PA_EN, &Toggle::Toggled, this, [&p](bool on) { p.paToggled(on); });
     kxeval::onReleasedValue(HScrollOOKfine1, [&p](int v) { p.askLowChanged(v); });
     kxeval::onReleasedValue(HScrollASKFine1, [&p](int v) { p.askHighChanged(v); });
 }

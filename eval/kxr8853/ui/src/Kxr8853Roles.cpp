@@ -152,7 +152,9 @@ Kxr8853Roles::Kxr8853Roles() = default;
 
 std::unique_ptr<kxtrxui::Main> Kxr8853Roles::createPanel(kxtrxui::EvalForms& forms)
 {
-    return std::make_unique<Kxr8853Main>(*this, forms);
+    auto panel = std::make_unique<Kxr8853Main>(*this, forms);
+    panel->addKxr8853Controls();
+    return panel;
 }
 
 Kxr8853Main& Kxr8853Roles::panel() { return static_cast<Kxr8853Main&>(forms().main()); }
@@ -167,7 +169,7 @@ void Kxr8853Roles::readPanel()
     p.deviation = ss(m.TxtFSKdev->text());
     p.modulationIndex = m.cmbModulation->currentIndex();
     p.demodIndex = m.cmbDemod->currentIndex();
-    p.inductor = m.chkInductor->isChecked();
+    p.inductor = m.chkInductor && m.chkInductor->isChecked();
     if (forms().synthLoaded())
         p.divideBy2Toggle = forms().synth().lblVCOdiv2->value();
 }
@@ -180,12 +182,11 @@ void Kxr8853Roles::showPanel()
     quietText(m.TxtFSKdev, p.deviation);
     quietIndex(m.cmbModulation, p.modulationIndex);
     quietIndex(m.cmbDemod, p.demodIndex);
-    if (m.chkInductor->isChecked() != p.inductor) {
+    if (m.chkInductor && m.chkInductor->isChecked() != p.inductor) {
         QSignalBlocker b(m.chkInductor);
         m.chkInductor->setChecked(p.inductor);
     }
     m.lblRxCLK->setText(qs(p.lblRxClk));
-    m.LbldemodBW->setText(qs(p.lblDemodBw));
     m.Lblfskdev->setText(qs(p.lblFskDev));
     m.LblClockout->setText(qs(p.lblClockOut));
     showFrequencies();
@@ -269,7 +270,7 @@ void Kxr8853Roles::showStartSelections()
     Kxr8853Main& m = panel();
     quietIndex(m.Chgpumpvalue, static_cast<int>(model_.fields.value(F::R1ChargePump)));
     // Test data starts off; choosing it would write register 12.
-    if (m.cmbTestdata->count() > 0)
+    if (m.cmbTestdata && m.cmbTestdata->count() > 0)
         quietIndex(m.cmbTestdata, 0);
     m.showMode(model_.fields.value(F::R0Rx) != 0);
 }
@@ -463,7 +464,6 @@ void Kxr8853Roles::applyModulationView(const kxr8853::ModulationView& v)
     m.TxtFSKdev->setEnabled(v.deviationEnabled);
     Kxr8853Main::setRowVisible(m.Lblfskdev, v.actualVisible);
     m.txtDatarate->setEnabled(v.dataRateEnabled);
-    Kxr8853Main::setRowVisible(m.LbldemodBW, v.demodBwVisible);
     Kxr8853Main::setRowVisible(m.lblRxCLK, v.rxClkVisible);
     for (QWidget* w : std::initializer_list<QWidget*>{m.HScrollOOKfine1, m.Label28, m.lblOOKmin, m.lblOOKmax,
                                                       m.Lblpower0})

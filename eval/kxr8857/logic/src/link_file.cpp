@@ -6,20 +6,11 @@
 #include "kx/linkconfig/link_config.h"
 #include "kx/linkconfig/scan.h"
 #include "kxeval/link_file.h"
-#include "numbers.h"
+#include "kxeval/numbers.h"
 
 namespace kxr8857 {
 
-namespace {
-
-Message refusal(std::string text)
-{
-    return Message{MessageKind::Refusal, std::move(text), MessageIcon::Exclamation, std::nullopt, false};
-}
-
 using kxeval::linkFileRefusal;
-
-}  // namespace
 
 LinkFileNumbersResult linkFileNumbers(const std::string& crystalBox, const std::string& dataRateBox,
                                       const std::string& rfBox, bool create)
@@ -35,7 +26,7 @@ LinkFileNumbersResult linkFileNumbers(const std::string& crystalBox, const std::
     if (!rate)
         return r;
     // The host keeps the rate in 16 bits and divides by it.
-    const double b = detail::readFormatted(*rate);
+    const double b = kxeval::readFormatted(*rate);
     if (!(b >= 1 && b <= 65535)) {
         r.messages.push_back(linkFileRefusal("Phy/baud_rate", "must be 1 to 65535 bit/s; the data rate box gives " +
                                                                  *rate + "."));
@@ -70,24 +61,6 @@ std::vector<kx::ProfileEntry> linkFileWrites(const LinkFileInputs& in, bool crea
         return w;
     kxeval::appendLinkFileDefaults(w, {"r11", 0x891A2B3B, in.numbers.rfcn0, in.numbers.beaconLengthCorrection});
     return w;
-}
-
-std::string entryName(const std::vector<kx::ProfileEntry>& writes, std::size_t index)
-{
-    if (index >= writes.size())
-        return {};
-    return writes[index].section + "/" + writes[index].key;
-}
-
-Messages writeLinkFile(const std::string& path, const std::vector<kx::ProfileEntry>& writes)
-{
-    const kx::ProfileWritesResult r = kx::WriteProfileStrings(path, writes);
-    if (r.ok)
-        return {};
-    std::string text = "The file \"" + path + "\" could not be written";
-    if (r.failed > 0)
-        text += " (" + entryName(writes, r.failed) + ")";
-    return {refusal(text + "; it was left as it was.")};
 }
 
 }  // namespace kxr8857

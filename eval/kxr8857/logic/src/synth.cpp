@@ -265,11 +265,10 @@ SynthResult calculateSynth(const SynthEntries& entries, Kxr8857Fields& input, Sh
 
     const bool div2Now = fields.value(F::R1RfDivideBy2) != 0;
     if ((!div2Now && pfd < 2.35) || (div2Now && pfd < 1.2))
-        res.messages.push_back(
-            warning("PFD frequency too low to acheive lock (Nmax = 256) !", kxeval::MessageIcon::Stop, kTitleWarning));
+        res.messages.push_back(warning(kxeval::kPfdTooLowText, kxeval::MessageIcon::Stop, kTitleWarning));
 
     if (crystal > 40 || static_cast<float>(pfd) > crystal) {
-        res.messages.push_back(warning("Invalid Crystal Frequency", kxeval::MessageIcon::Stop, kTitleWarning));
+        res.messages.push_back(warning(kxeval::kInvalidCrystalText, kxeval::MessageIcon::Stop, kTitleWarning));
         crystal = static_cast<float>(pfd);
     }
 

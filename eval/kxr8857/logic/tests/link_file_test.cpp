@@ -8,6 +8,7 @@
 #include "kx/linkconfig/file_fixture.h"
 #include "kx/linkconfig/link_config.h"
 #include "kx/profile.h"
+#include "kxeval/profile_file.h"
 #include "kxr8857/link_file.h"
 
 namespace {
@@ -93,7 +94,7 @@ kxr8857::LinkFileInputs samplePanel()
 
 TEST_F(LinkConfigFile, CreateModeGivesAFileTheHostLoads)
 {
-    ASSERT_TRUE(kxr8857::writeLinkFile(path_, kxr8857::linkFileWrites(samplePanel(), true)).empty());
+    ASSERT_TRUE(kxeval::writeProfileFile(path_, kxr8857::linkFileWrites(samplePanel(), true)).empty());
     const kx::linkconfig::LinkConfigReadResult r = kx::linkconfig::ReadLinkConfigFile(path_);
     ASSERT_TRUE(r.accepted()) << ::testing::PrintToString(r.failed_keys);
     EXPECT_EQ(r.name, "Generated from NVR Config software");
@@ -129,7 +130,7 @@ TEST_F(LinkConfigFile, CreateModeGivesAFileTheHostLoads)
 
 TEST_F(LinkConfigFile, ModifyModeReplacesTheRadioKeysAndKeepsTheRest)
 {
-    ASSERT_TRUE(kxr8857::writeLinkFile(path_, kxr8857::linkFileWrites(samplePanel(), true)).empty());
+    ASSERT_TRUE(kxeval::writeProfileFile(path_, kxr8857::linkFileWrites(samplePanel(), true)).empty());
     ASSERT_TRUE(kx::WriteProfileString(path_, "Mac", "max_payload", "32"));
     kxr8857::LinkFileInputs changed = samplePanel();
     changed.rxR0 = "0x9600010";
@@ -137,7 +138,7 @@ TEST_F(LinkConfigFile, ModifyModeReplacesTheRadioKeysAndKeepsTheRest)
     changed.paLevel = 20;
     changed.numbers = *kxr8857::linkFileNumbers("26", "9.6", "", false).numbers;
     const std::size_t before = Get().size();
-    ASSERT_TRUE(kxr8857::writeLinkFile(path_, kxr8857::linkFileWrites(changed, false)).empty());
+    ASSERT_TRUE(kxeval::writeProfileFile(path_, kxr8857::linkFileWrites(changed, false)).empty());
     const auto r = kx::linkconfig::ReadLinkConfigFile(path_);
     ASSERT_TRUE(r.accepted());
     EXPECT_EQ(r.record.rx_regs[0], 0x9600010u);
@@ -155,7 +156,7 @@ TEST_F(LinkConfigFile, ModifyModeReplacesTheRadioKeysAndKeepsTheRest)
 
 TEST_F(LinkConfigFile, ModifyModeOnAFileWithoutALinkConfigurationIsRefusedByTheHost)
 {
-    ASSERT_TRUE(kxr8857::writeLinkFile(path_, kxr8857::linkFileWrites(samplePanel(), false)).empty());
+    ASSERT_TRUE(kxeval::writeProfileFile(path_, kxr8857::linkFileWrites(samplePanel(), false)).empty());
     const auto r = kx::linkconfig::ReadLinkConfigFile(path_);
     EXPECT_FALSE(r.accepted());
     EXPECT_EQ(Get().find("ConfigVersion"), std::string::npos);
@@ -165,7 +166,7 @@ TEST_F(LinkConfigFile, ModifyModeOnAFileWithoutALinkConfigurationIsRefusedByTheH
 TEST_F(LinkConfigFile, AFileThatCannotBeWrittenIsNamedAndLeftAlone)
 {
     const std::string missing = (dir_ / "no such folder" / "link.ini").string();
-    const kxeval::Messages m = kxr8857::writeLinkFile(missing, kxr8857::linkFileWrites(samplePanel(), true));
+    const kxeval::Messages m = kxeval::writeProfileFile(missing, kxr8857::linkFileWrites(samplePanel(), true));
     ASSERT_EQ(m.size(), 1u);
     EXPECT_NE(m[0].text.find(missing), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(missing));

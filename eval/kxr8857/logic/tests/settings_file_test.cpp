@@ -66,7 +66,7 @@ TEST_F(SettingsFile, ANewFileHasTheLayoutOfTheKeyTable)
 {
     const auto w = kxr8857::settingsWrites(rc3fsk(path_));
     ASSERT_TRUE(w.messages.empty());
-    ASSERT_TRUE(kxr8857::writeSettingsFile(path_, w.writes).empty());
+    ASSERT_TRUE(kxeval::writeProfileFile(path_, w.writes).empty());
     EXPECT_EQ(Get(), "[File]\r\nVersion=1\r\npath=" + path_ +
                          "\r\n[Phy]\r\nChip=KXR8857\r\nModulation=RC3FSK\r\nBaudRate=9600\r\nMode=Rx\r\n"
                          "Deviation_kHz=10.811\r\nPABias=2\r\nAlpha=0.7\r\n"
@@ -83,9 +83,9 @@ TEST_F(SettingsFile, ANewFileHasTheLayoutOfTheKeyTable)
 TEST_F(SettingsFile, SavingAgainKeepsOneCopyOfEachKeyAndKeysThisSaveDoesNotWrite)
 {
     kxr8857::SettingsExport v = rc3fsk(path_);
-    ASSERT_TRUE(kxr8857::writeSettingsFile(path_, kxr8857::settingsWrites(v).writes).empty());
+    ASSERT_TRUE(kxeval::writeProfileFile(path_, kxr8857::settingsWrites(v).writes).empty());
     const std::string first = Get();
-    ASSERT_TRUE(kxr8857::writeSettingsFile(path_, kxr8857::settingsWrites(v).writes).empty());
+    ASSERT_TRUE(kxeval::writeProfileFile(path_, kxr8857::settingsWrites(v).writes).empty());
     EXPECT_EQ(Get(), first);
 
     // A 2FSK save over it: Alpha stays, the values follow; Lext takes the
@@ -94,7 +94,7 @@ TEST_F(SettingsFile, SavingAgainKeepsOneCopyOfEachKeyAndKeysThisSaveDoesNotWrite
     v.modulationIndex = 0;
     v.vcoIndex = -1;
     v.dataRateBox = "4";
-    ASSERT_TRUE(kxr8857::writeSettingsFile(path_, kxr8857::settingsWrites(v).writes).empty());
+    ASSERT_TRUE(kxeval::writeProfileFile(path_, kxr8857::settingsWrites(v).writes).empty());
     EXPECT_NE(Get().find("Alpha=0.7\r\n[VCO]\r\nLext=-1\r\n"), std::string::npos) << Get();
     EXPECT_NE(Get().find("Modulation=2FSK\r\nBaudRate=4000\r\n"), std::string::npos);
 }
@@ -111,7 +111,7 @@ TEST_F(SettingsFile, ADataRateThatIsNotANumberWritesNothing)
 
     // A file that cannot be written is named and nothing is left behind.
     const std::string missing = (dir_ / "no folder" / "s.txt").string();
-    const kxeval::Messages failed = kxr8857::writeSettingsFile(missing, kxr8857::settingsWrites(rc3fsk(missing)).writes);
+    const kxeval::Messages failed = kxeval::writeProfileFile(missing, kxr8857::settingsWrites(rc3fsk(missing)).writes);
     ASSERT_EQ(failed.size(), 1u);
     EXPECT_NE(failed[0].text.find(missing), std::string::npos);
 
@@ -131,7 +131,7 @@ TEST_F(SettingsFile, ADataRateThatIsNotANumberWritesNothing)
 TEST_F(SettingsFile, WhatIsSavedReadsBack)
 {
     kx::SetDecimalSeparator('.');
-    ASSERT_TRUE(kxr8857::writeSettingsFile(path_, kxr8857::settingsWrites(rc3fsk(path_)).writes).empty());
+    ASSERT_TRUE(kxeval::writeProfileFile(path_, kxr8857::settingsWrites(rc3fsk(path_)).writes).empty());
     const kxr8857::SettingsImport in = kxr8857::readSettingsFile(path_, 0);
     ASSERT_TRUE(in.ok) << (in.messages.empty() ? "" : in.messages[0].text);
     EXPECT_EQ(in.vcoIndex, 1);
@@ -298,7 +298,7 @@ TEST(SettingsFileVariant, ChipNameAndVcoKeysComeFromTheProgram)
             EXPECT_EQ(e.value, "KXR8857-V");
         }
     }
-    ASSERT_TRUE(kxr8857::writeSettingsFile(path, w.writes).empty());
+    ASSERT_TRUE(kxeval::writeProfileFile(path, w.writes).empty());
     // Its own reader ignores VCOBand and VCOBias, even out of range.
     ASSERT_TRUE(kx::WriteProfileStrings(path, {{"VCO", "VCOBand", "9"}, {"VCO", "VCOBias", "99"}}).ok);
     kxr8857::SettingsReadOptions own;

@@ -12,6 +12,7 @@ const kxtrxui::TransceiverConstants& kxr8857Constants()
         k.title = "KXR8857 Evaluation Software";
         k.deviceName = "KXR8857";
         k.revisionMenu = "&About this Rev (Rev 3.1)";
+        k.helpMenu.push_back({"&IBM Thinkpad Help", "mnuIBM", "IBMhelpform", "IBM Thinkpad Help"});
         k.boardList = {"EVAL-KXR88XXMB2"};
         k.registers = kxtrxui::transceiverRegisterRows();
         k.assemblyOrder.assign(kxr8857::kAssemblyOrder.begin(), kxr8857::kAssemblyOrder.end());

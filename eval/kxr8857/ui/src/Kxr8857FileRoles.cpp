@@ -12,6 +12,7 @@
 #include "kx/forms/toggle.h"
 #include "kx/conv.h"
 #include "kxeval/link_file.h"
+#include "kxeval/profile_file.h"
 #include "kxr8857/captions.h"
 #include "kxr8857/link_file.h"
 #include "kxr8857/receiver.h"
@@ -98,7 +99,7 @@ void Kxr8857Roles::writeHostIni(const std::string& path, bool withMacDefaults)
     in.paLevel = m.HScroll2->value();
     in.rawR = values_.rawR;
     in.numbers = *numbers.numbers;
-    const kxeval::Messages failed = kxr8857::writeLinkFile(path, kxr8857::linkFileWrites(in, withMacDefaults));
+    const kxeval::Messages failed = kxeval::writeProfileFile(path, kxr8857::linkFileWrites(in, withMacDefaults));
     if (!failed.empty()) {
         show(failed);
         return;
@@ -156,7 +157,7 @@ void Kxr8857Roles::exportSettings(const std::string& path)
         show(w.messages);
         return;
     }
-    show(kxr8857::writeSettingsFile(path, w.writes));
+    show(kxeval::writeProfileFile(path, w.writes));
 }
 
 void Kxr8857Roles::importSettings(const std::string& path)

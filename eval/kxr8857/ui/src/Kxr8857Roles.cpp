@@ -49,6 +49,15 @@ constexpr std::int64_t kDacGainStep = 2097152;  // 2^21
 
 Kxr8857Roles::Kxr8857Roles(const kxr8857::RegisterLayout& layout) : model_(layout) {}
 
+std::unique_ptr<kxtrxui::Main> Kxr8857Roles::createPanel(kxtrxui::EvalForms& forms)
+{
+    auto panel = std::make_unique<kxtrxui::Main>(*this, forms);
+    panel->addKxr8857Controls();
+    panel->addTestDataList();
+    panel->addAfcAndIfCalButtons();
+    return panel;
+}
+
 void Kxr8857Roles::setField(F field, std::int64_t value)
 {
     if (!model_.fields.set(field, value))

@@ -139,9 +139,12 @@ TEST_F(Kxr8859Sim, StartUpShowsTheDefaultsAndWritesNothing)
               "mode its Regs 0,1,3,4 and 6 ");
     EXPECT_EQ(m().devinuse->text(), "Check Readback");
     EXPECT_FALSE(m().ConnectUSB->isHidden());
-    for (QWidget* w : std::initializer_list<QWidget*>{m().chkInductor, m().cmbTestdata, m().Command8, m().Command10,
-                                                      m().FrASK})
-        EXPECT_TRUE(w->isHidden()) << w->objectName().toStdString();
+    // The KXR8853's own controls and the KXR8857's Test Modes are not built here.
+    for (const char* name : {"chkInductor", "cmbTestdata", "Command8", "Command10", "FrASK", "Command5"})
+        for (QWidget* w : m().findChildren<QWidget*>(QString::fromLatin1(name)))
+            EXPECT_NE(w->window(), &m()) << name;
+    EXPECT_EQ(m().chkInductor, nullptr);
+    EXPECT_EQ(m().FrASK, nullptr);
     kx::forms::screenshotIfRequested(m(), QStringLiteral("kxr8859-eval-Main"));
 }
 

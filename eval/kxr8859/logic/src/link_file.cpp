@@ -121,7 +121,7 @@ Messages writeHostIni(const std::string& path, bool create, LinkFileSource& prog
     in.rawR = program.rawR();
     in.numbers = *numbers.numbers;
     const bool chipType = create || !kx::HasProfileKey(path, "Phy", "chip_type");
-    Messages failed = kxeval::writeProfileFile(path, linkFileWrites(in, create, chipType), "link configuration file");
+    Messages failed = kxeval::writeProfileFile(path, linkFileWrites(in, create, chipType));
     if (!failed.empty())
         return failed;
     program.keepLock();

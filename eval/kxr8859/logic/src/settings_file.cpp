@@ -244,7 +244,7 @@ Messages exportSettings(const std::string& path, const SettingsExport& values)
     const SettingsWrites w = settingsWrites(values);
     if (!w.messages.empty())
         return w.messages;
-    return kxeval::writeProfileFile(path, w.writes, "settings file");
+    return kxeval::writeProfileFile(path, w.writes);
 }
 
 Messages importSettings(const std::string& path, SettingsTarget& target, const SettingsLimits& limits)

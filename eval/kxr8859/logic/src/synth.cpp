@@ -112,9 +112,7 @@ SynthResult calculateSynth(kxr8853::Model& m, const SynthEntries& entries) {
         if (!m.fields.fits(F::R11AfcScaling, afc)) return refuse(fieldRefusal(m, F::R11AfcScaling, afc));
     }
     if (n < kMinN)
-        res.messages.push_back(warning("Minimum N divide is 31. Please lower the PFD frequency by increasing "
-                                       "the R-divide or changing the XTAL frequency ",
-                                       MessageIcon::None));
+        res.messages.push_back(warning(kxeval::kMinimumNText, MessageIcon::None));
 
     // Nothing can be refused from here on.
     m.fields.set(F::R1RfDivideBy2, div2 ? 1 : 0);

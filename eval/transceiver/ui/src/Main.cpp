@@ -33,6 +33,38 @@ void addRow(QGridLayout* g, int row, const char* caption, QWidget* control)
     g->addWidget(control, row, 1);
 }
 
+// The modulation frame's rows; the lists a program adds go in theirs.
+enum ModulationRow {
+    kSchemeRow,
+    kDeviationRow,
+    kActualDeviationRow,
+    kDataRateRow,
+    kClockRow,
+    kAlphaRow,
+    kTestDataRow,
+    kDemodRow,
+    kIfBandwidthRow,
+    kPostDemodRow,
+    kDetectorRow,
+    kPathMemoryRow,
+    kAdvancedDemodRow,
+};
+
+// `sender` (a button, a clickable label or a menu entry) opens the window `name`.
+template <class Sender>
+void opensWindow(QObject* context, EvalForms& f, Sender* sender, const char* name, const char* caption, bool modal)
+{
+    const QString n = QString::fromLatin1(name);
+    const QString c = QString::fromLatin1(caption);
+    const auto open = [&f, n, c, modal] { f.showWindow(n, c, modal); };
+    if constexpr (std::is_same_v<Sender, QAction>)
+        QObject::connect(sender, &QAction::triggered, context, open);
+    else if constexpr (std::is_same_v<Sender, kx::forms::ClickLabel>)
+        QObject::connect(sender, &kx::forms::ClickLabel::clicked, context, open);
+    else
+        QObject::connect(sender, &QPushButton::clicked, context, open);
+}
+
 }  // namespace
 
 Main::Main(TransceiverProgram& program, EvalForms& forms)
@@ -53,27 +85,17 @@ Main::Main(TransceiverProgram& program, EvalForms& forms)
     boardButtons()->addWidget(cmdReadback);
     boardButtons()->addWidget(Command1);
 
-    // Controls outside the frames, without handlers.
-    HScrollOOKFine = kxeval::named(new QScrollBar(Qt::Horizontal, centralWidget()), "HScrollOOKFine");
-    HScrollASKPA = kxeval::named(new QScrollBar(Qt::Horizontal, centralWidget()), "HScrollASKPA");
-    HScrollOOKFine->hide();
-    HScrollASKPA->hide();
-
     buildMenus();
     connectHandlers();
 }
 
 QWidget* Main::buildModeFrame()
 {
-    const TransceiverConstants& c = program_.constants();
     auto* box = addFrame(QStringLiteral("Mode"), "FrMode");
-    auto* g = new QGridLayout(box);
-    cmbInterface = kxeval::makeList(box, "cmbInterface", c.interfaceItems);
-    cmbVCO = kxeval::makeList(box, "cmbVCO", c.vcoItems);
+    auto* g = modeGrid_ = new QGridLayout(box);
     optRx = kxeval::named(new QRadioButton(QStringLiteral("Rx"), box), "optRx");
     optTx = kxeval::named(new QRadioButton(QStringLiteral("Tx"), box), "optTx");
-    addRow(g, 0, "TxRxDATA Interface", cmbInterface);
-    addRow(g, 1, "VCO", cmbVCO);
+    // Rows 0 and 1 hold the interface and VCO lists of the programs that have them.
     auto* rxtx = new QHBoxLayout;
     rxtx->addWidget(optRx);
     rxtx->addWidget(optTx);
@@ -83,30 +105,26 @@ QWidget* Main::buildModeFrame()
 
 QWidget* Main::buildPllFrame()
 {
-    const TransceiverConstants& c = program_.constants();
     auto* box = addFrame(QStringLiteral("PLL Options"), "FrPLL");
-    auto* g = new QGridLayout(box);
+    auto* g = pllGrid_ = new QGridLayout(box);
     lblcrystal = kxeval::named(new kx::forms::ClickLabel(QString(), box), "lblcrystal");
     lblpfd_freq = kxeval::named(new kx::forms::ClickLabel(QString(), box), "lblpfd_freq");
     lblvcofreq = kxeval::named(new kx::forms::ClickLabel(QString(), box), "lblvcofreq");
     cmdSynthform = kxeval::named(new QPushButton(QStringLiteral("Synth Settings ... "), box), "cmdSynthform");
-    cmbIcp = kxeval::makeList(box, "cmbIcp", c.icpItems);
     addRow(g, 0, "Crystal  Frequency:", lblcrystal);
     addRow(g, 1, "PFD Frequency:", lblpfd_freq);
     addRow(g, 2, "Actual RF Channel Frequency", lblvcofreq);
     g->addWidget(cmdSynthform, 3, 0, 1, 2);
-    addRow(g, 4, "Charge Pump Current", cmbIcp);
     return box;
 }
 
 QWidget* Main::buildFeaturesFrame()
 {
     auto* box = addFrame(QStringLiteral("Features"), "FrFeatures");
-    auto* g = new QGridLayout(box);
-    TogCrystal = kxeval::named(new kx::forms::Toggle(box), "TogCrystal");
+    auto* g = featuresGrid_ = new QGridLayout(box);
     LblMuxOut = kxeval::named(new kx::forms::ClickLabel(QStringLiteral("Regulator Ready"), box), "LblMuxOut");
     LblClockout = kxeval::named(new kx::forms::ClickLabel(QStringLiteral("OFF"), box), "LblClockout");
-    addRow(g, 0, "Crystal Oscillator", TogCrystal);
+    // Row 0 holds the crystal toggle of the programs that have it.
     addRow(g, 1, "MUXOUT", LblMuxOut);
     addRow(g, 2, "Clock Out Frequency", LblClockout);
     return box;
@@ -116,18 +134,10 @@ QWidget* Main::buildPowerFrame()
 {
     const TransceiverConstants& c = program_.constants();
     auto* box = addFrame(QStringLiteral(" PowerDown/Bias Currents"), "FrPowerDown");
-    auto* g = new QGridLayout(box);
-    Toggle1 = kxeval::named(new kx::forms::Toggle(box), "Toggle1");
-    Toggle2 = kxeval::named(new kx::forms::Toggle(box), "Toggle2");
-    Toggle3 = kxeval::named(new kx::forms::Toggle(box), "Toggle3");
+    powerGrid_ = new QGridLayout(box);
     cmdAdvanced = kxeval::named(new QPushButton(QString::fromStdString(c.biasButtonCaption), box), "cmdAdvanced");
-    g->addWidget(new QLabel(QStringLiteral("Synth"), box), 0, 0);
-    g->addWidget(kxeval::named(new QLabel(QString::fromStdString(c.vcoToggleLabel), box), "Label41"), 0, 1);
-    g->addWidget(new QLabel(QStringLiteral("PA"), box), 0, 2);
-    g->addWidget(Toggle1, 1, 0);
-    g->addWidget(Toggle2, 1, 1);
-    g->addWidget(Toggle3, 1, 2);
-    g->addWidget(cmdAdvanced, 2, 0, 1, 3);
+    // Under the program's toggles (addPowerToggles) when it has any.
+    powerGrid_->addWidget(cmdAdvanced, 2, 0);
     return box;
 }
 
@@ -135,78 +145,58 @@ QWidget* Main::buildModulationFrame()
 {
     const TransceiverConstants& c = program_.constants();
     FrFSK = addFrame(QStringLiteral("Modulation"), "FrFSK");
-    auto* g = new QGridLayout(FrFSK);
-    cmbModulation = kxeval::makeList(FrFSK, "cmbModulation", c.modulationItems);
+    auto* g = modulationGrid_ = new QGridLayout(FrFSK);
     TxtFSKdev = kxeval::named(new QLineEdit(QStringLiteral("2"), FrFSK), "TxtFSKdev");
     Lblfskdev = kxeval::named(new QLabel(FrFSK), "Lblfskdev");
     txtDatarate = kxeval::named(new QLineEdit(QStringLiteral("4"), FrFSK), "txtDatarate");
     lblRxCLK = kxeval::named(new QLabel(FrFSK), "lblRxCLK");
-    Combo1 = kxeval::makeList(FrFSK, "Combo1", c.alphaItems);
-    cmbTestdata = kxeval::makeList(FrFSK, "cmbTestdata", c.testDataItems);
-    cmbTestdata->setToolTip(QStringLiteral(
-        "Use the internal test data generator to test modulation. Automatically writes to Test "
-        "register 15 once selected to enable modulation."));
-    cmbDemod = kxeval::makeList(FrFSK, "cmbDemod", c.demodItems);
-    cmbIFBW = kxeval::makeList(FrFSK, "cmbIFBW", c.ifbwItems);
-    lblDemodBW = kxeval::named(new QLabel(FrFSK), "lblDemodBW");
-    cmb3FSKDetect = kxeval::makeList(FrFSK, "cmb3FSKDetect", c.detectItems);
-    cmbVPathMem = kxeval::makeList(FrFSK, "cmbVPathMem", c.pathMemItems);
-    lbl3FSKDetect = kxeval::named(new QLabel(QStringLiteral("3FSK Detector"), FrFSK), "Label3FSKDetect");
-    lblVPathMem = kxeval::named(new QLabel(QStringLiteral("Viterbi Path Memory"), FrFSK), "LabelVPathMem");
     Command2 = kxeval::named(new QPushButton(QStringLiteral("Advanced Demod"), FrFSK), "Command2");
     Label23 = kxeval::named(new QLabel(QStringLiteral("Data Rate"), FrFSK), "Label23");
     Label36_2 = kxeval::named(new QLabel(QStringLiteral("kbps"), FrFSK), "Label36_2");
     Label26 = kxeval::named(new QLabel(QStringLiteral("Desired Deviation "), FrFSK), "Label26");
 
-    int r = 0;
-    g->addWidget(new QLabel(QStringLiteral("Modulation Scheme"), FrFSK), r, 0);
-    g->addWidget(cmbModulation, r++, 1, 1, 2);
-    g->addWidget(Label26, r, 0);
-    g->addWidget(TxtFSKdev, r, 1);
-    g->addWidget(new QLabel(QStringLiteral("kHz"), FrFSK), r++, 2);
-    g->addWidget(new QLabel(QStringLiteral("Actual Deviation"), FrFSK), r, 0);
-    g->addWidget(Lblfskdev, r, 1);
-    g->addWidget(new QLabel(QStringLiteral("kHz"), FrFSK), r++, 2);
-    g->addWidget(Label23, r, 0);
-    g->addWidget(txtDatarate, r, 1);
-    g->addWidget(Label36_2, r++, 2);
-    g->addWidget(new QLabel(QStringLiteral("TxRx Clock"), FrFSK), r, 0);
-    g->addWidget(lblRxCLK, r, 1);
-    g->addWidget(new QLabel(QStringLiteral("kHz"), FrFSK), r++, 2);
-    g->addWidget(new QLabel(QStringLiteral("Raised Cosine Alpha"), FrFSK), r, 0);
-    g->addWidget(Combo1, r++, 1, 1, 2);
-    g->addWidget(new QLabel(QStringLiteral("Internal Test Data"), FrFSK), r, 0);
-    g->addWidget(cmbTestdata, r++, 1, 1, 2);
-    g->addWidget(new QLabel(QStringLiteral("Demod Type"), FrFSK), r, 0);
-    g->addWidget(cmbDemod, r++, 1, 1, 2);
-    g->addWidget(new QLabel(QStringLiteral("IF BandWidth"), FrFSK), r, 0);
-    g->addWidget(cmbIFBW, r++, 1, 1, 2);
-    g->addWidget(new QLabel(QStringLiteral("Post Demod B/W"), FrFSK), r, 0);
-    g->addWidget(lblDemodBW, r++, 1);
-    g->addWidget(lbl3FSKDetect, r, 0);
-    g->addWidget(cmb3FSKDetect, r++, 1, 1, 2);
-    g->addWidget(lblVPathMem, r, 0);
-    g->addWidget(cmbVPathMem, r++, 1, 1, 2);
-    g->addWidget(Command2, r++, 0, 1, 3);
+    cmbModulation = addModulationList(kSchemeRow, "Modulation Scheme", "cmbModulation", c.modulationItems);
+    g->addWidget(Label26, kDeviationRow, 0);
+    g->addWidget(TxtFSKdev, kDeviationRow, 1);
+    g->addWidget(new QLabel(QStringLiteral("kHz"), FrFSK), kDeviationRow, 2);
+    g->addWidget(new QLabel(QStringLiteral("Actual Deviation"), FrFSK), kActualDeviationRow, 0);
+    g->addWidget(Lblfskdev, kActualDeviationRow, 1);
+    g->addWidget(new QLabel(QStringLiteral("kHz"), FrFSK), kActualDeviationRow, 2);
+    g->addWidget(Label23, kDataRateRow, 0);
+    g->addWidget(txtDatarate, kDataRateRow, 1);
+    g->addWidget(Label36_2, kDataRateRow, 2);
+    g->addWidget(new QLabel(QStringLiteral("TxRx Clock"), FrFSK), kClockRow, 0);
+    g->addWidget(lblRxCLK, kClockRow, 1);
+    g->addWidget(new QLabel(QStringLiteral("kHz"), FrFSK), kClockRow, 2);
+    cmbDemod = addModulationList(kDemodRow, "Demod Type", "cmbDemod", c.demodItems);
+    cmbIFBW = addModulationList(kIfBandwidthRow, "IF BandWidth", "cmbIFBW", c.ifbwItems);
+    g->addWidget(Command2, kAdvancedDemodRow, 0, 1, 3);
     FrFSK->hide();
     return FrFSK;
+}
+
+QComboBox* Main::addModulationList(int row, const char* caption, const char* name,
+                                   const std::vector<std::string>& items)
+{
+    QComboBox* list = kxeval::makeList(FrFSK, name, items);
+    modulationGrid_->addWidget(new QLabel(QString::fromLatin1(caption), FrFSK), row, 0);
+    modulationGrid_->addWidget(list, row, 1, 1, 2);
+    return list;
 }
 
 QWidget* Main::buildPaFrame()
 {
     const TransceiverConstants& c = program_.constants();
     FrFSKpower = addFrame(QStringLiteral("Power Amplifier"), "FrFSKpower");
-    auto* g = new QGridLayout(FrFSKpower);
+    auto* g = paGrid_ = new QGridLayout(FrFSKpower);
     HScroll2 = kxeval::makeScroll(FrFSKpower, "HScroll2", Qt::Horizontal, 0, c.paLevelMax, c.paLevelDesign);
     HScroll2->setMinimumWidth(180);
     LblFSKpower = kxeval::named(new QLabel(QStringLiteral("Setting %1").arg(c.paLevelDesign), FrFSKpower),
                         "LblFSKpower");
-    cmdPARamp = kxeval::named(new QPushButton(QStringLiteral("PA Ramp Testing"), FrFSKpower), "cmdPARamp");
     g->addWidget(LblFSKpower, 0, 0, 1, 3, Qt::AlignHCenter);
     g->addWidget(new QLabel(QString::fromStdString(c.paLowEnd), FrFSKpower), 1, 0);
     g->addWidget(HScroll2, 1, 1);
     g->addWidget(new QLabel(QString::fromStdString(c.paHighEnd), FrFSKpower), 1, 2);
-    g->addWidget(cmdPARamp, 2, 0, 1, 3);
     FrFSKpower->hide();
     return FrFSKpower;
 }
@@ -214,19 +204,113 @@ QWidget* Main::buildPaFrame()
 QWidget* Main::buildAdvancedFrame()
 {
     auto* box = addFrame(QString::fromStdString(program_.constants().advancedFrameCaption), "FrAdvanced");
-    auto* g = new QGridLayout(box);
-    Command8 = kxeval::named(new QPushButton(QStringLiteral("OFF"), box), "Command8");
-    Command9 = kxeval::named(new QPushButton(QStringLiteral("Auto"), box), "Command9");
-    Command10 = kxeval::named(new QPushButton(QStringLiteral("No Cal"), box), "Command10");
-    Command11 = kxeval::named(new QPushButton(QStringLiteral("Low"), box), "Command11");
-    Command5 = kxeval::named(new QPushButton(QStringLiteral("Disabled"), box), "Command5");
-    const char* heads[] = {"AFC", "AGC", "IF Filter Cal", "Sync Word Detect", "Test Modes"};
-    QPushButton* buttons[] = {Command8, Command9, Command10, Command11, Command5};
-    for (int i = 0; i < 5; ++i) {
-        g->addWidget(new QLabel(QString::fromLatin1(heads[i]), box), 0, i, Qt::AlignHCenter);
-        g->addWidget(buttons[i], 1, i);
-    }
+    advancedGrid_ = new QGridLayout(box);
+    // Columns 0, 2 and 4 hold the AFC, IF Filter Cal and Test Modes buttons
+    // of the programs that have them.
+    Command9 = addAdvancedButton(1, "AGC", "Auto", "Command9");
+    Command11 = addAdvancedButton(3, "Sync Word Detect", "Low", "Command11");
     return box;
+}
+
+QPushButton* Main::addAdvancedButton(int column, const char* heading, const char* caption, const char* name)
+{
+    QWidget* box = advancedGrid_->parentWidget();
+    auto* button = kxeval::named(new QPushButton(QString::fromLatin1(caption), box), name);
+    advancedGrid_->addWidget(new QLabel(QString::fromLatin1(heading), box), 0, column, Qt::AlignHCenter);
+    advancedGrid_->addWidget(button, 1, column);
+    return button;
+}
+
+void Main::addPowerToggles(const std::vector<std::pair<QLabel*, QWidget*>>& headedToggles)
+{
+    const int n = static_cast<int>(headedToggles.size());
+    for (int i = 0; i < n; ++i) {
+        powerGrid_->addWidget(headedToggles[static_cast<std::size_t>(i)].first, 0, i);
+        powerGrid_->addWidget(headedToggles[static_cast<std::size_t>(i)].second, 1, i);
+    }
+    powerGrid_->removeWidget(cmdAdvanced);
+    powerGrid_->addWidget(cmdAdvanced, 2, 0, 1, n);
+}
+
+void Main::addKxr8857Controls()
+{
+    const TransceiverConstants& c = program_.constants();
+    TransceiverProgram& p = program_;
+    EvalForms& f = forms_;
+
+    QWidget* mode = modeGrid_->parentWidget();
+    cmbInterface = kxeval::makeList(mode, "cmbInterface", c.interfaceItems);
+    cmbVCO = kxeval::makeList(mode, "cmbVCO", c.vcoItems);
+    addRow(modeGrid_, 0, "TxRxDATA Interface", cmbInterface);
+    addRow(modeGrid_, 1, "VCO", cmbVCO);
+    kxeval::onChosen(cmbInterface, [&p](int i) { p.interfaceChosen(i); });
+    kxeval::onChosen(cmbVCO, [&p](int i) { p.vcoChosen(i); });
+
+    cmbIcp = kxeval::makeList(pllGrid_->parentWidget(), "cmbIcp", c.icpItems);
+    addRow(pllGrid_, 4, "Charge Pump Current", cmbIcp);
+    kxeval::onChosen(cmbIcp, [&p](int i) { p.icpChosen(i); });
+
+    TogCrystal = kxeval::named(new kx::forms::Toggle(featuresGrid_->parentWidget()), "TogCrystal");
+    addRow(featuresGrid_, 0, "Crystal Oscillator", TogCrystal);
+    connect(TogCrystal, &kx::forms::Toggle::Toggled, this, [&p](bool on) { p.crystalToggled(on); });
+
+    QWidget* power = powerGrid_->parentWidget();
+    Toggle1 = kxeval::named(new kx::forms::Toggle(power), "Toggle1");
+    Toggle2 = kxeval::named(new kx::forms::Toggle(power), "Toggle2");
+    Toggle3 = kxeval::named(new kx::forms::Toggle(power), "Toggle3");
+    addPowerToggles({{new QLabel(QStringLiteral("Synth"), power), Toggle1},
+                     {kxeval::named(new QLabel(QString::fromStdString(c.vcoToggleLabel), power), "Label41"), Toggle2},
+                     {new QLabel(QStringLiteral("PA"), power), Toggle3}});
+    connect(Toggle1, &kx::forms::Toggle::Toggled, this, [&p](bool on) { p.synthToggled(on); });
+    connect(Toggle2, &kx::forms::Toggle::Toggled, this, [&p](bool on) { p.vcoToggled(on); });
+    connect(Toggle3, &kx::forms::Toggle::Toggled, this, [&p](bool on) { p.paToggled(on); });
+
+    Combo1 = addModulationList(kAlphaRow, "Raised Cosine Alpha", "Combo1", c.alphaItems);
+    lblDemodBW = kxeval::named(new QLabel(FrFSK), "lblDemodBW");
+    modulationGrid_->addWidget(new QLabel(QStringLiteral("Post Demod B/W"), FrFSK), kPostDemodRow, 0);
+    modulationGrid_->addWidget(lblDemodBW, kPostDemodRow, 1);
+    cmb3FSKDetect = kxeval::makeList(FrFSK, "cmb3FSKDetect", c.detectItems);
+    cmbVPathMem = kxeval::makeList(FrFSK, "cmbVPathMem", c.pathMemItems);
+    lbl3FSKDetect = kxeval::named(new QLabel(QStringLiteral("3FSK Detector"), FrFSK), "Label3FSKDetect");
+    lblVPathMem = kxeval::named(new QLabel(QStringLiteral("Viterbi Path Memory"), FrFSK), "LabelVPathMem");
+    modulationGrid_->addWidget(lbl3FSKDetect, kDetectorRow, 0);
+    modulationGrid_->addWidget(cmb3FSKDetect, kDetectorRow, 1, 1, 2);
+    modulationGrid_->addWidget(lblVPathMem, kPathMemoryRow, 0);
+    modulationGrid_->addWidget(cmbVPathMem, kPathMemoryRow, 1, 1, 2);
+    kxeval::onChosen(Combo1, [&p](int i) { p.alphaChosen(i); });
+    kxeval::onChosen(cmb3FSKDetect, [&p](int i) { p.detectorChosen(i); });
+    kxeval::onChosen(cmbVPathMem, [&p](int i) { p.pathMemoryChosen(i); });
+
+    cmdPARamp = kxeval::named(new QPushButton(QStringLiteral("PA Ramp Testing"), FrFSKpower), "cmdPARamp");
+    paGrid_->addWidget(cmdPARamp, 2, 0, 1, 3);
+    opensWindow(this, f, cmdPARamp, "frmPARamp", "PA Ramp Testing", true);
+
+    Command5 = addAdvancedButton(4, "Test Modes", "Disabled", "Command5");
+    connect(Command5, &QPushButton::clicked, this, [&f] { f.testModes().showModal(); });
+
+}
+
+void Main::addTestDataList()
+{
+    TransceiverProgram& p = program_;
+    cmbTestdata = addModulationList(kTestDataRow, "Internal Test Data", "cmbTestdata",
+                                    program_.constants().testDataItems);
+    cmbTestdata->setToolTip(QStringLiteral(
+        "Use the internal test data generator to test modulation. Automatically writes to Test "
+        "register 15 once selected to enable modulation."));
+    kxeval::onChosen(cmbTestdata, [&p](int i) { p.testDataChosen(i); });
+}
+
+void Main::addAfcAndIfCalButtons()
+{
+    EvalForms& f = forms_;
+    const TransceiverConstants& c = program_.constants();
+    Command8 = addAdvancedButton(0, "AFC", "OFF", "Command8");
+    Command10 = addAdvancedButton(2, "IF Filter Cal", "No Cal", "Command10");
+    opensWindow(this, f, Command8, "frmAFC", "AFC", !c.afcModeless);
+    const QString n = QString::fromStdString(c.ifCalButtonWindow);
+    const QString caption = QString::fromStdString(c.ifCalButtonCaption);
+    connect(Command10, &QPushButton::clicked, this, [&f, n, caption] { f.showWindow(n, caption, true); });
 }
 
 void Main::takeRegisterRows()
@@ -268,30 +352,19 @@ void Main::buildMenus()
         menuBar()->insertMenu(helpMenu->menuAction(), options);
         portmenu = menuEntry(options, "&Port", "portmenu");
     }
-    mnuRevHistory = menuEntry(helpMenu, "&Revision History", "mnuRevHistory");
-    mnuRev = menuEntry(helpMenu, program_.constants().revisionMenu.c_str(), "mnuRev");
-    mnuIBM = menuEntry(helpMenu, "&IBM Thinkpad Help", "mnuIBM");
+    mnuRevHistory = helpEntry("mnuRevHistory");
+    mnuRev = helpEntry("mnuRev");
+    mnuIBM = helpEntry("mnuIBM");
 }
 
 void Main::connectHandlers()
 {
     TransceiverProgram& p = program_;
-    kxeval::onChosen(cmbInterface, [&p](int i) { p.interfaceChosen(i); });
-    kxeval::onChosen(cmbVCO, [&p](int i) { p.vcoChosen(i); });
     kxeval::onSelected(optRx, [this, &p] { p.rxChosen(optRx->isChecked()); });
     kxeval::onSelected(optTx, [this, &p] { p.txChosen(optTx->isChecked()); });
-    kxeval::onChosen(cmbIcp, [&p](int i) { p.icpChosen(i); });
-    connect(TogCrystal, &kx::forms::Toggle::Toggled, this, [&p](bool on) { p.crystalToggled(on); });
-    connect(Toggle1, &kx::forms::Toggle::Toggled, this, [&p](bool on) { p.synthToggled(on); });
-    connect(Toggle2, &kx::forms::Toggle::Toggled, this, [&p](bool on) { p.vcoToggled(on); });
-    connect(Toggle3, &kx::forms::Toggle::Toggled, this, [&p](bool on) { p.paToggled(on); });
     kxeval::onChosen(cmbModulation, [&p](int i) { p.modulationChosen(i); });
     kxeval::onChosen(cmbDemod, [&p](int i) { p.demodChosen(i); });
     kxeval::onChosen(cmbIFBW, [&p](int i) { p.ifbwChosen(i); });
-    kxeval::onChosen(cmb3FSKDetect, [&p](int i) { p.detectorChosen(i); });
-    kxeval::onChosen(cmbVPathMem, [&p](int i) { p.pathMemoryChosen(i); });
-    kxeval::onChosen(Combo1, [&p](int i) { p.alphaChosen(i); });
-    kxeval::onChosen(cmbTestdata, [&p](int i) { p.testDataChosen(i); });
     kxeval::onReleasedValue(HScroll2, [&p](int v) { p.paLevelChanged(v); });
     kxeval::onEntry(TxtFSKdev, "Desired Deviation", [&p] { p.fskDevChange(); });
     kxeval::onEntry(txtDatarate, "Data Rate", [&p] { p.datarateChange(); });
@@ -304,41 +377,23 @@ void Main::connectHandlers()
     connect(lblpfd_freq, &kx::forms::ClickLabel::clicked, this, openSynth);
     connect(lblvcofreq, &kx::forms::ClickLabel::clicked, this, openSynth);
     connect(crystalmenu, &QAction::triggered, this, openSynth);
-    connect(Command5, &QPushButton::clicked, this, [&f] { f.testModes().showModal(); });
 
-    auto later = [this, &f](auto* sender, const char* name, const char* caption, bool modal) {
-        const QString n = QString::fromLatin1(name);
-        const QString c = QString::fromLatin1(caption);
-        if constexpr (std::is_same_v<std::remove_pointer_t<decltype(sender)>, QAction>)
-            connect(sender, &QAction::triggered, this, [&f, n, c, modal] { f.showWindow(n, c, modal); });
-        else if constexpr (std::is_same_v<std::remove_pointer_t<decltype(sender)>, kx::forms::ClickLabel>)
-            connect(sender, &kx::forms::ClickLabel::clicked, this, [&f, n, c, modal] { f.showWindow(n, c, modal); });
-        else
-            connect(sender, &QPushButton::clicked, this, [&f, n, c, modal] { f.showWindow(n, c, modal); });
+    const auto later = [this, &f](auto* sender, const char* name, const char* caption, bool modal) {
+        opensWindow(this, f, sender, name, caption, modal);
     };
     later(LblMuxOut, "muxform", "MUXOUT", true);
     later(muxmenu, "muxform", "MUXOUT", true);
     later(LblClockout, "frmClockOut", "Clock Out", true);
     later(mnuClockOut, "frmClockOut", "Clock Out", true);
     later(cmdAdvanced, "frmPowerdown", "Bias Currents", false);
-    later(cmdPARamp, "frmPARamp", "PA Ramp Testing", true);
     later(Command2, "frmDemod", "Advanced Demod Settings", true);
     later(cmdReadback, "frmReadback", "Readback", true);
     later(mnuReadback, "frmReadback", "Readback", true);
     later(mnuSync, "frmReadback", "Readback", true);
-    later(Command8, "frmAFC", "AFC", !program_.constants().afcModeless);
     later(Command9, "frmAGC", "AGC", true);
     later(Command11, "frmSWD", "Sync Word Detect", true);
-    {
-        const QString n = QString::fromStdString(program_.constants().ifCalButtonWindow);
-        const QString c = QString::fromStdString(program_.constants().ifCalButtonCaption);
-        connect(Command10, &QPushButton::clicked, this, [&f, n, c] { f.showWindow(n, c, true); });
-    }
     later(Command1, "frmRegisters", "Manual Register Edit", true);
     later(registermenu, "frmRegisters", "Manual Register Edit", true);
-    later(mnuRevHistory, "revform", "Help / Information", true);
-    later(mnuRev, "aboutform", "Who's behind this software ?", true);
-    later(mnuIBM, "IBMhelpform", "IBM Thinkpad Help", true);
     connect(mnuOpen, &QAction::triggered, this, [this] { mnuOpen_Click(); });
     connect(mnuSaveSettings, &QAction::triggered, this, [this] { mnuSaveSettings_Click(); });
     connect(mnuSave, &QAction::triggered, this, [this] { mnuSave_Click(); });

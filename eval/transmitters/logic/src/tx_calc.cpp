@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "kx/conv.h"
+#include "kxeval/synth_entries.h"
 
 namespace kxtx {
 
@@ -82,9 +83,9 @@ SynthDivides synthCalculate(float vco, float pfd, float crystal)
         r.vcoBand = false;
     }
     if ((!r.vcoBand && pfd < 3.625f) || (r.vcoBand && pfd < 1.812f))
-        r.messages.push_back(warning("PFD frequency too low to acheive lock (Nmax = 256) !"));
+        r.messages.push_back(warning(kxeval::kPfdTooLowText));
     if (crystal > 40.0f || crystal < pfd) {
-        r.messages.push_back(warning("Invalid Crystal Frequency"));
+        r.messages.push_back(warning(kxeval::kInvalidCrystalText));
         crystal = pfd;
     }
     try {

@@ -15,7 +15,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include "PanelHelpers.h"
+#include "kxtxui/PanelHelpers.h"
 #include "kxevalui/EvalForms.h"
 #include "kxevalui/Widgets.h"
 #include "kxtx/tx_calc.h"
@@ -248,7 +248,7 @@ void Main::buildMenus()
     aboutmenu = menuEntry(options, "&About", "aboutmenu");
     menuBar()->insertMenu(helpMenu->menuAction(), settings);
     menuBar()->insertMenu(helpMenu->menuAction(), options);
-    mnuRev = menuEntry(helpMenu, "About this Rev (Rev 1.0)", "mnuRev");
+    mnuRev = helpEntry("mnuRev");
 }
 
 void Main::connectHandlers()
@@ -298,7 +298,6 @@ void Main::connectHandlers()
     connect(portmenu, &QAction::triggered, this, opens("portform", "Port Connector"));
     connect(convertermenu, &QAction::triggered, this, opens("conversionform", "Conversion Calculator"));
     connect(aboutmenu, &QAction::triggered, this, opens("aboutform", "Who's behind this software ?"));
-    connect(mnuRev, &QAction::triggered, this, opens("revform", "Help / Information"));
     // Get Settings, Save Settings, Presets and hopping channels do nothing.
 }
 

@@ -15,7 +15,7 @@
 #include "kx/forms/selector.h"
 #include "kx/port_layer.h"
 #include "kxeval/captions.h"
-#include "PanelHelpers.h"
+#include "kxtxui/PanelHelpers.h"
 #include "kxevalui/EvalForms.h"
 #include "kxevalui/aboutform.h"
 #include "kxevalui/conversionform.h"
@@ -42,6 +42,7 @@ kxeval::ProgramConstants makeConstants(const kxtx::TxBuild& b)
     c.boardList = {"Parallel Port"};
     c.boardKinds = {kxeval::BoardKind::ParallelPort};
     c.portBoard = kxeval::PortBoard::Transmitter;
+    c.helpMenu = {{"About this Rev (Rev 1.0)", "mnuRev", "revform", "Help / Information"}};
     c.registers = {
         {kxtx::kRegR, "R", "lblRhex", "cmdR", "R Register", "Update R Register"},
         {kxtx::kRegN, "N", "lblNhex", "cmdN", "N Register", "Update N Register"},
@@ -110,14 +111,6 @@ std::unique_ptr<kxeval::EvalMain> TransmitterProgram::createMain(kxeval::EvalFor
 
 Main& TransmitterProgram::panel() { return static_cast<Main&>(forms().main()); }
 
-kxeval::ParallelPortBoard* TransmitterProgram::portBoard()
-{
-    kxeval::IBoard* board = &forms().board();
-    if (kxeval::BoardChooser* chooser = forms().chooser())
-        board = &chooser->current();
-    return dynamic_cast<kxeval::ParallelPortBoard*>(board);
-}
-
 // ---------------------------------------------------------------- frame
 
 void TransmitterProgram::initialiseBoard()
@@ -127,18 +120,8 @@ void TransmitterProgram::initialiseBoard()
     refreshCaptions();
     if (kxeval::BoardChooser* chooser = forms().chooser())
         chooser->choose(0);
-    kxeval::ParallelPortBoard* port = portBoard();
-    // A board that is not on the port (tests) needs no claim.
-    const kx::parport::ClaimOutcome outcome =
-        port ? port->claim() : kx::parport::claimingRule(kx::parport::GetOSVersion(), [] { return true; });
-    if (!outcome.message.empty()) {
-        // The critical box has an empty caption; a blank stands for it, as an
-        // empty caption means the program's title here.
-        forms().message(std::string(outcome.message),
-                        outcome.critical ? kx::forms::Icon::Stop : kx::forms::Icon::None,
-                        outcome.critical ? std::string(" ") : std::string());
-    }
-    if (!outcome.setUp)
+    // The port is claimed at start-up: the board list is never chosen.
+    if (!claimPort())
         return;  // inert: every field 0 and the write gate closed
     if (!firstLoad_)
         initialiseFields();
@@ -222,8 +205,7 @@ void TransmitterProgram::exitProgram()
 
 void TransmitterProgram::formUnload()
 {
-    if (kxeval::ParallelPortBoard* port = portBoard())
-        port->release();
+    releasePort();
     exitProgram();
 }
 

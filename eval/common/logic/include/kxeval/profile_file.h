@@ -1,6 +1,6 @@
 // Saving a settings or link configuration file: the writes of one save go to
 // the file as one rewrite, and a save that cannot happen says which key and
-// why. Every program's file writers share it.
+// why. Every program's settings and link files are written through it.
 #pragma once
 
 #include <string>
@@ -27,13 +27,13 @@ std::string heldText(const std::string& path, std::string_view section, std::str
 // "Section/key" of a write, as the messages name it.
 std::string keyName(const kx::ProfileEntry& entry);
 
-// The writes as one atomic rewrite (the file ends as the same profile writes
-// one by one would leave it; keys it does not write stay). Nothing when it
-// worked; otherwise one refusal naming the file, the write that could not be
-// made (the first one when the file itself cannot be written) and the reason,
-// and the file is left as it was. `what` names the kind of file ("settings
-// file", "link configuration file").
-Messages writeProfileFile(const std::string& path, const std::vector<kx::ProfileEntry>& writes,
-                          std::string_view what);
+// Every program's settings and link configuration files are written here: the
+// writes as one atomic rewrite (the file ends as the same profile writes one
+// by one would leave it; keys it does not write stay). Nothing when it worked;
+// otherwise one refusal, the one text of a failed save:
+//   The file "<path>" could not be written (<section/key>): <reason>. Nothing was changed.
+// naming the write that could not be made (the first one when the file itself
+// cannot be written) and the writer's reason; the file is left as it was.
+Messages writeProfileFile(const std::string& path, const std::vector<kx::ProfileEntry>& writes);
 
 }  // namespace kxeval

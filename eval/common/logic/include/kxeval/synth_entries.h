@@ -11,6 +11,14 @@
 
 namespace kxeval {
 
+// The synthesizer calculations' warnings, the same text in every program
+// (the programs differ only in the icon and caption they show them with).
+inline constexpr char kPfdTooLowText[] = "PFD frequency too low to acheive lock (Nmax = 256) !";
+inline constexpr char kInvalidCrystalText[] = "Invalid Crystal Frequency";
+inline constexpr char kMinimumNText[] =
+    "Minimum N divide is 31. Please lower the PFD frequency by increasing the R-divide or changing the XTAL "
+    "frequency ";
+
 // The dialog's entry boxes, as typed.
 struct SynthEntries {
     std::string rf;       // MHz

@@ -1,7 +1,7 @@
-// The front-panel skeleton every evaluation program shares: the File and Help
-// menus, the register captions with their Update buttons (one row per register
-// the program lists), the Connect USB button, the device and board frames, the
-// chip-enable toggle and the "update all" button. It is built in two steps: the
+// The front-panel skeleton every evaluation program shares: the File menu, the
+// Help menu (its entries from the program's constants), the register captions
+// with their Update buttons (one row per register the program lists), the
+// Connect USB button, the device and board frames, the chip-enable toggle and the "update all" button. It is built in two steps: the
 // skeleton, then the program's own frames (a family's front panel derives from
 // this class and adds its frames in its constructor; a single program can add
 // frames through EvalProgram::addFrontPanelFrames).
@@ -12,7 +12,9 @@
 #include <array>
 #include <string>
 
-#include "kxevalui/Controls.h"
+#include "kx/forms/clicklabel.h"
+#include "kx/forms/regcaption.h"
+#include "kx/forms/toggle.h"
 
 class QAction;
 class QComboBox;
@@ -39,7 +41,7 @@ public:
 
     // The register caption label and Update button of register n; nullptr for
     // a register without a row.
-    CaptionLabel* registerCaption(int n) const;
+    kx::forms::RegisterCaption* registerCaption(int n) const;
     QPushButton* updateButton(int n) const;
 
     // Where a program puts its frames: a grid left of the register column.
@@ -54,12 +56,16 @@ public:
     QLabel* device;
     QComboBox* cmbMB;
     QLabel* Label50;
-    Toggle* Toggle4;
+    kx::forms::Toggle* Toggle4;
     QPushButton* cmdUpdateAll;
     QMenu* fileMenu;
     QMenu* helpMenu;
     QAction* mnuPrint;
     QAction* Exitmenu;
+
+    // The Help menu's entry of that object name (the skeleton builds the menu
+    // from the program's constants); nullptr when there is none.
+    QAction* helpEntry(const char* name) const;
 
     // Writes register n as its Update button does.
     void writeSelected(int selector);
@@ -82,11 +88,12 @@ protected:
 private:
     QWidget* buildRegistersFrame();
     QWidget* buildBoardFrame();
+    void buildHelpMenu();
     void connectSkeleton();
 
     QGridLayout* frames_ = nullptr;
     QVBoxLayout* boardButtons_ = nullptr;
-    std::array<CaptionLabel*, 16> captions_{};
+    std::array<kx::forms::RegisterCaption*, 16> captions_{};
     std::array<QPushButton*, 16> updates_{};
     bool built_ = false;
     bool exiting_ = false;

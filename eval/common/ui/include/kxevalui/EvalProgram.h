@@ -1,20 +1,4 @@
-// The role base of every evaluation program.
-//
-// Adding a program:
-//   1. Qt-free model in eval/<chip>/logic: a field enumeration ending in Count,
-//      a kxeval::RegisterLayout (word shape, fields, power-on values) and the
-//      chip's calculations returning results with their ordered messages.
-//   2. A program class deriving from EvalProgram (or from a family's roles
-//      class, e.g. the KXR8857 transceiver roles) that holds a
-//      kxeval::RegisterModelOf<its enum>, returns it from registerModel(), and
-//      overrides only the roles its chip changes (the table below).
-//   3. constants(): title, device name, board list, the register rows of the
-//      front panel and the "update all" order and caption.
-//   4. Own frames on the front panel: override addFrontPanelFrames(), or supply
-//      a whole front panel of a family by overriding createMain().
-//   5. Own windows: forms.provide("frmName", factory) in attach().
-//   6. In the chip folder's CMakeLists.txt: kx_add_eval_program(...) builds the
-//      executable and registers it with the every-program suite.
+// The role base of every evaluation program. Adding a program: eval/README.md ("Adding a program").
 //
 // Role contracts (every role has a default here; a program overrides its own):
 //   assembleRegisters()   rebuild every captioned word from the fields and show
@@ -29,7 +13,13 @@
 //   importSettings(path), exportSettings(path), writeHostIni(path, macDefaults)
 //                         the files; the default says the program has none.
 //   connectClicked(), boardChosen(i), chipEnableToggled(on), exitProgram()
-//                         the board connection; defaults for one USB board.
+//                         the board connection. Defaults from the board list:
+//                         a USB entry shows Connect USB and CHIP ENABLE and
+//                         selects the chip; a parallel-port entry releases the
+//                         port, hides them, claims the port by the claiming
+//                         rule (and sets up the KXR8859 board's control
+//                         register); the exit releases the port and
+//                         deselects and shuts down the USB board.
 #pragma once
 
 #include <memory>
@@ -58,13 +48,23 @@ struct RegisterRow {
 // What stands behind an entry of the board list.
 enum class BoardKind { Usb, ParallelPort };
 
+// An entry of the Help menu: its text and object name, and the window it opens
+// (modal) with that window's caption. An empty text is the about entry's text,
+// ProgramConstants::revisionMenu.
+struct HelpEntry {
+    std::string text;
+    std::string name;
+    std::string window;
+    std::string caption;
+};
+
 // Per-program constants the shared windows show.
 struct ProgramConstants {
     std::string title;         // window caption and message box caption
     std::string deviceName;    // the device string (settings files, checks)
     // The "Device In Use" label when it differs from the device string.
     std::string deviceLabel;
-    std::string revisionMenu;  // the Help menu's about entry
+    std::string revisionMenu;  // the Help menu's about entry ("&About" when empty)
     std::string exitMenu = "E&xit";  // the File menu's last entry
     std::vector<std::string> boardList;
     // What the board list shows before a choice (nothing when empty).
@@ -90,8 +90,23 @@ struct ProgramConstants {
     std::string aboutDescription =
         "An evaluation tool for the NVR KXR8857 low-power narrow-band transceiver";
     std::string aboutRevision = "REV 3.3 Release, June 2010";
+    // The Help menu the skeleton builds; by default the about box alone.
+    std::vector<HelpEntry> helpMenu = {{"", "mnuAbout", "aboutform", "Who's behind this software ?"}};
 
     const std::string& shownDevice() const { return deviceLabel.empty() ? deviceName : deviceLabel; }
+    // The board list entry's kind (USB when the kinds do not name it).
+    BoardKind boardKind(std::size_t entry) const
+    {
+        return entry < boardKinds.size() ? boardKinds[entry] : BoardKind::Usb;
+    }
+    // Whether the board list has an entry of that kind.
+    bool listsBoard(BoardKind kind) const
+    {
+        for (std::size_t i = 0; i < boardList.size(); ++i)
+            if (boardKind(i) == kind)
+                return true;
+        return false;
+    }
 };
 
 // The chooser a program's board list drives: its USB entries reach `usb`, its
@@ -164,6 +179,20 @@ public:
 
 protected:
     EvalForms& forms() { return *forms_; }
+
+    // ---- the parallel port, for a board list with a parallel-port entry
+    // The board behind that entry (the one board given when a test gives no
+    // chooser); null when it is not a board on the port.
+    ParallelPortBoard* portBoard();
+    // The board behind the list's USB entry (the one board given when a test
+    // gives no chooser); null when the list has none.
+    IBoard* usbBoard();
+    // GetOSVersion and the claiming rule on the port board, its message
+    // shown; false when the port may not be used (nothing is set up then).
+    // A board that is not on the port (tests) needs no claim.
+    bool claimPort();
+    // Gives up the port board's claim; harmless without one.
+    void releasePort();
 
 private:
     EvalForms* forms_ = nullptr;

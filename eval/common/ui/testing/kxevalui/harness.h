@@ -3,6 +3,9 @@
 // modal shows return at once. Every program's window tests use it:
 //   kxeval::testing::Harness<MyProgram> p;   // Form_Load has run
 //   p.main().cmdUpdateAll->click();  p.log;  p.messages.texts();
+// The recording board (`p.recorder`) starts with its link down: writes are
+// logged but not taken, and their captions stay pending, until Connect USB
+// opens the link or the test sets `p.recorder.linkUp = true`.
 #pragma once
 
 #include <QApplication>

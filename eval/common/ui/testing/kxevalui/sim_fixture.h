@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -110,10 +111,28 @@ protected:
     }
     void TearDown() override
     {
+        keepLogs();
         port_.reset();
         boardsim::detach();
         qvusb::setTiming(saved_);
         std::remove(logPath_.c_str());
+    }
+    // With KX_KEEP_BOARD_LOGS naming a folder, the board's and the port's
+    // logs of each test are kept there (<suite>.<test>.board.log, .port.log),
+    // so two trees' call logs can be compared test by test.
+    void keepLogs() const
+    {
+        const char* dir = std::getenv("KX_KEEP_BOARD_LOGS");
+        if (!dir || !*dir)
+            return;
+        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info->test_suite_name()) + "." + info->name();
+        for (char& c : name)
+            if (c == '/')
+                c = '_';
+        const std::string base = std::string(dir) + "/" + name;
+        std::ofstream(base + ".board.log") << simLog();
+        std::ofstream(base + ".port.log") << (port_ ? port_->log() : std::string());
     }
     // What the simulated board logged (QVUSB_SIM_LOG's lines).
     std::string simLog() const

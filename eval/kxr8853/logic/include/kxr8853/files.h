@@ -1,7 +1,7 @@
 // The KXR8853 settings file and link configuration file: the key set, the
 // checked reads the import takes one key at a time, and the link writer's
-// keys. Qt-free; the writes go through the shared writers of the KXR8857
-// files (one atomic rewrite in key order, the failing key named).
+// keys. Qt-free; the writes go through every program's file writer,
+// kxeval::writeProfileFile (one atomic rewrite in key order, the failing key named).
 #pragma once
 
 #include <array>

@@ -1,7 +1,7 @@
-// The KXR8853 front panel: the shared transceiver panel with this program's
-// frames (external-inductor box, charge-pump list, OSC/PA/Chip Enable toggles,
-// the ASK power frame, silicon revision and device in use) and without the
-// KXR8857's controls it does not have.
+// The front panel of the KXR8853 and the programs built on it: the shared
+// transceiver panel with their charge-pump list, OSC/PA/Chip Enable toggles,
+// silicon revision and device in use; the KXR8853 adds its own controls with
+// addKxr8853Controls.
 #pragma once
 
 #include "kxtrxui/Main.h"
@@ -16,6 +16,10 @@ class Kxr8853Main : public kxtrxui::Main {
     Q_OBJECT
 public:
     Kxr8853Main(Kxr8853Roles& program, kxtrxui::EvalForms& forms);
+
+    // The KXR8853's own: the test data list, the AFC and IF Filter Cal
+    // buttons, the external-inductor box and the ASK power frame.
+    void addKxr8853Controls();
 
     // ---- "PLL Options"
     QCheckBox* chkInductor = nullptr;
@@ -34,8 +38,6 @@ public:
     QLabel* lblOOKmin = nullptr;
     QLabel* lblOOKmax = nullptr;
     QLabel* Label28 = nullptr;  // "PA Low Leve (=0)"
-    // ---- the modulation frame's labels the modulation list shows and hides
-    QLabel* LbldemodBW = nullptr;  // the shared panel's post-demod label
     // ---- silicon revision and device in use
     QLabel* Labelrev = nullptr;
     QLabel* devinuse = nullptr;  // the skeleton's device label

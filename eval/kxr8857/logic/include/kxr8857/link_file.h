@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "kx/profile.h"
-#include "kxr8857/messages.h"
+#include "kxeval/messages.h"
 
 namespace kxr8857 {
 
@@ -26,7 +26,7 @@ struct LinkFileNumbers {
 
 struct LinkFileNumbersResult {
     std::optional<LinkFileNumbers> numbers;
-    Messages messages;  // the refusal, naming the section and key
+    kxeval::Messages messages;  // the refusal, naming the section and key
 };
 
 // Checks and converts the boxes before anything changes. Refused: a crystal,
@@ -47,14 +47,8 @@ struct LinkFileInputs {
     LinkFileNumbers numbers;
 };
 
-// The profile writes in the order the file gets them; modify mode stops after
-// the Phy keys every file has.
+// The profile writes in the order the file gets them (kxeval::writeProfileFile
+// writes them); modify mode stops after the Phy keys every file has.
 std::vector<kx::ProfileEntry> linkFileWrites(const LinkFileInputs& in, bool create);
-
-// The one rewrite; a file that cannot be written is named in the message.
-Messages writeLinkFile(const std::string& path, const std::vector<kx::ProfileEntry>& writes);
-
-// The section/key text a message names for write `index` of `writes`.
-std::string entryName(const std::vector<kx::ProfileEntry>& writes, std::size_t index);
 
 }  // namespace kxr8857

@@ -12,7 +12,7 @@
 
 #include "kx/profile.h"
 #include "kxeval/profile_file.h"
-#include "kxr8857/messages.h"
+#include "kxeval/messages.h"
 
 namespace kxr8857 {
 
@@ -143,15 +143,13 @@ struct SettingsExport {
 
 struct SettingsWrites {
     std::vector<kx::ProfileEntry> writes;  // in step order
-    Messages messages;                     // a refusal: nothing is written
+    kxeval::Messages messages;                     // a refusal: nothing is written
 };
 
 // The writes of a save, in step order, as one profile write per key would
-// give them. A data-rate box that is not a number refuses the save.
+// give them (kxeval::writeProfileFile writes them). A data-rate box that is not
+// a number refuses the save.
 SettingsWrites settingsWrites(const SettingsExport& values);
-
-// The one atomic rewrite; a file that cannot be written is named.
-Messages writeSettingsFile(const std::string& path, const std::vector<kx::ProfileEntry>& writes);
 
 // ---- import
 
@@ -190,7 +188,7 @@ struct ImportedModulation {
 // converted and checked before the program touches a control.
 struct SettingsImport {
     bool ok = false;
-    Messages messages;  // the version or chip message, or the refusal naming section and key
+    kxeval::Messages messages;  // the version or chip message, or the refusal naming section and key
     int vcoIndex = 0;
     bool divideBy2 = false;
     std::string frequency;

@@ -24,6 +24,8 @@ public:
     explicit Kxr8857Roles(const kxr8857::RegisterLayout& layout);
 
     kxeval::RegisterModelBase& registerModel() override { return model_; }
+    // The shared panel with the KXR8857 family's controls.
+    std::unique_ptr<kxtrxui::Main> createPanel(kxtrxui::EvalForms& forms) override;
 
     void assembleRegisters() override;
     void writeRegister() override;

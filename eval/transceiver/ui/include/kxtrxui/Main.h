@@ -8,8 +8,12 @@
 #include "kx/forms/regcaption.h"
 #include "kx/forms/toggle.h"
 
+#include <utility>
+#include <vector>
+
 class QAction;
 class QComboBox;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -23,15 +27,30 @@ class EvalForms;
 class TransceiverProgram;
 
 // The transceiver front panel: the shared skeleton (menus, register rows,
-// board frame) with the transceiver frames added.
+// board frame) with the frames every transceiver program has. A program's
+// panel adds its own controls to them with the add... functions; a control a
+// program does not add is not built and its pointer stays null.
 class Main : public kxeval::EvalMain {
     Q_OBJECT
 public:
     Main(TransceiverProgram& program, EvalForms& forms);
 
+    // The KXR8857 family's controls: interface and VCO lists, charge pump
+    // list, crystal toggle, Synth/VCO/PA toggles, raised cosine alpha, 3FSK
+    // detector and Viterbi path memory, post-demod bandwidth, PA Ramp
+    // Testing, Test Modes and the IBM Thinkpad help.
+    void addKxr8857Controls();
+    // The internal test data list of the modulation frame.
+    void addTestDataList();
+    // The AFC and IF Filter Cal buttons of the advanced receive frame.
+    void addAfcAndIfCalButtons();
+    // The power-down toggles with their headings above them; the bias
+    // button goes under them, as wide as they are.
+    void addPowerToggles(const std::vector<std::pair<QLabel*, QWidget*>>& headedToggles);
+
     // ---- "Mode"
-    QComboBox* cmbInterface;
-    QComboBox* cmbVCO;
+    QComboBox* cmbInterface = nullptr;
+    QComboBox* cmbVCO = nullptr;
     QRadioButton* optRx;
     QRadioButton* optTx;
     // ---- "PLL Options"
@@ -39,15 +58,15 @@ public:
     kx::forms::ClickLabel* lblpfd_freq;
     kx::forms::ClickLabel* lblvcofreq;
     QPushButton* cmdSynthform;
-    QComboBox* cmbIcp;
+    QComboBox* cmbIcp = nullptr;
     // ---- "Features"
-    kx::forms::Toggle* TogCrystal;
+    kx::forms::Toggle* TogCrystal = nullptr;
     kx::forms::ClickLabel* LblMuxOut;
     kx::forms::ClickLabel* LblClockout;
     // ---- " PowerDown/Bias Currents"
-    kx::forms::Toggle* Toggle1;
-    kx::forms::Toggle* Toggle2;
-    kx::forms::Toggle* Toggle3;
+    kx::forms::Toggle* Toggle1 = nullptr;
+    kx::forms::Toggle* Toggle2 = nullptr;
+    kx::forms::Toggle* Toggle3 = nullptr;
     QPushButton* cmdAdvanced;
     // ---- "Modulation"
     QGroupBox* FrFSK;
@@ -56,15 +75,15 @@ public:
     QLabel* Lblfskdev;
     QLineEdit* txtDatarate;
     QLabel* lblRxCLK;
-    QComboBox* Combo1;
-    QComboBox* cmbTestdata;
+    QComboBox* Combo1 = nullptr;
+    QComboBox* cmbTestdata = nullptr;
     QComboBox* cmbDemod;
     QComboBox* cmbIFBW;
-    QLabel* lblDemodBW;
-    QComboBox* cmb3FSKDetect;
-    QComboBox* cmbVPathMem;
-    QLabel* lbl3FSKDetect;
-    QLabel* lblVPathMem;
+    QLabel* lblDemodBW = nullptr;
+    QComboBox* cmb3FSKDetect = nullptr;
+    QComboBox* cmbVPathMem = nullptr;
+    QLabel* lbl3FSKDetect = nullptr;
+    QLabel* lblVPathMem = nullptr;
     QPushButton* Command2;
     QLabel* Label23;   // rate label
     QLabel* Label36_2; // rate unit
@@ -73,13 +92,13 @@ public:
     QGroupBox* FrFSKpower;
     QScrollBar* HScroll2;
     QLabel* LblFSKpower;
-    QPushButton* cmdPARamp;
+    QPushButton* cmdPARamp = nullptr;
     // ---- "Advanced Receive Features"
-    QPushButton* Command8;
+    QPushButton* Command8 = nullptr;
     QPushButton* Command9;
-    QPushButton* Command10;
+    QPushButton* Command10 = nullptr;
     QPushButton* Command11;
-    QPushButton* Command5;
+    QPushButton* Command5 = nullptr;
     // ---- "Update Registers!"
     kx::forms::RegisterCaption* lblNhex;
     kx::forms::RegisterCaption* lblOSChex;
@@ -108,9 +127,6 @@ public:
     // ---- under the board frame
     QPushButton* cmdReadback;
     QPushButton* Command1;
-    // Controls without handlers.
-    QScrollBar* HScrollOOKFine;
-    QScrollBar* HScrollASKPA;
     // ---- menus
     QAction* mnuOpen;
     QAction* mnuSaveSettings;
@@ -126,7 +142,7 @@ public:
     QAction* portmenu;
     QAction* mnuRevHistory;
     QAction* mnuRev;
-    QAction* mnuIBM;
+    QAction* mnuIBM = nullptr;
 
     // Handlers (public so other windows and start-up can run them).
     void cmdN_Click();
@@ -163,6 +179,20 @@ private:
     QWidget* buildAdvancedFrame();
     void takeRegisterRows();
     void connectHandlers();
+    // The button below `heading` in the advanced receive frame's column `column`.
+    QPushButton* addAdvancedButton(int column, const char* heading, const char* caption, const char* name);
+    // A caption and its list in the modulation frame's row `row`.
+    QComboBox* addModulationList(int row, const char* caption, const char* name,
+                                 const std::vector<std::string>& items);
+
+    // The frames' grids, where a program's controls go.
+    QGridLayout* modeGrid_ = nullptr;
+    QGridLayout* pllGrid_ = nullptr;
+    QGridLayout* featuresGrid_ = nullptr;
+    QGridLayout* powerGrid_ = nullptr;
+    QGridLayout* modulationGrid_ = nullptr;
+    QGridLayout* paGrid_ = nullptr;
+    QGridLayout* advancedGrid_ = nullptr;
 
     TransceiverProgram& program_;
     EvalForms& forms_;

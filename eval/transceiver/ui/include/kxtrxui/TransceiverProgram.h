@@ -30,6 +30,13 @@ class synthform;
 
 // Per-program constants the transceiver windows show.
 struct TransceiverConstants : kxeval::ProgramConstants {
+    // The transceiver programs' Help menu (the about entry is revisionMenu);
+    // the KXR8857 family adds its IBM Thinkpad help.
+    TransceiverConstants()
+    {
+        helpMenu = {{"&Revision History", "mnuRevHistory", "revform", "Help / Information"},
+                    {"", "mnuRev", "aboutform", "Who's behind this software ?"}};
+    }
     std::vector<std::string> interfaceItems;
     std::vector<std::string> vcoItems;
     std::vector<std::string> icpItems;

@@ -103,8 +103,6 @@ public:
     std::uint32_t currentWord() const { return currentWord_; }
 
 private:
-    // The board behind the program's board entry when it is the parallel port.
-    kxeval::ParallelPortBoard* portBoard();
     void writeNow(int reg);
     // UpdatesynthF: stores and shows; false (nothing changed) when a divide
     // does not fit its field.

@@ -1,6 +1,11 @@
 // A board for tests: every call is recorded as a line of text, in order, into
 // a log the test may share with other recorders (pauses, messages); writes and
 // readbacks reach it while `linkUp` is true.
+//
+// It starts with its link DOWN unless built with `up` true: until openLink
+// (Connect USB) or the test sets `linkUp`, a write is logged but not taken
+// (writeRegister returns false, `reached` stays empty, and the program keeps
+// the caption pending).
 #pragma once
 
 #include <cstdint>

@@ -16,7 +16,7 @@
 #include "kx/forms/colours.h"
 #include "kx/forms/selector.h"
 #include "kxeval/captions.h"
-#include "PanelHelpers.h"
+#include "kxtxui/PanelHelpers.h"
 #include "kxevalui/EvalForms.h"
 #include "kxevalui/aboutform.h"
 #include "kxevalui/frmClockOut.h"
@@ -44,6 +44,9 @@ kxeval::ProgramConstants makeConstants()
     c.title = "KXR8879 Evaluation Software";
     c.deviceName = "KXR8879";
     c.revisionMenu = "&About this Rev (Rev 4.0)";
+    c.helpMenu = {{"", "mnuAbout", "aboutform", "Who's behind this software ?"},
+                  {"&Revision History", "mnuRev", "revform", "Help / Information"},
+                  {"&IBM Think Pad Help", "mnuIBM", "IBMhelpform", "IBM Thinkpad Help"}};
     c.exitMenu = "&Exit";
     c.boardList = {"EVAL-KXR88XXMB2 (USB Interface)"};
     c.registers = {
@@ -659,7 +662,7 @@ void Kxr8879Program::exportSettings(const std::string& path)
     s.muxout = static_cast<int>(f.value(F::Muxout));
     s.dataInvert = f.value(F::DataInvert) != 0;
     s.lockDetectPrecision = f.value(F::LockDetectPrecision) != 0;
-    show(kxtx::writeKxr8879Settings(path, kxtx::kxr8879SettingsWrites(path, s)));
+    show(kxeval::writeProfileFile(path, kxtx::kxr8879SettingsWrites(path, s)));
 }
 
 void Kxr8879Program::importSettings(const std::string& path)

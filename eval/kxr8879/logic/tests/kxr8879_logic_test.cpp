@@ -222,7 +222,7 @@ kxtx::Kxr8879SettingsState powerOnState()
 
 TEST_F(Kxr8879SettingsFile, PowerOnFileHasItsSectionsInOrderAndReadsBack)
 {
-    EXPECT_TRUE(kxtx::writeKxr8879Settings(path_, kxtx::kxr8879SettingsWrites(path_, powerOnState())).empty());
+    EXPECT_TRUE(kxeval::writeProfileFile(path_, kxtx::kxr8879SettingsWrites(path_, powerOnState())).empty());
     const std::string text = read();
     const std::vector<std::string> sections = {"[File]", "[Phy]", "[Tx]", "[PLL]", "[VCO]", "[Other]"};
     std::size_t at = 0;
@@ -355,7 +355,7 @@ TEST_F(Kxr8879SettingsFile, EveryKeyOfEverySchemeComesBack)
         want.lockDetectPrecision = true;
 
         const auto writes = kxtx::kxr8879SettingsWrites(path_, s);
-        ASSERT_TRUE(kxtx::writeKxr8879Settings(path_, writes).empty());
+        ASSERT_TRUE(kxeval::writeProfileFile(path_, writes).empty());
         kxeval::testing::expectSameSettings(shown(kxtx::readKxr8879Settings(path_)), shown(want));
         kxeval::testing::expectEveryKeyIsRead(
             path_, [](const std::string& p) { return shown(kxtx::readKxr8879Settings(p)); },
@@ -471,8 +471,8 @@ TEST_F(Kxr8879SettingsFile, SaveKeepsWhatItDoesNotWriteAndReportsAFailedWrite)
     gfsk.modulation = "GFSK";
     gfsk.indexCountIndex = 2;
     write("[Mine]\r\nkeep=yes\r\n");
-    ASSERT_TRUE(kxtx::writeKxr8879Settings(path_, kxtx::kxr8879SettingsWrites(path_, gfsk)).empty());
-    ASSERT_TRUE(kxtx::writeKxr8879Settings(path_, kxtx::kxr8879SettingsWrites(path_, powerOnState())).empty());
+    ASSERT_TRUE(kxeval::writeProfileFile(path_, kxtx::kxr8879SettingsWrites(path_, gfsk)).empty());
+    ASSERT_TRUE(kxeval::writeProfileFile(path_, kxtx::kxr8879SettingsWrites(path_, powerOnState())).empty());
     EXPECT_EQ(kx::GetProfileString(path_, "Phy", "INDEX_COUNTER", ""), "2");
     EXPECT_EQ(kx::GetProfileString(path_, "Mine", "keep", ""), "yes");
     EXPECT_EQ(kx::GetProfileString(path_, "Phy", "Modulation", ""), "FSK");
@@ -481,17 +481,17 @@ TEST_F(Kxr8879SettingsFile, SaveKeepsWhatItDoesNotWriteAndReportsAFailedWrite)
     auto bad = powerOnState();
     bad.deviationBox = "6\r\n[File]";
     const std::string before = read();
-    const kxeval::Messages m = kxtx::writeKxr8879Settings(path_, kxtx::kxr8879SettingsWrites(path_, bad));
+    const kxeval::Messages m = kxeval::writeProfileFile(path_, kxtx::kxr8879SettingsWrites(path_, bad));
     ASSERT_EQ(m.size(), 1u);
     EXPECT_NE(m[0].text.find("Phy/Deviation_kHz"), std::string::npos) << m[0].text;
     EXPECT_EQ(read(), before);
     EXPECT_FALSE(
-        kxtx::writeKxr8879Settings("/nonexistent-folder/x.txt", kxtx::kxr8879SettingsWrites("x", bad)).empty());
+        kxeval::writeProfileFile("/nonexistent-folder/x.txt", kxtx::kxr8879SettingsWrites("x", bad)).empty());
 
     // A read-only file is left as it was, and the reason reads as one sentence.
     std::filesystem::permissions(path_, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
                                             std::filesystem::perms::others_read);
-    const kxeval::Messages refused = kxtx::writeKxr8879Settings(path_, kxtx::kxr8879SettingsWrites(path_, gfsk));
+    const kxeval::Messages refused = kxeval::writeProfileFile(path_, kxtx::kxr8879SettingsWrites(path_, gfsk));
     std::filesystem::permissions(path_, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
     ASSERT_EQ(refused.size(), 1u);
     EXPECT_NE(refused[0].text.find("read-only"), std::string::npos) << refused[0].text;

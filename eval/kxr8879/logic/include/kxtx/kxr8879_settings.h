@@ -12,6 +12,7 @@
 
 #include "kx/profile.h"
 #include "kxeval/messages.h"
+#include "kxeval/profile_file.h"
 
 namespace kxtx {
 
@@ -42,11 +43,8 @@ struct Kxr8879SettingsState {
     bool lockDetectPrecision = false;
 };
 
-// The writes of a save, in the file's key order.
+// The writes of a save, in the file's key order (kxeval::writeProfileFile writes them).
 std::vector<kx::ProfileEntry> kxr8879SettingsWrites(const std::string& path, const Kxr8879SettingsState& s);
-// Writes them as one rewrite; a refusal naming the key (or the file) when the
-// file could not be written, which is then left as it was.
-kxeval::Messages writeKxr8879Settings(const std::string& path, const std::vector<kx::ProfileEntry>& writes);
 
 // What a file gives the controls, in the order they take it. A member is set
 // only when the reader got that far and the value is one its control takes.

@@ -1,9 +1,14 @@
-#include "kxr8859ui/FileRoles.h"
+// The KXR8859 program's File menu roles over the shared windows: "Save
+// settings", "Get Settings" (and a file named on the command line) and the
+// two Velmora link configuration commands.
+#include "Kxr8859Program.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalBlocker>
+
+#include <functional>
 
 #include "kx/forms/toggle.h"
 #include "kxr8853ui/Kxr8853Main.h"
@@ -16,7 +21,21 @@
 #include "kxr8859/modem.h"
 #include "kxr8859/settings_file.h"
 
-namespace kxr8859ui {
+namespace kxr8859app {
+
+// What the roles reach of the program: its windows, panel, model and lock.
+struct FileRoleContext {
+    kxtrxui::EvalForms& forms;
+    kxr8853ui::Kxr8853Main& main;
+    kxr8853::Model& model;
+    kxr8859::ThresholdLock& lock;
+    // The front panel's boxes and lists into model.panel.
+    std::function<void()> readPanel;
+    // The program's AssembleRegisters (the captions shown).
+    std::function<void()> assembleRegisters;
+    // The panel state and captions shown, then the messages.
+    std::function<void(const kxeval::Messages&)> finish;
+};
 
 namespace {
 
@@ -131,8 +150,17 @@ private:
 
 }  // namespace
 
-void exportSettings(FileRoleContext& c, const std::string& path)
+FileRoleContext Kxr8859Program::fileRoles()
 {
+    return FileRoleContext{forms(), panel(), model_, lock_, [this] { readPanel(); }, [this] { assembleRegisters(); },
+                           [this](const kxeval::Messages& m) { finish(m); }};
+}
+
+// The 23 keys from the controls (the synthesizer, bias and sync-word windows
+// loaded hidden when they are not), one rewrite.
+void Kxr8859Program::exportSettings(const std::string& path)
+{
+    FileRoleContext c = fileRoles();
     kxr8853ui::Kxr8853Main& m = c.main;
     kxtrxui::synthform& s = c.forms.synth();
     kxeval::frmPowerdown& b = c.forms.bias();
@@ -167,8 +195,11 @@ void exportSettings(FileRoleContext& c, const std::string& path)
     c.finish(kxr8859::exportSettings(path, v));
 }
 
-void importSettings(FileRoleContext& c, const std::string& path)
+// Each value through its control, so that the control's own handler sets the
+// fields; stops at a value that cannot be applied, naming its key.
+void Kxr8859Program::importSettings(const std::string& path)
 {
+    FileRoleContext c = fileRoles();
     kxr8859::SettingsLimits limits;
     limits.chargePumpItems = c.main.Chgpumpvalue->count();
     limits.modulationItems = c.main.cmbModulation->count();
@@ -178,8 +209,10 @@ void importSettings(FileRoleContext& c, const std::string& path)
     c.finish(kxr8859::importSettings(path, controls, limits));
 }
 
-void writeHostIni(FileRoleContext& c, const std::string& path, bool create)
+// In create mode (with the MAC defaults) or modify mode.
+void Kxr8859Program::writeHostIni(const std::string& path, bool create)
 {
+    FileRoleContext c = fileRoles();
     kxtrxui::synthform& s = c.forms.synth();
     c.readPanel();
     kxr8859::ModelLinkSource source(
@@ -191,4 +224,4 @@ void writeHostIni(FileRoleContext& c, const std::string& path, bool create)
     c.finish(all);
 }
 
-}  // namespace kxr8859ui
+}  // namespace kxr8859app

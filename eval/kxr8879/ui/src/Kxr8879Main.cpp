@@ -14,7 +14,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include "PanelHelpers.h"
+#include "kxtxui/PanelHelpers.h"
 #include "kxevalui/EvalForms.h"
 #include "kxevalui/Widgets.h"
 #include "kxtx/kxr8879.h"
@@ -191,9 +191,9 @@ void Kxr8879Main::buildMenus()
     mnuTestModes = menuEntry(settings, "&Test Modes", "mnuTestModes");
     mnuPowerDown = menuEntry(settings, "&Bias Currents", "mnuPowerDown");
     menuBar()->insertMenu(helpMenu->menuAction(), settings);
-    mnuAbout = menuEntry(helpMenu, "&About this Rev (Rev 4.0)", "mnuAbout");
-    mnuRev = menuEntry(helpMenu, "&Revision History", "mnuRev");
-    mnuIBM = menuEntry(helpMenu, "&IBM Think Pad Help", "mnuIBM");
+    mnuAbout = helpEntry("mnuAbout");
+    mnuRev = helpEntry("mnuRev");
+    mnuIBM = helpEntry("mnuIBM");
 }
 
 void Kxr8879Main::connectHandlers()
@@ -238,9 +238,6 @@ void Kxr8879Main::connectHandlers()
     connect(Command3, &QPushButton::clicked, this, opens("frmOtherFeatures", "Other Features", false));
     connect(cmdBias, &QPushButton::clicked, this, opens("frmPowerdown", "Bias Settings"));
     connect(mnuPowerDown, &QAction::triggered, this, opens("frmPowerdown", "Bias Settings"));
-    connect(mnuAbout, &QAction::triggered, this, opens("aboutform", "Who's behind this software ?"));
-    connect(mnuRev, &QAction::triggered, this, opens("revform", "Help / Information"));
-    connect(mnuIBM, &QAction::triggered, this, opens("IBMhelpform", "IBM Thinkpad Help"));
     connect(mnuOpen, &QAction::triggered, this, [this] { mnuOpen_Click(); });
     connect(mnuSave, &QAction::triggered, this, [this] { mnuSave_Click(); });
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "kx/conv.h"
+#include "kxeval/synth_entries.h"
 #include "kxtx/tx_calc.h"
 
 namespace kxtx {
@@ -95,9 +96,9 @@ Kxr8879Divides kxr8879Synth(float rf, float pfd, float crystal, int doubler, boo
 {
     Kxr8879Divides r;
     if ((!prescaler89 && pfd < 3.625f) || (prescaler89 && pfd < 1.812f))
-        r.messages.push_back(warning("PFD frequency too low to acheive lock (Nmax = 256) !"));
+        r.messages.push_back(warning(kxeval::kPfdTooLowText));
     if (crystal > 40.0f || crystal < pfd) {
-        r.messages.push_back(warning("Invalid Crystal Frequency"));
+        r.messages.push_back(warning(kxeval::kInvalidCrystalText));
         crystal = pfd;
     }
     const float reference = f32(static_cast<float>(doubler) * crystal);

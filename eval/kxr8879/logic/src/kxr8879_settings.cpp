@@ -135,11 +135,6 @@ std::vector<kx::ProfileEntry> kxr8879SettingsWrites(const std::string& path, con
     return w;
 }
 
-kxeval::Messages writeKxr8879Settings(const std::string& path, const std::vector<kx::ProfileEntry>& writes)
-{
-    return kxeval::writeProfileFile(path, writes, "settings file");
-}
-
 Kxr8879SettingsImport readKxr8879Settings(const std::string& path)
 {
     Kxr8879SettingsImport in;
