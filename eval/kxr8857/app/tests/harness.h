@@ -6,7 +6,7 @@
 #include "kxtrxui/EvalForms.h"
 #include "kxtrxui/Main.h"
 #include "kxevalui/Pause.h"
-#include "kxtrxui/frmTestModes.h"
+#include "kxr8857ui/frmTestModes.h"
 #include "kxtrxui/synthform.h"
 
 namespace kxtest {
@@ -20,7 +20,7 @@ struct Program : kxeval::testing::Harness<kxr8857app::Kxr8857Program> {
     using Harness::Harness;
 
     kxtrxui::synthform& synth() { return forms.synth(); }
-    kxtrxui::frmTestModes& testModes() { return forms.testModes(); }
+    kxr8857ui::frmTestModes& testModes() { return forms.testModes(); }
 };
 
 }  // namespace kxtest

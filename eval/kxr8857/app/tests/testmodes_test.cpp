@@ -23,7 +23,7 @@ TEST(TestModes, SlicerAndRssiWriteR15KeepingTheOtherFields)
     kxtrxui::Main& m = p.main();
     m.cmbTestdata->setCurrentIndex(1);  // test data 1 in bits 8-10
     m.Command5->click();
-    kxtrxui::frmTestModes& t = p.testModes();
+    kxr8857ui::frmTestModes& t = p.testModes();
     ASSERT_TRUE(t.isVisible());
     p.log.clear();
     t.cmbTestList->setCurrentIndex(2);  // Linear Slicer: 5 in bits 4-7
@@ -47,7 +47,7 @@ TEST_P(TestDac, EnablingWritesR14ByDemodulator)
     const DacCase& c = GetParam();
     Program p;
     p.main().cmbDemod->setCurrentIndex(c.demodIndex);
-    kxtrxui::frmTestModes& t = p.testModes();
+    kxr8857ui::frmTestModes& t = p.testModes();
     p.log.clear();
     t.Check2->setChecked(true);
     EXPECT_EQ(p.log, (Log{"write " + c.word}));
@@ -64,7 +64,7 @@ TEST(TestModes, GainAndDisableRestoreTheClockDivider)
     Program p;
     p.main().cmbDemod->setCurrentIndex(0);
     const std::uint32_t cdr = p.program.model().fields.value(F::R3CdrDivide);
-    kxtrxui::frmTestModes& t = p.testModes();
+    kxr8857ui::frmTestModes& t = p.testModes();
     t.Check2->setChecked(true);
     p.log.clear();
     t.VScroll1->setValue(15);
@@ -111,7 +111,7 @@ TEST(TestModes, TheCloseBoxLeavesTheWindowAsReturnDoes)
         SCOPED_TRACE(closeBox ? "close box" : "Return to Front Panel");
         Program p;
         p.main().Command5->click();
-        kxtrxui::frmTestModes& t = p.testModes();
+        kxr8857ui::frmTestModes& t = p.testModes();
         t.cmbTestList->setCurrentIndex(2);
         const std::uint32_t slicer = p.program.model().fields.value(F::R15SlicerSelect);
         if (closeBox)
@@ -133,7 +133,7 @@ TEST(TestModes, EnterReturnsToTheFrontPanel)
 {
     Program p;
     p.main().Command5->click();
-    kxtrxui::frmTestModes& t = p.testModes();
+    kxr8857ui::frmTestModes& t = p.testModes();
     t.Check1->setChecked(true);
     t.activateWindow();
     t.Check1->setFocus();

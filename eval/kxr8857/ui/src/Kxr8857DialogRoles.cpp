@@ -164,8 +164,7 @@ void Kxr8857Roles::writeR2()
 void Kxr8857Roles::paRampLoad()
 {
     setField(F::R2PaRamp, 0);
-    if (auto* f = dynamic_cast<Kxr8857Forms*>(&forms()))
-        f->paRamp().cmbPARamp->setCurrentIndex(0);
+    familyForms().paRamp().cmbPARamp->setCurrentIndex(0);
     assembleRegisters();
 }
 

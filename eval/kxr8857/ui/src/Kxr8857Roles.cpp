@@ -15,7 +15,7 @@
 #include "kxtrxui/EvalForms.h"
 #include "kxtrxui/Main.h"
 #include "kxevalui/Pause.h"
-#include "kxtrxui/frmTestModes.h"
+#include "kxr8857ui/frmTestModes.h"
 #include "kxtrxui/synthform.h"
 
 namespace kxr8857ui {
@@ -49,10 +49,18 @@ constexpr std::int64_t kDacGainStep = 2097152;  // 2^21
 
 Kxr8857Roles::Kxr8857Roles(const kxr8857::RegisterLayout& layout) : model_(layout) {}
 
+void Kxr8857Roles::attach(kxeval::EvalForms& forms)
+{
+    kxtrxui::TransceiverProgram::attach(forms);
+    familyForms_ = dynamic_cast<Kxr8857Forms*>(&forms);
+}
+
 std::unique_ptr<kxtrxui::Main> Kxr8857Roles::createPanel(kxtrxui::EvalForms& forms)
 {
     auto panel = std::make_unique<kxtrxui::Main>(*this, forms);
     panel->addKxr8857Controls();
+    if (auto* f = dynamic_cast<Kxr8857Forms*>(&forms))
+        QObject::connect(panel->Command5, &QPushButton::clicked, panel.get(), [f] { f->testModes().showModal(); });
     panel->addTestDataList();
     panel->addAfcAndIfCalButtons();
     return panel;
@@ -73,7 +81,7 @@ void Kxr8857Roles::refreshCaption(int reg)
 {
     const kxr8857::Caption& cap = model_.display.captions[static_cast<std::size_t>(reg)];
     if (reg == 15) {
-        kx::forms::RegisterCaption* label = forms().testModes().Label2;
+        kx::forms::RegisterCaption* label = familyForms().testModes().Label2;
         label->setText(qs(cap.text));
         if (!cap.pending)
             label->setWritten();
@@ -471,7 +479,7 @@ void Kxr8857Roles::paLevelChanged(int position)
 
 void Kxr8857Roles::testModesLoad()
 {
-    kxtrxui::frmTestModes& t = forms().testModes();
+    frmTestModes& t = familyForms().testModes();
     t.Check1->setChecked(model_.fields.value(F::R15AnalogRssiTest) == 11);
     if (testDacOn_) {
         t.Check2->setChecked(true);
@@ -515,7 +523,7 @@ void Kxr8857Roles::testSlicerChosen(int index)
 
 void Kxr8857Roles::testDacChecked(bool on)
 {
-    kxtrxui::frmTestModes& t = forms().testModes();
+    frmTestModes& t = familyForms().testModes();
     if (on) {
         testDacOn_ = true;
         const bool linear = model_.fields.value(F::R4Demodulator) == 0;
@@ -544,15 +552,15 @@ void Kxr8857Roles::testDacGainChanged(int gain)
 {
     model_.rawText = std::to_string(kDacGainStep * gain + kDacLinearBase);
     testDacGain_ = gain;
-    forms().testModes().Text1->setText(QString::number(gain));
+    familyForms().testModes().Text1->setText(QString::number(gain));
     select(kxr8857::kSelectRawText);
     writeRegister();
 }
 
 void Kxr8857Roles::testModesReturn()
 {
-    forms().unloadTestModes();
-    kxtrxui::frmTestModes& t = forms().testModes();
+    familyForms().unloadTestModes();
+    frmTestModes& t = familyForms().testModes();
     const bool enabled = model_.fields.value(F::R15AnalogRssiTest) != 0 ||
                          model_.fields.value(F::R15SlicerSelect) != 0 || t.Check2->isChecked();
     forms().main().Command5->setText(enabled ? QStringLiteral("Enabled") : QStringLiteral("Disabled"));

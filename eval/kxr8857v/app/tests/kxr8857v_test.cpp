@@ -34,7 +34,7 @@
 #include "kxr8857ui/frmIFCal.h"
 #include "kxevalui/frmPowerdown.h"
 #include "kxtrxui/frmReadback.h"
-#include "kxtrxui/frmTestModes.h"
+#include "kxr8857ui/frmTestModes.h"
 #include "kxevalui/aboutform.h"
 #include "kxevalui/infoforms.h"
 #include "kxtrxui/synthform.h"
@@ -470,7 +470,7 @@ TEST_F(VProgram, CoarseCalibrationTestDacAndReadback)
 
     // Test DAC: correlator, linear, off.
     m.Command5->click();
-    kxtrxui::frmTestModes& t = p.forms.testModes();
+    kxr8857ui::frmTestModes& t = p.forms.testModes();
     sim_->clearCalls();
     t.Check2->setChecked(true);
     EXPECT_EQ(written(*sim_), std::vector<std::uint32_t>{0x1Eu});

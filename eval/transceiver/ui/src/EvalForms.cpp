@@ -7,7 +7,6 @@
 #include "kxevalui/frmPowerdown.h"
 #include "kxevalui/frmRegisters.h"
 #include "kxevalui/frmSaveReg.h"
-#include "kxtrxui/frmTestModes.h"
 #include "kxevalui/muxform.h"
 #include "kxtrxui/synthform.h"
 #include "kxevalui/conversionform.h"
@@ -27,8 +26,6 @@ EvalForms::EvalForms(TransceiverProgram& program, FormsServices services)
 {
     synth_ = std::make_unique<kx::forms::FormHolder<synthform>>(
         [this] { return kxeval::leavingEntries(std::make_unique<synthform>(program_, *this)); });
-    testModes_ = std::make_unique<kx::forms::FormHolder<frmTestModes>>(
-        [this] { return kxeval::leavingEntries(std::make_unique<frmTestModes>(program_, *this)); });
     provide(QStringLiteral("muxform"), [this] { return std::make_unique<kxeval::muxform>(program_, *this); });
     provide(QStringLiteral("frmClockOut"), [this] { return std::make_unique<kxeval::frmClockOut>(program_, *this); });
     provide(QStringLiteral("frmPowerdown"), [this] { return makeBiasWindow(); });
@@ -74,7 +71,6 @@ EvalForms::~EvalForms()
     biasFallback_.reset();
     clockOutFallback_.reset();
     muxFallback_.reset();
-    testModes_.reset();
     synth_.reset();
 }
 
@@ -94,10 +90,6 @@ Main& EvalForms::main()
 synthform& EvalForms::synth() { return (*synth_)(); }
 bool EvalForms::synthLoaded() const { return synth_->loaded(); }
 void EvalForms::unloadSynth() { synth_->unload(); }
-
-frmTestModes& EvalForms::testModes() { return (*testModes_)(); }
-bool EvalForms::testModesLoaded() const { return testModes_->loaded(); }
-void EvalForms::unloadTestModes() { testModes_->unload(); }
 
 kxeval::muxform& EvalForms::mux()
 {

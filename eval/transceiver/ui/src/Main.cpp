@@ -18,7 +18,6 @@
 
 #include "kxtrxui/EvalForms.h"
 #include "kxtrxui/TransceiverProgram.h"
-#include "kxtrxui/frmTestModes.h"
 #include "kxtrxui/synthform.h"
 #include "kxevalui/Widgets.h"
 
@@ -285,8 +284,8 @@ void Main::addKxr8857Controls()
     paGrid_->addWidget(cmdPARamp, 2, 0, 1, 3);
     opensWindow(this, f, cmdPARamp, "frmPARamp", "PA Ramp Testing", true);
 
+    // The family's panel connects it to its test modes window.
     Command5 = addAdvancedButton(4, "Test Modes", "Disabled", "Command5");
-    connect(Command5, &QPushButton::clicked, this, [&f] { f.testModes().showModal(); });
 
 }
 

@@ -1,5 +1,6 @@
 // The windows of a KXR8857-family program: the transceiver forms plus this
-// family's own windows (IF filter and image-rejection calibration, PA ramp).
+// family's own windows (test modes, IF filter and image-rejection calibration,
+// PA ramp).
 #pragma once
 
 #include "kxtrxui/EvalForms.h"
@@ -7,11 +8,18 @@
 namespace kxr8857ui {
 
 class frmPARamp;
+class frmTestModes;
 
 class Kxr8857Forms : public kxtrxui::EvalForms {
 public:
     Kxr8857Forms(kxtrxui::TransceiverProgram& program, kxeval::FormsServices services);
     ~Kxr8857Forms() override;
+
+    // The test modes window; it carries register 15's caption, so it is loaded
+    // (hidden) by the first register assembly.
+    frmTestModes& testModes();
+    bool testModesLoaded() const;
+    void unloadTestModes();
 
     // The PA ramp window by its type (a hidden one of this type when the
     // program provided its own under that name).
@@ -19,6 +27,7 @@ public:
     bool paRampLoaded() const { return windowLoaded(QStringLiteral("frmPARamp")); }
 
 private:
+    std::unique_ptr<kx::forms::FormHolder<frmTestModes>> testModes_;
     std::unique_ptr<kx::forms::FormHolder<frmPARamp>> paRampFallback_;
 };
 

@@ -21,6 +21,7 @@ class Kxr8857Roles : public kxtrxui::TransceiverProgram {
 public:
     // The transceiver forms plus this family's own windows.
     using Forms = Kxr8857Forms;
+    void attach(kxeval::EvalForms& forms) override;
     explicit Kxr8857Roles(const kxr8857::RegisterLayout& layout);
 
     kxeval::RegisterModelBase& registerModel() override { return model_; }
@@ -142,6 +143,8 @@ public:
     bool testDacOn() const { return testDacOn_; }
 
 protected:
+    // The forms this program was attached to, with the family's windows.
+    Kxr8857Forms& familyForms() { return *familyForms_; }
     // What the modulation list shows for entry `index` (0 to 7).
     virtual kxtrxui::ModulationView modulationView(int index) const;
     // The shared values' power-on state.
@@ -184,6 +187,7 @@ protected:
     bool readbackKindChosen_ = false; // a kind was chosen since the program started
 
 private:
+    Kxr8857Forms* familyForms_ = nullptr;
     void applySynthDisplay(const kxr8857::SynthDisplay& display);
     bool synthOutcome(const kxr8857::SynthResult& result);
 

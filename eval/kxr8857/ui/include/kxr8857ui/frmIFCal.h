@@ -16,7 +16,6 @@ class TransceiverProgram;
 
 namespace kxr8857ui {
 
-
 class frmIFCal : public kx::forms::Form {
     Q_OBJECT
 public:

@@ -17,7 +17,6 @@ class TransceiverProgram;
 
 namespace kxr8857ui {
 
-
 class frmIRcal : public kx::forms::Form {
     Q_OBJECT
 public:

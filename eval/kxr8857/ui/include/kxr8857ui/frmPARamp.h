@@ -14,7 +14,6 @@ class TransceiverProgram;
 
 namespace kxr8857ui {
 
-
 class frmPARamp : public kx::forms::Form {
     Q_OBJECT
 public:

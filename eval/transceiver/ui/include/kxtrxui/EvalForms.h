@@ -14,7 +14,6 @@ namespace kxtrxui {
 
 class TransceiverProgram;
 class Main;
-class frmTestModes;
 class synthform;
 
 using kxeval::FormsServices;
@@ -32,10 +31,6 @@ public:
     synthform& synth();
     bool synthLoaded() const;
     void unloadSynth();
-
-    frmTestModes& testModes();
-    bool testModesLoaded() const;
-    void unloadTestModes();
 
     // The windows the roles fill in, by their types. When a program provided
     // a window of its own under the same name, these give a hidden window of
@@ -68,7 +63,6 @@ private:
     TransceiverProgram& program_;
     Main* panel_ = nullptr;
     std::unique_ptr<kx::forms::FormHolder<synthform>> synth_;
-    std::unique_ptr<kx::forms::FormHolder<frmTestModes>> testModes_;
     std::unique_ptr<kx::forms::FormHolder<kxeval::muxform>> muxFallback_;
     std::unique_ptr<kx::forms::FormHolder<kxeval::frmClockOut>> clockOutFallback_;
     std::unique_ptr<kx::forms::FormHolder<kxeval::frmPowerdown>> biasFallback_;

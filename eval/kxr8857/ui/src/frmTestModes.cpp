@@ -1,4 +1,4 @@
-#include "kxtrxui/frmTestModes.h"
+#include "kxr8857ui/frmTestModes.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,9 +16,9 @@
 #include "kxtrxui/TransceiverProgram.h"
 #include "kxevalui/Widgets.h"
 
-namespace kxtrxui {
+namespace kxr8857ui {
 
-frmTestModes::frmTestModes(TransceiverProgram& program, EvalForms& forms)
+frmTestModes::frmTestModes(kxtrxui::TransceiverProgram& program, kxtrxui::EvalForms& forms)
     : kx::forms::Form(&forms.main()), program_(program), forms_(forms)
 {
     setObjectName(QStringLiteral("frmTestModes"));
@@ -67,4 +67,4 @@ frmTestModes::frmTestModes(TransceiverProgram& program, EvalForms& forms)
 void frmTestModes::Form_Load() { program_.testModesLoad(); }
 void frmTestModes::Command2_Click() { program_.testModesReturn(); }
 
-}  // namespace kxtrxui
+}  // namespace kxr8857ui

@@ -16,14 +16,16 @@ class QPushButton;
 class QScrollBar;
 
 namespace kxtrxui {
-
 class EvalForms;
 class TransceiverProgram;
+}  // namespace kxtrxui
+
+namespace kxr8857ui {
 
 class frmTestModes : public kx::forms::Form {
     Q_OBJECT
 public:
-    frmTestModes(TransceiverProgram& program, EvalForms& forms);
+    frmTestModes(kxtrxui::TransceiverProgram& program, kxtrxui::EvalForms& forms);
 
     void Form_Load() override;
     void Command2_Click();
@@ -38,8 +40,8 @@ public:
     QPushButton* Command2;
 
 private:
-    TransceiverProgram& program_;
-    EvalForms& forms_;
+    kxtrxui::TransceiverProgram& program_;
+    kxtrxui::EvalForms& forms_;
 };
 
-}  // namespace kxtrxui
+}  // namespace kxr8857ui
