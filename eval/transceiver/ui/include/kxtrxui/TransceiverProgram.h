@@ -1,8 +1,9 @@
 // The role interface of the transceiver evaluation programs (the KXR8857 and
 // its variants, the KXR8853 and KXR8859). The transceiver windows (front
-// panel, synthesizer, test modes, receiver dialogs, readback) and the shared
-// windows they use (MUXOUT, clock out, bias, direct registers) never name a chip: every handler that depends on the chip's register model
-// calls the program it is built into. The roles of every program live in
+// panel, synthesizer, receiver dialogs, readback), the shared windows they use
+// (MUXOUT, clock out, bias, direct registers) and a family's own windows (test
+// modes, calibrations, PA ramp) never name a chip: every handler that depends
+// on the chip's register model calls the program it is built into. The roles of every program live in
 // kxeval::EvalProgram; what the transceiver windows add is grouped by window,
 // so a program implements the windows it has.
 #pragma once
