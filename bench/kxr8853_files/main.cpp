@@ -22,7 +22,7 @@
 #include "kxeval/nvrmac_board.h"
 #include "kxevalui/harness.h"
 #include "kxr8853ui/Kxr8853Main.h"
-#include "kxr8857ui/EvalForms.h"
+#include "kxtrxui/EvalForms.h"
 #include "kxbench/program_files.h"
 #include "kxbench/stats.h"
 

@@ -25,7 +25,7 @@
 #include "host/link_config.h"
 #include "kxevalui/harness.h"
 #include "kxr8853ui/Kxr8853Main.h"
-#include "kxr8857ui/EvalForms.h"
+#include "kxtrxui/EvalForms.h"
 #include "kxbench/program_files.h"
 #include "kxbench/stats.h"
 

@@ -20,9 +20,9 @@
 #include "boardsim/sim_board.h"
 #include "kxeval/nvrmac_board.h"
 #include "kxevalui/harness.h"
-#include "kxr8857ui/EvalForms.h"
-#include "kxr8857ui/Main.h"
-#include "kxr8857ui/synthform.h"
+#include "kxtrxui/EvalForms.h"
+#include "kxtrxui/Main.h"
+#include "kxtrxui/synthform.h"
 #include "kxbench/program_files.h"
 #include "kxbench/stats.h"
 
@@ -45,7 +45,7 @@ int main(int argc, char** argv)
     const kxbench::Scratch dir("bench_settings_file");
 
     Program p({}, board.get());
-    kxr8857ui::Main& m = p.main();
+    kxtrxui::Main& m = p.main();
     // A full setting: raised-cosine 3FSK with its alpha, receive, the dialogs loaded.
     m.optRx->setChecked(true);
     m.cmbModulation->setCurrentIndex(6);

@@ -8,7 +8,7 @@ namespace kxr8853app {
 
 class Kxr8853Program final : public kxr8853ui::Kxr8853Roles {
 public:
-    const kxr8857ui::ProgramConstants& constants() const override { return kxr8853ui::kxr8853Constants(); }
+    const kxtrxui::TransceiverConstants& constants() const override { return kxr8853ui::kxr8853Constants(); }
 };
 
 }  // namespace kxr8853app

@@ -5,13 +5,10 @@
 
 namespace kxr8857app {
 
-// The KXR8857 program's texts and lists; a variant starts from them.
-const kxr8857ui::ProgramConstants& kxr8857Constants();
-
 class Kxr8857Program final : public kxr8857ui::Kxr8857Roles {
 public:
     Kxr8857Program();
-    const kxr8857ui::ProgramConstants& constants() const override;
+    const kxtrxui::TransceiverConstants& constants() const override;
 };
 
 }  // namespace kxr8857app

@@ -2,9 +2,10 @@
 
 #include <QComboBox>
 
-#include "Kxr8857Program.h"
+#include "kxr8857ui/Kxr8857Constants.h"
+#include "kxtrxui/TransceiverProgram.h"
 #include "kxr8857n/rules.h"
-#include "kxr8857ui/Main.h"
+#include "kxtrxui/Main.h"
 
 namespace kxr8857napp {
 
@@ -12,10 +13,10 @@ using kxr8857::F;
 
 Kxr8857nProgram::Kxr8857nProgram() : Kxr8857Roles(kxr8857n::layout()) {}
 
-const kxr8857ui::ProgramConstants& Kxr8857nProgram::constants() const
+const kxtrxui::TransceiverConstants& Kxr8857nProgram::constants() const
 {
-    static const kxr8857ui::ProgramConstants c = [] {
-        kxr8857ui::ProgramConstants k = kxr8857app::kxr8857Constants();
+    static const kxtrxui::TransceiverConstants c = [] {
+        kxtrxui::TransceiverConstants k = kxr8857ui::kxr8857Constants();
         k.title = "KXR8857-N Evaluation Software";
         k.deviceLabel = "KXR8857-N";  // the device string stays "KXR8857"
         k.revisionMenu = "&About this Rev (Rev 1.1)";
@@ -44,7 +45,7 @@ const kxr8857ui::ProgramConstants& Kxr8857nProgram::constants() const
 
 const kxr8857::SynthRule& Kxr8857nProgram::synthRule() const { return kxr8857n::synthRule(); }
 
-kxr8857::FineCalRule Kxr8857nProgram::fineCalRule() const { return kxr8857n::fineCalRule(); }
+kxr8857::FineCalRule Kxr8857nProgram::fineCalRule() const { return kxr8857::variantFineCalRule(); }
 
 void Kxr8857nProgram::applyToneRule(int index)
 {

@@ -11,7 +11,7 @@ namespace kxr8857napp {
 class Kxr8857nProgram final : public kxr8857ui::Kxr8857Roles {
 public:
     Kxr8857nProgram();
-    const kxr8857ui::ProgramConstants& constants() const override;
+    const kxtrxui::TransceiverConstants& constants() const override;
 
     // The IF bandwidth list: the field, the tone rule, assembly.
     void ifbwChosen(int index) override;

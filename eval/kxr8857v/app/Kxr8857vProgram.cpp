@@ -4,13 +4,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "Kxr8857Program.h"
+#include "kxr8857ui/Kxr8857Constants.h"
+#include "kxtrxui/TransceiverProgram.h"
 #include "PllDiagram.h"
 #include "kx/forms/toggle.h"
-#include "kxr8857n/rules.h"
+#include "kxr8857/ifcal.h"
 #include "kxr8857v/rules.h"
-#include "kxr8857ui/Main.h"
-#include "kxr8857ui/synthform.h"
+#include "kxtrxui/Main.h"
+#include "kxtrxui/synthform.h"
 
 namespace kxr8857vapp {
 
@@ -26,10 +27,10 @@ const char* const kDiscriminatorTooWide =
 
 Kxr8857vProgram::Kxr8857vProgram() : Kxr8857Roles(kxr8857v::layout()) {}
 
-const kxr8857ui::ProgramConstants& Kxr8857vProgram::constants() const
+const kxtrxui::TransceiverConstants& Kxr8857vProgram::constants() const
 {
-    static const kxr8857ui::ProgramConstants c = [] {
-        kxr8857ui::ProgramConstants k = kxr8857app::kxr8857Constants();
+    static const kxtrxui::TransceiverConstants c = [] {
+        kxtrxui::TransceiverConstants k = kxr8857ui::kxr8857Constants();
         k.title = "KXR8857-V  Evaluation Software";
         k.deviceName = "KXR8857-V";
         k.revisionMenu = "&About this Rev (Rev 1.0)";
@@ -62,7 +63,7 @@ const kxr8857ui::ProgramConstants& Kxr8857vProgram::constants() const
         k.ifCal.coarseNote = "  Writes to Register 5";
         k.ifCal.fineNote = "Writes to Register 6 then                 Register 5";
         k.readback.title = "KXR8857-V Readback";
-        k.readbackRssiLines = kxr8857::RssiLines::CorrectionAndValue;
+        k.readbackRssiLines = kxtrx::RssiLines::CorrectionAndValue;
         return k;
     }();
     return c;
@@ -72,11 +73,11 @@ const kxr8857::SynthRule& Kxr8857vProgram::synthRule() const { return kxr8857v::
 
 std::string_view Kxr8857vProgram::discriminatorWarning() const { return kDiscriminatorTooWide; }
 
-kxr8857::FineCalRule Kxr8857vProgram::fineCalRule() const { return kxr8857n::fineCalRule(); }
+kxr8857::FineCalRule Kxr8857vProgram::fineCalRule() const { return kxr8857::variantFineCalRule(); }
 
 // ---------------------------------------------------------------- synthesizer
 
-QWidget* Kxr8857vProgram::createSynthDiagram(kxr8857ui::synthform& window) { return new PllDiagram(&window); }
+QWidget* Kxr8857vProgram::createSynthDiagram(kxtrxui::synthform& window) { return new PllDiagram(&window); }
 
 PllDiagram* Kxr8857vProgram::diagram() { return dynamic_cast<PllDiagram*>(forms().synth().Picture2); }
 
@@ -103,7 +104,7 @@ void Kxr8857vProgram::showSynthDiagram(const kxr8857::SynthDisplay& display)
     d->VCOFreq->setText(qs(b.vco));
     d->NINT->setText(qs(b.n));
     d->SynthFreq->setText(qs(b.synth));
-    kxr8857ui::synthform& s = forms().synth();
+    kxtrxui::synthform& s = forms().synth();
     d->RFOUT->setText(s.LblActualChnFreq->text());
     if (b.loHidden)
         d->RFIN->hide();
@@ -136,7 +137,7 @@ void Kxr8857vProgram::vcoToggled(bool on) { listThenAssemble(F::R1VcoEnable, on 
 
 void Kxr8857vProgram::boardChosen(int index)
 {
-    kxr8857ui::Main& m = forms().main();
+    kxtrxui::Main& m = forms().main();
     forms().board().closeLink();
     m.ConnectUSB->setText(QStringLiteral("Connect USB"));
     m.ConnectUSB->hide();

@@ -13,9 +13,9 @@ class PllDiagram;
 class Kxr8857vProgram final : public kxr8857ui::Kxr8857Roles {
 public:
     Kxr8857vProgram();
-    const kxr8857ui::ProgramConstants& constants() const override;
+    const kxtrxui::TransceiverConstants& constants() const override;
 
-    QWidget* createSynthDiagram(kxr8857ui::synthform& window) override;
+    QWidget* createSynthDiagram(kxtrxui::synthform& window) override;
     // The shared load, then the patch over the output the mode leaves unused.
     void synthLoad() override;
 

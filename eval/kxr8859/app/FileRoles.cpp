@@ -13,10 +13,10 @@
 #include "kx/forms/toggle.h"
 #include "kxr8853ui/Kxr8853Main.h"
 #include "kxr8853/dialogs.h"
-#include "kxr8857ui/EvalForms.h"
-#include "kxr8857ui/frmPowerdown.h"
-#include "kxr8857ui/frmSWD.h"
-#include "kxr8857ui/synthform.h"
+#include "kxtrxui/EvalForms.h"
+#include "kxevalui/frmPowerdown.h"
+#include "kxtrxui/frmSWD.h"
+#include "kxtrxui/synthform.h"
 #include "kxr8859/link_source.h"
 #include "kxr8859/modem.h"
 #include "kxr8859/settings_file.h"
@@ -25,7 +25,7 @@ namespace kxr8859app {
 
 // What the roles reach of the program: its windows, panel, model and lock.
 struct FileRoleContext {
-    kxr8857ui::EvalForms& forms;
+    kxtrxui::EvalForms& forms;
     kxr8853ui::Kxr8853Main& main;
     kxr8853::Model& model;
     kxr8859::ThresholdLock& lock;
@@ -45,9 +45,9 @@ using kxr8859::SettingsControl;
 std::string ss(const QString& t) { return t.toStdString(); }
 QString qs(const std::string& t) { return QString::fromStdString(t); }
 
-kxr8857ui::frmSWD* swd(FileRoleContext& c)
+kxtrxui::frmSWD* swd(FileRoleContext& c)
 {
-    return c.forms.windowAs<kxr8857ui::frmSWD>(QStringLiteral("frmSWD"));
+    return c.forms.windowAs<kxtrxui::frmSWD>(QStringLiteral("frmSWD"));
 }
 
 // Each value is set from code, as the user would set it, so the control's own
@@ -70,13 +70,13 @@ public:
             // than the box's own refusal and the next key.
             if (refused(kxr8853::syncPatternChange, text))
                 return false;
-            if (kxr8857ui::frmSWD* w = swd(c_))
+            if (kxtrxui::frmSWD* w = swd(c_))
                 box = w->txtPreamble;
             break;
         case SettingsControl::NumErrors:
             if (refused(kxr8853::matchingErrorsChange, text))
                 return false;
-            if (kxr8857ui::frmSWD* w = swd(c_))
+            if (kxtrxui::frmSWD* w = swd(c_))
                 box = w->txtErrors;
             break;
         default: break;
@@ -122,11 +122,11 @@ public:
             c_.model.fields.set(F::R6LnaMode, static_cast<std::uint32_t>(value));
             return true;
         case SettingsControl::SyncDetect: {
-            kxr8857ui::frmSWD* w = swd(c_);
+            kxtrxui::frmSWD* w = swd(c_);
             return w && list(w->cmbInterupt);
         }
         case SettingsControl::WordLength: {
-            kxr8857ui::frmSWD* w = swd(c_);
+            kxtrxui::frmSWD* w = swd(c_);
             return w && list(w->cmbPreamble);
         }
         default: return false;
@@ -162,8 +162,8 @@ void Kxr8859Program::exportSettings(const std::string& path)
 {
     FileRoleContext c = fileRoles();
     kxr8853ui::Kxr8853Main& m = c.main;
-    kxr8857ui::synthform& s = c.forms.synth();
-    kxr8857ui::frmPowerdown& b = c.forms.bias();
+    kxtrxui::synthform& s = c.forms.synth();
+    kxeval::frmPowerdown& b = c.forms.bias();
     c.readPanel();
     kxr8859::SettingsExport v;
     v.path = path;
@@ -186,7 +186,7 @@ void Kxr8859Program::exportSettings(const std::string& path)
     v.vcoAdjust = b.HScrVCOAdjust->value();
     v.vcoDivider = s.lblVCOdiv2->value();
     v.vcoBias = b.HScrVCObias->value();
-    if (kxr8857ui::frmSWD* w = swd(c)) {
+    if (kxtrxui::frmSWD* w = swd(c)) {
         v.syncDetect = w->cmbInterupt->currentIndex();
         v.syncWordBox = ss(w->txtPreamble->text());
         v.wordLength = w->cmbPreamble->currentIndex();
@@ -213,7 +213,7 @@ void Kxr8859Program::importSettings(const std::string& path)
 void Kxr8859Program::writeHostIni(const std::string& path, bool create)
 {
     FileRoleContext c = fileRoles();
-    kxr8857ui::synthform& s = c.forms.synth();
+    kxtrxui::synthform& s = c.forms.synth();
     c.readPanel();
     kxr8859::ModelLinkSource source(
         c.model, c.lock, {ss(s.txtVCOout1->text()), ss(s.txtpfd1->text()), ss(s.TxtCrystal1->text())},

@@ -14,10 +14,10 @@
 #include "kx/forms/toggle.h"
 #include "kxeval/parport_board.h"
 #include "kxr8853ui/Kxr8853Main.h"
-#include "kxr8857ui/frmDemod.h"
-#include "kxr8857ui/frmReadback.h"
-#include "kxr8857ui/frmSWD.h"
-#include "kxr8857ui/synthform.h"
+#include "kxtrxui/frmDemod.h"
+#include "kxtrxui/frmReadback.h"
+#include "kxtrxui/frmSWD.h"
+#include "kxtrxui/synthform.h"
 #include "kxr8859/modem.h"
 #include "kxr8859/readback.h"
 #include "kxr8859/synth.h"
@@ -58,10 +58,10 @@ const char* const kUpdateAllTip =
 
 }  // namespace
 
-const kxr8857ui::ProgramConstants& kxr8859Constants()
+const kxtrxui::TransceiverConstants& kxr8859Constants()
 {
-    static const kxr8857ui::ProgramConstants c = [] {
-        kxr8857ui::ProgramConstants k = kxr8853ui::kxr8853Constants();
+    static const kxtrxui::TransceiverConstants c = [] {
+        kxtrxui::TransceiverConstants k = kxr8853ui::kxr8853Constants();
         k.title = "KXR8859 Config SW";
         k.deviceName = kxr8859::kDeviceName;
         k.boardList = {"EVAL-KXR88XXMBZ (Parallel Port)", "EVAL-KXR88XXMBZ2 (USB Port)"};
@@ -88,7 +88,7 @@ const kxr8857ui::ProgramConstants& kxr8859Constants()
 
 Kxr8859Program::Kxr8859Program() { kxr8859::setStartValues(model_, lock_); }
 
-std::unique_ptr<kxr8857ui::Main> Kxr8859Program::createPanel(kxr8857ui::EvalForms& forms)
+std::unique_ptr<kxtrxui::Main> Kxr8859Program::createPanel(kxtrxui::EvalForms& forms)
 {
     auto panel = std::make_unique<Kxr8853Main>(*this, forms);
     Kxr8853Main& m = *panel;
@@ -180,7 +180,7 @@ void Kxr8859Program::initialiseFrontPanel()
 
 void Kxr8859Program::synthLoad()
 {
-    kxr8857ui::synthform& s = forms().synth();
+    kxtrxui::synthform& s = forms().synth();
     const kxr8859::SynthLoad l = kxr8859::synthOnLoad(model_);
     s.lblHeading->setText(qs(l.heading));
     s.lblVCOdiv2->setEnabled(false);
@@ -259,7 +259,7 @@ void Kxr8859Program::demodLoad()
 
 void Kxr8859Program::demodBandwidthChanged()
 {
-    auto* w = forms().windowAs<kxr8857ui::frmDemod>(QStringLiteral("frmDemod"));
+    auto* w = forms().windowAs<kxtrxui::frmDemod>(QStringLiteral("frmDemod"));
     if (!w)
         return;
     const kxr8853::DemodBandwidth r = kxr8859::demodBandwidthChange(model_, ss(w->txtDemodBW->text()));
@@ -275,7 +275,7 @@ void Kxr8859Program::demodLockModeChosen(int index) { kxr8859::lockModeChange(mo
 void Kxr8859Program::swdLoad()
 {
     Kxr8853Roles::swdLoad();
-    auto* w = forms().windowAs<kxr8857ui::frmSWD>(QStringLiteral("frmSWD"));
+    auto* w = forms().windowAs<kxtrxui::frmSWD>(QStringLiteral("frmSWD"));
     if (!w)
         return;
     const int mode = kxr8859::swdOnLoad(model_, lock_).modeIndex;
@@ -296,7 +296,7 @@ void Kxr8859Program::swdReturn()
 
 void Kxr8859Program::readbackLoad()
 {
-    auto* w = forms().windowAs<kxr8857ui::frmReadback>(QStringLiteral("frmReadback"));
+    auto* w = forms().windowAs<kxtrxui::frmReadback>(QStringLiteral("frmReadback"));
     if (!w)
         return;
     const kxr8859::ReadbackLoad l = kxr8859::readbackOnLoad(model_);
@@ -310,7 +310,7 @@ void Kxr8859Program::readbackKindChosen(int index) { kxr8859::chooseReadbackKind
 
 void Kxr8859Program::readbackRead()
 {
-    auto* w = forms().windowAs<kxr8857ui::frmReadback>(QStringLiteral("frmReadback"));
+    auto* w = forms().windowAs<kxtrxui::frmReadback>(QStringLiteral("frmReadback"));
     const kxr8859::ReadbackResult r = kxr8859::readback(model_, boards(), portState_);
     if (w) {
         w->lblReadbackDisplay->setText(qs(r.raw));

@@ -18,14 +18,14 @@ namespace kxr8859app {
 struct FileRoleContext;
 
 // The KXR8859 program's texts, lists and register rows.
-const kxr8857ui::ProgramConstants& kxr8859Constants();
+const kxtrxui::TransceiverConstants& kxr8859Constants();
 
 class Kxr8859Program : public kxr8853ui::Kxr8853Roles {
 public:
     Kxr8859Program();
 
-    const kxr8857ui::ProgramConstants& constants() const override { return kxr8859Constants(); }
-    std::unique_ptr<kxr8857ui::Main> createPanel(kxr8857ui::EvalForms& forms) override;
+    const kxtrxui::TransceiverConstants& constants() const override { return kxr8859Constants(); }
+    std::unique_ptr<kxtrxui::Main> createPanel(kxtrxui::EvalForms& forms) override;
 
     // ---- roles of the KXR8859's column
     void writeRegister() override;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "host/hex_text.h"
+#include "kx/linkconfig/scan.h"
 
 namespace host {
 
@@ -34,9 +34,9 @@ std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
 
 }  // namespace
 
-std::string RegisterText(std::uint32_t word) { return HexText(word, 8); }
-std::string SyncWordText(std::uint32_t sync_word) { return HexText(sync_word, 6); }
-std::string PreambleText(std::uint8_t preamble_byte) { return HexText(preamble_byte, 2); }
+std::string RegisterText(std::uint32_t word) { return kx::linkconfig::HexText(word, 8); }
+std::string SyncWordText(std::uint32_t sync_word) { return kx::linkconfig::HexText(sync_word, 6); }
+std::string PreambleText(std::uint8_t preamble_byte) { return kx::linkconfig::HexText(preamble_byte, 2); }
 
 EntryResult TakeRegisterText(LinkConfig& record, int box, std::string_view text) {
     std::uint32_t* target = nullptr;
@@ -44,7 +44,7 @@ EntryResult TakeRegisterText(LinkConfig& record, int box, std::string_view text)
     else if (box >= kRxRegBoxBase && box < kRxRegBoxBase + 16)
         target = &record.rx_regs[static_cast<std::size_t>(box - kRxRegBoxBase)];
     if (!target) return {false, {}};
-    const auto value = ScanValue(text, ScanForm::Hex);
+    const auto value = kx::linkconfig::ScanValue(text, kx::linkconfig::ScanForm::Hex);
     if (!value) return {false, {ErrorMessage("Registers must be 32bit hex values")}};
     *target = *value;
     return {};
@@ -59,7 +59,7 @@ std::uint32_t SyncWordRegisterBits(std::uint32_t value, std::uint8_t length,
 }
 
 EntryResult TakeSyncWordText(LinkConfig& record, std::string_view text) {
-    const auto scanned = ScanValue(text, ScanForm::Hex6);
+    const auto scanned = kx::linkconfig::ScanValue(text, kx::linkconfig::ScanForm::Hex6);
     if (!scanned) return {false, {ErrorMessage("Sync word must be a 16 or 24bit hex value")}};
     if (record.sync_word_length < 2) record.sync_word_length = 2;
     if (record.sync_word_length > 3) record.sync_word_length = 3;
@@ -74,7 +74,7 @@ EntryResult TakeSyncWordText(LinkConfig& record, std::string_view text) {
 
 EntryResult TakePreambleText(LinkConfig& record, std::string_view preamble_text,
                              std::string_view sync_text) {
-    const auto value = ScanValue(preamble_text, ScanForm::Hex2);
+    const auto value = kx::linkconfig::ScanValue(preamble_text, kx::linkconfig::ScanForm::Hex2);
     if (!value) return {false, {ErrorMessage("Preamble byte must be an 8bit hex value")}};
     record.preamble_byte = static_cast<std::uint8_t>(*value);
     // The last preamble bit sent is part of the sync-word register.
@@ -189,7 +189,7 @@ void UpdateBeaconCorrection(LinkConfig& r) {
 }
 
 EntryResult TakeDemoSelectText(LinkConfig& record, std::string_view text) {
-    const auto value = ScanValue(text, ScanForm::Hex);
+    const auto value = kx::linkconfig::ScanValue(text, kx::linkconfig::ScanForm::Hex);
     if (!value) return {false, {ErrorMessage("Failed to find a 32bit Demo Select value")}};
     record.DemoSelect = *value;
     return {};
@@ -199,7 +199,7 @@ DemoSelectShow ShowDemoSelect(std::uint32_t demo_select, const std::vector<std::
     // Every word shows, 0 included: the list always names what a download
     // or "Write Demo Select" would write.
     DemoSelectShow show;
-    const std::string prefix = HexText(demo_select, 8);
+    const std::string prefix = kx::linkconfig::HexText(demo_select, 8);
     for (std::size_t i = 0; i < items.size(); ++i) {
         const std::string& item = items[i];
         if (item.size() < prefix.size()) continue;

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "host/hex_text.h"
+#include "kx/linkconfig/scan.h"
 
 namespace host {
 
@@ -210,7 +210,7 @@ std::string RenderBytes(int mode, const std::vector<std::uint8_t>& bytes, bool e
 DestinationResult LeaveDestination(std::string_view text) {
     const std::uint16_t v = ParseAddress8(text);
     if (v < 1 || v > 255) return {};
-    return {true, HexText(v, 2)};
+    return {true, kx::linkconfig::HexText(v, 2)};
 }
 
 std::uint8_t DestinationAddress(std::string_view text) {
@@ -230,7 +230,7 @@ EepromAddressResult LeaveEepromAddress(std::string_view text) {
     EepromAddressResult r;
     r.valid = v != -1;
     r.address = static_cast<std::uint16_t>(static_cast<std::uint32_t>(v) & 0xFFFC);
-    if (r.valid) r.text = HexText(r.address, 4);
+    if (r.valid) r.text = kx::linkconfig::HexText(r.address, 4);
     return r;
 }
 

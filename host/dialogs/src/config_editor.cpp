@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "host/eeprom.h"
-#include "host/hex_text.h"
+#include "kx/linkconfig/scan.h"
 #include "kx/linkconfig/cp1252.h"
 
 namespace hostdlg {

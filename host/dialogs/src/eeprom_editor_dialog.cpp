@@ -8,7 +8,7 @@
 
 #include "boxes.h"
 #include "host/config_dialog.h"
-#include "host/hex_text.h"
+#include "kx/linkconfig/scan.h"
 #include "host/test_data.h"
 #include "hostdlg/send_data_dialog.h"
 
@@ -54,7 +54,7 @@ CEepromEditorDlg::CEepromEditorDlg(const EepromEditorState& state, HostCommands&
     });
     onFocusLeave(data_, [this] {
         state_.word = host::ParseDataWord(data_->text().toStdString());
-        data_->setText(Q(host::HexText(state_.word, 8)));
+        data_->setText(Q(kx::linkconfig::HexText(state_.word, 8)));
     });
     auto address = [this] { return host::EepromCommandAddress(address_->text().toStdString()); };
     auto guarded = [](auto post) {
@@ -78,8 +78,8 @@ CEepromEditorDlg::CEepromEditorDlg(const EepromEditorState& state, HostCommands&
 
     MoveOnScreen(this, 600, 300);
     enableToolTips();
-    address_->setText(Q(host::HexText(state_.address, 4)));
-    data_->setText(Q(host::HexText(state_.word, 8)));
+    address_->setText(Q(kx::linkconfig::HexText(state_.address, 4)));
+    data_->setText(Q(kx::linkconfig::HexText(state_.word, 8)));
 }
 
 QPushButton* CEepromEditorDlg::button(int id) const { return qobject_cast<QPushButton*>(control(id)); }
@@ -87,7 +87,7 @@ QPushButton* CEepromEditorDlg::button(int id) const { return qobject_cast<QPushB
 void CEepromEditorDlg::eepromWord(std::uint32_t word)
 {
     state_.word = word;
-    data_->setText(Q(host::HexText(word, 8)));
+    data_->setText(Q(kx::linkconfig::HexText(word, 8)));
 }
 
 }  // namespace hostdlg

@@ -139,7 +139,7 @@ QWidget* EvalMain::buildBoardFrame()
     top->addWidget(eb);
     v->addLayout(top);
     Label50 = named(new QLabel(QStringLiteral("CHIP ENABLE"), w), "Label50");
-    Toggle4 = named(new Toggle(w), "Toggle4");
+    Toggle4 = named(new kx::forms::Toggle(w), "Toggle4");
     Label50->hide();
     Toggle4->hide();
     auto* ce = new QHBoxLayout;
@@ -176,12 +176,12 @@ void EvalMain::connectSkeleton()
     connect(cmdUpdateAll, &QPushButton::clicked, this, [this] { cmdUpdateAll_Click(); });
     connect(ConnectUSB, &QPushButton::clicked, this, [&p] { p.connectClicked(); });
     onChosen(cmbMB, [&p](int i) { p.boardChosen(i); });
-    connect(Toggle4, &Toggle::Toggled, this, [&p](bool on) { p.chipEnableToggled(on); });
+    connect(Toggle4, &kx::forms::Toggle::Toggled, this, [&p](bool on) { p.chipEnableToggled(on); });
     connect(Exitmenu, &QAction::triggered, this, [&p] { p.exitProgram(); });
     connect(mnuPrint, &QAction::triggered, this, [this] { printThisForm(*this, forms_); });
 }
 
-CaptionLabel* EvalMain::registerCaption(int n) const
+kx::forms::RegisterCaption* EvalMain::registerCaption(int n) const
 {
     return n >= 0 && n < static_cast<int>(captions_.size()) ? captions_[static_cast<std::size_t>(n)] : nullptr;
 }

@@ -67,7 +67,7 @@ void EvalProgram::refreshCaption(int reg)
     if (reg < 0 || reg >= static_cast<int>(kMaxRegisters))
         return;
     const Caption& cap = registerModel().display.captions[static_cast<std::size_t>(reg)];
-    if (CaptionLabel* label = forms().main().registerCaption(reg)) {
+    if (kx::forms::RegisterCaption* label = forms().main().registerCaption(reg)) {
         label->setText(qs(cap.text));
         if (cap.pending)
             label->setPending();

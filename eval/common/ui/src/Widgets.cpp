@@ -38,9 +38,9 @@ QComboBox* makeList(QWidget* parent, const char* name, const std::vector<std::st
     return list;
 }
 
-CaptionLabel* makeCaption(QWidget* parent, const char* name)
+kx::forms::RegisterCaption* makeCaption(QWidget* parent, const char* name)
 {
-    auto* label = named(new CaptionLabel(parent), name);
+    auto* label = named(new kx::forms::RegisterCaption(parent), name);
     label->setText(QStringLiteral("ZZZZZZh"));  // until the first assembly
     return label;
 }

@@ -24,9 +24,9 @@
 #include "kx/linkconfig/link_config.h"
 #include "kx/profile.h"
 #include "kxeval/testing/settings_round_trip.h"
-#include "kxr8857ui/frmGFSK.h"
-#include "kxr8857ui/frmPowerdown.h"
-#include "kxr8857ui/frmSWD.h"
+#include "kxr8853ui/frmGFSK.h"
+#include "kxevalui/frmPowerdown.h"
+#include "kxtrxui/frmSWD.h"
 
 namespace {
 
@@ -138,7 +138,7 @@ TEST_F(Kxr8853Files, ASavedFileLoadsBackToTheSameWords)
         m.HScroll2->setValue(30);
         p.forms.bias().cmbMixerLinearity->setCurrentIndex(1);
         p.forms.bias().HScrVCOAdjust->setValue(2);
-        auto& swd = p.window<kxr8857ui::frmSWD>("frmSWD");
+        auto& swd = p.window<kxtrxui::frmSWD>("frmSWD");
         swd.cmbInterupt->setCurrentIndex(1);
         swd.txtPreamble->setText("0x123456");
         swd.cmbPreamble->setCurrentIndex(3);
@@ -197,7 +197,7 @@ kxeval::testing::SettingsShown settingsShown(Program& p)
     value("frmPowerdown.cmbMixerLinearity", bias.cmbMixerLinearity->currentIndex());
     value("frmPowerdown.HScrVCOAdjust", bias.HScrVCOAdjust->value());
     value("frmPowerdown.HScrVCObias", bias.HScrVCObias->value());
-    auto& swd = p.window<kxr8857ui::frmSWD>("frmSWD");
+    auto& swd = p.window<kxtrxui::frmSWD>("frmSWD");
     value("frmSWD.cmbInterupt", swd.cmbInterupt->currentIndex());
     text("frmSWD.txtPreamble", swd.txtPreamble->text());
     value("frmSWD.cmbPreamble", swd.cmbPreamble->currentIndex());
@@ -239,14 +239,14 @@ TEST_F(Kxr8853Files, EveryKeyOfEveryModulationComesBack)
             bias.HScrVCOAdjust->setValue(2);
             bias.HScrVCObias->setValue(7);
             bias.Command1->click();
-            auto& swd = p.window<kxr8857ui::frmSWD>("frmSWD");
+            auto& swd = p.window<kxtrxui::frmSWD>("frmSWD");
             swd.cmbInterupt->setCurrentIndex(1);
             swd.txtPreamble->setText("0x123456");
             swd.cmbPreamble->setCurrentIndex(3);
             swd.txtErrors->setText("2");
             m.cmbModulation->setCurrentIndex(modulation == 7 ? 4 : modulation);
             if (modulation == 1 || modulation == 7) {
-                auto& g = p.window<kxr8857ui::frmGFSK>("frmGFSK");
+                auto& g = p.window<kxr8853ui::frmGFSK>("frmGFSK");
                 g.cmbModCtrl->setCurrentIndex(3);
                 g.cmbIndexCount->setCurrentIndex(2);
                 g.txtDivider->setText("30");
@@ -313,7 +313,7 @@ TEST_F(Kxr8853Files, ModulationChosenOnThePanelLoadsBackInAFreshProgram)
             kxr8853ui::Kxr8853Main& m = p.panel();
             m.cmbModulation->setCurrentIndex(c.index);
             if (c.gauss != Gauss::None) {
-                auto& g = p.window<kxr8857ui::frmGFSK>("frmGFSK");
+                auto& g = p.window<kxr8853ui::frmGFSK>("frmGFSK");
                 if (c.gauss == Gauss::Calculate)
                     g.cmdCalculate->click();
                 if (c.gauss == Gauss::CloseBox)

@@ -4,8 +4,8 @@
 #include "Kxr8853Program.h"
 #include "kxevalui/harness.h"
 #include "kxr8853ui/Kxr8853Main.h"
-#include "kxr8857ui/EvalForms.h"
-#include "kxr8857ui/synthform.h"
+#include "kxtrxui/EvalForms.h"
+#include "kxtrxui/synthform.h"
 
 namespace kxtest53 {
 
@@ -16,7 +16,7 @@ struct Program : kxeval::testing::Harness<kxr8853app::Kxr8853Program> {
     using Harness::Harness;
 
     kxr8853ui::Kxr8853Main& panel() { return static_cast<kxr8853ui::Kxr8853Main&>(forms.main()); }
-    kxr8857ui::synthform& synth() { return forms.synth(); }
+    kxtrxui::synthform& synth() { return forms.synth(); }
     template <class W>
     W& window(const char* name)
     {

@@ -21,15 +21,15 @@
 #include "kx/forms/screenshot.h"
 #include "kx/forms/selector.h"
 #include "kx/forms/toggle.h"
-#include "kxr8857ui/frmAFC.h"
-#include "kxr8857ui/frmAGC.h"
-#include "kxr8857ui/frmClockOut.h"
-#include "kxr8857ui/frmDemod.h"
-#include "kxr8857ui/frmGFSK.h"
-#include "kxr8857ui/frmPowerdown.h"
-#include "kxr8857ui/frmRegisters.h"
-#include "kxr8857ui/frmSWD.h"
-#include "kxr8857ui/muxform.h"
+#include "kxtrxui/frmAFC.h"
+#include "kxtrxui/frmAGC.h"
+#include "kxevalui/frmClockOut.h"
+#include "kxtrxui/frmDemod.h"
+#include "kxr8853ui/frmGFSK.h"
+#include "kxevalui/frmPowerdown.h"
+#include "kxevalui/frmRegisters.h"
+#include "kxtrxui/frmSWD.h"
+#include "kxevalui/muxform.h"
 
 namespace {
 
@@ -195,7 +195,7 @@ TEST(Kxr8853Panel, GfskShowsTheGaussianCalculator)
     Program p;
     kxr8853ui::Kxr8853Main& m = p.panel();
     m.cmbModulation->setCurrentIndex(1);
-    auto& g = p.window<kxr8857ui::frmGFSK>("frmGFSK");
+    auto& g = p.window<kxr8853ui::frmGFSK>("frmGFSK");
     EXPECT_TRUE(g.isVisible());
     EXPECT_EQ(g.txtDivider->text(), "30");
     EXPECT_EQ(g.cmbIndexCount->currentText(), "16");
@@ -268,7 +268,7 @@ TEST(Kxr8853Windows, Command10OpensAfcWithTheIfCalSwitch)
     m.Command10->click();
     ASSERT_TRUE(p.forms.windowLoaded(QStringLiteral("frmAFC")));
     EXPECT_FALSE(p.forms.windowLoaded(QStringLiteral("frmIFCal")));
-    auto& a = p.window<kxr8857ui::frmAFC>("frmAFC");
+    auto& a = p.window<kxtrxui::frmAFC>("frmAFC");
     ASSERT_NE(a.Toggle2, nullptr);
     EXPECT_TRUE(a.txtAFCRange->isHidden());
     a.Toggle2->setValue(true);
@@ -300,7 +300,7 @@ TEST(Kxr8853Windows, MuxoutChoiceSetsItsR0FieldOnReturn)
         const std::uint32_t r0 = word(p.caption(0));
         r.open();
         ASSERT_TRUE(p.forms.windowLoaded(QStringLiteral("muxform")));
-        auto& mux = p.window<kxr8857ui::muxform>("muxform");
+        auto& mux = p.window<kxeval::muxform>("muxform");
         EXPECT_TRUE(mux.option(static_cast<int>(before))->isChecked());
         mux.option(static_cast<int>(r.code))->setChecked(true);
         EXPECT_EQ(p.field(F::R0Muxout), before) << "the options have no handlers of their own";
@@ -319,14 +319,14 @@ TEST(Kxr8853Windows, AgcAndSyncWordDialogs)
 {
     Program p;
     kxr8853ui::Kxr8853Main& m = p.panel();
-    auto& agc = p.window<kxr8857ui::frmAGC>("frmAGC");
+    auto& agc = p.window<kxtrxui::frmAGC>("frmAGC");
     EXPECT_EQ(agc.Combo1->itemText(1), "Freeze");
     agc.Combo1->setCurrentIndex(1);
     EXPECT_FALSE(agc.Combo2->isEnabled());
     agc.Command2->click();
     EXPECT_EQ(m.Command9->text(), "Frozen");
 
-    auto& swd = p.window<kxr8857ui::frmSWD>("frmSWD");
+    auto& swd = p.window<kxtrxui::frmSWD>("frmSWD");
     EXPECT_EQ(swd.txtPreamble->text(), "0x2AA");
     EXPECT_TRUE(swd.txtDPL->isHidden());
     swd.cmbInterupt->setCurrentIndex(2);
@@ -338,7 +338,7 @@ TEST(Kxr8853Windows, AgcAndSyncWordDialogs)
     EXPECT_EQ(p.field(F::R4LockMode), 3u);
     EXPECT_EQ(m.Command11->text(), "SWD On - Lock");
     // A pattern beyond 24 bits is refused and changes nothing.
-    auto& again = p.window<kxr8857ui::frmSWD>("frmSWD");
+    auto& again = p.window<kxtrxui::frmSWD>("frmSWD");
     again.txtPreamble->setText("0x1234567");
     EXPECT_EQ(p.field(F::R5SyncWord), 0x123456u);
     EXPECT_FALSE(p.messages.texts().empty());
@@ -347,7 +347,7 @@ TEST(Kxr8853Windows, AgcAndSyncWordDialogs)
 TEST(Kxr8853Windows, DemodulatorClockOutAndBias)
 {
     Program p;
-    auto& d = p.window<kxr8857ui::frmDemod>("frmDemod");
+    auto& d = p.window<kxtrxui::frmDemod>("frmDemod");
     EXPECT_TRUE(d.Frame6->isHidden());
     ASSERT_NE(d.txtT4delay, nullptr);
     EXPECT_EQ(d.txtIFFilter->text(), "221");
@@ -398,7 +398,7 @@ TEST(Kxr8853Windows, SharedWindowsCarryThisProgramsTexts)
         std::vector<const char*> notShown;
     };
     const Case cases[] = {
-        {&p.window<kxr8857ui::frmDemod>("frmDemod"),
+        {&p.window<kxtrxui::frmDemod>("frmDemod"),
          {"IF Filter Divider", "BB Offset Divider", "Demod Divider", "CDR Divider", "Seq Divider", "Actual BW"},
          {"IF Filter Divide", "SEQ Divide", "Actual Post Demod BW  ="}},
         {&p.synth(),
@@ -429,7 +429,7 @@ TEST(Kxr8853Windows, BiasButtonOpensBiasSettings)
     ASSERT_TRUE(bias->isVisibleTo(&p.panel()));
     EXPECT_EQ(bias->text(), "  Bias Currents     VCO, LNA, Mixer");
     bias->click();
-    auto& b = p.window<kxr8857ui::frmPowerdown>("frmPowerdown");
+    auto& b = p.window<kxeval::frmPowerdown>("frmPowerdown");
     EXPECT_TRUE(b.isVisible());
     EXPECT_EQ(b.windowTitle(), "Bias Settings");
     b.HScrVCOAdjust->setValue(2);
@@ -440,7 +440,7 @@ TEST(Kxr8853Windows, DirectRegisterPresets)
 {
     Program p;
     p.recorder.linkUp = true;
-    auto& r = p.window<kxr8857ui::frmRegisters>("frmRegisters");
+    auto& r = p.window<kxeval::frmRegisters>("frmRegisters");
     EXPECT_EQ(r.Text[0]->text().toStdString(), p.caption(0));
     EXPECT_EQ(r.Text[12]->text().toStdString(), p.caption(12));
     EXPECT_EQ(r.Text[7]->text(), "007");
@@ -501,7 +501,7 @@ TEST(Kxr8853Screens, FrontPanelAndWindows)
     m.cmbModulation->setCurrentIndex(1);
     EXPECT_EQ(m.FrFSK->title(), "GFSK");
     EXPECT_TRUE(m.TxtFSKdev->isHidden());
-    kx::forms::screenshotIfRequested(p.window<kxr8857ui::frmGFSK>("frmGFSK"), QStringLiteral("kxr8853-frmGFSK"));
+    kx::forms::screenshotIfRequested(p.window<kxr8853ui::frmGFSK>("frmGFSK"), QStringLiteral("kxr8853-frmGFSK"));
 }
 
 TEST(Kxr8853Typing, PartialEntriesNeverStopTheUser)

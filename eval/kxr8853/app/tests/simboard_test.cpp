@@ -15,8 +15,8 @@
 #include "harness.h"
 #include "kxeval/nvrmac_board.h"
 #include "kxevalui/sim_fixture.h"
-#include "kxr8857ui/frmReadback.h"
-#include "kxr8857ui/frmRegisters.h"
+#include "kxtrxui/frmReadback.h"
+#include "kxevalui/frmRegisters.h"
 
 namespace {
 
@@ -86,7 +86,7 @@ TEST_F(SimulatedBoard, Kxr8853TestDataAndBypassWordsGoStraightToRegister12)
     m.cmbTestdata->setCurrentIndex(0);
     EXPECT_EQ(sim_->chipRegister(12), 12u);
 
-    auto& regs = p.window<kxr8857ui::frmRegisters>("frmRegisters");
+    auto& regs = p.window<kxeval::frmRegisters>("frmRegisters");
     ASSERT_NE(regs.Command1, nullptr);
     EXPECT_EQ(regs.Command1->text(), "Linear Demod         CDR bypass");
     regs.Command1->click();
@@ -107,7 +107,7 @@ TEST_F(SimulatedBoard, Kxr8853SiliconReadbackNamesTheChipOnTheFrontPanel)
     m.ConnectUSB->click();
     ASSERT_EQ(m.ConnectUSB->text(), "Disconnect USB");
     sim_->setReadback([](std::uint8_t) { return 0x2017u; });
-    auto& w = p.window<kxr8857ui::frmReadback>("frmReadback");
+    auto& w = p.window<kxtrxui::frmReadback>("frmReadback");
     EXPECT_EQ(w.windowTitle(), "Readback Function");
     w.cmbReadback->setCurrentIndex(6);
     w.cmdReadback->click();

@@ -24,7 +24,7 @@ TEST(Kxr8853Layout, IsSoundAndMatchesTheEnumeration) {
 
 // Words of the start values, before any calculation: every register.
 TEST(Kxr8853Layout, StartValueWords) {
-    const FieldSet f(kxr8853Layout());
+    const Kxr8853Fields f(kxr8853Layout());
     const std::uint32_t words[14] = {
         0x7273F740,  // R0: FRAC 16244, N 78, Tx, bit 28, MUXOUT 3
         0x004A9001,  // R1: R 0, XOSC, charge pump 2, VCO bias 10, IF bandwidth 1
@@ -86,7 +86,7 @@ TEST(Kxr8853Layout, EveryFieldHoldsItsTopValueInItsBits) {
     };
     EXPECT_EQ(std::size(rows), static_cast<std::size_t>(F::Count));
     for (const auto& r : rows) {
-        FieldSet f(kxr8853Layout());
+        Kxr8853Fields f(kxr8853Layout());
         const kxeval::FieldSpec& spec = f.spec(r.field);
         SCOPED_TRACE(std::string(spec.name));
         const int width = r.high - r.low + 1;
@@ -96,7 +96,7 @@ TEST(Kxr8853Layout, EveryFieldHoldsItsTopValueInItsBits) {
         EXPECT_FALSE(f.set(r.field, top + 1));
     }
     // The post-demodulator bandwidth's top value in the register 4 word.
-    FieldSet f(kxr8853Layout());
+    Kxr8853Fields f(kxr8853Layout());
     ASSERT_TRUE(f.set(F::R4PostDemod, 1023));
     EXPECT_EQ(f.word(4), 0x0000FFD4u);
 }

@@ -17,15 +17,15 @@
 #include "kxr8853/dialogs.h"
 #include "kxr8853ui/Kxr8853Main.h"
 #include "kxr8853ui/Kxr8853Roles.h"
-#include "kxr8857ui/frmAFC.h"
-#include "kxr8857ui/frmAGC.h"
-#include "kxr8857ui/frmClockOut.h"
-#include "kxr8857ui/frmDemod.h"
-#include "kxr8857ui/frmGFSK.h"
-#include "kxr8857ui/frmPowerdown.h"
-#include "kxr8857ui/frmReadback.h"
-#include "kxr8857ui/frmSWD.h"
-#include "kxr8857ui/muxform.h"
+#include "kxtrxui/frmAFC.h"
+#include "kxtrxui/frmAGC.h"
+#include "kxevalui/frmClockOut.h"
+#include "kxtrxui/frmDemod.h"
+#include "kxr8853ui/frmGFSK.h"
+#include "kxevalui/frmPowerdown.h"
+#include "kxtrxui/frmReadback.h"
+#include "kxtrxui/frmSWD.h"
+#include "kxevalui/muxform.h"
 
 namespace kxr8853ui {
 
@@ -37,7 +37,7 @@ QString qs(const std::string& s) { return QString::fromStdString(s); }
 std::string ss(const QString& s) { return s.toStdString(); }
 
 template <class W>
-W* dialog(kxr8857ui::EvalForms& forms, const char* name)
+W* dialog(kxtrxui::EvalForms& forms, const char* name)
 {
     return forms.windowAs<W>(QString::fromLatin1(name));
 }
@@ -65,14 +65,14 @@ void quietToggle(kx::forms::Toggle* t, bool on)
 
 void Kxr8853Roles::muxLoad()
 {
-    kxr8857ui::muxform& w = forms().mux();
+    kxeval::muxform& w = forms().mux();
     if (QRadioButton* o = w.option(static_cast<int>(model_.fields.value(F::R0Muxout))))
         o->setChecked(true);
 }
 
 void Kxr8853Roles::updateMux()
 {
-    kxr8857ui::muxform& w = forms().mux();
+    kxeval::muxform& w = forms().mux();
     const int code = w.selectedCode();
     if (code < 0)
         return;
@@ -85,7 +85,7 @@ void Kxr8853Roles::updateMux()
 
 void Kxr8853Roles::clockOutLoad()
 {
-    kxr8857ui::frmClockOut& w = forms().clockOut();
+    kxeval::frmClockOut& w = forms().clockOut();
     const kxeval::ClockOutLoad view = kxr8853::clockOutOnLoad(model_);
     w.lblcrystalfreq->setText(qs(view.crystal));
     w.SelClockoutDivide->setValue(view.position);  // may run UpdateClockout
@@ -98,7 +98,7 @@ void Kxr8853Roles::clockOutLoad()
 
 void Kxr8853Roles::updateClockout()
 {
-    kxr8857ui::frmClockOut& w = forms().clockOut();
+    kxeval::frmClockOut& w = forms().clockOut();
     if (const auto text = kxr8853::updateClockOut(model_, w.SelClockoutDivide->value())) {
         w.lblclkoutfrequency->setText(qs(*text));
         panel().LblClockout->setText(qs(*text));
@@ -109,7 +109,7 @@ void Kxr8853Roles::updateClockout()
 
 void Kxr8853Roles::biasLoad()
 {
-    kxr8857ui::frmPowerdown& w = forms().bias();
+    kxeval::frmPowerdown& w = forms().bias();
     const kxr8853::BiasLoad l = kxr8853::biasOnLoad(model_);
     // Setting a slider runs its handler when the position changes; the
     // captions set here come after it.
@@ -151,7 +151,7 @@ void Kxr8853Roles::mixerLinearityChosen(int index) { kxr8853::mixerLinearityChan
 
 void Kxr8853Roles::demodLoad()
 {
-    auto* w = dialog<kxr8857ui::frmDemod>(forms(), "frmDemod");
+    auto* w = dialog<kxtrxui::frmDemod>(forms(), "frmDemod");
     if (!w)
         return;
     readPanel();
@@ -160,7 +160,7 @@ void Kxr8853Roles::demodLoad()
 
 void Kxr8853Roles::showDemodLoad(const kxr8853::DemodLoad& l)
 {
-    auto* w = dialog<kxr8857ui::frmDemod>(forms(), "frmDemod");
+    auto* w = dialog<kxtrxui::frmDemod>(forms(), "frmDemod");
     if (!w)
         return;
     quietText(w->txtDemodBW, l.txtDemodBw);
@@ -185,7 +185,7 @@ void Kxr8853Roles::showDemodLoad(const kxr8853::DemodLoad& l)
 
 void Kxr8853Roles::demodBandwidthChanged()
 {
-    auto* w = dialog<kxr8857ui::frmDemod>(forms(), "frmDemod");
+    auto* w = dialog<kxtrxui::frmDemod>(forms(), "frmDemod");
     if (!w)
         return;
     const kxr8853::DemodBandwidth r = kxr8853::demodBandwidthChange(model_, ss(w->txtDemodBW->text()));
@@ -200,7 +200,7 @@ void Kxr8853Roles::demodLockModeChosen(int index) { kxr8853::lockModeChange(mode
 
 void Kxr8853Roles::demodDiscrimChanged()
 {
-    auto* w = dialog<kxr8857ui::frmDemod>(forms(), "frmDemod");
+    auto* w = dialog<kxtrxui::frmDemod>(forms(), "frmDemod");
     if (!w || !w->txtT4delay)
         return;
     const kxr8853::DiscriminatorEntry r = kxr8853::discriminatorChange(model_, ss(w->txtT4delay->text()));
@@ -215,7 +215,7 @@ void Kxr8853Roles::demodDiscrimChanged()
 
 void Kxr8853Roles::afcLoad()
 {
-    auto* w = dialog<kxr8857ui::frmAFC>(forms(), "frmAFC");
+    auto* w = dialog<kxtrxui::frmAFC>(forms(), "frmAFC");
     if (!w)
         return;
     const kxr8853::AfcLoad l = kxr8853::afcOnLoad(model_);
@@ -236,7 +236,7 @@ void Kxr8853Roles::afcKpChosen(int index) { kxr8853::kpClick(model_, index); }
 
 void Kxr8853Roles::afcScalingChanged()
 {
-    auto* w = dialog<kxr8857ui::frmAFC>(forms(), "frmAFC");
+    auto* w = dialog<kxtrxui::frmAFC>(forms(), "frmAFC");
     if (!w)
         return;
     const kxeval::Messages m = kxr8853::afcScalingChange(model_, ss(w->txtAFCScaling->text()));
@@ -256,7 +256,7 @@ void Kxr8853Roles::afcReturn()
 
 void Kxr8853Roles::agcLoad()
 {
-    auto* w = dialog<kxr8857ui::frmAGC>(forms(), "frmAGC");
+    auto* w = dialog<kxtrxui::frmAGC>(forms(), "frmAGC");
     if (!w)
         return;
     const kxr8853::AgcLoad l = kxr8853::agcOnLoad(model_);
@@ -278,7 +278,7 @@ void Kxr8853Roles::agcLoad()
 
 void Kxr8853Roles::agcModeChosen(int index)
 {
-    auto* w = dialog<kxr8857ui::frmAGC>(forms(), "frmAGC");
+    auto* w = dialog<kxtrxui::frmAGC>(forms(), "frmAGC");
     if (const auto enabled = kxr8853::agcModeClick(model_, index); enabled && w) {
         w->Combo2->setEnabled(*enabled);
         w->Combo3->setEnabled(*enabled);
@@ -290,7 +290,7 @@ void Kxr8853Roles::agcFilterGainChosen(int index) { kxr8853::filterGainClick(mod
 
 void Kxr8853Roles::agcLowChanged()
 {
-    if (auto* w = dialog<kxr8857ui::frmAGC>(forms(), "frmAGC")) {
+    if (auto* w = dialog<kxtrxui::frmAGC>(forms(), "frmAGC")) {
         const kxeval::Messages m = kxr8853::agcLowChange(model_, ss(w->Text1->text()));
         refreshCaptions();
         show(m);
@@ -299,7 +299,7 @@ void Kxr8853Roles::agcLowChanged()
 
 void Kxr8853Roles::agcHighChanged()
 {
-    if (auto* w = dialog<kxr8857ui::frmAGC>(forms(), "frmAGC")) {
+    if (auto* w = dialog<kxtrxui::frmAGC>(forms(), "frmAGC")) {
         const kxeval::Messages m = kxr8853::agcHighChange(model_, ss(w->Text2->text()));
         refreshCaptions();
         show(m);
@@ -308,7 +308,7 @@ void Kxr8853Roles::agcHighChanged()
 
 void Kxr8853Roles::agcReturn()
 {
-    auto* w = dialog<kxr8857ui::frmAGC>(forms(), "frmAGC");
+    auto* w = dialog<kxtrxui::frmAGC>(forms(), "frmAGC");
     if (!w)
         return;
     const kxr8853::AgcReturn r = kxr8853::agcReturn(model_, ss(w->Text1->text()), ss(w->Text2->text()));
@@ -322,7 +322,7 @@ void Kxr8853Roles::agcReturn()
 
 void Kxr8853Roles::swdLoad()
 {
-    auto* w = dialog<kxr8857ui::frmSWD>(forms(), "frmSWD");
+    auto* w = dialog<kxtrxui::frmSWD>(forms(), "frmSWD");
     if (!w)
         return;
     const kxr8853::SwdLoad l = kxr8853::swdOnLoad(model_);
@@ -338,13 +338,13 @@ void Kxr8853Roles::swdLengthChosen(int index) { kxr8853::syncLengthClick(model_,
 
 void Kxr8853Roles::swdErrorsChanged()
 {
-    if (auto* w = dialog<kxr8857ui::frmSWD>(forms(), "frmSWD"))
+    if (auto* w = dialog<kxtrxui::frmSWD>(forms(), "frmSWD"))
         show(kxr8853::matchingErrorsChange(model_, ss(w->txtErrors->text())));
 }
 
 void Kxr8853Roles::swdPatternChanged()
 {
-    if (auto* w = dialog<kxr8857ui::frmSWD>(forms(), "frmSWD"))
+    if (auto* w = dialog<kxtrxui::frmSWD>(forms(), "frmSWD"))
         show(kxr8853::syncPatternChange(model_, ss(w->txtPreamble->text())));
 }
 
@@ -359,7 +359,7 @@ void Kxr8853Roles::swdReturn()
 
 void Kxr8853Roles::readbackLoad()
 {
-    auto* w = dialog<kxr8857ui::frmReadback>(forms(), "frmReadback");
+    auto* w = dialog<kxtrxui::frmReadback>(forms(), "frmReadback");
     if (!w)
         return;
     const kxr8853::ReadbackLoad l = kxr8853::readbackOnLoad(model_, forms().board());
@@ -374,7 +374,7 @@ void Kxr8853Roles::readbackKindChosen(int index) { kxr8853::chooseReadbackKind(m
 
 void Kxr8853Roles::readbackRead()
 {
-    auto* w = dialog<kxr8857ui::frmReadback>(forms(), "frmReadback");
+    auto* w = dialog<kxtrxui::frmReadback>(forms(), "frmReadback");
     const kxr8853::ReadbackResult r = kxr8853::readback(model_, forms().board());
     if (w) {
         if (r.raw)
@@ -395,7 +395,7 @@ void Kxr8853Roles::readbackAdcToggled(bool on) { show(kxr8853::adcToggle(model_,
 
 void Kxr8853Roles::gaussianLoad()
 {
-    auto* w = dialog<kxr8857ui::frmGFSK>(forms(), "frmGFSK");
+    auto* w = dialog<kxr8853ui::frmGFSK>(forms(), "frmGFSK");
     if (!w)
         return;
     const kxr8853::GaussianLoad l = kxr8853::gaussianOnLoad(model_);
@@ -408,7 +408,7 @@ void Kxr8853Roles::gaussianLoad()
 
 void Kxr8853Roles::gaussianCalculate()
 {
-    auto* w = dialog<kxr8857ui::frmGFSK>(forms(), "frmGFSK");
+    auto* w = dialog<kxr8853ui::frmGFSK>(forms(), "frmGFSK");
     if (!w)
         return;
     readPanel();

@@ -18,9 +18,9 @@
 #include "kxr8853/synth.h"
 #include "kxr8853ui/Kxr8853Main.h"
 #include "kxr8853ui/Kxr8853Roles.h"
-#include "kxr8857ui/frmPowerdown.h"
-#include "kxr8857ui/frmSWD.h"
-#include "kxr8857ui/synthform.h"
+#include "kxevalui/frmPowerdown.h"
+#include "kxtrxui/frmSWD.h"
+#include "kxtrxui/synthform.h"
 
 namespace kxr8853ui {
 
@@ -51,9 +51,9 @@ void Kxr8853Roles::exportSettings(const std::string& path)
 {
     Kxr8853Main& m = panel();
     // Dialogs that are not open are loaded hidden, and stay so.
-    kxr8857ui::synthform& s = forms().synth();
-    kxr8857ui::frmPowerdown& b = forms().bias();
-    auto* w = forms().windowAs<kxr8857ui::frmSWD>(QStringLiteral("frmSWD"));
+    kxtrxui::synthform& s = forms().synth();
+    kxeval::frmPowerdown& b = forms().bias();
+    auto* w = forms().windowAs<kxtrxui::frmSWD>(QStringLiteral("frmSWD"));
     kxr8853::SettingsExport v;
     v.path = path;
     v.inductor = m.chkInductor->isChecked();
@@ -113,7 +113,7 @@ void Kxr8853Roles::importSettings(const std::string& path)
         return stopped();
     m.chkInductor->setChecked(*lext == 1);
 
-    kxr8857ui::synthform& s = forms().synth();
+    kxtrxui::synthform& s = forms().synth();
     s.txtVCOout1->setText(qs(r.text("Tx", "Frequency")));
     s.TxtCrystal1->setText(qs(r.text("PLL", "CrystalFreq")));
     const auto refDivider = r.integer("PLL", "RefDivider");
@@ -135,7 +135,7 @@ void Kxr8853Roles::importSettings(const std::string& path)
     if (!divider)
         return stopped();
     s.lblVCOdiv2->setValue(*divider);
-    kxr8857ui::frmPowerdown& b = forms().bias();
+    kxeval::frmPowerdown& b = forms().bias();
     const auto band = r.within("VCO", "VCOBand", 0, 3, "its slider");
     if (!band)
         return stopped();
@@ -230,7 +230,7 @@ void Kxr8853Roles::importSettings(const std::string& path)
         return stopped();
     model_.fields.set(F::R6LnaMode, *lna);
 
-    auto* w = forms().windowAs<kxr8857ui::frmSWD>(QStringLiteral("frmSWD"));
+    auto* w = forms().windowAs<kxtrxui::frmSWD>(QStringLiteral("frmSWD"));
     const auto detect = r.within("Sync", "SyncDetect", -1, 2, "its list");
     if (!detect)
         return stopped();
@@ -257,7 +257,7 @@ void Kxr8853Roles::importSettings(const std::string& path)
 void Kxr8853Roles::writeHostIni(const std::string& path, bool withMacDefaults)
 {
     Kxr8853Main& m = panel();
-    kxr8857ui::synthform& s = forms().synth();  // loaded hidden when it is not open
+    kxtrxui::synthform& s = forms().synth();  // loaded hidden when it is not open
 
     // Everything that must convert is checked before anything changes.
     const kxr8853::LinkNumbersResult numbers =
@@ -298,7 +298,7 @@ void Kxr8853Roles::writeHostIni(const std::string& path, bool withMacDefaults)
         in.captions[static_cast<std::size_t>(reg)] = model_.display.captions[static_cast<std::size_t>(reg)].text;
     // The host's link runs with lock mode 2 ("SWD On - Free Running"): the
     // file's R4 has it, and the field keeps it once the file is written.
-    kxr8853::FieldSet withLock2 = model_.fields;
+    kxr8853::Kxr8853Fields withLock2 = model_.fields;
     withLock2.set(F::R4LockMode, 2);
     in.captions[4] = kxeval::captionText(withLock2.word(4));
     in.inductor = m.chkInductor->isChecked();

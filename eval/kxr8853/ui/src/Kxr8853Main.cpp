@@ -13,14 +13,14 @@
 
 #include "kxevalui/Editing.h"
 #include "kxr8853ui/Kxr8853Roles.h"
-#include "kxr8857ui/EvalForms.h"
-#include "kxr8857ui/Widgets.h"
+#include "kxtrxui/EvalForms.h"
+#include "kxevalui/Widgets.h"
 
 namespace kxr8853ui {
 
-using kxr8857ui::makeScroll;
-using kxr8857ui::named;
-using kxr8857ui::Toggle;
+using kxeval::makeScroll;
+using kxeval::named;
+using kx::forms::Toggle;
 
 namespace {
 
@@ -47,8 +47,8 @@ void Kxr8853Main::setRowVisible(QWidget* control, bool visible)
                 w->setVisible(visible);
 }
 
-Kxr8853Main::Kxr8853Main(Kxr8853Roles& program, kxr8857ui::EvalForms& forms)
-    : kxr8857ui::Main(program, forms), roles_(program)
+Kxr8853Main::Kxr8853Main(Kxr8853Roles& program, kxtrxui::EvalForms& forms)
+    : kxtrxui::Main(program, forms), roles_(program)
 {
     FrFSKpower->setTitle(QStringLiteral("PA Output Power FSK Mode "));
     cmbDemod->setToolTip(QStringLiteral("Correlator/Linear for FSK GFSK only"));

@@ -13,8 +13,8 @@
 
 #include "kxr8853/synth.h"
 #include "kxr8853ui/Kxr8853Main.h"
-#include "kxr8857ui/frmGFSK.h"
-#include "kxr8857ui/synthform.h"
+#include "kxr8853ui/frmGFSK.h"
+#include "kxtrxui/synthform.h"
 
 namespace kxr8853ui {
 
@@ -63,15 +63,15 @@ void setIf(QLineEdit* box, const std::optional<std::string>& text)
 
 }  // namespace
 
-const kxr8857ui::ProgramConstants& kxr8853Constants()
+const kxtrxui::TransceiverConstants& kxr8853Constants()
 {
-    static const kxr8857ui::ProgramConstants c = [] {
-        kxr8857ui::ProgramConstants k;
+    static const kxtrxui::TransceiverConstants c = [] {
+        kxtrxui::TransceiverConstants k;
         k.title = "KXR8853-X Config SW";
         k.deviceName = "KXR8853";
         k.revisionMenu = "&About this Rev";
         k.boardList = {"EVAL-KXR88xxMBZ2"};
-        k.registers = kxr8857ui::transceiverRegisterRows();
+        k.registers = kxtrxui::transceiverRegisterRows();
         k.assemblyOrder.assign(kxr8853::kAssemblyOrder.begin(), kxr8853::kAssemblyOrder.end());
         k.quietRegisters = 0;
         k.macCloseBeforeInitialise = true;
@@ -142,9 +142,15 @@ const kxr8857ui::ProgramConstants& kxr8853Constants()
     return c;
 }
 
+void Kxr8853Roles::attach(kxeval::EvalForms& forms)
+{
+    kxtrxui::TransceiverProgram::attach(forms);
+    forms.provide(QStringLiteral("frmGFSK"), [this, f = &forms] { return std::make_unique<frmGFSK>(*this, *f); });
+}
+
 Kxr8853Roles::Kxr8853Roles() = default;
 
-std::unique_ptr<kxr8857ui::Main> Kxr8853Roles::createPanel(kxr8857ui::EvalForms& forms)
+std::unique_ptr<kxtrxui::Main> Kxr8853Roles::createPanel(kxtrxui::EvalForms& forms)
 {
     auto panel = std::make_unique<Kxr8853Main>(*this, forms);
     panel->addKxr8853Controls();
@@ -273,7 +279,7 @@ void Kxr8853Roles::showStartSelections()
 
 void Kxr8853Roles::synthLoad()
 {
-    kxr8857ui::synthform& s = forms().synth();
+    kxtrxui::synthform& s = forms().synth();
     readPanel();
     const kxr8853::SynthLoad l = kxr8853::synthOnLoad(model_);
     s.lblHeading->setText(qs(l.heading));
@@ -292,7 +298,7 @@ void Kxr8853Roles::synthLoad()
 
 void Kxr8853Roles::synthCalculate()
 {
-    kxr8857ui::synthform& s = forms().synth();
+    kxtrxui::synthform& s = forms().synth();
     readPanel();
     const kxeval::SynthEntries entries{ss(s.txtVCOout1->text()), ss(s.txtpfd1->text()), ss(s.TxtCrystal1->text())};
     showSynthResult(calculateSynth(entries));
@@ -300,7 +306,7 @@ void Kxr8853Roles::synthCalculate()
 
 void Kxr8853Roles::showSynthResult(const kxeval::SynthResult& r)
 {
-    kxr8857ui::synthform& s = forms().synth();
+    kxtrxui::synthform& s = forms().synth();
     const kxeval::SynthDisplay& d = r.display;
     setIf(s.txtVCOout1, d.rfBox);
     setIf(s.txtpfd1, d.pfdBox);
@@ -437,7 +443,7 @@ kxeval::Messages Kxr8853Roles::runGaussian()
         // update run on them without showing it.
         gaussianCalculate();
         gaussianUpdate();
-        if (auto* w = forms().windowAs<kxr8857ui::frmGFSK>(QStringLiteral("frmGFSK")))
+        if (auto* w = forms().windowAs<kxr8853ui::frmGFSK>(QStringLiteral("frmGFSK")))
             w->unload();
         return {};
     }

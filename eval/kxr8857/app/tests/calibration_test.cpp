@@ -17,16 +17,16 @@
 
 #include "boardsim/sim_board.h"
 #include "harness.h"
-#include "transceiver_board.h"
+#include "kxr8857testing/transceiver_board.h"
 #include "kx/forms/screenshot.h"
 #include "kxevalui/sim_fixture.h"
 #include "kxevalui/typing.h"
 #include "kxr8857/ifcal.h"
 #include "kxr8857/readback.h"
-#include "kxr8857ui/NvrMacBoard.h"
+#include "kxeval/nvrmac_board.h"
 #include "kxr8857ui/frmIFCal.h"
 #include "kxr8857ui/frmIRcal.h"
-#include "kxr8857ui/frmReadback.h"
+#include "kxtrxui/frmReadback.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ using kxtest::Program;
 using kxr8857::F;
 using kxr8857ui::frmIFCal;
 using kxr8857ui::frmIRcal;
-using kxr8857ui::frmReadback;
+using kxtrxui::frmReadback;
 
 using kxtest::captionWord;
 using kxtest::written;
@@ -90,7 +90,7 @@ TEST_F(Chip, ReceiveReadsRssiAndKeepsTheGainLabelsForOtherKinds)
 {
     Program p({}, board_.get());
     connect(p);
-    kxr8857ui::Main& m = p.main();
+    kxtrxui::Main& m = p.main();
     m.optTx->setChecked(true);
     m.optRx->setChecked(true);
     m.Toggle1->setValue(false);  // an R8 write: receive forces the ADC on
@@ -166,7 +166,7 @@ TEST_F(Chip, ReadbackAsksForAKindFirst)
 
 TEST(Readback, ThreeOpenersShowTheReadbackWindow)
 {
-    using M = kxr8857ui::Main;
+    using M = kxtrxui::Main;
     const std::pair<const char*, std::function<void(M&)>> openers[] = {
         {"cmdReadback", [](M& m) { m.cmdReadback->click(); }},
         {"mnuReadback", [](M& m) { m.mnuReadback->trigger(); }},
@@ -192,7 +192,7 @@ TEST_F(Chip, IfCalibrationsReachTheChip)
 {
     Program p({}, board_.get());
     connect(p);
-    kxr8857ui::Main& m = p.main();
+    kxtrxui::Main& m = p.main();
     m.optTx->setChecked(true);
     m.Command10->click();
     frmIFCal* w = p.forms.windowAs<frmIFCal>(QStringLiteral("frmIFCal"));

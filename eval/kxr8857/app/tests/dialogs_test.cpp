@@ -17,11 +17,11 @@
 #include "harness.h"
 #include "kx/forms/screenshot.h"
 #include "kx/forms/selector.h"
-#include "kxr8857ui/PrintThisForm.h"
-#include "kxr8857ui/frmClockOut.h"
+#include "kxevalui/PrintThisForm.h"
+#include "kxevalui/frmClockOut.h"
 #include "kxr8857ui/frmPARamp.h"
-#include "kxr8857ui/frmPowerdown.h"
-#include "kxr8857ui/muxform.h"
+#include "kxevalui/frmPowerdown.h"
+#include "kxevalui/muxform.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ std::uint32_t captionWord(const Program& p, int reg)
 
 struct OpenCase {
     const char* opener;
-    std::function<void(kxr8857ui::Main&)> open;
+    std::function<void(kxtrxui::Main&)> open;
     const char* window;
     const char* title;
     Qt::WindowModality modality;
@@ -49,7 +49,7 @@ struct OpenCase {
 
 TEST(Dialogs, EachOpenerShowsItsWindowModalOrModeless)
 {
-    using M = kxr8857ui::Main;
+    using M = kxtrxui::Main;
     const OpenCase cases[] = {
         {"LblMuxOut", [](M& m) { m.LblMuxOut->clicked(); }, "muxform", "Muxout Options", Qt::ApplicationModal,
          "Command1"},
@@ -87,13 +87,13 @@ TEST(Dialogs, EachOpenerShowsItsWindowModalOrModeless)
 
 TEST(Muxout, OpensOnTheFieldsCodeAndReturnStoresTheChosenOne)
 {
-    const auto& options = kxr8857::muxOptions();
-    for (int code = 0; code < kxr8857::kMuxCodes; ++code) {
+    const auto& options = kxtrx::muxOptions();
+    for (int code = 0; code < kxtrx::kMuxCodes; ++code) {
         SCOPED_TRACE(code);
         Program p;
-        kxr8857ui::Main& m = p.main();
+        kxtrxui::Main& m = p.main();
         m.LblMuxOut->clicked();
-        kxr8857ui::muxform& w = p.forms.mux();
+        kxeval::muxform& w = p.forms.mux();
         ASSERT_TRUE(w.isVisible());
         EXPECT_TRUE(w.lblmux[0]->isChecked()) << "power-on MUXOUT is Regulator Ready";
         w.lblmux[static_cast<std::size_t>(code)]->setChecked(true);
@@ -107,7 +107,7 @@ TEST(Muxout, OpensOnTheFieldsCodeAndReturnStoresTheChosenOne)
 
         // Reopened from the menu it shows the stored code.
         m.muxmenu->trigger();
-        for (int other = 0; other < kxr8857::kMuxCodes; ++other)
+        for (int other = 0; other < kxtrx::kMuxCodes; ++other)
             EXPECT_EQ(p.forms.mux().lblmux[static_cast<std::size_t>(other)]->isChecked(), other == code);
     }
 }
@@ -147,7 +147,7 @@ TEST(ClockOut, PowerOnOpensOffWithDivideCaptions)
 {
     Program p;
     p.main().LblClockout->clicked();
-    kxr8857ui::frmClockOut& w = p.forms.clockOut();
+    kxeval::frmClockOut& w = p.forms.clockOut();
     ASSERT_TRUE(w.isVisible());
     kx::forms::screenshotIfRequested(w, QStringLiteral("frmClockOut"));
     EXPECT_EQ(w.SelClockoutDivide->value(), 0);
@@ -168,7 +168,7 @@ TEST(ClockOut, TurningSetsFieldAndBothLabels)
     const TurnCase cases[] = {{1, "9.84 MHz"}, {15, "0.66 MHz"}, {4, "2.46 MHz"}, {0, "OFF"}};
     Program p;
     p.main().mnuClockOut->trigger();
-    kxr8857ui::frmClockOut& w = p.forms.clockOut();
+    kxeval::frmClockOut& w = p.forms.clockOut();
     const std::string r1Before = p.caption(1);
     for (const TurnCase& c : cases) {
         SCOPED_TRACE(c.position);
@@ -192,7 +192,7 @@ TEST(ClockOut, ReturnAssemblesAndReopeningShowsTheUnspacedForm)
     EXPECT_EQ((captionWord(p, 1) >> 7) & 0xF, 1u);
 
     p.main().LblClockout->clicked();
-    kxr8857ui::frmClockOut& w = p.forms.clockOut();
+    kxeval::frmClockOut& w = p.forms.clockOut();
     EXPECT_EQ(w.SelClockoutDivide->value(), 1);
     EXPECT_EQ(w.lblclkoutfrequency->text(), "9.84MHz");
     EXPECT_EQ(p.main().LblClockout->text(), "9.84 MHz");
@@ -218,7 +218,7 @@ TEST(Bias, OpensModelessWithThePowerOnSettings)
     Program p;
     const std::string r1 = p.caption(1), r2 = p.caption(2), r9 = p.caption(9);
     p.main().cmdAdvanced->click();
-    kxr8857ui::frmPowerdown& w = p.forms.bias();
+    kxeval::frmPowerdown& w = p.forms.bias();
     ASSERT_TRUE(w.isVisible());
     kx::forms::screenshotIfRequested(w, QStringLiteral("frmPowerdown"));
     EXPECT_EQ(w.windowModality(), Qt::NonModal);
@@ -238,8 +238,8 @@ TEST(Bias, OpensModelessWithThePowerOnSettings)
 
 struct SliderCase {
     const char* name;
-    QScrollBar* kxr8857ui::frmPowerdown::*bar;
-    QLabel* kxr8857ui::frmPowerdown::*label;
+    QScrollBar* kxeval::frmPowerdown::*bar;
+    QLabel* kxeval::frmPowerdown::*label;
     F field;
     int reg;
     int to;
@@ -250,7 +250,7 @@ struct SliderCase {
 // keys step the focused bar, one handler run per step; Escape returns).
 TEST(Bias, EachSliderSetsItsFieldAndLabelWithoutAssembling)
 {
-    using W = kxr8857ui::frmPowerdown;
+    using W = kxeval::frmPowerdown;
     const SliderCase cases[] = {
         {"VCO adjust", &W::HScrVCOAdjust, &W::lblVCOAdjust, F::R1VcoAdjust, 1, 3, "Setting  3"},
         {"VCO bias", &W::HScrVCObias, &W::lblVCObias, F::R1VcoBias, 1, 4, "1.25 mA"},
@@ -296,7 +296,7 @@ TEST(Bias, VcoBiasCurrentReadsTheSameOpenedAndMoved)
 {
     Program p;
     p.main().cmdAdvanced->click();
-    kxr8857ui::frmPowerdown& w = p.forms.bias();
+    kxeval::frmPowerdown& w = p.forms.bias();
     w.HScrVCObias->setValue(9);
     EXPECT_EQ(w.lblVCObias->text(), "2.5 mA");
     w.HScrVCObias->setValue(10);
@@ -325,7 +325,7 @@ TEST(Bias, MixerLinearityAppliesWhenChosenAndSurvivesTheCloseBox)
 {
     Program p;
     p.main().cmdAdvanced->click();
-    kxr8857ui::frmPowerdown& w = p.forms.bias();
+    kxeval::frmPowerdown& w = p.forms.bias();
     const std::string r9 = p.caption(9);
     w.cmbMixerLinearity->setCurrentIndex(1);
     EXPECT_EQ(field(p, F::R9MixerLinearity), 1u);
@@ -455,7 +455,7 @@ TEST(Keyboard, EscapeInPaRampTurnsThePaOnAsReturnDoes)
 using kxeval::testing::PrintHooksGuard;
 
 // A printer is installed; the dialog picks a PDF file and is accepted or cancelled.
-kxr8857ui::PrintHooks pdfPrinter(const QString& pdf, bool accept)
+kxeval::PrintHooks pdfPrinter(const QString& pdf, bool accept)
 {
     return {[] { return true; },
             [pdf, accept](QPrinter& printer, QWidget*) {
@@ -511,11 +511,11 @@ TEST(PrintThisForm, PanelKeepsItsScreenSizeOnPaperWhateverThePixelDensity)
         QImage picture(int(192 * c.pixelRatio), int(96 * c.pixelRatio), QImage::Format_RGB32);
         picture.setDevicePixelRatio(c.pixelRatio);
         picture.fill(Qt::white);
-        const QRect r = kxr8857ui::printedRect(picture, 96, 96, 600, c.printableWidth);
+        const QRect r = kxeval::printedRect(picture, 96, 96, 600, c.printableWidth);
         EXPECT_EQ(r.topLeft(), QPoint(0, 0));
         EXPECT_EQ(r.size(), c.expected);
     }
-    EXPECT_TRUE(kxr8857ui::printedRect(QImage(), 96, 96, 600, 4800).isEmpty());
+    EXPECT_TRUE(kxeval::printedRect(QImage(), 96, 96, 600, 4800).isEmpty());
 }
 
 TEST(PrintThisForm, CancelledDialogPrintsNothing)

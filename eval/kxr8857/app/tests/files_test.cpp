@@ -19,9 +19,9 @@
 #include "kxevalui/sim_fixture.h"
 #include "kxevalui/typing.h"
 #include "kxr8857/kxr8857_layout.h"
-#include "kxr8857ui/NvrMacBoard.h"
-#include "kxr8857ui/frmRegisters.h"
-#include "kxr8857ui/frmSaveReg.h"
+#include "kxeval/nvrmac_board.h"
+#include "kxevalui/frmRegisters.h"
+#include "kxevalui/frmSaveReg.h"
 
 namespace {
 
@@ -155,7 +155,7 @@ TEST_F(Files, WhatCannotConvertStopsTheExportBeforeAnythingChanges)
         Program p({}, board_.get());
         c.spoil(p);
         p.messages.clear();
-        const kxr8857::FieldSet fields = p.program.model().fields;
+        const kxr8857::Kxr8857Fields fields = p.program.model().fields;
         const std::string r0 = p.caption(0);
         const std::string path = file("refused.ini");
         answer(p, {path});
@@ -201,12 +201,12 @@ TEST_F(Files, ADataRateNotTakenIsNeverWritten)
 TEST_F(Files, DirectRegisterWindowWritesTheBoxWordAndLeavesThePanelAlone)
 {
     Program p({}, board_.get());
-    kxr8857ui::routeLinkMessages();
-    kxr8857ui::Main& m = p.main();
+    kxeval::routeLinkMessages();
+    kxtrxui::Main& m = p.main();
     m.ConnectUSB->click();
     ASSERT_EQ(m.ConnectUSB->text(), "Disconnect USB");
     m.Command1->click();
-    auto* w = p.forms.windowAs<kxr8857ui::frmRegisters>("frmRegisters");
+    auto* w = p.forms.windowAs<kxeval::frmRegisters>("frmRegisters");
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
     for (int reg : {0, 1, 2, 3, 4, 5, 6, 9, 10, 11, 12, 13})
@@ -218,7 +218,7 @@ TEST_F(Files, DirectRegisterWindowWritesTheBoxWordAndLeavesThePanelAlone)
     std::array<kxr8857::Caption, 16> captions{};
     for (std::size_t i = 0; i < 16; ++i)
         captions[i] = p.captionOf(static_cast<int>(i));
-    const kxr8857::FieldSet fields = p.program.model().fields;
+    const kxr8857::Kxr8857Fields fields = p.program.model().fields;
     sim_->clearCalls();
     w->cmd[14]->click();
     EXPECT_EQ(sim_->chipRegister(14), 14u);
@@ -258,7 +258,7 @@ TEST(DirectRegisterWindow, TypingLimitsDoNotCutACaptionSetAtOpening)
     // A ten-character caption for the eight-character box.
     p.program.model().display.captions[13].text = "0x12345678";
     p.main().registermenu->trigger();
-    auto* w = p.forms.windowAs<kxr8857ui::frmRegisters>("frmRegisters");
+    auto* w = p.forms.windowAs<kxeval::frmRegisters>("frmRegisters");
     ASSERT_NE(w, nullptr);
     QLineEdit* box13 = w->Text[13];
     EXPECT_EQ(box13->text(), "0x12345678");
@@ -290,10 +290,10 @@ TEST_F(Files, RegisterSaveWindowWritesTheBoxesOfTheDirectRegisterWindow)
 {
     Program p({}, board_.get());
     p.main().Command1->click();
-    auto* regs = p.forms.windowAs<kxr8857ui::frmRegisters>("frmRegisters");
+    auto* regs = p.forms.windowAs<kxeval::frmRegisters>("frmRegisters");
     ASSERT_NE(regs, nullptr);
     regs->saveRegValues();
-    auto* save = p.forms.windowAs<kxr8857ui::frmSaveReg>("frmSaveReg");
+    auto* save = p.forms.windowAs<kxeval::frmSaveReg>("frmSaveReg");
     ASSERT_NE(save, nullptr);
     EXPECT_EQ(save->Text1->text(), "KXR8853Settings.ini");
     save->setFolder(QString::fromStdString(dir_.string()));

@@ -3,11 +3,11 @@
 
 #include "Kxr8857Program.h"
 #include "kxevalui/harness.h"
-#include "kxr8857ui/EvalForms.h"
-#include "kxr8857ui/Main.h"
-#include "kxr8857ui/Pause.h"
+#include "kxtrxui/EvalForms.h"
+#include "kxtrxui/Main.h"
+#include "kxevalui/Pause.h"
 #include "kxr8857ui/frmTestModes.h"
-#include "kxr8857ui/synthform.h"
+#include "kxtrxui/synthform.h"
 
 namespace kxtest {
 
@@ -19,7 +19,7 @@ using kxeval::testing::RecordingPause;
 struct Program : kxeval::testing::Harness<kxr8857app::Kxr8857Program> {
     using Harness::Harness;
 
-    kxr8857ui::synthform& synth() { return forms.synth(); }
+    kxtrxui::synthform& synth() { return forms.synth(); }
     kxr8857ui::frmTestModes& testModes() { return forms.testModes(); }
 };
 

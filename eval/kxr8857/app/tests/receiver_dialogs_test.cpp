@@ -22,11 +22,13 @@
 #include "kx/forms/toggle.h"
 #include "kxevalui/conversionform.h"
 #include "kxevalui/sim_fixture.h"
-#include "kxr8857ui/frmAFC.h"
-#include "kxr8857ui/frmAGC.h"
-#include "kxr8857ui/frmDemod.h"
-#include "kxr8857ui/frmSWD.h"
-#include "kxr8857ui/infoforms.h"
+#include "kxtrxui/frmAFC.h"
+#include "kxtrxui/frmAGC.h"
+#include "kxtrxui/frmDemod.h"
+#include "kxtrxui/frmSWD.h"
+#include "kxevalui/aboutform.h"
+#include "kxevalui/infoforms.h"
+#include "kxtrxui/portform.h"
 
 namespace {
 
@@ -56,7 +58,7 @@ const char* const kWide =
 
 TEST(ReceiverWindows, EachOpenerShowsItsWindowAndNoneLoadsAtStartUp)
 {
-    using M = kxr8857ui::Main;
+    using M = kxtrxui::Main;
     struct Case {
         std::function<void(M&)> open;
         const char* window;
@@ -107,7 +109,7 @@ struct Correlator {
         p.messages.clear();
         p.main().Command2->click();
     }
-    kxr8857ui::frmDemod& w() { return win<kxr8857ui::frmDemod>(p, "frmDemod"); }
+    kxtrxui::frmDemod& w() { return win<kxtrxui::frmDemod>(p, "frmDemod"); }
     const kxr8857::SharedValues& v() const { return p.program.values(); }
     Program p;
 };
@@ -115,7 +117,7 @@ struct Correlator {
 TEST(Demod, OpensInCorrelatorModeWithKAndTheDiscriminatorLabels)
 {
     Correlator c;
-    kxr8857ui::frmDemod& w = c.w();
+    kxtrxui::frmDemod& w = c.w();
     const auto& v = c.v();
     const int k = kx::CInt(100.0 / (static_cast<double>(v.actualDeviationKHz) * v.discriminatorMultiplier));
     EXPECT_EQ(v.correlatorK, k);
@@ -148,7 +150,7 @@ TEST(Demod, OpensInCorrelatorModeWithKAndTheDiscriminatorLabels)
 TEST(Demod, KButtonsSetTheParityBitsAndReturnAssemblesR4)
 {
     Correlator c;
-    kxr8857ui::frmDemod& w = c.w();
+    kxtrxui::frmDemod& w = c.w();
     const std::string r4 = c.p.caption(4);
     while (c.v().correlatorK > 5)
         w.cmdKdown->click();
@@ -175,7 +177,7 @@ TEST(Demod, KButtonsSetTheParityBitsAndReturnAssemblesR4)
 TEST(Demod, KStaysAtLeast1AndKUpLeavesR4sOtherFields)
 {
     Correlator c;
-    kxr8857ui::frmDemod& w = c.w();
+    kxtrxui::frmDemod& w = c.w();
     for (int i = 0; i < 100; ++i)
         w.cmdKdown->click();
     EXPECT_EQ(c.v().correlatorK, 1);
@@ -200,7 +202,7 @@ TEST(Demod, KStaysAtLeast1AndKUpLeavesR4sOtherFields)
 TEST(Demod, LockModeEntryStoresWithoutAssemblingAndTheCaptionsShowItOnceTheWindowGoes)
 {
     Correlator c;
-    kxr8857ui::frmDemod& w = c.w();
+    kxtrxui::frmDemod& w = c.w();
     const std::string r12 = c.p.caption(12);
     w.cmbLockmode->setCurrentIndex(2);
     EXPECT_EQ(field(c.p, F::R12LockMode), 2u);
@@ -223,7 +225,7 @@ TEST(Demod, LinearModeDisablesTheCorrelatorFrameAndMultiLevelModesTheKControls)
         Program p;
         p.main().cmbDemod->setCurrentIndex(0);
         p.main().Command2->click();
-        auto& w = win<kxr8857ui::frmDemod>(p, "frmDemod");
+        auto& w = win<kxtrxui::frmDemod>(p, "frmDemod");
         EXPECT_FALSE(w.Frame6->isEnabled());
         EXPECT_TRUE(w.Label14->text().isEmpty());
         EXPECT_TRUE(w.lblT4Frequency->text().isEmpty());
@@ -236,7 +238,7 @@ TEST(Demod, LinearModeDisablesTheCorrelatorFrameAndMultiLevelModesTheKControls)
         if (field(p, F::R4Demodulator) != static_cast<std::uint32_t>(demod))
             GTEST_SKIP() << "the demodulator list does not reach this mode";
         p.main().Command2->click();
-        auto& w = win<kxr8857ui::frmDemod>(p, "frmDemod");
+        auto& w = win<kxtrxui::frmDemod>(p, "frmDemod");
         EXPECT_FALSE(w.cmbdiscrim->isEnabled());
         EXPECT_FALSE(w.CmdKup->isEnabled());
         EXPECT_FALSE(w.cmdKdown->isEnabled());
@@ -247,7 +249,7 @@ TEST(Demod, LinearModeDisablesTheCorrelatorFrameAndMultiLevelModesTheKControls)
 TEST(Demod, PostDemodBoxActsOnShortNumbersAndShowsOnMain)
 {
     Correlator c;
-    kxr8857ui::frmDemod& w = c.w();
+    kxtrxui::frmDemod& w = c.w();
     w.txtDemodBW->clear();
     QTest::keyClicks(w.txtDemodBW, "20");
     const std::uint32_t p20 = field(c.p, F::R4PostDemod);
@@ -265,7 +267,7 @@ TEST(Demod, PostDemodBoxActsOnShortNumbersAndShowsOnMain)
 TEST(Demod, DiscriminatorListRederivesKAndResetRecomputesFromTheDataRate)
 {
     Correlator c;
-    kxr8857ui::frmDemod& w = c.w();
+    kxtrxui::frmDemod& w = c.w();
     const int k1 = c.v().correlatorK;
     w.cmbdiscrim->setCurrentIndex(1);
     EXPECT_EQ(c.v().discriminatorMultiplier, 2);
@@ -298,7 +300,7 @@ TEST(Afc, RangeAssemblesOnMainAtOnceWhileTheWindowStaysOpen)
 {
     Program p;
     p.main().Command8->click();
-    auto& w = win<kxr8857ui::frmAFC>(p, "frmAFC");
+    auto& w = win<kxtrxui::frmAFC>(p, "frmAFC");
     EXPECT_EQ(w.txtAFCRange->text(), QString::number(field(p, F::R10AfcRange) / 2.0));
     EXPECT_EQ(w.cmbKi->currentIndex(), static_cast<int>(field(p, F::R10Ki)));
     EXPECT_EQ(w.cmbKp->currentIndex(), static_cast<int>(field(p, F::R10Kp)));
@@ -330,12 +332,12 @@ TEST(Afc, RangeAssemblesOnMainAtOnceWhileTheWindowStaysOpen)
 TEST(Afc, AValueSetWhileHiddenRunsTheUsersHandler)
 {
     Program p;
-    auto& w = win<kxr8857ui::frmAFC>(p, "frmAFC");
+    auto& w = win<kxtrxui::frmAFC>(p, "frmAFC");
     EXPECT_FALSE(w.isVisible());
     w.txtAFCRange->setText("30");
     EXPECT_EQ(field(p, F::R10AfcRange), 60u);
     p.main().Command8->click();
-    EXPECT_EQ(&win<kxr8857ui::frmAFC>(p, "frmAFC"), &w) << "shown as loaded, without a second load";
+    EXPECT_EQ(&win<kxtrxui::frmAFC>(p, "frmAFC"), &w) << "shown as loaded, without a second load";
     EXPECT_EQ(w.txtAFCRange->text(), "30");
 }
 
@@ -345,7 +347,7 @@ TEST(Agc, FreezeShowsFrozenAndATypedHundredStoresTenThenWarns)
 {
     Program p;
     p.main().Command9->click();
-    auto& w = win<kxr8857ui::frmAGC>(p, "frmAGC");
+    auto& w = win<kxtrxui::frmAGC>(p, "frmAGC");
     EXPECT_EQ(w.Combo1->currentIndex(), 0);
     EXPECT_FALSE(w.Combo2->isEnabled());
     w.Combo1->setCurrentIndex(2);
@@ -368,7 +370,7 @@ TEST(Agc, CloseBoxSkipsTheReturnSteps)
 {
     Program p;
     p.main().Command9->click();
-    auto& w = win<kxr8857ui::frmAGC>(p, "frmAGC");
+    auto& w = win<kxtrxui::frmAGC>(p, "frmAGC");
     w.Combo1->setCurrentIndex(1);
     w.Text1->setText("");
     w.close();
@@ -382,7 +384,7 @@ TEST(SyncWord, PatternErrorsAndDpl)
 {
     Program p;
     p.main().Command11->click();
-    auto& w = win<kxr8857ui::frmSWD>(p, "frmSWD");
+    auto& w = win<kxtrxui::frmSWD>(p, "frmSWD");
     EXPECT_EQ(w.txtPreamble->text().toStdString(), kx::Hex(field(p, F::R11SyncWord)));
     w.txtPreamble->setText("2AA");
     w.txtDPL->setText("300");
@@ -393,7 +395,7 @@ TEST(SyncWord, PatternErrorsAndDpl)
     EXPECT_EQ(p.main().Command11->text(), "High on SWD for DPL");
 
     p.main().Command11->click();
-    auto& again = win<kxr8857ui::frmSWD>(p, "frmSWD");
+    auto& again = win<kxtrxui::frmSWD>(p, "frmSWD");
     EXPECT_EQ(again.txtPreamble->text(), "2AA");
     const std::uint32_t r11 = captionWord(p, 11);
     kx::forms::screenshotIfRequested(again, QStringLiteral("frmSWD"));
@@ -410,7 +412,7 @@ TEST(SyncWord, TypingLimitsStopKeysButNotTextSetFromCode)
 {
     Program p;
     p.main().Command11->click();
-    auto& w = win<kxr8857ui::frmSWD>(p, "frmSWD");
+    auto& w = win<kxtrxui::frmSWD>(p, "frmSWD");
     w.txtErrors->clear();
     QTest::keyClicks(w.txtErrors, "12");
     EXPECT_EQ(w.txtErrors->text(), "1");
@@ -434,7 +436,7 @@ TEST(InfoWindows, HelpWindowsShowTheirTextsExactly)
 {
     Program p;
     p.main().mnuRevHistory->trigger();
-    auto& rev = win<kxr8857ui::revform>(p, "revform");
+    auto& rev = win<kxeval::revform>(p, "revform");
     EXPECT_EQ(rev.lines[17]->text(), "Rev 3.3                                    Silicon Rev4                      ");
     EXPECT_EQ(rev.lines[1]->text(), "Rev 2.0       March '06             New Silicon - Rev 1 ");
     EXPECT_EQ(rev.lines[11]->text(),
@@ -447,7 +449,7 @@ TEST(InfoWindows, HelpWindowsShowTheirTextsExactly)
     EXPECT_FALSE(p.forms.windowLoaded("revform"));
 
     p.main().mnuIBM->trigger();
-    auto& ibm = win<kxr8857ui::IBMhelpform>(p, "IBMhelpform");
+    auto& ibm = win<kxeval::IBMhelpform>(p, "IBMhelpform");
     EXPECT_EQ(ibm.steps[7]->text(), "8. Check \"Enable Plug and Play\".");
     EXPECT_EQ(ibm.steps[8]->text(), "9. Check \"Never Use an Interupt\".");
     EXPECT_EQ(ibm.findChild<QPushButton*>(), nullptr);
@@ -456,14 +458,14 @@ TEST(InfoWindows, HelpWindowsShowTheirTextsExactly)
     EXPECT_FALSE(p.forms.windowLoaded("IBMhelpform"));
 
     p.main().mnuRev->trigger();
-    auto& about = win<kxr8857ui::aboutform>(p, "aboutform");
+    auto& about = win<kxeval::aboutform>(p, "aboutform");
     EXPECT_EQ(about.lblRevision->text(), "REV 3.3 Release, June 2010");
     EXPECT_TRUE(about.Command1->isDefault());
     kx::forms::screenshotIfRequested(about, QStringLiteral("aboutform"));
     about.Command1->click();
     EXPECT_FALSE(p.forms.windowLoaded("aboutform"));
 
-    auto& port = win<kxr8857ui::portform>(p, "portform");
+    auto& port = win<kxtrxui::portform>(p, "portform");
     const std::uint32_t r0 = captionWord(p, 0);
     port.optLPT2->setChecked(true);
     port.Command1->click();
@@ -518,12 +520,12 @@ using SimulatedBoard = kxeval::testing::SimulatedBoard;
 TEST_F(SimulatedBoard, DemodReturnThenUpdateWritesR4ToTheChip)
 {
     Program p({}, board_.get());
-    kxr8857ui::Main& m = p.main();
+    kxtrxui::Main& m = p.main();
     m.ConnectUSB->click();
     m.cmbDemod->setCurrentIndex(1);
     m.updateButton(4)->click();
     m.Command2->click();
-    auto& w = win<kxr8857ui::frmDemod>(p, "frmDemod");
+    auto& w = win<kxtrxui::frmDemod>(p, "frmDemod");
     w.cmdKdown->click();
     w.Command1->click();
     EXPECT_TRUE(p.pending(4));

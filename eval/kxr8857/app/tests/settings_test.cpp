@@ -14,19 +14,19 @@
 
 #include "boardsim/sim_board.h"
 #include "file_folder.h"
-#include "settings_round_trip.h"
+#include "kxr8857testing/settings_round_trip.h"
 #include "kx/conv.h"
 #include "kx/profile.h"
 #include "kxevalui/sim_fixture.h"
 #include "kxr8857/kxr8857_layout.h"
 #include "kx/forms/toggle.h"
-#include "kxr8857ui/NvrMacBoard.h"
-#include "kxr8857ui/frmAFC.h"
-#include "kxr8857ui/frmAGC.h"
+#include "kxeval/nvrmac_board.h"
+#include "kxtrxui/frmAFC.h"
+#include "kxtrxui/frmAGC.h"
 #include "kxr8857ui/frmIFCal.h"
-#include "kxr8857ui/frmSWD.h"
-#include "kxr8857ui/frmPowerdown.h"
-#include "kxr8857ui/synthform.h"
+#include "kxtrxui/frmSWD.h"
+#include "kxevalui/frmPowerdown.h"
+#include "kxtrxui/synthform.h"
 
 namespace {
 
@@ -90,7 +90,7 @@ TEST_F(Settings, AHandWrittenFileOnTheCommandLineSetsTheFieldsAndTheUpdatesWrite
            "[IF_Filter]\r\nDwell=100\r\nUpper=60\r\nLower=90\r\n"
            "[AGC]\r\nMode=1\r\nLow=25\r\nHigh=70\r\nLNAGain=2\r\nFilterGain=1\r\n";
     Program p("\"" + path + "\"", board_.get());
-    kxr8857ui::Main& m = p.main();
+    kxtrxui::Main& m = p.main();
     ASSERT_EQ(p.messages.count(), 0u) << p.messages.last().text.toStdString();
     const auto& f = p.program.model().fields;
     EXPECT_EQ(f.value(F::R1ExternalInductor), 1u);
@@ -126,14 +126,14 @@ TEST_F(Settings, AHandWrittenFileOnTheCommandLineSetsTheFieldsAndTheUpdatesWrite
     EXPECT_EQ(f.value(F::R6UpperTone), 60u);
     EXPECT_EQ(f.value(F::R6LowerTone), 90u);
     {
-        auto& afc = window<kxr8857ui::frmAFC>(p, "frmAFC");
+        auto& afc = window<kxtrxui::frmAFC>(p, "frmAFC");
         EXPECT_EQ(afc.txtAFCRange->text(), "25.5");
         EXPECT_TRUE(afc.Toggle1->value());
         auto& cal = window<kxr8857ui::frmIFCal>(p, "frmIFCal");
         EXPECT_EQ(cal.Text1->text(), "100");
         EXPECT_EQ(cal.Text2->text(), "60");
         EXPECT_EQ(cal.Text3->text(), "90");
-        EXPECT_EQ(window<kxr8857ui::frmSWD>(p, "frmSWD").txtPreamble->text(), "2DD4");
+        EXPECT_EQ(window<kxtrxui::frmSWD>(p, "frmSWD").txtPreamble->text(), "2DD4");
         // Loaded for the import, hidden, and loaded still.
         EXPECT_FALSE(afc.isVisible());
         EXPECT_FALSE(cal.isVisible());

@@ -13,7 +13,7 @@
 #include "boardsim/sim_board.h"
 #include "kxevalui/sim_fixture.h"
 #include "harness.h"
-#include "kxr8857ui/NvrMacBoard.h"
+#include "kxeval/nvrmac_board.h"
 #include "kxr8857ui/frmPARamp.h"
 
 namespace {
@@ -27,7 +27,7 @@ using SimulatedBoard = kxeval::testing::SimulatedBoard;
 TEST_F(SimulatedBoard, SynthesizerChangeReachesTheChipThroughTheUpdateButtons)
 {
     Program p({}, board_.get());
-    kxr8857ui::Main& m = p.main();
+    kxtrxui::Main& m = p.main();
     // Start-up writes reach NvrMacDll with no link: nothing arrives.
     EXPECT_TRUE(sim_->calls().empty());
 
@@ -100,7 +100,7 @@ TEST_F(SimulatedBoard, PaTestsSendTheirR2WordsToTheChip)
         {"PA On", &W::cmdRampUp, {1}},
     };
     Program p({}, board_.get());
-    kxr8857ui::routeLinkMessages();
+    kxeval::routeLinkMessages();
     p.main().ConnectUSB->click();
     ASSERT_EQ(p.main().ConnectUSB->text(), "Disconnect USB");
     p.main().cmdPARamp->click();
@@ -127,8 +127,8 @@ TEST_F(SimulatedBoard, NoBoardMeansNoLinkAndTheProgramStays)
 {
     sim_->setPresent(false);
     Program p({}, board_.get());
-    kxr8857ui::routeLinkMessages();
-    kxr8857ui::Main& m = p.main();
+    kxeval::routeLinkMessages();
+    kxtrxui::Main& m = p.main();
     m.ConnectUSB->click();
     EXPECT_EQ(m.ConnectUSB->text(), "Connect USB");
     EXPECT_EQ(p.ended, 0);
@@ -152,10 +152,10 @@ TEST(EnvironmentBoard, QvusbDeviceSimLogsTheWrittenWords)
     ::setenv("QVUSB_DEVICE", "sim", 1);
     ::setenv("QVUSB_SIM_LOG", log.c_str(), 1);
     boardsim::detach();
-    const auto board = kxr8857ui::makeNvrMacBoard();
+    const auto board = kxeval::makeNvrMacBoard();
     {
         Program p({}, board.get());
-        kxr8857ui::Main& m = p.main();
+        kxtrxui::Main& m = p.main();
         m.ConnectUSB->click();
         ASSERT_EQ(m.ConnectUSB->text(), "Disconnect USB") << p.messages.last().text.toStdString();
         m.cmdUpdateAll->click();
@@ -185,8 +185,8 @@ using AfterTransportError = SimulatedBoard;
 TEST_F(AfterTransportError, FailedWriteLeavesTheCaptionPendingAndShowsTheRpcBox)
 {
     Program p({}, board_.get());
-    kxr8857ui::routeLinkMessages();
-    kxr8857ui::Main& m = p.main();
+    kxeval::routeLinkMessages();
+    kxtrxui::Main& m = p.main();
     m.ConnectUSB->click();
     ASSERT_EQ(m.ConnectUSB->text(), "Disconnect USB");
     sim_->failOutTransfers(1);

@@ -8,13 +8,13 @@
 #include "kxeval/rate_messages.h"
 #include "kxr8857/kxr8857_layout.h"
 #include "kxr8857/receiver.h"
-#include "numbers.h"
+#include "kxeval/numbers.h"
 
 namespace kxr8857 {
 
-using detail::fmt;
-using detail::fmtSingle;
-using detail::readBox;
+using kxeval::fmt;
+using kxeval::fmtSingle;
+using kxeval::readBox;
 using kxeval::jitterWarning;
 using kxeval::kDeviationTooLarge;
 using kxeval::refusal;
@@ -52,7 +52,7 @@ std::int32_t adjustK4fsk(std::int32_t k) {
     return k;
 }
 
-DataRateResult dataRateChange(const ModulationEntries& entries, FieldSet& fields, SharedValues& values) {
+DataRateResult dataRateChange(const ModulationEntries& entries, Kxr8857Fields& fields, SharedValues& values) {
     DataRateResult res;
     const std::string& rateText = entries.dataRate;
     if (rateText.empty() || rateText.size() > 6 || !kx::IsNumeric(rateText)) return res;
@@ -195,9 +195,9 @@ DataRateResult dataRateChange(const ModulationEntries& entries, FieldSet& fields
         }
 
         if (const auto bad = fields.setAll(w)) {
-            res.messages.push_back(Message{MessageKind::Refusal,
+            res.messages.push_back(kxeval::Message{kxeval::MessageKind::Refusal,
                                            fieldRefusalText(fields.layout().fields[bad->field], bad->value),
-                                           MessageIcon::Exclamation, std::nullopt, false});
+                                           kxeval::MessageIcon::Exclamation, std::nullopt, false});
             res.lblRxClk.reset();
             res.lblDemodBw.reset();
             return res;
@@ -209,7 +209,7 @@ DataRateResult dataRateChange(const ModulationEntries& entries, FieldSet& fields
         res.calculated = true;
     } catch (const kx::VbError&) {
         // An overflow anywhere above: nothing was stored.
-        res.messages.push_back(Message{MessageKind::Refusal, kCannotCalculate, MessageIcon::Exclamation,
+        res.messages.push_back(kxeval::Message{kxeval::MessageKind::Refusal, kCannotCalculate, kxeval::MessageIcon::Exclamation,
                                        std::nullopt, false});
         res.lblRxClk.reset();
         res.lblDemodBw.reset();
@@ -218,7 +218,7 @@ DataRateResult dataRateChange(const ModulationEntries& entries, FieldSet& fields
     return res;
 }
 
-DeviationResult deviationChange(const ModulationEntries& entries, FieldSet& fields, SharedValues& values) {
+DeviationResult deviationChange(const ModulationEntries& entries, Kxr8857Fields& fields, SharedValues& values) {
     DeviationResult res;
     const std::string& text = entries.deviation;
     if (text.empty() || text.size() > entries.deviationChars) return res;

@@ -6,21 +6,6 @@
 
 namespace kxr8857 {
 
-const std::array<MuxOption, kMuxCodes>& muxOptions()
-{
-    static const std::array<MuxOption, kMuxCodes> options{{
-        {"Regulator Ready", "Regulator has powered up"},
-        {"End of Cal", "Fine IF Filter Cal is complete"},
-        {"Digital Lock Detect", "PLL has locked"},
-        {"RSSI Ready", "RSSI signal has settled. An RSSI readback may be performed"},
-        {"Tx_Rx", "Gives the status of the Tx_Rx bit in Register 0 "},
-        {"Logic Zero", ""},
-        {"Tristate", ""},
-        {"Logic One", ""},
-    }};
-    return options;
-}
-
 ClockOutLoad clockOutOnLoad(float crystalMHz, std::uint32_t divideField)
 {
     return kxeval::clockOutOnLoad(crystalMHz, divideField, "#0.000");
@@ -36,13 +21,13 @@ const std::vector<std::string>& paRampItems()
     return items;
 }
 
-std::vector<PaStep> paTestSteps(PaTest test)
+std::vector<PaStep> paTestSteps(kxtrx::PaTest test)
 {
     switch (test) {
-    case PaTest::On: return {{1, false}};
-    case PaTest::Off: return {{0, false}};
-    case PaTest::OnThenOff: return {{0, true}, {1, true}, {0, false}};
-    case PaTest::OnOffFiveTimes: {
+    case kxtrx::PaTest::On: return {{1, false}};
+    case kxtrx::PaTest::Off: return {{0, false}};
+    case kxtrx::PaTest::OnThenOff: return {{0, true}, {1, true}, {0, false}};
+    case kxtrx::PaTest::OnOffFiveTimes: {
         std::vector<PaStep> steps;
         for (int i = 0; i < 5; ++i) {
             steps.push_back({0, true});

@@ -15,7 +15,7 @@ void assembleRegisters(RegisterModel& model) {
 namespace {
 
 // The R8 enables follow the receive/transmit choice before every R8 write.
-void applyRxTxRule(FieldSet& f) {
+void applyRxTxRule(Kxr8857Fields& f) {
     const bool rx = f.value(F::R0Rx) != 0;
     f.set(F::R8TxRxSwitch, 0);
     f.set(F::R8Bits13To14, 0);

@@ -41,15 +41,15 @@ int ifbwToneRow(const IfbwToneTable& table, std::uint32_t ifBandwidthField) {
                                                 : static_cast<int>(table.rows.size()) - 1;
 }
 
-IfbwToneResult applyIfbwToneRule(const IfbwToneTable& table, int index, float crystalMHz, FieldSet& fields) {
+IfbwToneResult applyIfbwToneRule(const IfbwToneTable& table, int index, float crystalMHz, Kxr8857Fields& fields) {
     IfbwToneResult r;
     const std::vector<FieldWrite> writes = ifbwToneWrites(table, index, crystalMHz);
     if (writes.empty()) return r;
     // A divide beyond its 8 bits would spill into the next field: refused whole.
     if (const auto bad = fields.setAll(writes)) {
-        r.messages.push_back(Message{MessageKind::Refusal,
+        r.messages.push_back(kxeval::Message{kxeval::MessageKind::Refusal,
                                      fieldRefusalText(fields.layout().fields[bad->field], bad->value),
-                                     MessageIcon::Exclamation, std::nullopt, false});
+                                     kxeval::MessageIcon::Exclamation, std::nullopt, false});
         return r;
     }
     r.applied = true;

@@ -5,7 +5,7 @@
 
 #include "kx/conv.h"
 #include "kxr8857/kxr8857_layout.h"
-#include "numbers.h"
+#include "kxeval/numbers.h"
 
 namespace kxr8857 {
 
@@ -21,12 +21,12 @@ F boxField(IfCalBox box) {
     }
 }
 
-Message warning(std::string text) {
-    return Message{MessageKind::Warning, std::move(text), MessageIcon::None, std::nullopt, false};
+kxeval::Message warning(std::string text) {
+    return kxeval::Message{kxeval::MessageKind::Warning, std::move(text), kxeval::MessageIcon::None, std::nullopt, false};
 }
 
-Message refusal(std::string text) {
-    return Message{MessageKind::Refusal, std::move(text), MessageIcon::Exclamation, std::nullopt, false};
+kxeval::Message refusal(std::string text) {
+    return kxeval::Message{kxeval::MessageKind::Refusal, std::move(text), kxeval::MessageIcon::Exclamation, std::nullopt, false};
 }
 
 std::string registerName(std::uint8_t selector) {
@@ -52,14 +52,14 @@ std::string joined(const std::vector<std::string>& names) {
     return s;
 }
 
-Message notReached(const char* what, const std::vector<std::string>& failed) {
+kxeval::Message notReached(const char* what, const std::vector<std::string>& failed) {
     return refusal(std::string(what) + " did not reach the board: writing " + joined(failed) + " failed.");
 }
 
 }  // namespace
 
 std::optional<int> ifCalEntry(IfCalBox box, std::string_view text) {
-    const std::optional<double> v = detail::readBox(text);
+    const std::optional<double> v = kxeval::readBox(text);
     if (!v || *v < 0) return std::nullopt;
     const double whole = kx::Round(*v);
     if (whole > boxMax(box)) return std::nullopt;
@@ -83,7 +83,7 @@ std::string ifCalNotNumberText(IfCalBox box) {
 }
 
 std::string toneCalTimeLabel(std::uint32_t seqDivide, int dwell, float crystalMHz) {
-    const double crystal = detail::singleAsDecimal(crystalMHz);
+    const double crystal = kxeval::singleAsDecimal(crystalMHz);
     if (!(crystal > 0)) return {};
     return kx::NumText(kx::Round(seqDivide * static_cast<double>(dwell) / (crystal * 1000), 3));
 }
@@ -95,10 +95,10 @@ std::string totalCalTimeLabel(const std::string& toneCalTime) {
 
 std::string toneLabel(float crystalMHz, int divider) {
     if (divider <= 0) return {};
-    return kx::NumText(kx::Round(detail::singleAsDecimal(crystalMHz) * 1000 / (2.0 * divider), 1));
+    return kx::NumText(kx::Round(kxeval::singleAsDecimal(crystalMHz) * 1000 / (2.0 * divider), 1));
 }
 
-IfCalBoxResult ifCalBoxChanged(IfCalBox box, std::string_view text, FieldSet& fields) {
+IfCalBoxResult ifCalBoxChanged(IfCalBox box, std::string_view text, Kxr8857Fields& fields) {
     IfCalBoxResult r;
     if (text.empty() || text.size() > 3) return r;
     r.acted = true;
@@ -111,9 +111,9 @@ IfCalBoxResult ifCalBoxChanged(IfCalBox box, std::string_view text, FieldSet& fi
     return r;
 }
 
-AutoCalcResult autoCalculateTones(float crystalMHz, FieldSet& fields) {
+AutoCalcResult autoCalculateTones(float crystalMHz, Kxr8857Fields& fields) {
     AutoCalcResult r;
-    const double crystal = detail::singleAsDecimal(crystalMHz);
+    const double crystal = kxeval::singleAsDecimal(crystalMHz);
     ToneSettings t;
     t.dwell = 40;
     const double upper = kx::Round(crystal * 1000 / 263);
@@ -150,7 +150,7 @@ int ifAdjustPosition(std::uint32_t adjustField) {
     return adjustField >= 32 ? static_cast<int>(adjustField) : 31 - static_cast<int>(adjustField);
 }
 
-CalibrationResult coarseCalibration(FieldSet& fields, const CalibrationPorts& ports) {
+CalibrationResult coarseCalibration(Kxr8857Fields& fields, const CalibrationPorts& ports) {
     CalibrationResult r;
     r.ran = true;
     Writer w{ports, {}};
@@ -170,7 +170,7 @@ CalibrationResult coarseCalibration(FieldSet& fields, const CalibrationPorts& po
     return r;
 }
 
-CalibrationResult fineCalibration(const IfCalBoxes& boxes, FieldSet& fields, const CalibrationPorts& ports,
+CalibrationResult fineCalibration(const IfCalBoxes& boxes, Kxr8857Fields& fields, const CalibrationPorts& ports,
                                   const FineCalRule& rule) {
     CalibrationResult r;
     if (rule.lowerToneGuard && fields.value(F::R6LowerTone) > 127) {
@@ -186,7 +186,7 @@ CalibrationResult fineCalibration(const IfCalBoxes& boxes, FieldSet& fields, con
     for (const auto& [box, text] : order) {
         const std::optional<int> v = ifCalEntry(box, *text);
         if (!v) {
-            const bool number = detail::readBox(*text).has_value();
+            const bool number = kxeval::readBox(*text).has_value();
             r.messages.push_back(refusal(rule.textMessage && !number ? ifCalNotNumberText(box)
                                                                      : std::string(ifCalRangeText(box))));
             if (!rule.everyBadBox) return r;
@@ -210,7 +210,7 @@ CalibrationResult fineCalibration(const IfCalBoxes& boxes, FieldSet& fields, con
     return r;
 }
 
-CalibrationResult updateRegister5(FieldSet& fields, const CalibrationPorts& ports) {
+CalibrationResult updateRegister5(Kxr8857Fields& fields, const CalibrationPorts& ports) {
     CalibrationResult r;
     r.ran = true;
     fields.set(F::R5IfCalEnable, 0);
@@ -224,9 +224,9 @@ CalibrationResult updateRegister5(FieldSet& fields, const CalibrationPorts& port
     return r;
 }
 
-CalibrationResult fineCalWorkaround(float crystalMHz, FieldSet& fields, const CalibrationPorts& ports) {
+CalibrationResult fineCalWorkaround(float crystalMHz, Kxr8857Fields& fields, const CalibrationPorts& ports) {
     CalibrationResult r;
-    const double crystal = detail::singleAsDecimal(crystalMHz);
+    const double crystal = kxeval::singleAsDecimal(crystalMHz);
     const double upper = kx::Round(crystal / 0.2294);
     const double lower = kx::Round(crystal / 0.168);
     if (!(upper >= 0 && upper <= 255 && lower >= 0 && lower <= 255)) {
@@ -276,6 +276,15 @@ CalibrationResult fineCalWorkaround(float crystalMHz, FieldSet& fields, const Ca
     if (!calibration.empty()) r.messages.push_back(notReached("The Fine Cal workaround", calibration));
     if (!w.ok()) r.messages.push_back(refusal("Writing back " + joined(w.failed) + " did not reach the board."));
     return r;
+}
+
+FineCalRule variantFineCalRule()
+{
+    FineCalRule rule;
+    rule.lowerToneGuard = false;
+    rule.everyBadBox = true;
+    rule.textMessage = true;
+    return rule;
 }
 
 }  // namespace kxr8857

@@ -6,19 +6,19 @@
 #include "kx/conv.h"
 #include "kxr8857/kxr8857_layout.h"
 #include "kxr8857/readback.h"
-#include "numbers.h"
+#include "kxeval/numbers.h"
 
 namespace kxr8857 {
 
 namespace {
 
-Message refusal(std::string text) {
-    return Message{MessageKind::Refusal, std::move(text), MessageIcon::Exclamation, std::nullopt, false};
+kxeval::Message refusal(std::string text) {
+    return kxeval::Message{kxeval::MessageKind::Refusal, std::move(text), kxeval::MessageIcon::Exclamation, std::nullopt, false};
 }
 
 // A box holding a whole number within [lo, hi].
 std::optional<int> wholeIn(std::string_view text, int lo, int hi) {
-    const std::optional<double> v = detail::readBox(text);
+    const std::optional<double> v = kxeval::readBox(text);
     if (!v || *v != std::floor(*v) || *v < lo || *v > hi) return std::nullopt;
     return static_cast<int>(*v);
 }
@@ -35,39 +35,39 @@ std::int32_t nearestOddMultiple(double rfMHz, double clockMHz) {
 IrRfPlan planImageTone(const IrRfEntries& entries, float crystalMHz, float demodClockMHz, double rfMHz) {
     IrRfPlan p;
     // Singles as the decimals they show: 19.68 / 3 places the tone at 6.56 MHz steps.
-    double c = detail::singleAsDecimal(demodClockMHz);
+    double c = kxeval::singleAsDecimal(demodClockMHz);
     if (entries.overrideDivide) {
         if (entries.dividerIndex < 0 || entries.dividerIndex > 14) {
             p.messages.push_back(refusal("Choose a Demod Divider (1 to 15) to override the calculated demod divide."));
             return p;
         }
-        c = detail::singleAsDecimal(crystalMHz) / (entries.dividerIndex + 1);
-        p.clockText = detail::fmt(c, "0.0000") + " MHz";
+        c = kxeval::singleAsDecimal(crystalMHz) / (entries.dividerIndex + 1);
+        p.clockText = kxeval::fmt(c, "0.0000") + " MHz";
     }
     if (!(c > 0) || !std::isfinite(rfMHz / c) || rfMHz / c > 2e9) {
         p.messages.push_back(refusal("The demod clock does not allow the image tone to be placed."));
         return p;
     }
     p.clockMHz = c;
-    p.rfBox = detail::fmt(c * nearestOddMultiple(rfMHz, c), ".000000");
+    p.rfBox = kxeval::fmt(c * nearestOddMultiple(rfMHz, c), ".000000");
     return p;
 }
 
-void selectInternalIrSource(FieldSet& fields) {
+void selectInternalIrSource(Kxr8857Fields& fields) {
     fields.setAll({write(F::R6IrCalSource, 3), write(F::R6FineCalEnable, 0)});
 }
 
-std::string irChannelText(double rfMHz) { return detail::fmt(rfMHz, "0.000000") + " MHz"; }
-std::string irImageText(double rfMHz) { return detail::fmt(rfMHz - 0.2, "0.000000") + " MHz"; }
+std::string irChannelText(double rfMHz) { return kxeval::fmt(rfMHz, "0.000000") + " MHz"; }
+std::string irImageText(double rfMHz) { return kxeval::fmt(rfMHz - 0.2, "0.000000") + " MHz"; }
 
-void setIrPoint(FieldSet& fields, int gain, int phase, int mode) {
+void setIrPoint(Kxr8857Fields& fields, int gain, int phase, int mode) {
     fields.setAll({write(F::R5IrGainSign, gain < 0 ? 1 : 0), write(F::R5IrGainMagnitude, std::abs(gain)),
                    write(F::R5IrPhaseSign, phase < 0 ? 1 : 0), write(F::R5IrPhaseMagnitude, std::abs(phase)),
                    write(F::R5IrMode, mode)});
 }
 
 std::optional<double> readIrRssi(RegisterModel& model, const CalibrationPorts& ports) {
-    FieldSet& f = model.fields;
+    Kxr8857Fields& f = model.fields;
     const std::uint32_t mode = f.value(F::R7ReadbackMode), select = f.value(F::R7AdcSelect),
                         enable = f.value(F::R7ReadbackEnable);
     f.setAll({write(F::R7ReadbackMode, 1), write(F::R7AdcSelect, 0), write(F::R7ReadbackEnable, 1)});
@@ -112,7 +112,7 @@ IrSearchResult runIrSearch(const IrSearchEntries& e, RegisterModel& model, const
     if (!res.messages.empty()) return res;
     res.ran = true;
 
-    FieldSet& f = model.fields;
+    Kxr8857Fields& f = model.fields;
     const F irFields[] = {F::R5IrPhaseMagnitude, F::R5IrPhaseSign, F::R5IrGainMagnitude, F::R5IrGainSign,
                           F::R5IrMode};
     std::uint32_t before[5];

@@ -6,7 +6,7 @@
 #include "kx/linkconfig/link_config.h"
 #include "kx/linkconfig/scan.h"
 #include "kxeval/link_file.h"
-#include "numbers.h"
+#include "kxeval/numbers.h"
 
 namespace kxr8857 {
 
@@ -26,7 +26,7 @@ LinkFileNumbersResult linkFileNumbers(const std::string& crystalBox, const std::
     if (!rate)
         return r;
     // The host keeps the rate in 16 bits and divides by it.
-    const double b = detail::readFormatted(*rate);
+    const double b = kxeval::readFormatted(*rate);
     if (!(b >= 1 && b <= 65535)) {
         r.messages.push_back(linkFileRefusal("Phy/baud_rate", "must be 1 to 65535 bit/s; the data rate box gives " +
                                                                  *rate + "."));

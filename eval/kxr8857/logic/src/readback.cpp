@@ -4,7 +4,7 @@
 
 #include "kx/conv.h"
 #include "kxr8857/kxr8857_layout.h"
-#include "numbers.h"
+#include "kxeval/numbers.h"
 
 namespace kxr8857 {
 
@@ -29,7 +29,7 @@ const GainRow* gainRow(std::int32_t code) {
 
 }  // namespace
 
-bool chooseReadbackKind(int index, FieldSet& fields) {
+bool chooseReadbackKind(int index, Kxr8857Fields& fields) {
     const auto k = kxeval::readbackKindBits(index);
     if (!k) return false;
     return fields.setAll({write(F::R7ReadbackMode, k->mode), write(F::R7AdcSelect, k->select)}) ==
@@ -47,9 +47,9 @@ RssiReading decodeRssi(std::uint32_t word) {
     return r;
 }
 
-double shownRssi(const RssiReading& r) { return detail::readFormatted(detail::fmt(r.levelDbm, "#0.0")); }
+double shownRssi(const RssiReading& r) { return kxeval::readFormatted(kxeval::fmt(r.levelDbm, "#0.0")); }
 
-ReadbackView decodeReadback(int type, std::uint32_t word, bool reached, float demodClockMHz, RssiLines lines) {
+ReadbackView decodeReadback(int type, std::uint32_t word, bool reached, float demodClockMHz, kxtrx::RssiLines lines) {
     ReadbackView view;
     view.storedWord = word;
     if (!reached) {
@@ -63,15 +63,15 @@ ReadbackView decodeReadback(int type, std::uint32_t word, bool reached, float de
         const RssiReading r = decodeRssi(word);
         const GainRow* g = gainRow(r.gainCode);
         view.storedWord = r.adc;
-        view.specific = "RSSI Level is " + detail::fmt(r.levelDbm, "#0.0") + " dBm";
-        if (lines == RssiLines::CorrectionAndValue) {
-            view.gainCorrection = "Gain Correction factor is is " + detail::fmt(g ? g->offset : 0.0, "#0.0") + " ";
-            view.adcValue = "Readback Value is is " + detail::fmt(r.adc, "#0.0") + " ";
+        view.specific = "RSSI Level is " + kxeval::fmt(r.levelDbm, "#0.0") + " dBm";
+        if (lines == kxtrx::RssiLines::CorrectionAndValue) {
+            view.gainCorrection = "Gain Correction factor is is " + kxeval::fmt(g ? g->offset : 0.0, "#0.0") + " ";
+            view.adcValue = "Readback Value is is " + kxeval::fmt(r.adc, "#0.0") + " ";
             break;
         }
         view.lnaGain = std::string("LNA gain = ") + (g ? g->lna : "");
         view.filterGain = std::string("Filter gain = ") + (g ? g->filter : "");
-        view.adcLevel = "ADC level = " + detail::fmt(r.adc, "#0");
+        view.adcLevel = "ADC level = " + kxeval::fmt(r.adc, "#0");
         break;
     }
     case Battery: view.specific = kxeval::batteryText(word); break;
@@ -83,7 +83,7 @@ ReadbackView decodeReadback(int type, std::uint32_t word, bool reached, float de
     case FrequencyError:
         // The count is unsigned: no sign extension.
         view.specific = "IF frequency is " +
-                        detail::fmt(static_cast<double>(demodClockMHz) * word * 1000 / 262144.0 - 100, "#0.000") +
+                        kxeval::fmt(static_cast<double>(demodClockMHz) * word * 1000 / 262144.0 - 100, "#0.000") +
                         " kHz";
         break;
     case FilterCal: view.specific.clear(); break;

@@ -6,26 +6,26 @@
 #include "kx/conv.h"
 #include "kxr8857/captions.h"
 #include "kxr8857/kxr8857_layout.h"
-#include "numbers.h"
+#include "kxeval/numbers.h"
 
 namespace kxr8857 {
 
-using detail::fmt;
-using detail::fmtSingle;
-using detail::readBox;
-using detail::singleAsDecimal;
+using kxeval::fmt;
+using kxeval::fmtSingle;
+using kxeval::readBox;
+using kxeval::singleAsDecimal;
 
 namespace {
 
 // A plain OK box with the program's title.
-Message box(MessageKind kind, std::string text)
+kxeval::Message box(kxeval::MessageKind kind, std::string text)
 {
-    return Message{kind, std::move(text), MessageIcon::None, std::nullopt, false};
+    return kxeval::Message{kind, std::move(text), kxeval::MessageIcon::None, std::nullopt, false};
 }
 
-Message refusal(std::string text) { return box(MessageKind::Refusal, std::move(text)); }
+kxeval::Message refusal(std::string text) { return box(kxeval::MessageKind::Refusal, std::move(text)); }
 
-std::int32_t fieldValue(const FieldSet& fields, F f) { return static_cast<std::int32_t>(fields.value(f)); }
+std::int32_t fieldValue(const Kxr8857Fields& fields, F f) { return static_cast<std::int32_t>(fields.value(f)); }
 
 // The discriminator value for K: CInt(K x demod clock (MHz) x 10^6 / 400000);
 // nothing when it is beyond a 16-bit number.
@@ -47,11 +47,11 @@ std::string discriminatorRefusal(std::int32_t k)
 }
 
 // K and the discriminator with its labels, or nothing stored when refused.
-DemodStep applyK(std::int32_t k, FieldSet& fields, SharedValues& values, std::string_view tooWide)
+DemodStep applyK(std::int32_t k, Kxr8857Fields& fields, SharedValues& values, std::string_view tooWide)
 {
     DemodStep step;
     step.messages = storeDiscriminator(k, fields, values, tooWide);
-    if (anyRefusal(step.messages))
+    if (kxeval::anyRefusal(step.messages))
         return step;
     values.correlatorK = static_cast<std::int16_t>(k);
     step.labels = correlatorLabels(k, fields, values);
@@ -79,7 +79,7 @@ std::optional<std::int32_t> cint(double x)
     }
 }
 
-BoxResult storeOrRefuse(FieldSet& fields, F f, std::int64_t v, std::int64_t most, const char* text)
+BoxResult storeOrRefuse(Kxr8857Fields& fields, F f, std::int64_t v, std::int64_t most, const char* text)
 {
     BoxResult r;
     if (v > most || !fields.set(f, v)) {
@@ -105,7 +105,7 @@ void kParityWrites(std::int32_t k, std::vector<FieldWrite>& w)
 
 // ---------------------------------------------------------------- demodulator
 
-CorrelatorLabels correlatorLabels(std::int32_t k, const FieldSet& fields, const SharedValues& values)
+CorrelatorLabels correlatorLabels(std::int32_t k, const Kxr8857Fields& fields, const SharedValues& values)
 {
     CorrelatorLabels l;
     l.k = kx::NumText(k);
@@ -123,9 +123,9 @@ CorrelatorLabels correlatorLabels(std::int32_t k, const FieldSet& fields, const 
     return l;
 }
 
-Messages storeDiscriminator(std::int32_t k, FieldSet& fields, const SharedValues& values, std::string_view tooWide)
+kxeval::Messages storeDiscriminator(std::int32_t k, Kxr8857Fields& fields, const SharedValues& values, std::string_view tooWide)
 {
-    Messages out;
+    kxeval::Messages out;
     const auto d = discriminatorFor(k, values.demodClockMHz);
     if (!d || *d < 0 || *d > kLargestDiscriminator) {
         out.push_back(refusal(discriminatorRefusal(k)));
@@ -138,11 +138,11 @@ Messages storeDiscriminator(std::int32_t k, FieldSet& fields, const SharedValues
         return out;
     }
     if (*d > kDiscriminatorWarning)
-        out.push_back(box(MessageKind::Warning, std::string(tooWide)));
+        out.push_back(box(kxeval::MessageKind::Warning, std::string(tooWide)));
     return out;
 }
 
-DemodStep discriminatorChosen(int index, FieldSet& fields, SharedValues& values, std::string_view tooWide)
+DemodStep discriminatorChosen(int index, Kxr8857Fields& fields, SharedValues& values, std::string_view tooWide)
 {
     if (index >= 0 && index <= 3)
         values.discriminatorMultiplier = static_cast<std::int16_t>(index + 1);
@@ -154,7 +154,7 @@ DemodStep discriminatorChosen(int index, FieldSet& fields, SharedValues& values,
     return applyK(*k, fields, values, tooWide);
 }
 
-DemodStep kUp(FieldSet& fields, SharedValues& values, std::string_view tooWide)
+DemodStep kUp(Kxr8857Fields& fields, SharedValues& values, std::string_view tooWide)
 {
     const std::int32_t k = values.correlatorK + 1;
     if (k > std::numeric_limits<std::int16_t>::max())
@@ -166,7 +166,7 @@ DemodStep kUp(FieldSet& fields, SharedValues& values, std::string_view tooWide)
     return applyK(k, fields, values, tooWide);
 }
 
-DemodStep kDown(FieldSet& fields, SharedValues& values, std::string_view tooWide)
+DemodStep kDown(Kxr8857Fields& fields, SharedValues& values, std::string_view tooWide)
 {
     if (values.correlatorK <= 1)
         return {};
@@ -178,12 +178,12 @@ DemodStep kDown(FieldSet& fields, SharedValues& values, std::string_view tooWide
     return applyK(k, fields, values, tooWide);
 }
 
-std::string postDemodFieldLabel(const FieldSet& fields)
+std::string postDemodFieldLabel(const Kxr8857Fields& fields)
 {
     return "R4_DB(20:29) = " + kx::NumText(fields.value(F::R4PostDemod));
 }
 
-PostDemodResult postDemodChange(std::string_view text, FieldSet& fields, const SharedValues& values)
+PostDemodResult postDemodChange(std::string_view text, Kxr8857Fields& fields, const SharedValues& values)
 {
     PostDemodResult r;
     if (text.empty() || text.size() > 3 || !kx::IsNumeric(text))
@@ -191,7 +191,7 @@ PostDemodResult postDemodChange(std::string_view text, FieldSet& fields, const S
     const auto entry = readBox(text);
     if (!entry)
         return r;
-    const float f = detail::toSingleOr(*entry, 0.0f);
+    const float f = kxeval::toSingleOr(*entry, 0.0f);
     if (f < 0) {
         r.messages.push_back(kxeval::entryRefusal("The post demod bandwidth cannot be negative. Nothing was changed."));
         return r;
@@ -209,7 +209,7 @@ PostDemodResult postDemodChange(std::string_view text, FieldSet& fields, const S
         r.messages.push_back(kxeval::entryRefusal(fieldRefusalText(fields.spec(F::R4PostDemod), *p)));
         return r;
     }
-    const float achieved = detail::toSingleOr(*p * demodClock * 1000 / (1024 * 6.2832), 0.0f);
+    const float achieved = kxeval::toSingleOr(*p * demodClock * 1000 / (1024 * 6.2832), 0.0f);
     r.stored = true;
     r.mainLabel = fmtSingle(achieved, "#0.0000");
     r.dialogLabel = r.mainLabel + "kHz";
@@ -217,7 +217,7 @@ PostDemodResult postDemodChange(std::string_view text, FieldSet& fields, const S
     return r;
 }
 
-DemodDividers demodDividers(const FieldSet& fields, const SharedValues& values, std::string_view mainDemodBw)
+DemodDividers demodDividers(const Kxr8857Fields& fields, const SharedValues& values, std::string_view mainDemodBw)
 {
     DemodDividers d;
     const double crystal = singleAsDecimal(values.crystalMHz);
@@ -239,19 +239,19 @@ DemodDividers demodDividers(const FieldSet& fields, const SharedValues& values, 
         return text.empty() ? text : text + unit;
     };
     d.ifFilterClock = clockLabel(crystal * 1000, ifDivide, " kHz");
-    d.bbOffsetClock = fmtSingle(detail::toSingleOr(crystal / bbDivide, 0.0f), ".0000") + " MHz";
+    d.bbOffsetClock = fmtSingle(kxeval::toSingleOr(crystal / bbDivide, 0.0f), ".0000") + " MHz";
     d.demodClock = clockLabel(crystal, demod, " MHz");
     d.cdrClock = clockLabel(crystal * 1000, cdr * demod, " kHz");
     d.seqClock = clockLabel(crystal * 1000, seq, " kHz");
     // Main's caption was written by Format, with '.' whatever the user's separator.
     if (!mainDemodBw.empty())
-        d.demodBandwidth = fmt(detail::readFormatted(std::string(mainDemodBw)), ".0000") + "kHz";
+        d.demodBandwidth = fmt(kxeval::readFormatted(std::string(mainDemodBw)), ".0000") + "kHz";
     return d;
 }
 
 // ---------------------------------------------------------------- AFC
 
-BoxResult afcRangeChange(std::string_view text, FieldSet& fields)
+BoxResult afcRangeChange(std::string_view text, Kxr8857Fields& fields)
 {
     const auto v = shortEntry(text, 3);
     if (!v)
@@ -269,7 +269,7 @@ BoxResult afcRangeChange(std::string_view text, FieldSet& fields)
     return r;
 }
 
-BoxResult afcScalingChange(std::string_view text, FieldSet& fields)
+BoxResult afcScalingChange(std::string_view text, Kxr8857Fields& fields)
 {
     const auto v = shortEntry(text, 4);
     const auto n = v ? cint(*v) : std::nullopt;
@@ -285,7 +285,7 @@ std::string afcCaption(bool enabled) { return enabled ? "On" : "OFF"; }
 namespace {
 
 // A threshold box: 1 or 2 characters, at most `most`.
-BoxResult thresholdChange(std::string_view text, FieldSet& fields, F f, int most, const char* tooHigh)
+BoxResult thresholdChange(std::string_view text, Kxr8857Fields& fields, F f, int most, const char* tooHigh)
 {
     const auto v = shortEntry(text, 2);
     const auto n = v ? cint(*v) : std::nullopt;
@@ -296,27 +296,27 @@ BoxResult thresholdChange(std::string_view text, FieldSet& fields, F f, int most
 
 }  // namespace
 
-BoxResult agcLowChange(std::string_view text, FieldSet& fields)
+BoxResult agcLowChange(std::string_view text, Kxr8857Fields& fields)
 {
     return thresholdChange(text, fields, F::R9AgcLow, kAgcLowMax, "Max AGC Low Threshold setting is 63");
 }
 
-BoxResult agcHighChange(std::string_view text, FieldSet& fields)
+BoxResult agcHighChange(std::string_view text, Kxr8857Fields& fields)
 {
     return thresholdChange(text, fields, F::R9AgcHigh, kAgcHighMax, "Max AGC High Threshold setting is 80");
 }
 
-Messages agcReturnWarnings(std::string_view lowText, std::string_view highText)
+kxeval::Messages agcReturnWarnings(std::string_view lowText, std::string_view highText)
 {
-    Messages out;
+    kxeval::Messages out;
     auto outside = [](std::string_view text, int most) {
         const auto v = readBox(text);
         return !v || *v > most || *v < 0;
     };
     if (outside(highText, kAgcHighMax))
-        out.push_back(box(MessageKind::Warning, "AGC High Threshold outside of limits"));
+        out.push_back(box(kxeval::MessageKind::Warning, "AGC High Threshold outside of limits"));
     if (outside(lowText, kAgcLowMax))
-        out.push_back(box(MessageKind::Warning, "AGC Low Threshold outside of limits"));
+        out.push_back(box(kxeval::MessageKind::Warning, "AGC Low Threshold outside of limits"));
     return out;
 }
 
@@ -330,21 +330,9 @@ std::optional<std::string> agcCaption(std::uint32_t mode)
     }
 }
 
-const std::vector<std::string>& agcModeItems()
-{
-    static const std::vector<std::string> items{"Auto", "Manual", "Freeze"};
-    return items;
-}
-
-const std::vector<std::string>& agcGainItems()
-{
-    static const std::vector<std::string> items{"Low", "Medium", "High"};
-    return items;
-}
-
 // ---------------------------------------------------------------- sync word
 
-BoxResult dplChange(std::string_view text, FieldSet& fields)
+BoxResult dplChange(std::string_view text, Kxr8857Fields& fields)
 {
     const auto v = shortEntry(text, 4);
     const auto n = v ? cint(*v) : std::nullopt;
@@ -355,7 +343,7 @@ BoxResult dplChange(std::string_view text, FieldSet& fields)
     return r;
 }
 
-BoxResult matchingErrorsChange(std::string_view text, FieldSet& fields)
+BoxResult matchingErrorsChange(std::string_view text, Kxr8857Fields& fields)
 {
     std::int32_t n = 0;
     if (!text.empty()) {
@@ -367,12 +355,12 @@ BoxResult matchingErrorsChange(std::string_view text, FieldSet& fields)
     }
     BoxResult r = storeOrRefuse(fields, F::R11MatchingErrors, n, 3, "Matching errors permitted must be 0 to 3.");
     // The program's own guard: it waits until the box is left.
-    for (Message& m : r.messages)
+    for (kxeval::Message& m : r.messages)
         m.untilLeft = true;
     return r;
 }
 
-BoxResult syncPatternChange(std::string_view text, FieldSet& fields)
+BoxResult syncPatternChange(std::string_view text, Kxr8857Fields& fields)
 {
     const char* const tooLong = "The sync word pattern holds at most 6 hex digits (24 bits).";
     const double v = hexTextToValue(text);
@@ -390,36 +378,6 @@ std::optional<std::string> swdCaption(std::uint32_t mode)
     case 3: return "High";
     default: return std::nullopt;
     }
-}
-
-const std::vector<std::string>& swdModeItems()
-{
-    static const std::vector<std::string> items{"Interupt Pin Low", "Int High after Syncword",
-                                                "Int High after sync for DPL Bytes", "Int Pin High"};
-    return items;
-}
-
-const std::vector<std::string>& syncLengthItems()
-{
-    static const std::vector<std::string> items{"12 Bits", "16 Bits", "20 Bits", "24 Bits"};
-    return items;
-}
-
-// ---------------------------------------------------------------- list texts
-
-const std::vector<std::string>& discriminatorItems()
-{
-    static const std::vector<std::string> items{"Discrim B/W = 1x", "Discrim B/W = 2x", "Discrim B/W = 3x",
-                                                "Discrim B/W = 4x"};
-    return items;
-}
-
-const std::vector<std::string>& lockModeItems()
-{
-    static const std::vector<std::string> items{"Threshold Free Running", "Lock Threshold after next Syncw'd",
-                                                "Lock Threshold after next Syncw'd for DPL Bytes",
-                                                "Lock Threshold"};
-    return items;
 }
 
 }  // namespace kxr8857

@@ -4,14 +4,14 @@
 #include <cmath>
 
 #include "kx/conv.h"
-#include "numbers.h"
+#include "kxeval/numbers.h"
 
 namespace kxr8857 {
 
 namespace {
 
 // The file's refusals show the exclamation icon unless a message says otherwise.
-Message fileRefusal(std::string text, MessageIcon icon = MessageIcon::Exclamation)
+kxeval::Message fileRefusal(std::string text, kxeval::MessageIcon icon = kxeval::MessageIcon::Exclamation)
 {
     return kxeval::refusal(std::move(text), icon);
 }
@@ -97,7 +97,7 @@ SettingsWrites settingsWrites(const SettingsExport& v)
 {
     SettingsWrites out;
     // What must convert is checked before anything is written.
-    const std::optional<double> rate = detail::readBox(v.dataRateBox);
+    const std::optional<double> rate = kxeval::readBox(v.dataRateBox);
     if (!rate || !std::isfinite(*rate * 1000)) {
         out.messages.push_back(fileRefusal("The settings file was not written: Phy/BaudRate needs a number in the "
                                        "data rate box (\"" + v.dataRateBox + "\")."));
@@ -148,7 +148,7 @@ public:
     explicit Reader(const std::string& path) : path_(path) {}
 
     bool failed() const { return failed_; }
-    Messages take() { return std::move(messages_); }
+    kxeval::Messages take() { return std::move(messages_); }
 
     std::string text(std::string_view section, std::string_view key) const
     {
@@ -209,7 +209,7 @@ public:
 private:
     const std::string& path_;
     bool failed_ = false;
-    Messages messages_;
+    kxeval::Messages messages_;
 };
 
 std::string rounded3(double x)
@@ -227,7 +227,7 @@ SettingsImport readSettingsFile(const std::string& path, int modulationIndexNow,
         return in;
     }
     if (kx::GetProfileString(path, "Phy", "Chip", "", 256) != limits.chip) {
-        in.messages.push_back(fileRefusal("Error: Import file is not for " + limits.chip + " chip", MessageIcon::None));
+        in.messages.push_back(fileRefusal("Error: Import file is not for " + limits.chip + " chip", kxeval::MessageIcon::None));
         return in;
     }
     Reader r(path);

@@ -4,14 +4,14 @@
 
 #include "kx/conv.h"
 #include "kxr8857/kxr8857_layout.h"
-#include "numbers.h"
+#include "kxeval/numbers.h"
 
 namespace kxr8857 {
 
-using detail::fmt;
-using detail::fmtSingle;
-using detail::readBox;
-using detail::readFormatted;
+using kxeval::fmt;
+using kxeval::fmtSingle;
+using kxeval::readBox;
+using kxeval::readFormatted;
 using kxeval::refusal;
 using kxeval::warning;
 
@@ -43,19 +43,19 @@ std::optional<Entries> checkEntries(const SynthEntries& e, SynthResult& res) {
 
 // Band and divide-by-2 decision; nothing when RF is outside the VCO range
 // (the message is added).
-std::optional<bool> bandDivideBy2(double rf, const FieldSet& fields, const SynthRule& rule, SynthResult& res) {
+std::optional<bool> bandDivideBy2(double rf, const Kxr8857Fields& fields, const SynthRule& rule, SynthResult& res) {
     if (fields.value(F::R1ExternalInductor) == 0) {
         for (const SynthRule::Band& b : rule.internalBands)
             if (b.rf.holds(rf)) return b.divideBy2;
         res.messages.push_back(refusal(
             "Frequency outside of VCO Range for Internal VCO inductor! Please consult the " + rule.datasheet +
                 " datasheet for achievable frequency ranges",
-            MessageIcon::Stop, kTitleWarning));
+            kxeval::MessageIcon::Stop, kTitleWarning));
         return std::nullopt;
     }
     if (!(rf > rule.externalVco.low && rf < rule.externalVco.high)) {
         res.messages.push_back(refusal("Frequency outside of VCO Range for External VCO Inductor!",
-                                       MessageIcon::Stop, kTitleWarning));
+                                       kxeval::MessageIcon::Stop, kTitleWarning));
         return std::nullopt;
     }
     return fields.value(F::R1RfDivideBy2) != 0;
@@ -79,7 +79,7 @@ struct Boxes {
 // around `synth` (the synthesizer frequency, or the RF box's value when the
 // channel was not worked out).
 void storeDividers(const Boxes& b, double synth, std::int16_t n, std::int32_t frac, bool divideBy2,
-                   bool fromCalculate, FieldSet& fields, SharedValues& values, SynthResult& res) {
+                   bool fromCalculate, Kxr8857Fields& fields, SharedValues& values, SynthResult& res) {
     SynthDisplay& d = res.display;
     d.mainRf = b.rf + "MHz";
     d.mainPfd = b.pfd + "MHz";
@@ -92,7 +92,7 @@ void storeDividers(const Boxes& b, double synth, std::int16_t n, std::int32_t fr
         res.messages.push_back(warning(
             "Minimum N divide is 23. Please lower the PFD frequency by increasing the R-divide or "
             "changing the XTAL frequency ",
-            MessageIcon::None));
+            kxeval::MessageIcon::None));
     if (fromCalculate)
         d.fstep = "Fstep = " + fmt(values.pfdMHz / (divideBy2 ? 65536.0 : 32768.0) * 1e6, "#0.00") + " Hz";
 
@@ -120,7 +120,7 @@ void storeDividers(const Boxes& b, double synth, std::int16_t n, std::int32_t fr
 // Displays and the common tail once N and FRAC are known.
 void finish(double pfd, float crystal, std::int16_t n, std::int32_t frac, bool divideBy2,
             bool showFstep, bool rfBoxFollowsChannel, const std::string& rfBoxIn, const SynthRule& rule,
-            FieldSet& fields, SharedValues& values, SynthResult& res) {
+            Kxr8857Fields& fields, SharedValues& values, SynthResult& res) {
     const bool rx = fields.value(F::R0Rx) != 0;
     const bool external = fields.value(F::R1ExternalInductor) != 0;
     SynthDisplay& d = res.display;
@@ -136,12 +136,12 @@ void finish(double pfd, float crystal, std::int16_t n, std::int32_t frac, bool d
     if (rule.divideBy2Note) d.noteVisible = divideBy2;
 
     const Boxes boxes{*d.rfBox, *d.pfdBox, *d.crystalBox, readFormatted(*d.rfBox), readFormatted(*d.pfdBox),
-                      detail::toSingleOr(readFormatted(*d.crystalBox), crystal)};
+                      kxeval::toSingleOr(readFormatted(*d.crystalBox), crystal)};
     storeDividers(boxes, s, n, frac, divideBy2, showFstep, fields, values, res);
 }
 
 // The synthesizer from the desired RF: divide-by-2, N, FRAC, displays, tail.
-void updateSynthRf(double rf, double pfd, float crystal, FieldSet& fields, SharedValues& values,
+void updateSynthRf(double rf, double pfd, float crystal, Kxr8857Fields& fields, SharedValues& values,
                    const SynthRule& rule, SynthResult& res) {
     const auto div2 = bandDivideBy2(rf, fields, rule, res);
     if (!div2) return;
@@ -169,7 +169,7 @@ void updateSynthRf(double rf, double pfd, float crystal, FieldSet& fields, Share
         res.messages.push_back(refusal(n < 0 || !fields.fits(F::R0Frac, frac) ? "The N divide cannot be calculated for these frequencies; "
                                                "the synthesizer fields keep their values."
                                              : fieldRefusalText(nSpec, n),
-                                       MessageIcon::Exclamation));
+                                       kxeval::MessageIcon::Exclamation));
         return;
     }
     if (fields.value(F::R1ExternalInductor) == 0) {
@@ -234,7 +234,7 @@ namespace {
 
 // What the rule sets from one crystal (tones, AFC scaling), all or none; the
 // first that does not fit when none.
-std::optional<FieldWrite> storeTones(float crystalMHz, const SynthRule& rule, FieldSet& fields) {
+std::optional<FieldWrite> storeTones(float crystalMHz, const SynthRule& rule, Kxr8857Fields& fields) {
     const ToneAndAfc t = toneAndAfc(crystalMHz, rule);
     std::vector<FieldWrite> writes;
     if (rule.ifbwTones)
@@ -249,7 +249,7 @@ std::optional<FieldWrite> storeTones(float crystalMHz, const SynthRule& rule, Fi
 
 }  // namespace
 
-SynthResult calculateSynth(const SynthEntries& entries, FieldSet& input, SharedValues& stored,
+SynthResult calculateSynth(const SynthEntries& entries, Kxr8857Fields& input, SharedValues& stored,
                            const SynthRule& rule) {
     SynthResult res;
     const auto e = checkEntries(entries, res);
@@ -257,7 +257,7 @@ SynthResult calculateSynth(const SynthEntries& entries, FieldSet& input, SharedV
     // Worked out on copies and kept only when no part of it is refused, so
     // raw R, the R field, N, FRAC, the shared frequencies and the tones always
     // come from one calculation.
-    FieldSet fields = input;
+    Kxr8857Fields fields = input;
     SharedValues values = stored;
     const double rf = e->rf;
     double pfd = e->pfd;
@@ -265,10 +265,10 @@ SynthResult calculateSynth(const SynthEntries& entries, FieldSet& input, SharedV
 
     const bool div2Now = fields.value(F::R1RfDivideBy2) != 0;
     if ((!div2Now && pfd < 2.35) || (div2Now && pfd < 1.2))
-        res.messages.push_back(warning(kxeval::kPfdTooLowText, MessageIcon::Stop, kTitleWarning));
+        res.messages.push_back(warning(kxeval::kPfdTooLowText, kxeval::MessageIcon::Stop, kTitleWarning));
 
     if (crystal > 40 || static_cast<float>(pfd) > crystal) {
-        res.messages.push_back(warning(kxeval::kInvalidCrystalText, MessageIcon::Stop, kTitleWarning));
+        res.messages.push_back(warning(kxeval::kInvalidCrystalText, kxeval::MessageIcon::Stop, kTitleWarning));
         crystal = static_cast<float>(pfd);
     }
 
@@ -284,13 +284,13 @@ SynthResult calculateSynth(const SynthEntries& entries, FieldSet& input, SharedV
         res.messages.push_back(refusal(r < 1 ? "The R divide cannot be calculated for these frequencies; "
                                                "the synthesizer fields keep their values."
                                              : fieldRefusalText(rSpec, r),
-                                       MessageIcon::Exclamation));
+                                       kxeval::MessageIcon::Exclamation));
         dividersOk = false;
     } else {
         values.rawR = static_cast<std::int16_t>(r);
         if (std::fabs(static_cast<double>(static_cast<float>(crystal / static_cast<float>(r))) - pfd) > 0.001) {
             res.messages.push_back(
-                warning("Crystal frequency should be an integer multiple of PFD ", MessageIcon::Exclamation));
+                warning("Crystal frequency should be an integer multiple of PFD ", kxeval::MessageIcon::Exclamation));
             pfd = static_cast<double>(crystal) / r;
         }
     }
@@ -300,13 +300,13 @@ SynthResult calculateSynth(const SynthEntries& entries, FieldSet& input, SharedV
         if (!(toggle ? rule.externalDivided : rule.externalUndivided).holds(rf)) {
             res.messages.push_back(refusal("Cannot acheive specified RF Channel Frequency. Refer to " +
                                                rule.datasheet + " datasheet for RF Frequency limits",
-                                           MessageIcon::None));
+                                           kxeval::MessageIcon::None));
             dividersOk = false;
         }
     }
     if (dividersOk) updateSynthRf(rf, pfd, crystal, fields, values, rule, res);
 
-    if (!anyRefusal(res.messages)) {
+    if (!kxeval::anyRefusal(res.messages)) {
         // What the rule sets from the crystal follows it in every case.
         const auto bad = storeTones(values.crystalMHz, rule, fields);
         if (!bad) {
@@ -316,7 +316,7 @@ SynthResult calculateSynth(const SynthEntries& entries, FieldSet& input, SharedV
         }
         res.messages.push_back(refusal(fieldRefusalText(fields.layout().fields[bad->field], bad->value) +
                                            " The synthesizer settings were not changed.",
-                                       MessageIcon::Exclamation));
+                                       kxeval::MessageIcon::Exclamation));
     }
     // Refused: nothing of this calculation is kept. The tones are worked out
     // again from the crystal frequency in force, which gives what they hold.
@@ -326,7 +326,7 @@ SynthResult calculateSynth(const SynthEntries& entries, FieldSet& input, SharedV
     return res;
 }
 
-SynthResult stepFrac(bool up, const FracStepEntries& entries, FieldSet& fields, SharedValues& values,
+SynthResult stepFrac(bool up, const FracStepEntries& entries, Kxr8857Fields& fields, SharedValues& values,
                      const SynthRule& rule) {
     SynthResult res;
     const auto nText = readBox(entries.lblN);
@@ -361,7 +361,7 @@ SynthResult stepFrac(bool up, const FracStepEntries& entries, FieldSet& fields, 
     }
     const auto& nSpec = fields.layout().fields[static_cast<std::size_t>(F::R0N)];
     if (!fields.fits(F::R0N, n)) {
-        res.messages.push_back(refusal(fieldRefusalText(nSpec, n), MessageIcon::Exclamation));
+        res.messages.push_back(refusal(fieldRefusalText(nSpec, n), kxeval::MessageIcon::Exclamation));
         res.refused = true;
         return res;
     }

@@ -58,7 +58,7 @@ TEST(IfCal, BoxEntriesFitTheirFieldsOrAreRefused) {
 }
 
 TEST(IfCal, RefusedBoxLeavesEveryFieldOfR6) {
-    FieldSet f{kxr8857Layout()};
+    Kxr8857Fields f{kxr8857Layout()};
     const std::uint32_t before = f.word(6);
     for (const auto& [box, text] : {std::pair{IfCalBox::Dwell, "200"}, std::pair{IfCalBox::Upper, "300"},
                                     std::pair{IfCalBox::Lower, "-5"}, std::pair{IfCalBox::Lower, "x"}}) {
@@ -87,7 +87,7 @@ TEST(IfCal, Labels) {
 }
 
 TEST(IfCal, AutoCalculateForTheCrystal) {
-    FieldSet f{kxr8857Layout()};
+    Kxr8857Fields f{kxr8857Layout()};
     const AutoCalcResult r = autoCalculateTones(19.68f, f);
     ASSERT_TRUE(r.settings);
     EXPECT_EQ(r.settings->upper, 75);
@@ -249,7 +249,7 @@ TEST(IrCal, ImageTonePlacement) {
     EXPECT_EQ(p.rfBox, "872.480000");
     const IrRfPlan none = planImageTone({true, -1}, 19.68f, 6.56f, 869.5);
     ASSERT_EQ(none.messages.size(), 1u);
-    EXPECT_EQ(none.messages[0].kind, MessageKind::Refusal);
+    EXPECT_EQ(none.messages[0].kind, kxeval::MessageKind::Refusal);
     EXPECT_TRUE(none.rfBox.empty());
     EXPECT_FALSE(planImageTone({false, -1}, 19.68f, 0.0f, 869.5).messages.empty());
     EXPECT_EQ(irChannelText(872.48), "872.480000 MHz");
@@ -257,7 +257,7 @@ TEST(IrCal, ImageTonePlacement) {
 }
 
 TEST(IrCal, ProbePointSignAndMagnitude) {
-    FieldSet f{kxr8857Layout()};
+    Kxr8857Fields f{kxr8857Layout()};
     setIrPoint(f, -3, 14, 1);
     EXPECT_EQ(f.value(F::R5IrGainSign), 1u);
     EXPECT_EQ(f.value(F::R5IrGainMagnitude), 3u);

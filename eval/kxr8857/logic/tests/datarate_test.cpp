@@ -22,7 +22,7 @@ protected:
         EXPECT_TRUE(fields.set(F::R4Demodulator, demod));
         return deviationChange(ModulationEntries{dev, rate, true, 2}, fields, values);
     }
-    FieldSet fields{kxr8857Layout()};
+    Kxr8857Fields fields{kxr8857Layout()};
     SharedValues values;
 };
 
@@ -53,7 +53,7 @@ TEST_F(DataRate, WorkedExamples) {
         {"1", "9.6", 3, "0.9009", 3, 21, nullptr, nullptr, -1, 28, 459, 0, 0, 59, 0, 0, 0, 0, 0},
     };
     for (const auto& c : cases) {
-        FieldSet f(kxr8857Layout());
+        Kxr8857Fields f(kxr8857Layout());
         SharedValues v;
         ASSERT_TRUE(f.set(F::R4Demodulator, c.demod));
         ASSERT_TRUE(f.set(F::R13PathMemory, 1));
@@ -65,7 +65,7 @@ TEST_F(DataRate, WorkedExamples) {
         for (const auto& m : r.messages) {
             EXPECT_EQ(m.text, kJitter);
             EXPECT_EQ(m.caption, "Excessive Jitter Warning");
-            EXPECT_EQ(m.icon, MessageIcon::Information);
+            EXPECT_EQ(m.icon, kxeval::MessageIcon::Information);
             ++jitter;
         }
         EXPECT_EQ(jitter, c.jitterWarnings);
@@ -179,7 +179,7 @@ TEST_F(DataRate, GatesChangeNothingAndSayNothing) {
         {"0", "4"}, {"0.0", "4"}, {"-", "4"}, {".", "4"},
     };
     for (const auto& c : cases) {
-        FieldSet f(kxr8857Layout());
+        Kxr8857Fields f(kxr8857Layout());
         SharedValues v;
         const auto r = deviationChange(ModulationEntries{c.dev, c.rate, true, -1}, f, v);
         SCOPED_TRACE(std::string(c.dev) + " / " + c.rate);
@@ -222,7 +222,7 @@ TEST_F(DataRate, RefusedEntriesSayWhyAndChangeNothing) {
         {"2", "3.5e38", true, aboveMaximum},
     };
     for (const auto& c : cases) {
-        FieldSet f(kxr8857Layout());
+        Kxr8857Fields f(kxr8857Layout());
         SharedValues v;
         v.pfdMHz = c.pfd;
         ASSERT_TRUE(f.set(F::R4Demodulator, 1));
@@ -230,7 +230,7 @@ TEST_F(DataRate, RefusedEntriesSayWhyAndChangeNothing) {
         const auto before = test::snapshot(f, v);
         const ModulationEntries e{c.dev, c.rate, true, -1};
         SCOPED_TRACE(std::string(c.dev) + " / " + c.rate);
-        Messages messages;
+        kxeval::Messages messages;
         if (c.rateBox) {
             const auto r = dataRateChange(e, f, v);
             EXPECT_FALSE(r.calculated);
@@ -243,8 +243,8 @@ TEST_F(DataRate, RefusedEntriesSayWhyAndChangeNothing) {
         }
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].text, c.text);
-        EXPECT_EQ(messages[0].kind, MessageKind::Refusal);
-        EXPECT_EQ(messages[0].icon, MessageIcon::None);
+        EXPECT_EQ(messages[0].kind, kxeval::MessageKind::Refusal);
+        EXPECT_EQ(messages[0].icon, kxeval::MessageIcon::None);
         EXPECT_FALSE(messages[0].caption.has_value());
         EXPECT_EQ(test::snapshot(f, v), before);
     }
@@ -266,7 +266,7 @@ TEST_F(DataRate, DeviationTooLargeKeepsTheDeviationAndStillRunsTheDataRate) {
     const auto r = run("150", "4");
     ASSERT_FALSE(r.messages.empty());
     EXPECT_EQ(r.messages[0].text, "Deviation frequency too large");
-    EXPECT_EQ(r.messages[0].kind, MessageKind::Refusal);
+    EXPECT_EQ(r.messages[0].kind, kxeval::MessageKind::Refusal);
     EXPECT_FALSE(r.lblFskDev.has_value());
     EXPECT_EQ(fields.value(F::R2Deviation), code);
     EXPECT_TRUE(r.dataRate.calculated);
@@ -295,7 +295,7 @@ TEST_F(DataRate, IfFilterAndSeqDividesAreClamped) {
 
 TEST_F(DataRate, DividesBeyondTheirFieldsAreRefused) {
     // A tiny deviation drives the demodulator divide past 15.
-    FieldSet f(kxr8857Layout());
+    Kxr8857Fields f(kxr8857Layout());
     SharedValues v;
     auto r = deviationChange(ModulationEntries{"0.2", "4", true, -1}, f, v);
     EXPECT_EQ(r.lblFskDev, "0.3003");
@@ -313,7 +313,7 @@ TEST_F(DataRate, DividesBeyondTheirFieldsAreRefused) {
     values.crystalMHz = 0.5f;
     r = run("40", "75");
     EXPECT_FALSE(r.dataRate.calculated);
-    EXPECT_EQ(r.messages.back().kind, MessageKind::Refusal);
+    EXPECT_EQ(r.messages.back().kind, kxeval::MessageKind::Refusal);
 }
 
 }  // namespace

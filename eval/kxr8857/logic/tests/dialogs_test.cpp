@@ -94,10 +94,10 @@ TEST(Bias, TwoBitSliderLabels)
 TEST(PaTest, WriteSequences)
 {
     using S = std::vector<PaStep>;
-    EXPECT_EQ(paTestSteps(PaTest::On), (S{{1, false}}));
-    EXPECT_EQ(paTestSteps(PaTest::Off), (S{{0, false}}));
-    EXPECT_EQ(paTestSteps(PaTest::OnThenOff), (S{{0, true}, {1, true}, {0, false}}));
-    const S five = paTestSteps(PaTest::OnOffFiveTimes);
+    EXPECT_EQ(paTestSteps(kxtrx::PaTest::On), (S{{1, false}}));
+    EXPECT_EQ(paTestSteps(kxtrx::PaTest::Off), (S{{0, false}}));
+    EXPECT_EQ(paTestSteps(kxtrx::PaTest::OnThenOff), (S{{0, true}, {1, true}, {0, false}}));
+    const S five = paTestSteps(kxtrx::PaTest::OnOffFiveTimes);
     ASSERT_EQ(five.size(), 10u);
     for (std::size_t i = 0; i < five.size(); ++i) {
         EXPECT_EQ(five[i].enable, i % 2 == 0 ? 0 : 1) << i;

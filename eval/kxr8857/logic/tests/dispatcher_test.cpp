@@ -126,7 +126,7 @@ TEST_F(Dispatcher, RawTextOutsideA32BitWordIsRefused) {
         const auto r = select(kSelectRawText);
         EXPECT_FALSE(r.word.has_value()) << text;
         ASSERT_EQ(r.messages.size(), 1u);
-        EXPECT_EQ(r.messages[0].kind, MessageKind::Refusal);
+        EXPECT_EQ(r.messages[0].kind, kxeval::MessageKind::Refusal);
     }
     EXPECT_TRUE(board.calls.empty());
 }

@@ -21,7 +21,7 @@ TEST(Kxr8857Layout, IsSoundAndMatchesTheFieldEnumeration) {
 // Every register's word from the power-on values of the field table, before
 // any calculation (start-up recalculates R0, R1, R3, R4, R6 and R10 after).
 TEST(Kxr8857Layout, PowerOnWords) {
-    const FieldSet f(kxr8857Layout());
+    const Kxr8857Fields f(kxr8857Layout());
     const std::uint32_t words[16] = {
         0x09616A30u,  // R0: FRAC 5795, N 44, Rx
         0x00535001u,  // R1: R 0, XOSC, XTAL bias 2, charge pump 2, VCO on, VCO bias 10
@@ -43,8 +43,8 @@ TEST(Kxr8857Layout, PowerOnWords) {
     for (int reg = 0; reg < 16; ++reg) EXPECT_EQ(f.word(reg), words[reg]) << "R" << reg;
 }
 
-TEST(FieldSet, RefusesValuesThatDoNotFitAndKeepsNeighboursIntact) {
-    FieldSet f(kxr8857Layout());
+TEST(Kxr8857Fields, RefusesValuesThatDoNotFitAndKeepsNeighboursIntact) {
+    Kxr8857Fields f(kxr8857Layout());
     const std::uint32_t before = f.word(0);
     struct Case {
         F field;
@@ -65,15 +65,15 @@ TEST(FieldSet, RefusesValuesThatDoNotFitAndKeepsNeighboursIntact) {
     EXPECT_EQ(f.word(0) >> 27 & 1u, 1u);  // the Rx bit above N is untouched
 }
 
-TEST(FieldSet, BitThirtyOneFieldsHoldTheirValue) {
-    FieldSet f(kxr8857Layout());
+TEST(Kxr8857Fields, BitThirtyOneFieldsHoldTheirValue) {
+    Kxr8857Fields f(kxr8857Layout());
     ASSERT_TRUE(f.set(F::R5IrMode, 1));
     EXPECT_EQ(f.shifted(F::R5IrMode), 0x80000000u);
     EXPECT_EQ(f.word(5) & 0x80000000u, 0x80000000u);
 }
 
-TEST(FieldSet, SetShiftedAcceptsOnlyWholeValuesInsideTheField) {
-    FieldSet f(kxr8857Layout());
+TEST(Kxr8857Fields, SetShiftedAcceptsOnlyWholeValuesInsideTheField) {
+    Kxr8857Fields f(kxr8857Layout());
     EXPECT_TRUE(f.setShifted(F::R1R, 3 * 16.0));
     EXPECT_EQ(f.value(F::R1R), 3u);
     for (double bad : {8 * 16.0, 3 * 16.0 + 1, -16.0, 0.5, 4294967296.0}) {
@@ -82,8 +82,8 @@ TEST(FieldSet, SetShiftedAcceptsOnlyWholeValuesInsideTheField) {
     }
 }
 
-TEST(FieldSet, SetAllIsAllOrNothing) {
-    FieldSet f(kxr8857Layout());
+TEST(Kxr8857Fields, SetAllIsAllOrNothing) {
+    Kxr8857Fields f(kxr8857Layout());
     const auto bad = f.setAll({write(F::R3CdrDivide, 10), write(F::R3DemodDivide, 16)});
     ASSERT_TRUE(bad.has_value());
     EXPECT_EQ(bad->field, static_cast<std::size_t>(F::R3DemodDivide));
@@ -122,12 +122,12 @@ TEST(RegisterLayout, VariantsSupplyTheirOwnConstantsAndPowerOnValues) {
          {static_cast<std::size_t>(F::R6LowerTone), 126},
          {static_cast<std::size_t>(F::R6DwellTime), 80}});
     EXPECT_EQ(n.check(), std::nullopt);
-    const FieldSet f(n);
+    const Kxr8857Fields f(n);
     EXPECT_EQ(f.word(3) >> 26, 13u);
     EXPECT_EQ(f.word(3) & 0x03FFFFFFu, 0x2B1480A3u & 0x03FFFFFFu);
     EXPECT_EQ(f.word(6), 0xA6000u + 0xFC0u + 0xA000000u + 6u);
     // The base table is untouched.
-    EXPECT_EQ(FieldSet(kxr8857Layout()).word(3), 0x2B1480A3u);
+    EXPECT_EQ(Kxr8857Fields(kxr8857Layout()).word(3), 0x2B1480A3u);
 }
 
 }  // namespace

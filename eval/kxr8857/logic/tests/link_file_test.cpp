@@ -60,7 +60,7 @@ TEST(LinkFileNumbers, ConvertsTheBoxesOrNamesTheKeyThatCannotBeWritten)
         } else {
             EXPECT_FALSE(r.numbers.has_value());
             ASSERT_EQ(r.messages.size(), 1u);
-            EXPECT_EQ(r.messages[0].kind, kxr8857::MessageKind::Refusal);
+            EXPECT_EQ(r.messages[0].kind, kxeval::MessageKind::Refusal);
             EXPECT_NE(r.messages[0].text.find(c.namedKey), std::string::npos) << r.messages[0].text;
         }
     }
@@ -166,7 +166,7 @@ TEST_F(LinkConfigFile, ModifyModeOnAFileWithoutALinkConfigurationIsRefusedByTheH
 TEST_F(LinkConfigFile, AFileThatCannotBeWrittenIsNamedAndLeftAlone)
 {
     const std::string missing = (dir_ / "no such folder" / "link.ini").string();
-    const kxr8857::Messages m = kxeval::writeProfileFile(missing, kxr8857::linkFileWrites(samplePanel(), true));
+    const kxeval::Messages m = kxeval::writeProfileFile(missing, kxr8857::linkFileWrites(samplePanel(), true));
     ASSERT_EQ(m.size(), 1u);
     EXPECT_NE(m[0].text.find(missing), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(missing));

@@ -19,7 +19,7 @@ TEST(Readback, RssiWithTheCorrectionAndValueLines) {
                           Case{0x0530, "RSSI Level is -106.0 dBm", "Gain Correction factor is is 0.0 ",
                                "Readback Value is is 48.0 "}}) {
         SCOPED_TRACE(c.word);
-        const ReadbackView v = decodeReadback(Rssi, c.word, true, kDemodClock, RssiLines::CorrectionAndValue);
+        const ReadbackView v = decodeReadback(Rssi, c.word, true, kDemodClock, kxtrx::RssiLines::CorrectionAndValue);
         EXPECT_EQ(v.specific, c.level);
         EXPECT_EQ(v.gainCorrection, c.correction);
         EXPECT_EQ(v.adcValue, c.value);
@@ -27,7 +27,7 @@ TEST(Readback, RssiWithTheCorrectionAndValueLines) {
         EXPECT_FALSE(v.lnaGain || v.filterGain || v.adcLevel);
     }
     // Another kind leaves both lines as they are.
-    const ReadbackView other = decodeReadback(Battery, 63, true, kDemodClock, RssiLines::CorrectionAndValue);
+    const ReadbackView other = decodeReadback(Battery, 63, true, kDemodClock, kxtrx::RssiLines::CorrectionAndValue);
     EXPECT_FALSE(other.gainCorrection || other.adcValue);
 }
 
@@ -97,7 +97,7 @@ TEST(Readback, AnswerThatNeverReachedTheBoardShowsNoValue) {
 }
 
 TEST(Readback, KindsSetModeAndSelect) {
-    FieldSet f{kxr8857Layout()};
+    Kxr8857Fields f{kxr8857Layout()};
     const int expected[kReadbackKinds][2] = {{1, 0}, {1, 1}, {1, 2}, {1, 3}, {0, 0}, {2, 0}, {3, 0}};
     for (int i = 0; i < kReadbackKinds; ++i) {
         ASSERT_TRUE(chooseReadbackKind(i, f));

@@ -24,15 +24,15 @@ struct Demod : ::testing::Test {
     }
     ~Demod() override { kx::SetDecimalSeparator(0); }
 
-    std::vector<std::string> texts(const Messages& ms)
+    std::vector<std::string> texts(const kxeval::Messages& ms)
     {
         std::vector<std::string> out;
-        for (const Message& m : ms)
+        for (const kxeval::Message& m : ms)
             out.push_back(m.text);
         return out;
     }
 
-    FieldSet fields{kxr8857Layout()};
+    Kxr8857Fields fields{kxr8857Layout()};
     SharedValues values;
 };
 
@@ -57,16 +57,16 @@ TEST_F(Demod, ParityBitsFollowK)
 
 TEST_F(Demod, DiscriminatorAbove660WarnsAndStoresAbove1023IsRefused)
 {
-    const Messages warned = storeDiscriminator(50, fields, values);  // 50 x 6.56 MHz / 0.4 MHz = 820
+    const kxeval::Messages warned = storeDiscriminator(50, fields, values);  // 50 x 6.56 MHz / 0.4 MHz = 820
     ASSERT_EQ(texts(warned), std::vector<std::string>{kWide});
-    EXPECT_EQ(warned[0].kind, MessageKind::Warning);
+    EXPECT_EQ(warned[0].kind, kxeval::MessageKind::Warning);
     EXPECT_EQ(fields.value(F::R4Discriminator), 820u);
 
     const std::uint32_t r4 = fields.word(4);
     for (int k : {63, 32767}) {
-        const Messages refused = storeDiscriminator(k, fields, values);
+        const kxeval::Messages refused = storeDiscriminator(k, fields, values);
         ASSERT_EQ(refused.size(), 1u);
-        EXPECT_TRUE(anyRefusal(refused));
+        EXPECT_TRUE(kxeval::anyRefusal(refused));
         EXPECT_EQ(fields.word(4), r4) << "nothing stored, nothing carried into the neighbouring fields";
     }
 }
@@ -117,7 +117,7 @@ TEST_F(Demod, KStepsStopAt1AndBeforeTheDiscriminatorOverflows)
     const std::uint32_t post = fields.value(F::R4PostDemod);
     std::size_t refusals = 0;
     for (int i = 0; i < 100; ++i)
-        refusals += anyRefusal(kUp(fields, values).messages) ? 1 : 0;
+        refusals += kxeval::anyRefusal(kUp(fields, values).messages) ? 1 : 0;
     EXPECT_EQ(values.correlatorK, 62) << "K = 63 would need a discriminator of 1033";
     EXPECT_EQ(fields.value(F::R4Discriminator), 1017u);
     EXPECT_EQ(refusals, 100u - 61u);
@@ -132,7 +132,7 @@ TEST_F(Demod, KStepsStopAt1AndBeforeTheDiscriminatorOverflows)
     EXPECT_EQ(values.correlatorK, 63);
     EXPECT_EQ(fields.word(4), r4);
     values.correlatorK = 32767;
-    EXPECT_TRUE(anyRefusal(kUp(fields, values).messages));
+    EXPECT_TRUE(kxeval::anyRefusal(kUp(fields, values).messages));
     EXPECT_EQ(values.correlatorK, 32767);
 }
 
@@ -156,11 +156,11 @@ TEST_F(Demod, PostDemodBandwidthBox)
         SCOPED_TRACE(refused);
         r = postDemodChange(refused, fields, values);
         EXPECT_FALSE(r.stored);
-        EXPECT_TRUE(anyRefusal(r.messages));
+        EXPECT_TRUE(kxeval::anyRefusal(r.messages));
         EXPECT_EQ(fields.value(F::R4PostDemod), 20u);
     }
     values.demodClockMHz = 0;
-    EXPECT_TRUE(anyRefusal(postDemodChange("20", fields, values).messages));
+    EXPECT_TRUE(kxeval::anyRefusal(postDemodChange("20", fields, values).messages));
 }
 
 TEST_F(Demod, DividersAndTheirClocks)
@@ -192,12 +192,12 @@ struct BoxCase {
     const char* message;  // nullptr: none
 };
 
-void runBoxes(BoxResult (*handler)(std::string_view, FieldSet&), F f, std::uint32_t start,
+void runBoxes(BoxResult (*handler)(std::string_view, Kxr8857Fields&), F f, std::uint32_t start,
               std::initializer_list<BoxCase> cases)
 {
     for (const BoxCase& c : cases) {
         SCOPED_TRACE(c.text);
-        FieldSet fields{kxr8857Layout()};
+        Kxr8857Fields fields{kxr8857Layout()};
         fields.set(f, start);
         const BoxResult r = handler(c.text, fields);
         EXPECT_EQ(r.stored, c.stored >= 0);
@@ -205,7 +205,7 @@ void runBoxes(BoxResult (*handler)(std::string_view, FieldSet&), F f, std::uint3
         if (c.message) {
             ASSERT_EQ(r.messages.size(), 1u);
             EXPECT_EQ(r.messages[0].text, c.message);
-            EXPECT_EQ(r.messages[0].kind, MessageKind::Refusal);
+            EXPECT_EQ(r.messages[0].kind, kxeval::MessageKind::Refusal);
         } else {
             EXPECT_TRUE(r.messages.empty());
         }
@@ -220,7 +220,7 @@ TEST(ReceiverBoxes, AfcRange)
               {"0", 0, nullptr}, {"25.5", -1, nullptr}, {"0.25", -1, nullptr},
               {"128", -1, "Max AFC Range setting is 255"}, {"abc", -1, nullptr}, {"-1", -1, nullptr},
               {"", -1, nullptr}});
-    FieldSet fields{kxr8857Layout()};
+    Kxr8857Fields fields{kxr8857Layout()};
     EXPECT_EQ(afcRangeChange("30", fields).label, "= 60");
     kx::SetDecimalSeparator(0);
 }
@@ -263,9 +263,9 @@ TEST(ReceiverBoxes, AgcReturnWarnsForEntriesOutsideTheLimits)
                           Case{"x", "70", {low}}, Case{"", "", {high, low}}, Case{"-1", "0", {low}}}) {
         SCOPED_TRACE(std::string(c.lowText) + "/" + c.highText);
         std::vector<std::string> got;
-        for (const Message& m : agcReturnWarnings(c.lowText, c.highText)) {
+        for (const kxeval::Message& m : agcReturnWarnings(c.lowText, c.highText)) {
             got.push_back(m.text);
-            EXPECT_EQ(m.kind, MessageKind::Warning);
+            EXPECT_EQ(m.kind, kxeval::MessageKind::Warning);
         }
         EXPECT_EQ(got, c.expected);
     }

@@ -14,14 +14,14 @@ namespace {
 const char* const kTexts[] = {"",     "-",     ".",    "0",     "-1",   "1e-45", "1e-30", "0.001", "2.3",
                               "19.68", "40",   "1000", "1e30",  "3.4e38", "1e39", "abc", "&H10", "869.5"};
 
-void expectFieldsInside(const FieldSet& f) {
+void expectFieldsInside(const Kxr8857Fields& f) {
     const auto& specs = f.layout().fields;
     for (std::size_t i = 0; i < specs.size(); ++i) ASSERT_LE(f.value(i), specs[i].maxValue()) << specs[i].name;
 }
 
 // The raw dividers are what R0 and R1 hold, and the calibration tones and AFC
 // scaling are those of the crystal frequency in force.
-void expectOneCalculation(const FieldSet& f, const SharedValues& v, bool tones) {
+void expectOneCalculation(const Kxr8857Fields& f, const SharedValues& v, bool tones) {
     EXPECT_EQ(f.value(F::R1R), static_cast<std::uint32_t>(v.rawR));
     EXPECT_EQ(f.value(F::R0N), static_cast<std::uint32_t>(v.rawN));
     EXPECT_EQ(f.value(F::R0Frac), static_cast<std::uint32_t>(v.rawFrac));
@@ -36,7 +36,7 @@ TEST(Robustness, SynthesizerEntries) {
     kx::SetDecimalSeparator('.');
     for (bool external : {false, true}) {
         // Start from a calculated state, as the program does after start-up.
-        FieldSet base(kxr8857Layout());
+        Kxr8857Fields base(kxr8857Layout());
         SharedValues baseValues;
         ASSERT_TRUE(base.set(F::R1ExternalInductor, external ? 1 : 0));
         ASSERT_TRUE(calculateSynth(SynthEntries{external ? "300" : "869.5", "19.68", "19.68"}, base, baseValues)
@@ -45,13 +45,13 @@ TEST(Robustness, SynthesizerEntries) {
         for (const char* rf : kTexts)
             for (const char* pfd : kTexts)
                 for (const char* crystal : kTexts) {
-                    FieldSet f = base;
+                    Kxr8857Fields f = base;
                     SharedValues v = baseValues;
                     SCOPED_TRACE(std::string(rf) + " / " + pfd + " / " + crystal);
                     SynthResult r;
                     ASSERT_NO_THROW(r = calculateSynth(SynthEntries{rf, pfd, crystal}, f, v));
                     expectOneCalculation(f, v, true);
-                    if (anyRefusal(r.messages)) {
+                    if (kxeval::anyRefusal(r.messages)) {
                         EXPECT_EQ(test::snapshot(f, v), before);
                     }
                     ASSERT_NO_THROW(stepFrac(true, FracStepEntries{{rf, pfd, crystal}, "44", "32767"}, f, v));
@@ -78,7 +78,7 @@ TEST(Robustness, DeviationAndDataRateEntries) {
             for (int demod = 0; demod < 4; ++demod)
                 for (const char* dev : devs)
                     for (const char* rate : rates) {
-                        FieldSet f(kxr8857Layout());
+                        Kxr8857Fields f(kxr8857Layout());
                         SharedValues v;
                         v.pfdMHz = pfd;
                         v.crystalMHz = crystal;

@@ -111,7 +111,7 @@ TEST_F(SettingsFile, ADataRateThatIsNotANumberWritesNothing)
 
     // A file that cannot be written is named and nothing is left behind.
     const std::string missing = (dir_ / "no folder" / "s.txt").string();
-    const kxr8857::Messages failed = kxeval::writeProfileFile(missing, kxr8857::settingsWrites(rc3fsk(missing)).writes);
+    const kxeval::Messages failed = kxeval::writeProfileFile(missing, kxr8857::settingsWrites(rc3fsk(missing)).writes);
     ASSERT_EQ(failed.size(), 1u);
     EXPECT_NE(failed[0].text.find(missing), std::string::npos);
 
@@ -188,7 +188,7 @@ TEST_F(SettingsFile, AFileForAnotherVersionOrChipChangesNothing)
         EXPECT_FALSE(in.ok) << c.file;
         ASSERT_EQ(in.messages.size(), 1u);
         EXPECT_EQ(in.messages[0].text, c.message);
-        EXPECT_EQ(in.messages[0].icon, kxr8857::MessageIcon::None);
+        EXPECT_EQ(in.messages[0].icon, kxeval::MessageIcon::None);
     }
     const auto missing = kxr8857::readSettingsFile((dir_ / "missing.txt").string(), 0);
     ASSERT_EQ(missing.messages.size(), 1u);

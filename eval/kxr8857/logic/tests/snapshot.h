@@ -20,7 +20,7 @@ struct Snapshot {
     friend bool operator==(const Snapshot&, const Snapshot&) = default;
 };
 
-inline Snapshot snapshot(const FieldSet& f, const SharedValues& v) {
+inline Snapshot snapshot(const Kxr8857Fields& f, const SharedValues& v) {
     Snapshot s;
     for (int reg = 0; reg < 16; ++reg) s.words[static_cast<std::size_t>(reg)] = f.word(reg);
     s.rfMHz = v.rfMHz;

@@ -21,11 +21,11 @@ protected:
     SynthResult calc(const char* rf, const char* pfd = "19.68", const char* crystal = "19.68") {
         return calculateSynth(SynthEntries{rf, pfd, crystal}, fields, values);
     }
-    FieldSet fields{kxr8857Layout()};
+    Kxr8857Fields fields{kxr8857Layout()};
     SharedValues values;
 };
 
-std::vector<std::string> texts(const Messages& m) {
+std::vector<std::string> texts(const kxeval::Messages& m) {
     std::vector<std::string> out;
     for (const auto& x : m) out.push_back(x.text);
     return out;
@@ -49,7 +49,7 @@ TEST_F(Synth, WorkedExamples) {
         {"433.92", true, 44, 2864, true, "433.920039 MHz", "433.820039 MHz", "Fstep = 300.29 Hz", "433.920000MHz"},
     };
     for (const auto& c : cases) {
-        FieldSet f(kxr8857Layout());
+        Kxr8857Fields f(kxr8857Layout());
         SharedValues v;
         ASSERT_TRUE(f.set(F::R0Rx, c.rx ? 1 : 0));
         const auto r = calculateSynth(SynthEntries{c.rf, "19.68", "19.68"}, f, v);
@@ -84,12 +84,12 @@ TEST_F(Synth, WorkedExamples) {
 
 TEST_F(Synth, BandEdgesAreOutsideAndLeaveTheDividers) {
     for (const char* rf : {"840", "960", "420", "480", "600", "100"}) {
-        FieldSet f(kxr8857Layout());
+        Kxr8857Fields f(kxr8857Layout());
         SharedValues v;
         ASSERT_TRUE(f.set(F::R6UpperTone, 1));
         const auto r = calculateSynth(SynthEntries{rf, "19.68", "19.68"}, f, v);
         EXPECT_EQ(texts(r.messages), std::vector<std::string>{kInternalBand}) << rf;
-        EXPECT_EQ(r.messages[0].icon, MessageIcon::Stop);
+        EXPECT_EQ(r.messages[0].icon, kxeval::MessageIcon::Stop);
         EXPECT_EQ(r.messages[0].caption, "Warning");
         EXPECT_FALSE(r.dividersStored);
         EXPECT_FALSE(r.refused);  // tones, AFC and assembly still follow
@@ -103,7 +103,7 @@ TEST_F(Synth, BandEdgesAreOutsideAndLeaveTheDividers) {
 TEST_F(Synth, ReferenceDivideAndIntegerMultiple) {
     auto r = calc("869.5", "5");
     EXPECT_EQ(texts(r.messages), std::vector<std::string>{kIntegerMultiple});
-    EXPECT_EQ(r.messages[0].icon, MessageIcon::Exclamation);
+    EXPECT_EQ(r.messages[0].icon, kxeval::MessageIcon::Exclamation);
     EXPECT_FALSE(r.messages[0].caption.has_value());
     EXPECT_EQ(fields.value(F::R1R), 4u);
     EXPECT_EQ(r.display.pfdBox, "4.92000");
@@ -120,7 +120,7 @@ TEST_F(Synth, CrystalOutsideItsRangeBecomesThePfd) {
         const auto r = calc("869.5", "19.68", crystal);
         ASSERT_FALSE(r.messages.empty());
         EXPECT_EQ(r.messages[0].text, "Invalid Crystal Frequency");
-        EXPECT_EQ(r.messages[0].kind, MessageKind::Warning);
+        EXPECT_EQ(r.messages[0].kind, kxeval::MessageKind::Warning);
         EXPECT_EQ(r.display.crystalBox, "19.68000");
         EXPECT_EQ(fields.value(F::R1R), 1u);
     }
@@ -144,14 +144,14 @@ TEST_F(Synth, EntriesThatAreNotPositiveNumbersAreRefused) {
         {{"869.5", "19.68", "0"}, "Invalid entry in Crystal Frequency.", SynthBox::Crystal},
     };
     for (const auto& c : cases) {
-        FieldSet f(kxr8857Layout());
+        Kxr8857Fields f(kxr8857Layout());
         SharedValues v;
         ASSERT_TRUE(f.set(F::R6UpperTone, 1));
         const auto r = calculateSynth(c.e, f, v);
         SCOPED_TRACE(c.e.rf + "/" + c.e.pfd + "/" + c.e.crystal);
         ASSERT_EQ(r.messages.size(), 1u);
         EXPECT_EQ(r.messages[0].text, c.text);
-        EXPECT_EQ(r.messages[0].kind, MessageKind::Refusal);
+        EXPECT_EQ(r.messages[0].kind, kxeval::MessageKind::Refusal);
         EXPECT_TRUE(r.messages[0].beep);
         EXPECT_TRUE(r.refused);
         EXPECT_EQ(r.clearBox, c.clear);
@@ -164,7 +164,7 @@ TEST_F(Synth, DividersThatDoNotFitAreRefused) {
     // N 265 at PFD 3.28: the field holds 0-255.
     auto r = calc("869.5", "3.28");
     ASSERT_EQ(r.messages.size(), 1u);
-    EXPECT_EQ(r.messages[0].kind, MessageKind::Refusal);
+    EXPECT_EQ(r.messages[0].kind, kxeval::MessageKind::Refusal);
     EXPECT_NE(r.messages[0].text.find("265"), std::string::npos);
     EXPECT_FALSE(r.dividersStored);
     EXPECT_EQ(fields.value(F::R0N), 44u);
@@ -174,8 +174,8 @@ TEST_F(Synth, DividersThatDoNotFitAreRefused) {
     r = calc("869.5", "2.3", "2.3");
     ASSERT_EQ(r.messages.size(), 2u);
     EXPECT_EQ(r.messages[0].text, kLock);
-    EXPECT_EQ(r.messages[0].kind, MessageKind::Warning);
-    EXPECT_EQ(r.messages[1].kind, MessageKind::Refusal);
+    EXPECT_EQ(r.messages[0].kind, kxeval::MessageKind::Warning);
+    EXPECT_EQ(r.messages[1].kind, kxeval::MessageKind::Refusal);
 
     // R 20 does not fit three bits.
     r = calc("869.5", "0.984");
@@ -215,7 +215,7 @@ TEST_F(Synth, ARefusedCalculationChangesNothing) {
         {"200", "1.9", "1.9", true, "R10 AFC scaling field"},  // 4415
     };
     for (const auto& c : cases) {
-        FieldSet f(kxr8857Layout());
+        Kxr8857Fields f(kxr8857Layout());
         SharedValues v;
         ASSERT_TRUE(f.set(F::R1ExternalInductor, c.external ? 1 : 0));
         ASSERT_TRUE(calculateSynth(SynthEntries{c.external ? "300" : "869.5", "19.68", "19.68"}, f, v).dividersStored);
@@ -223,7 +223,7 @@ TEST_F(Synth, ARefusedCalculationChangesNothing) {
         SCOPED_TRACE(std::string(c.rf) + " / " + c.pfd + " / " + c.crystal);
         const auto r = calculateSynth(SynthEntries{c.rf, c.pfd, c.crystal}, f, v);
         ASSERT_FALSE(r.messages.empty());
-        EXPECT_EQ(r.messages.back().kind, MessageKind::Refusal);
+        EXPECT_EQ(r.messages.back().kind, kxeval::MessageKind::Refusal);
         EXPECT_NE(r.messages.back().text.find(c.refusal), std::string::npos) << r.messages.back().text;
         EXPECT_FALSE(r.dividersStored);
         EXPECT_FALSE(r.refused);  // the boxes themselves were numbers
@@ -333,7 +333,7 @@ TEST_F(Synth, FracStepsThatCannotRun) {
     // N 255 has no N + 1 in its field.
     r = stepFrac(true, FracStepEntries{{"869.5", "19.68", "19.68"}, "255", "32767"}, fields, values);
     EXPECT_TRUE(r.refused);
-    EXPECT_EQ(r.messages.at(0).kind, MessageKind::Refusal);
+    EXPECT_EQ(r.messages.at(0).kind, kxeval::MessageKind::Refusal);
     EXPECT_EQ(fields.value(F::R0N), 44u);
     // A box edited into something that is not a number is refused, not read.
     r = stepFrac(true, FracStepEntries{{"869.5", "abc", "19.68"}, "44", "1"}, fields, values);

@@ -18,14 +18,14 @@
 #include "kxr8857/ifcal.h"
 #include "kxr8857/ircal.h"
 #include "kxr8857/readback.h"
-#include "kxr8857ui/EvalForms.h"
+#include "kxtrxui/EvalForms.h"
 #include "kxr8857ui/Kxr8857Roles.h"
-#include "kxr8857ui/Main.h"
-#include "kxr8857ui/Pause.h"
+#include "kxtrxui/Main.h"
+#include "kxevalui/Pause.h"
 #include "kxr8857ui/frmIFCal.h"
 #include "kxr8857ui/frmIRcal.h"
-#include "kxr8857ui/frmReadback.h"
-#include "kxr8857ui/synthform.h"
+#include "kxtrxui/frmReadback.h"
+#include "kxtrxui/synthform.h"
 
 namespace kxr8857ui {
 
@@ -41,7 +41,7 @@ std::string ss(const QString& s) { return s.toStdString(); }
 constexpr std::chrono::milliseconds kDelayLoop{1};
 
 template <class W>
-W* windowOf(EvalForms& forms, const char* name)
+W* windowOf(kxtrxui::EvalForms& forms, const char* name)
 {
     return forms.windowAs<W>(QString::fromLatin1(name));
 }
@@ -67,10 +67,10 @@ kxr8857::CalibrationPorts Kxr8857Roles::calibrationPorts()
 
 void Kxr8857Roles::readbackLoad()
 {
-    frmReadback* w = windowOf<frmReadback>(forms(), "frmReadback");
+    kxtrxui::frmReadback* w = windowOf<kxtrxui::frmReadback>(forms(), "frmReadback");
     if (!w)
         return;
-    Main& m = forms().main();
+    kxtrxui::Main& m = forms().main();
     if (m.optTx->isChecked() || m.optRx->isChecked()) {
         const bool tx = m.optTx->isChecked();
         w->ADC_Status->setEnabled(tx);
@@ -88,7 +88,7 @@ void Kxr8857Roles::readbackKindChosen(int index)
 
 void Kxr8857Roles::readbackRead()
 {
-    frmReadback* w = windowOf<frmReadback>(forms(), "frmReadback");
+    kxtrxui::frmReadback* w = windowOf<kxtrxui::frmReadback>(forms(), "frmReadback");
     if (!w)
         return;
     // Before a kind is chosen, R7 would ask for the frequency error and the
@@ -171,13 +171,13 @@ void Kxr8857Roles::showIfCalFields()
     showToneBoxes(*w, values_.crystalMHz, upper, lower);
 }
 
-void Kxr8857Roles::ifCalBoxChanged(IfCalBoxId id)
+void Kxr8857Roles::ifCalBoxChanged(kxtrxui::IfCalBoxId id)
 {
     frmIFCal* w = windowOf<frmIFCal>(forms(), "frmIFCal");
     if (!w)
         return;
     const auto box = static_cast<kxr8857::IfCalBox>(id);
-    QLineEdit* edit = id == IfCalBoxId::Dwell ? w->Text1 : id == IfCalBoxId::Upper ? w->Text2 : w->Text3;
+    QLineEdit* edit = id == kxtrxui::IfCalBoxId::Dwell ? w->Text1 : id == kxtrxui::IfCalBoxId::Upper ? w->Text2 : w->Text3;
     const kxr8857::IfCalBoxResult r = kxr8857::ifCalBoxChanged(box, ss(edit->text()), model_.fields);
     show(r.messages);
     if (!r.stored) {
@@ -185,15 +185,15 @@ void Kxr8857Roles::ifCalBoxChanged(IfCalBoxId id)
         return;
     }
     switch (id) {
-    case IfCalBoxId::Dwell:
+    case kxtrxui::IfCalBoxId::Dwell:
         showDwellLabels(*w, model_.fields.value(F::R3SeqDivide),
                         static_cast<int>(model_.fields.value(F::R6DwellTime)), values_.crystalMHz);
         break;
-    case IfCalBoxId::Upper:
+    case kxtrxui::IfCalBoxId::Upper:
         w->Label13->setText(qs(kxr8857::toneLabel(values_.crystalMHz,
                                                   static_cast<int>(model_.fields.value(F::R6UpperTone)))));
         break;
-    case IfCalBoxId::Lower:
+    case kxtrxui::IfCalBoxId::Lower:
         w->Label14->setText(qs(kxr8857::toneLabel(values_.crystalMHz,
                                                   static_cast<int>(model_.fields.value(F::R6LowerTone)))));
         break;
@@ -217,7 +217,7 @@ void Kxr8857Roles::ifCalAutoCalculate()
 
 namespace {
 
-void showCalibration(Main& m, const kxr8857::CalibrationResult& r, bool smallFont = false)
+void showCalibration(kxtrxui::Main& m, const kxr8857::CalibrationResult& r, bool smallFont = false)
 {
     if (!r.caption)
         return;
@@ -304,7 +304,7 @@ void Kxr8857Roles::irCalUpdateRf()
         const kxr8857::IrRfPlan plan = kxr8857::planImageTone(
             {w->Check1->isChecked(), w->Combo1->currentIndex()}, values_.crystalMHz, values_.demodClockMHz,
             values_.rfMHz);
-        if (kxr8857::anyRefusal(plan.messages)) {
+        if (kxeval::anyRefusal(plan.messages)) {
             show(plan.messages);
             return;
         }

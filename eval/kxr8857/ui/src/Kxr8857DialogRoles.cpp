@@ -10,14 +10,14 @@
 #include "kx/forms/controls.h"
 #include "kx/forms/selector.h"
 #include "kxr8857/dialogs.h"
-#include "kxr8857ui/EvalForms.h"
+#include "kxtrxui/EvalForms.h"
 #include "kxr8857ui/Kxr8857Roles.h"
-#include "kxr8857ui/Main.h"
-#include "kxr8857ui/Pause.h"
-#include "kxr8857ui/frmClockOut.h"
+#include "kxtrxui/Main.h"
+#include "kxevalui/Pause.h"
+#include "kxevalui/frmClockOut.h"
 #include "kxr8857ui/frmPARamp.h"
-#include "kxr8857ui/frmPowerdown.h"
-#include "kxr8857ui/muxform.h"
+#include "kxevalui/frmPowerdown.h"
+#include "kxevalui/muxform.h"
 
 namespace kxr8857ui {
 
@@ -37,7 +37,7 @@ constexpr std::chrono::milliseconds kPaTestPause{2};
 
 void Kxr8857Roles::muxLoad()
 {
-    muxform& w = forms().mux();
+    kxeval::muxform& w = forms().mux();
     kx::forms::clearOptions(w.options);
     const std::uint32_t code = model_.fields.value(F::R0Muxout);
     if (code < w.lblmux.size())
@@ -46,7 +46,7 @@ void Kxr8857Roles::muxLoad()
 
 void Kxr8857Roles::updateMux()
 {
-    muxform& w = forms().mux();
+    kxeval::muxform& w = forms().mux();
     for (std::size_t code = 0; code < w.lblmux.size(); ++code) {
         if (!w.lblmux[code]->isChecked())
             continue;
@@ -60,7 +60,7 @@ void Kxr8857Roles::updateMux()
 
 void Kxr8857Roles::clockOutLoad()
 {
-    frmClockOut& w = forms().clockOut();
+    kxeval::frmClockOut& w = forms().clockOut();
     const kxr8857::ClockOutLoad view =
         kxr8857::clockOutOnLoad(values_.crystalMHz, model_.fields.value(F::R1ClkoutDivide));
     w.lblcrystalfreq->setText(qs(view.crystal));
@@ -74,7 +74,7 @@ void Kxr8857Roles::clockOutLoad()
 
 void Kxr8857Roles::updateClockout()
 {
-    frmClockOut& w = forms().clockOut();
+    kxeval::frmClockOut& w = forms().clockOut();
     const int p = w.SelClockoutDivide->value();
     if (p >= 0 && p < kxr8857::kClockOutPositions)
         setField(F::R1ClkoutDivide, p);
@@ -88,7 +88,7 @@ void Kxr8857Roles::updateClockout()
 
 void Kxr8857Roles::biasLoad()
 {
-    frmPowerdown& w = forms().bias();
+    kxeval::frmPowerdown& w = forms().bias();
     // Each slider's own handler runs first when its position changes; the
     // labels set here follow it.
     const auto adjust = static_cast<int>(model_.fields.value(F::R1VcoAdjust));
@@ -126,7 +126,7 @@ void Kxr8857Roles::vcoAdjustChanged(int v)
 void Kxr8857Roles::vcoBiasChanged(int v)
 {
     setField(F::R1VcoBias, v);
-    frmPowerdown& w = forms().bias();
+    kxeval::frmPowerdown& w = forms().bias();
     if (!w.lblVCObias)
         return;
     w.lblVCObias->setText(qs(kxr8857::vcoBiasCurrentLabel(v)));
@@ -164,13 +164,13 @@ void Kxr8857Roles::writeR2()
 void Kxr8857Roles::paRampLoad()
 {
     setField(F::R2PaRamp, 0);
-    forms().paRamp().cmbPARamp->setCurrentIndex(0);
+    familyForms().paRamp().cmbPARamp->setCurrentIndex(0);
     assembleRegisters();
 }
 
 void Kxr8857Roles::paRampChosen(int index) { listThenAssemble(F::R2PaRamp, index); }
 
-void Kxr8857Roles::paRampTest(kxr8857::PaTest test)
+void Kxr8857Roles::paRampTest(kxtrx::PaTest test)
 {
     for (const kxr8857::PaStep& step : kxr8857::paTestSteps(test)) {
         setField(F::R2PaEnable, step.enable);

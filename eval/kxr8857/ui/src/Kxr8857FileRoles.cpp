@@ -17,14 +17,14 @@
 #include "kxr8857/link_file.h"
 #include "kxr8857/receiver.h"
 #include "kxr8857/settings_file.h"
-#include "kxr8857ui/EvalForms.h"
-#include "kxr8857ui/Main.h"
-#include "kxr8857ui/frmAFC.h"
-#include "kxr8857ui/frmAGC.h"
+#include "kxtrxui/EvalForms.h"
+#include "kxtrxui/Main.h"
+#include "kxtrxui/frmAFC.h"
+#include "kxtrxui/frmAGC.h"
 #include "kxr8857ui/frmIFCal.h"
-#include "kxr8857ui/frmPowerdown.h"
-#include "kxr8857ui/frmSWD.h"
-#include "kxr8857ui/synthform.h"
+#include "kxevalui/frmPowerdown.h"
+#include "kxtrxui/frmSWD.h"
+#include "kxtrxui/synthform.h"
 
 namespace kxr8857ui {
 
@@ -35,7 +35,7 @@ namespace {
 // The dialog, loaded hidden when it is not (it stays loaded); nullptr when the
 // program provided a window of another type under that name.
 template <class W>
-W* dialog(EvalForms& forms, const char* name)
+W* dialog(kxtrxui::EvalForms& forms, const char* name)
 {
     return forms.windowAs<W>(QString::fromLatin1(name));
 }
@@ -44,8 +44,8 @@ W* dialog(EvalForms& forms, const char* name)
 
 void Kxr8857Roles::writeHostIni(const std::string& path, bool withMacDefaults)
 {
-    Main& m = forms().main();
-    synthform& s = forms().synth();  // loaded hidden when it is not open
+    kxtrxui::Main& m = forms().main();
+    kxtrxui::synthform& s = forms().synth();  // loaded hidden when it is not open
 
     // Everything that must convert is checked before anything changes.
     const kxr8857::LinkFileNumbersResult numbers = kxr8857::linkFileNumbers(
@@ -56,7 +56,7 @@ void Kxr8857Roles::writeHostIni(const std::string& path, bool withMacDefaults)
         return;
     }
 
-    const kxr8857::FieldSet savedFields = model_.fields;
+    const kxr8857::Kxr8857Fields savedFields = model_.fields;
     const kxr8857::SharedValues savedValues = values_;
     const kxr8857::RegisterDisplay savedDisplay = model_.display;
     const std::uint8_t savedSelector = model_.selector;
@@ -93,13 +93,13 @@ void Kxr8857Roles::writeHostIni(const std::string& path, bool withMacDefaults)
         in.captions[static_cast<std::size_t>(reg)] = model_.display.captions[static_cast<std::size_t>(reg)].text;
     // The host's link runs with SWD mode 2: the file's R12 has it, and the
     // field keeps it once the file is written.
-    kxr8857::FieldSet withSwd2 = model_.fields;
+    kxr8857::Kxr8857Fields withSwd2 = model_.fields;
     withSwd2.set(F::R12SwdMode, 2);
     in.captions[12] = kxr8857::captionText(withSwd2.word(12));
     in.paLevel = m.HScroll2->value();
     in.rawR = values_.rawR;
     in.numbers = *numbers.numbers;
-    const kxr8857::Messages failed = kxeval::writeProfileFile(path, kxr8857::linkFileWrites(in, withMacDefaults));
+    const kxeval::Messages failed = kxeval::writeProfileFile(path, kxr8857::linkFileWrites(in, withMacDefaults));
     if (!failed.empty()) {
         show(failed);
         return;
@@ -110,10 +110,10 @@ void Kxr8857Roles::writeHostIni(const std::string& path, bool withMacDefaults)
 
 void Kxr8857Roles::exportSettings(const std::string& path)
 {
-    Main& m = forms().main();
+    kxtrxui::Main& m = forms().main();
     // Dialogs that are not open are loaded hidden, and stay so.
-    synthform& s = forms().synth();
-    frmPowerdown& b = forms().bias();
+    kxtrxui::synthform& s = forms().synth();
+    kxeval::frmPowerdown& b = forms().bias();
     auto text = [](const QString& t) { return t.toStdString(); };
     kxr8857::SettingsExport v;
     v.path = path;
@@ -140,16 +140,16 @@ void Kxr8857Roles::exportSettings(const std::string& path)
     v.crystalBox = text(s.TxtCrystal1->text());
     v.icpIndex = m.cmbIcp->currentIndex();
     v.rawR = values_.rawR;
-    if (frmSWD* w = dialog<frmSWD>(forms(), "frmSWD"))
+    if (kxtrxui::frmSWD* w = dialog<kxtrxui::frmSWD>(forms(), "frmSWD"))
         v.sync = kxr8857::SyncSettings{w->cmbInterupt->currentIndex(), text(w->txtPreamble->text()),
                                        w->cmbPreamble->currentIndex(), text(w->txtErrors->text())};
-    if (frmAFC* w = dialog<frmAFC>(forms(), "frmAFC"))
+    if (kxtrxui::frmAFC* w = dialog<kxtrxui::frmAFC>(forms(), "frmAFC"))
         v.afc = kxr8857::AfcSettings{w->Toggle1->value(), w->cmbKi->currentIndex(), w->cmbKp->currentIndex(),
                                      text(w->txtAFCRange->text()), 0};
     if (frmIFCal* w = dialog<frmIFCal>(forms(), "frmIFCal"))
         v.ifFilter = kxr8857::IfFilterSettings{text(w->Text1->text()), text(w->Text2->text()),
                                                text(w->Text3->text())};
-    if (frmAGC* w = dialog<frmAGC>(forms(), "frmAGC"))
+    if (kxtrxui::frmAGC* w = dialog<kxtrxui::frmAGC>(forms(), "frmAGC"))
         v.agc = kxr8857::AgcSettings{w->Combo1->currentIndex(), text(w->Text1->text()), text(w->Text2->text()),
                                      w->Combo2->currentIndex(), w->Combo3->currentIndex()};
     const kxr8857::SettingsWrites w = kxr8857::settingsWrites(v);
@@ -162,8 +162,8 @@ void Kxr8857Roles::exportSettings(const std::string& path)
 
 void Kxr8857Roles::importSettings(const std::string& path)
 {
-    Main& m = forms().main();
-    const TransceiverConstants& c = constants();
+    kxtrxui::Main& m = forms().main();
+    const kxtrxui::TransceiverConstants& c = constants();
     kxr8857::SettingsReadOptions limits;
     limits.vcoItems = static_cast<int>(c.vcoItems.size());
     limits.icpItems = static_cast<int>(c.icpItems.size());
@@ -179,8 +179,8 @@ void Kxr8857Roles::importSettings(const std::string& path)
         return;
     }
     // Each control is set from code, so that its own handler runs.
-    synthform& s = forms().synth();
-    frmPowerdown& b = forms().bias();
+    kxtrxui::synthform& s = forms().synth();
+    kxeval::frmPowerdown& b = forms().bias();
     auto qs = [](const std::string& t) { return QString::fromStdString(t); };
     m.cmbVCO->setCurrentIndex(in.vcoIndex);
     s.lblVCOdiv2->setValue(in.divideBy2);
@@ -211,7 +211,7 @@ void Kxr8857Roles::importSettings(const std::string& path)
     b.cmbMixerLinearity->setCurrentIndex(in.mixerLinearity);
     m.cmbDemod->setCurrentIndex(in.demodIndex);
     if (in.sync) {
-        if (frmSWD* w = dialog<frmSWD>(forms(), "frmSWD")) {
+        if (kxtrxui::frmSWD* w = dialog<kxtrxui::frmSWD>(forms(), "frmSWD")) {
             w->cmbInterupt->setCurrentIndex(in.sync->detect);
             w->txtPreamble->setText(qs(in.sync->pattern));
             w->cmbPreamble->setCurrentIndex(in.sync->length);
@@ -222,7 +222,7 @@ void Kxr8857Roles::importSettings(const std::string& path)
             m.Command11->setText(qs(*caption));
     }
     if (in.afc) {
-        if (frmAFC* w = dialog<frmAFC>(forms(), "frmAFC")) {
+        if (kxtrxui::frmAFC* w = dialog<kxtrxui::frmAFC>(forms(), "frmAFC")) {
             w->Toggle1->setValue(in.afc->on);
             const bool on = w->Toggle1->value();
             setField(F::R10AfcEnable, on ? 1 : 0);
@@ -244,7 +244,7 @@ void Kxr8857Roles::importSettings(const std::string& path)
         }
     }
     if (in.agc) {
-        if (frmAGC* w = dialog<frmAGC>(forms(), "frmAGC")) {
+        if (kxtrxui::frmAGC* w = dialog<kxtrxui::frmAGC>(forms(), "frmAGC")) {
             w->Combo1->setCurrentIndex(in.agc->mode);
             w->Text1->setText(qs(in.agc->low));
             w->Text2->setText(qs(in.agc->high));

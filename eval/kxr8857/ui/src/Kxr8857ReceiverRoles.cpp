@@ -11,13 +11,13 @@
 #include "kx/conv.h"
 #include "kx/forms/toggle.h"
 #include "kxr8857/receiver.h"
-#include "kxr8857ui/EvalForms.h"
+#include "kxtrxui/EvalForms.h"
 #include "kxr8857ui/Kxr8857Roles.h"
-#include "kxr8857ui/Main.h"
-#include "kxr8857ui/frmAFC.h"
-#include "kxr8857ui/frmAGC.h"
-#include "kxr8857ui/frmDemod.h"
-#include "kxr8857ui/frmSWD.h"
+#include "kxtrxui/Main.h"
+#include "kxtrxui/frmAFC.h"
+#include "kxtrxui/frmAGC.h"
+#include "kxtrxui/frmDemod.h"
+#include "kxtrxui/frmSWD.h"
 
 namespace kxr8857ui {
 
@@ -31,12 +31,12 @@ std::string ss(const QString& s) { return s.toStdString(); }
 // The window, loaded on first touch; nullptr when the program provided one of
 // another type under that name.
 template <class W>
-W* dialog(EvalForms& forms, const char* name)
+W* dialog(kxtrxui::EvalForms& forms, const char* name)
 {
     return forms.windowAs<W>(QString::fromLatin1(name));
 }
 
-void showLabels(frmDemod& w, const kxr8857::CorrelatorLabels& l)
+void showLabels(kxtrxui::frmDemod& w, const kxr8857::CorrelatorLabels& l)
 {
     w.Label14->setText(qs(l.k));
     w.lblT4Frequency->setText(qs(l.bandwidth));
@@ -59,10 +59,10 @@ std::string_view Kxr8857Roles::discriminatorWarning() const { return kxr8857::kD
 
 void Kxr8857Roles::demodLoad()
 {
-    frmDemod* w = dialog<frmDemod>(forms(), "frmDemod");
+    kxtrxui::frmDemod* w = dialog<kxtrxui::frmDemod>(forms(), "frmDemod");
     if (!w)
         return;
-    Main& m = forms().main();
+    kxtrxui::Main& m = forms().main();
     selectFrom(w->cmbLockmode, model_.fields.value(F::R12LockMode));
     // Re-derives K from the deviation in correlator mode.
     if (values_.discriminatorMultiplier >= 1)
@@ -108,7 +108,7 @@ void applyBox(Kxr8857Roles& roles, const kxr8857::BoxResult& r)
         roles.assembleRegisters();
 }
 
-void applyStep(Kxr8857Roles& roles, frmDemod* w, const kxr8857::DemodStep& step)
+void applyStep(Kxr8857Roles& roles, kxtrxui::frmDemod* w, const kxr8857::DemodStep& step)
 {
     roles.show(step.messages);
     if (w && step.labels)
@@ -119,31 +119,31 @@ void applyStep(Kxr8857Roles& roles, frmDemod* w, const kxr8857::DemodStep& step)
 
 void Kxr8857Roles::demodDiscrimChosen(int index)
 {
-    applyStep(*this, dialog<frmDemod>(forms(), "frmDemod"),
+    applyStep(*this, dialog<kxtrxui::frmDemod>(forms(), "frmDemod"),
               kxr8857::discriminatorChosen(index, model_.fields, values_, discriminatorWarning()));
 }
 
 void Kxr8857Roles::demodKUp()
 {
-    applyStep(*this, dialog<frmDemod>(forms(), "frmDemod"), kxr8857::kUp(model_.fields, values_, discriminatorWarning()));
+    applyStep(*this, dialog<kxtrxui::frmDemod>(forms(), "frmDemod"), kxr8857::kUp(model_.fields, values_, discriminatorWarning()));
 }
 
 void Kxr8857Roles::demodKDown()
 {
-    applyStep(*this, dialog<frmDemod>(forms(), "frmDemod"),
+    applyStep(*this, dialog<kxtrxui::frmDemod>(forms(), "frmDemod"),
               kxr8857::kDown(model_.fields, values_, discriminatorWarning()));
 }
 
 void Kxr8857Roles::demodKReset()
 {
     datarateChange();
-    if (frmDemod* w = dialog<frmDemod>(forms(), "frmDemod"))
+    if (kxtrxui::frmDemod* w = dialog<kxtrxui::frmDemod>(forms(), "frmDemod"))
         showLabels(*w, kxr8857::correlatorLabels(values_.correlatorK, model_.fields, values_));
 }
 
 void Kxr8857Roles::demodBandwidthChanged()
 {
-    frmDemod* w = dialog<frmDemod>(forms(), "frmDemod");
+    kxtrxui::frmDemod* w = dialog<kxtrxui::frmDemod>(forms(), "frmDemod");
     if (!w)
         return;
     const kxr8857::PostDemodResult r = kxr8857::postDemodChange(ss(w->txtDemodBW->text()), model_.fields, values_);
@@ -165,7 +165,7 @@ void Kxr8857Roles::demodLockModeChosen(int index)
 
 void Kxr8857Roles::afcLoad()
 {
-    frmAFC* w = dialog<frmAFC>(forms(), "frmAFC");
+    kxtrxui::frmAFC* w = dialog<kxtrxui::frmAFC>(forms(), "frmAFC");
     if (!w)
         return;
     const std::uint32_t range = model_.fields.value(F::R10AfcRange);
@@ -193,7 +193,7 @@ void Kxr8857Roles::afcKpChosen(int index)
 
 void Kxr8857Roles::afcRangeChanged()
 {
-    frmAFC* w = dialog<frmAFC>(forms(), "frmAFC");
+    kxtrxui::frmAFC* w = dialog<kxtrxui::frmAFC>(forms(), "frmAFC");
     if (!w)
         return;
     const kxr8857::BoxResult r = kxr8857::afcRangeChange(ss(w->txtAFCRange->text()), model_.fields);
@@ -204,7 +204,7 @@ void Kxr8857Roles::afcRangeChanged()
 
 void Kxr8857Roles::afcScalingChanged()
 {
-    frmAFC* w = dialog<frmAFC>(forms(), "frmAFC");
+    kxtrxui::frmAFC* w = dialog<kxtrxui::frmAFC>(forms(), "frmAFC");
     if (!w)
         return;
     applyBox(*this, kxr8857::afcScalingChange(ss(w->txtAFCScaling->text()), model_.fields));
@@ -212,7 +212,7 @@ void Kxr8857Roles::afcScalingChanged()
 
 void Kxr8857Roles::afcReturn()
 {
-    frmAFC* w = dialog<frmAFC>(forms(), "frmAFC");
+    kxtrxui::frmAFC* w = dialog<kxtrxui::frmAFC>(forms(), "frmAFC");
     if (!w)
         return;
     const bool on = w->Toggle1->value();
@@ -224,7 +224,7 @@ void Kxr8857Roles::afcReturn()
 
 void Kxr8857Roles::agcLoad()
 {
-    frmAGC* w = dialog<frmAGC>(forms(), "frmAGC");
+    kxtrxui::frmAGC* w = dialog<kxtrxui::frmAGC>(forms(), "frmAGC");
     if (!w)
         return;
     const std::uint32_t mode = model_.fields.value(F::R9AgcMode);
@@ -241,7 +241,7 @@ void Kxr8857Roles::agcLoad()
 
 void Kxr8857Roles::agcModeChosen(int index)
 {
-    frmAGC* w = dialog<frmAGC>(forms(), "frmAGC");
+    kxtrxui::frmAGC* w = dialog<kxtrxui::frmAGC>(forms(), "frmAGC");
     if (index < 0 || index > 2)
         return;
     setField(F::R9AgcMode, index);
@@ -265,19 +265,19 @@ void Kxr8857Roles::agcFilterGainChosen(int index)
 
 void Kxr8857Roles::agcLowChanged()
 {
-    if (frmAGC* w = dialog<frmAGC>(forms(), "frmAGC"))
+    if (kxtrxui::frmAGC* w = dialog<kxtrxui::frmAGC>(forms(), "frmAGC"))
         applyBox(*this, kxr8857::agcLowChange(ss(w->Text1->text()), model_.fields));
 }
 
 void Kxr8857Roles::agcHighChanged()
 {
-    if (frmAGC* w = dialog<frmAGC>(forms(), "frmAGC"))
+    if (kxtrxui::frmAGC* w = dialog<kxtrxui::frmAGC>(forms(), "frmAGC"))
         applyBox(*this, kxr8857::agcHighChange(ss(w->Text2->text()), model_.fields));
 }
 
 void Kxr8857Roles::agcReturn()
 {
-    frmAGC* w = dialog<frmAGC>(forms(), "frmAGC");
+    kxtrxui::frmAGC* w = dialog<kxtrxui::frmAGC>(forms(), "frmAGC");
     if (!w)
         return;
     show(kxr8857::agcReturnWarnings(ss(w->Text1->text()), ss(w->Text2->text())));
@@ -289,7 +289,7 @@ void Kxr8857Roles::agcReturn()
 
 void Kxr8857Roles::swdLoad()
 {
-    frmSWD* w = dialog<frmSWD>(forms(), "frmSWD");
+    kxtrxui::frmSWD* w = dialog<kxtrxui::frmSWD>(forms(), "frmSWD");
     if (!w)
         return;
     selectFrom(w->cmbInterupt, model_.fields.value(F::R12SwdMode));
@@ -313,19 +313,19 @@ void Kxr8857Roles::swdLengthChosen(int index)
 
 void Kxr8857Roles::swdDplChanged()
 {
-    if (frmSWD* w = dialog<frmSWD>(forms(), "frmSWD"))
+    if (kxtrxui::frmSWD* w = dialog<kxtrxui::frmSWD>(forms(), "frmSWD"))
         show(kxr8857::dplChange(ss(w->txtDPL->text()), model_.fields).messages);
 }
 
 void Kxr8857Roles::swdErrorsChanged()
 {
-    if (frmSWD* w = dialog<frmSWD>(forms(), "frmSWD"))
+    if (kxtrxui::frmSWD* w = dialog<kxtrxui::frmSWD>(forms(), "frmSWD"))
         show(kxr8857::matchingErrorsChange(ss(w->txtErrors->text()), model_.fields).messages);
 }
 
 void Kxr8857Roles::swdPatternChanged()
 {
-    if (frmSWD* w = dialog<frmSWD>(forms(), "frmSWD"))
+    if (kxtrxui::frmSWD* w = dialog<kxtrxui::frmSWD>(forms(), "frmSWD"))
         show(kxr8857::syncPatternChange(ss(w->txtPreamble->text()), model_.fields).messages);
 }
 

@@ -12,11 +12,11 @@
 #include <QScrollBar>
 
 #include "kxr8857/datarate.h"
-#include "kxr8857ui/EvalForms.h"
-#include "kxr8857ui/Main.h"
-#include "kxr8857ui/Pause.h"
+#include "kxtrxui/EvalForms.h"
+#include "kxtrxui/Main.h"
+#include "kxevalui/Pause.h"
 #include "kxr8857ui/frmTestModes.h"
-#include "kxr8857ui/synthform.h"
+#include "kxtrxui/synthform.h"
 
 namespace kxr8857ui {
 
@@ -49,10 +49,18 @@ constexpr std::int64_t kDacGainStep = 2097152;  // 2^21
 
 Kxr8857Roles::Kxr8857Roles(const kxr8857::RegisterLayout& layout) : model_(layout) {}
 
-std::unique_ptr<Main> Kxr8857Roles::createPanel(EvalForms& forms)
+void Kxr8857Roles::attach(kxeval::EvalForms& forms)
 {
-    auto panel = std::make_unique<Main>(*this, forms);
+    kxtrxui::TransceiverProgram::attach(forms);
+    familyForms_ = dynamic_cast<Kxr8857Forms*>(&forms);
+}
+
+std::unique_ptr<kxtrxui::Main> Kxr8857Roles::createPanel(kxtrxui::EvalForms& forms)
+{
+    auto panel = std::make_unique<kxtrxui::Main>(*this, forms);
     panel->addKxr8857Controls();
+    if (auto* f = dynamic_cast<Kxr8857Forms*>(&forms))
+        QObject::connect(panel->Command5, &QPushButton::clicked, panel.get(), [f] { f->testModes().showModal(); });
     panel->addTestDataList();
     panel->addAfcAndIfCalButtons();
     return panel;
@@ -61,10 +69,10 @@ std::unique_ptr<Main> Kxr8857Roles::createPanel(EvalForms& forms)
 void Kxr8857Roles::setField(F field, std::int64_t value)
 {
     if (!model_.fields.set(field, value))
-        show({kxr8857::Message{kxr8857::MessageKind::Refusal,
+        show({kxeval::Message{kxeval::MessageKind::Refusal,
                                kxr8857::fieldRefusalText(
                                    model_.fields.layout().fields[static_cast<std::size_t>(field)], value),
-                               kxr8857::MessageIcon::Exclamation, std::nullopt, false}});
+                               kxeval::MessageIcon::Exclamation, std::nullopt, false}});
 }
 
 // ---------------------------------------------------------------- captions
@@ -73,13 +81,13 @@ void Kxr8857Roles::refreshCaption(int reg)
 {
     const kxr8857::Caption& cap = model_.display.captions[static_cast<std::size_t>(reg)];
     if (reg == 15) {
-        CaptionLabel* label = forms().testModes().Label2;
+        kx::forms::RegisterCaption* label = familyForms().testModes().Label2;
         label->setText(qs(cap.text));
         if (!cap.pending)
             label->setWritten();
         return;
     }
-    TransceiverProgram::refreshCaption(reg);
+    kxtrxui::TransceiverProgram::refreshCaption(reg);
 }
 
 void Kxr8857Roles::assembleRegisters()
@@ -114,7 +122,7 @@ kxr8857::SharedValues Kxr8857Roles::powerOnValues() const
 
 void Kxr8857Roles::initialiseBoard()
 {
-    Main& m = forms().main();
+    kxtrxui::Main& m = forms().main();
     model_.fields.resetToPowerOn();
     values_ = powerOnValues();
     if (constants().assembleAtPowerOn)
@@ -133,7 +141,7 @@ void Kxr8857Roles::initialiseBoard()
 
 void Kxr8857Roles::initialiseFrontPanel()
 {
-    Main& m = forms().main();
+    kxtrxui::Main& m = forms().main();
     values_.rfMHz = constants().powerOnRfMHz;
     values_.pfdMHz = 19.68;
     values_.crystalMHz = 19.68f;
@@ -167,7 +175,7 @@ void Kxr8857Roles::initialiseFrontPanel()
 
 void Kxr8857Roles::showFrequencies()
 {
-    Main& m = forms().main();
+    kxtrxui::Main& m = forms().main();
     const kxr8857::FrequencyLabels labels = kxr8857::showFrequencies(values_);
     m.lblvcofreq->setText(qs(labels.rf));
     m.lblpfd_freq->setText(qs(labels.pfd));
@@ -178,7 +186,7 @@ void Kxr8857Roles::showFrequencies()
 
 void Kxr8857Roles::synthLoad()
 {
-    synthform& s = forms().synth();
+    kxtrxui::synthform& s = forms().synth();
     const bool rx = model_.fields.value(F::R0Rx) != 0;
     s.lblHeading->setText(QStringLiteral("Receiver LO Frequency (MHz)"));
     s.lblHeading->setVisible(rx);
@@ -203,7 +211,7 @@ void Kxr8857Roles::synthLoad()
 
 void Kxr8857Roles::applySynthDisplay(const kxr8857::SynthDisplay& d)
 {
-    synthform& s = forms().synth();
+    kxtrxui::synthform& s = forms().synth();
     setIf(s.txtVCOout1, d.rfBox);
     setIf(s.txtpfd1, d.pfdBox);
     setIf(s.TxtCrystal1, d.crystalBox);
@@ -218,7 +226,7 @@ void Kxr8857Roles::applySynthDisplay(const kxr8857::SynthDisplay& d)
         s.lblVCOdiv2->setValue(*d.divideBy2Toggle);
     if (d.noteVisible)
         s.showNote(*d.noteVisible);
-    Main& m = forms().main();
+    kxtrxui::Main& m = forms().main();
     setIf(m.lblvcofreq, d.mainRf);
     setIf(m.lblpfd_freq, d.mainPfd);
     setIf(m.lblcrystal, d.mainCrystal);
@@ -230,7 +238,7 @@ bool Kxr8857Roles::synthOutcome(const kxr8857::SynthResult& r)
     show(r.messages);
     applySynthDisplay(r.display);
     if (r.refused && r.clearBox != kxr8857::SynthBox::None) {
-        synthform& s = forms().synth();
+        kxtrxui::synthform& s = forms().synth();
         QLineEdit* box = r.clearBox == kxr8857::SynthBox::Pfd       ? s.txtpfd1
                          : r.clearBox == kxr8857::SynthBox::Crystal ? s.TxtCrystal1
                                                                     : s.txtVCOout1;
@@ -242,7 +250,7 @@ bool Kxr8857Roles::synthOutcome(const kxr8857::SynthResult& r)
 
 void Kxr8857Roles::synthCalculate()
 {
-    synthform& s = forms().synth();
+    kxtrxui::synthform& s = forms().synth();
     const kxr8857::SynthEntries entries{ss(s.txtVCOout1->text()), ss(s.txtpfd1->text()),
                                         ss(s.TxtCrystal1->text())};
     if (synthOutcome(kxr8857::calculateSynth(entries, model_.fields, values_, synthRule())))
@@ -258,7 +266,7 @@ void Kxr8857Roles::synthReturn()
 
 void Kxr8857Roles::synthUpdateF(int direction)
 {
-    synthform& s = forms().synth();
+    kxtrxui::synthform& s = forms().synth();
     kxr8857::FracStepEntries entries;
     entries.boxes = {ss(s.txtVCOout1->text()), ss(s.txtpfd1->text()), ss(s.TxtCrystal1->text())};
     entries.lblN = ss(s.LblN->text());
@@ -272,7 +280,7 @@ void Kxr8857Roles::synthDivideBy2Toggled(bool on) { setField(F::R1RfDivideBy2, o
 
 namespace {
 
-kxr8857::ModulationEntries modulationEntries(Main& m)
+kxr8857::ModulationEntries modulationEntries(kxtrxui::Main& m)
 {
     kxr8857::ModulationEntries e;
     e.deviation = ss(m.TxtFSKdev->text());
@@ -282,7 +290,7 @@ kxr8857::ModulationEntries modulationEntries(Main& m)
     return e;
 }
 
-void showDataRate(Main& m, const kxr8857::DataRateResult& r)
+void showDataRate(kxtrxui::Main& m, const kxr8857::DataRateResult& r)
 {
     setIf(m.lblRxCLK, r.lblRxClk);
     setIf(m.lblDemodBW, r.lblDemodBw);
@@ -294,7 +302,7 @@ void Kxr8857Roles::fskDevChange() { applyDeviationBox(kxr8857::ModulationEntries
 
 void Kxr8857Roles::applyDeviationBox(std::size_t maxChars)
 {
-    Main& m = forms().main();
+    kxtrxui::Main& m = forms().main();
     kxr8857::ModulationEntries entries = modulationEntries(m);
     entries.deviationChars = maxChars;
     const kxr8857::DeviationResult r = kxr8857::deviationChange(entries, model_.fields, values_);
@@ -309,7 +317,7 @@ void Kxr8857Roles::applyDeviationBox(std::size_t maxChars)
 
 void Kxr8857Roles::datarateChange()
 {
-    Main& m = forms().main();
+    kxtrxui::Main& m = forms().main();
     const kxr8857::DataRateResult r =
         kxr8857::dataRateChange(modulationEntries(m), model_.fields, values_);
     show(r.messages);
@@ -319,9 +327,9 @@ void Kxr8857Roles::datarateChange()
         assembleRegisters();
 }
 
-ModulationView Kxr8857Roles::modulationView(int index) const
+kxtrxui::ModulationView Kxr8857Roles::modulationView(int index) const
 {
-    static const ModulationView views[] = {
+    static const kxtrxui::ModulationView views[] = {
         {"2FSK", "Data Rate", "kbps", "Desired Deviation", 1, false, false},
         {"Gaussian 2FSK", "Data Rate", "kbps", "Desired Deviation", 1, false, false},
         {"3FSK", "Symbol Rate", "kbps", "Desired Deviation", 2, false, true},
@@ -336,9 +344,9 @@ ModulationView Kxr8857Roles::modulationView(int index) const
 
 void Kxr8857Roles::modulationChosen(int index)
 {
-    Main& m = forms().main();
+    kxtrxui::Main& m = forms().main();
     if (index >= 0 && index < 8) {
-        const ModulationView v = modulationView(index);
+        const kxtrxui::ModulationView v = modulationView(index);
         setField(F::R2Modulation, index);
         m.FrFSK->setTitle(qs(v.frameCaption));
         m.Label23->setText(qs(v.rateLabel));
@@ -471,7 +479,7 @@ void Kxr8857Roles::paLevelChanged(int position)
 
 void Kxr8857Roles::testModesLoad()
 {
-    frmTestModes& t = forms().testModes();
+    frmTestModes& t = familyForms().testModes();
     t.Check1->setChecked(model_.fields.value(F::R15AnalogRssiTest) == 11);
     if (testDacOn_) {
         t.Check2->setChecked(true);
@@ -515,7 +523,7 @@ void Kxr8857Roles::testSlicerChosen(int index)
 
 void Kxr8857Roles::testDacChecked(bool on)
 {
-    frmTestModes& t = forms().testModes();
+    frmTestModes& t = familyForms().testModes();
     if (on) {
         testDacOn_ = true;
         const bool linear = model_.fields.value(F::R4Demodulator) == 0;
@@ -544,15 +552,15 @@ void Kxr8857Roles::testDacGainChanged(int gain)
 {
     model_.rawText = std::to_string(kDacGainStep * gain + kDacLinearBase);
     testDacGain_ = gain;
-    forms().testModes().Text1->setText(QString::number(gain));
+    familyForms().testModes().Text1->setText(QString::number(gain));
     select(kxr8857::kSelectRawText);
     writeRegister();
 }
 
 void Kxr8857Roles::testModesReturn()
 {
-    forms().unloadTestModes();
-    frmTestModes& t = forms().testModes();
+    familyForms().unloadTestModes();
+    frmTestModes& t = familyForms().testModes();
     const bool enabled = model_.fields.value(F::R15AnalogRssiTest) != 0 ||
                          model_.fields.value(F::R15SlicerSelect) != 0 || t.Check2->isChecked();
     forms().main().Command5->setText(enabled ? QStringLiteral("Enabled") : QStringLiteral("Disabled"));

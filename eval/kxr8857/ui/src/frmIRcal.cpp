@@ -10,21 +10,21 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include "kxr8857ui/EvalForms.h"
-#include "kxr8857ui/EvalProgram.h"
-#include "kxr8857ui/Main.h"
-#include "kxr8857ui/Widgets.h"
+#include "kxtrxui/EvalForms.h"
+#include "kxtrxui/TransceiverProgram.h"
+#include "kxtrxui/Main.h"
+#include "kxevalui/Widgets.h"
 
 namespace kxr8857ui {
 
-frmIRcal::frmIRcal(TransceiverProgram& program, EvalForms& forms)
+frmIRcal::frmIRcal(kxtrxui::TransceiverProgram& program, kxtrxui::EvalForms& forms)
     : kx::forms::Form(&forms.main()), program_(program)
 {
     setObjectName(QStringLiteral("frmIRcal"));
     setWindowTitle(QStringLiteral("IR Calibration"));
     auto* outer = new QVBoxLayout(this);
     auto box = [](QWidget* parent, const char* name, bool enabled = true) {
-        auto* b = named(new QLineEdit(QStringLiteral("Text1"), parent), name);
+        auto* b = kxeval::named(new QLineEdit(QStringLiteral("Text1"), parent), name);
         b->setEnabled(enabled);
         return b;
     };
@@ -32,15 +32,15 @@ frmIRcal::frmIRcal(TransceiverProgram& program, EvalForms& forms)
 
     auto* source = new QGroupBox(this);
     auto* sg = new QGridLayout(source);
-    cmbCalsrc = makeList(source, "cmbCalsrc", {"Internal", "External"});
+    cmbCalsrc = kxeval::makeList(source, "cmbCalsrc", {"Internal", "External"});
     // Mode is the R5 IR mode bit itself.
-    cmbMode = makeList(source, "cmbMode", {"0", "1"});
-    sclOversample = makeScroll(source, "sclOversample", Qt::Horizontal, 0, 10, 0);
-    Check1 = named(new QCheckBox(QStringLiteral("Override Calculated Demod Divide"), source), "Check1");
+    cmbMode = kxeval::makeList(source, "cmbMode", {"0", "1"});
+    sclOversample = kxeval::makeScroll(source, "sclOversample", Qt::Horizontal, 0, 10, 0);
+    Check1 = kxeval::named(new QCheckBox(QStringLiteral("Override Calculated Demod Divide"), source), "Check1");
     std::vector<std::string> dividers;
     for (int d = 1; d <= 15; ++d)
         dividers.push_back(std::to_string(d));
-    Combo1 = makeList(source, "Combo1", dividers);
+    Combo1 = kxeval::makeList(source, "Combo1", dividers);
     Text1 = box(source, "Text1", false);
     sg->addWidget(label("Cal Source", source), 0, 0);
     sg->addWidget(cmbCalsrc, 0, 1);
@@ -77,7 +77,7 @@ frmIRcal::frmIRcal(TransceiverProgram& program, EvalForms& forms)
     outer->addLayout(row);
 
     auto* rf = new QGridLayout;
-    Command1 = named(new QPushButton(QStringLiteral("Update RF"), this), "Command1");
+    Command1 = kxeval::named(new QPushButton(QStringLiteral("Update RF"), this), "Command1");
     Text2 = box(this, "Text2", false);
     Text3 = box(this, "Text3", false);
     rf->addWidget(Command1, 0, 0, 2, 1);
@@ -87,7 +87,7 @@ frmIRcal::frmIRcal(TransceiverProgram& program, EvalForms& forms)
     rf->addWidget(Text3, 1, 2);
     outer->addLayout(rf);
 
-    cmdStartCal = named(new QPushButton(QStringLiteral("Start Calibration"), this), "cmdStartCal");
+    cmdStartCal = kxeval::named(new QPushButton(QStringLiteral("Start Calibration"), this), "cmdStartCal");
     outer->addWidget(cmdStartCal);
 
     auto* best = new QGroupBox(QStringLiteral("BEST"), this);
@@ -118,16 +118,9 @@ frmIRcal::frmIRcal(TransceiverProgram& program, EvalForms& forms)
     results->addWidget(current);
     outer->addLayout(results);
 
-    TransceiverProgram& p = program_;
+    kxtrxui::TransceiverProgram& p = program_;
     connect(Command1, &QPushButton::clicked, this, [&p] { p.irCalUpdateRf(); });
     connect(cmdStartCal, &QPushButton::clicked, this, [&p] { p.irCalStart(); });
-}
-
-// The one procedure that shows the window; nothing in the program calls it.
-void Main::ShowIRcal()
-{
-    if (auto* w = forms_.windowAs<frmIRcal>(QStringLiteral("frmIRcal")))
-        w->showModal();
 }
 
 }  // namespace kxr8857ui

@@ -8,16 +8,16 @@
 #include <QVBoxLayout>
 
 #include "kxr8857/dialogs.h"
-#include "kxr8857ui/EvalForms.h"
-#include "kxr8857ui/EvalProgram.h"
-#include "kxr8857ui/Main.h"
-#include "kxr8857ui/Widgets.h"
+#include "kxtrxui/EvalForms.h"
+#include "kxtrxui/TransceiverProgram.h"
+#include "kxtrxui/Main.h"
+#include "kxevalui/Widgets.h"
 
 namespace kxr8857ui {
 
-using kxr8857::PaTest;
+using kxtrx::PaTest;
 
-frmPARamp::frmPARamp(TransceiverProgram& program, EvalForms& forms)
+frmPARamp::frmPARamp(kxtrxui::TransceiverProgram& program, kxtrxui::EvalForms& forms)
     : kx::forms::Form(&forms.main()), program_(program)
 {
     setObjectName(QStringLiteral("frmPARamp"));
@@ -26,17 +26,17 @@ frmPARamp::frmPARamp(TransceiverProgram& program, EvalForms& forms)
 
     auto* settings = new QGroupBox(QStringLiteral("Settings"), this);
     auto* sg = new QGridLayout(settings);
-    cmbPARamp = makeList(settings, "cmbPARamp", kxr8857::paRampItems());
+    cmbPARamp = kxeval::makeList(settings, "cmbPARamp", kxr8857::paRampItems());
     sg->addWidget(new QLabel(QStringLiteral("PA Ramp"), settings), 0, 0);
     sg->addWidget(cmbPARamp, 0, 1);
     outer->addWidget(settings);
 
     auto* testing = new QGroupBox(QStringLiteral("Testing"), this);
     auto* tg = new QGridLayout(testing);
-    cmdRampUp = named(new QPushButton(QStringLiteral("PA On"), testing), "cmdRampUp");
-    cmdRampDown = named(new QPushButton(QStringLiteral("PA Off"), testing), "cmdRampDown");
-    cmdPAMulti1 = named(new QPushButton(QStringLiteral("PA On then Off"), testing), "cmdPAMulti1");
-    cmdPAMulti2 = named(new QPushButton(QStringLiteral("PA On/Off 5 times"), testing), "cmdPAMulti2");
+    cmdRampUp = kxeval::named(new QPushButton(QStringLiteral("PA On"), testing), "cmdRampUp");
+    cmdRampDown = kxeval::named(new QPushButton(QStringLiteral("PA Off"), testing), "cmdRampDown");
+    cmdPAMulti1 = kxeval::named(new QPushButton(QStringLiteral("PA On then Off"), testing), "cmdPAMulti1");
+    cmdPAMulti2 = kxeval::named(new QPushButton(QStringLiteral("PA On/Off 5 times"), testing), "cmdPAMulti2");
     tg->addWidget(cmdRampUp, 0, 0);
     tg->addWidget(cmdRampDown, 0, 1);
     tg->addWidget(cmdPAMulti1, 1, 0);
@@ -48,17 +48,17 @@ frmPARamp::frmPARamp(TransceiverProgram& program, EvalForms& forms)
                             this);
     note->setWordWrap(true);
     outer->addWidget(note);
-    Command2 = named(new QPushButton(QStringLiteral("Return to Front Panel"), this), "Command2");
+    Command2 = kxeval::named(new QPushButton(QStringLiteral("Return to Front Panel"), this), "Command2");
     setCancelButton(Command2);
     Command2->setDefault(true);
     outer->addWidget(Command2);
 
-    TransceiverProgram& p = program_;
-    onChosen(cmbPARamp, [&p](int i) { p.paRampChosen(i); });
-    connect(cmdRampUp, &QPushButton::clicked, this, [&p] { p.paRampTest(PaTest::On); });
-    connect(cmdRampDown, &QPushButton::clicked, this, [&p] { p.paRampTest(PaTest::Off); });
-    connect(cmdPAMulti1, &QPushButton::clicked, this, [&p] { p.paRampTest(PaTest::OnThenOff); });
-    connect(cmdPAMulti2, &QPushButton::clicked, this, [&p] { p.paRampTest(PaTest::OnOffFiveTimes); });
+    kxtrxui::TransceiverProgram& p = program_;
+    kxeval::onChosen(cmbPARamp, [&p](int i) { p.paRampChosen(i); });
+    connect(cmdRampUp, &QPushButton::clicked, this, [&p] { p.paRampTest(kxtrx::PaTest::On); });
+    connect(cmdRampDown, &QPushButton::clicked, this, [&p] { p.paRampTest(kxtrx::PaTest::Off); });
+    connect(cmdPAMulti1, &QPushButton::clicked, this, [&p] { p.paRampTest(kxtrx::PaTest::OnThenOff); });
+    connect(cmdPAMulti2, &QPushButton::clicked, this, [&p] { p.paRampTest(kxtrx::PaTest::OnOffFiveTimes); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
 }
 

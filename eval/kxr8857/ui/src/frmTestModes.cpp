@@ -11,14 +11,14 @@
 #include <QVBoxLayout>
 
 #include "kx/forms/controls.h"
-#include "kxr8857ui/EvalForms.h"
-#include "kxr8857ui/Main.h"
-#include "kxr8857ui/EvalProgram.h"
-#include "kxr8857ui/Widgets.h"
+#include "kxtrxui/EvalForms.h"
+#include "kxtrxui/Main.h"
+#include "kxtrxui/TransceiverProgram.h"
+#include "kxevalui/Widgets.h"
 
 namespace kxr8857ui {
 
-frmTestModes::frmTestModes(TransceiverProgram& program, EvalForms& forms)
+frmTestModes::frmTestModes(kxtrxui::TransceiverProgram& program, kxtrxui::EvalForms& forms)
     : kx::forms::Form(&forms.main()), program_(program), forms_(forms)
 {
     setObjectName(QStringLiteral("frmTestModes"));
@@ -28,15 +28,15 @@ frmTestModes::frmTestModes(TransceiverProgram& program, EvalForms& forms)
     outer->addWidget(box);
     auto* g = new QGridLayout(box);
 
-    Check1 = named(new QCheckBox(QStringLiteral("Analog RSSI on Test_A (pin 23)"), box), "Check1");
-    cmbTestList = makeList(box, "cmbTestList", program_.constants().slicerItems);
-    Check2 = named(new QCheckBox(QStringLiteral("Enable Test DAC O/P on SWD (pin 36)"), box), "Check2");
-    VScroll1 = makeScroll(box, "VScroll1", Qt::Vertical, 0, 15, 0);
-    Label4 = named(new QLabel(QStringLiteral("Test DAC Gain"), box), "Label4");
-    Text1 = named(new QLineEdit(QStringLiteral("0"), box), "Text1");
+    Check1 = kxeval::named(new QCheckBox(QStringLiteral("Analog RSSI on Test_A (pin 23)"), box), "Check1");
+    cmbTestList = kxeval::makeList(box, "cmbTestList", program_.constants().slicerItems);
+    Check2 = kxeval::named(new QCheckBox(QStringLiteral("Enable Test DAC O/P on SWD (pin 36)"), box), "Check2");
+    VScroll1 = kxeval::makeScroll(box, "VScroll1", Qt::Vertical, 0, 15, 0);
+    Label4 = kxeval::named(new QLabel(QStringLiteral("Test DAC Gain"), box), "Label4");
+    Text1 = kxeval::named(new QLineEdit(QStringLiteral("0"), box), "Text1");
     Text1->setReadOnly(true);
-    Label2 = makeCaption(box, "Label2");
-    Command2 = named(new QPushButton(QStringLiteral("Return to Front Panel"), this), "Command2");
+    Label2 = kxeval::makeCaption(box, "Label2");
+    Command2 = kxeval::named(new QPushButton(QStringLiteral("Return to Front Panel"), this), "Command2");
     setCancelButton(Command2);
     // Closed by its close box it behaves as Return: the window reloads hidden,
     // since it carries register 15's caption.
@@ -58,9 +58,9 @@ frmTestModes::frmTestModes(TransceiverProgram& program, EvalForms& forms)
     VScroll1->hide();
 
     kx::forms::onChange(Check1, [this] { program_.testRssiChecked(Check1->isChecked()); });
-    onChosen(cmbTestList, [this](int i) { program_.testSlicerChosen(i); });
+    kxeval::onChosen(cmbTestList, [this](int i) { program_.testSlicerChosen(i); });
     kx::forms::onChange(Check2, [this] { program_.testDacChecked(Check2->isChecked()); });
-    onReleasedValue(VScroll1, [this](int v) { program_.testDacGainChanged(v); });
+    kxeval::onReleasedValue(VScroll1, [this](int v) { program_.testDacGainChanged(v); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
 }
 

@@ -17,20 +17,21 @@
 #include "kx/forms/screenshot.h"
 #include "kxevalui/harness.h"
 #include "kxr8857/readback.h"
-#include "kxr8857ui/EvalForms.h"
-#include "kxr8857ui/Main.h"
+#include "kxtrxui/EvalForms.h"
+#include "kxtrxui/Main.h"
 #include "kxr8857ui/frmIFCal.h"
-#include "kxr8857ui/frmReadback.h"
-#include "kxr8857ui/infoforms.h"
-#include "kxr8857ui/synthform.h"
-#include "settings_round_trip.h"
-#include "transceiver_board.h"
+#include "kxtrxui/frmReadback.h"
+#include "kxevalui/aboutform.h"
+#include "kxevalui/infoforms.h"
+#include "kxtrxui/synthform.h"
+#include "kxr8857testing/settings_round_trip.h"
+#include "kxr8857testing/transceiver_board.h"
 
 namespace {
 
 using kxr8857::F;
 using kxr8857ui::frmIFCal;
-using kxr8857ui::frmReadback;
+using kxtrxui::frmReadback;
 using Program = kxeval::testing::Harness<kxr8857napp::Kxr8857nProgram>;
 
 using kxtest::captionWord;
@@ -60,7 +61,7 @@ protected:
     void calculate(Program& p, const char* rf, const char* pfd, const char* crystal)
     {
         p.main().crystalmenu->trigger();
-        kxr8857ui::synthform& s = p.forms.synth();
+        kxtrxui::synthform& s = p.forms.synth();
         s.txtVCOout1->setText(QString::fromLatin1(rf));
         s.txtpfd1->setText(QString::fromLatin1(pfd));
         s.TxtCrystal1->setText(QString::fromLatin1(crystal));
@@ -73,7 +74,7 @@ protected:
 TEST_F(NProgram, StartsWithItsOwnTextsAndDefaults)
 {
     Program p({}, board_.get());
-    kxr8857ui::Main& m = p.main();
+    kxtrxui::Main& m = p.main();
     EXPECT_EQ(m.windowTitle(), "KXR8857-N Evaluation Software");
     EXPECT_EQ(m.device->text(), "KXR8857-N");
     EXPECT_EQ(p.program.constants().deviceName, "KXR8857") << "settings files keep the plain chip name";
@@ -97,12 +98,12 @@ TEST_F(NProgram, StartsWithItsOwnTextsAndDefaults)
     kx::forms::screenshotIfRequested(m, QStringLiteral("kxr8857n-Main"));
 
     m.mnuRev->trigger();
-    auto* about = p.forms.windowAs<kxr8857ui::aboutform>(QStringLiteral("aboutform"));
+    auto* about = p.forms.windowAs<kxeval::aboutform>(QStringLiteral("aboutform"));
     ASSERT_NE(about, nullptr);
     EXPECT_EQ(about->lblRevision->text(), "REV 1.1 Release, June 2010");
     EXPECT_TRUE(about->lblDescription->text().contains("KXR8857-N"));
     m.mnuRevHistory->trigger();
-    auto* rev = p.forms.windowAs<kxr8857ui::revform>(QStringLiteral("revform"));
+    auto* rev = p.forms.windowAs<kxeval::revform>(QStringLiteral("revform"));
     ASSERT_NE(rev, nullptr);
     ASSERT_EQ(rev->lines.size(), 2u);
     EXPECT_EQ(rev->lines[0]->text(), "Rev 1.0       January  '08          Silicon Rev 1");

@@ -35,19 +35,10 @@ const kxr8857::SynthRule& synthRule()
     return r;
 }
 
-kxr8857::FineCalRule fineCalRule()
-{
-    kxr8857::FineCalRule rule;
-    rule.lowerToneGuard = false;
-    rule.everyBadBox = true;
-    rule.textMessage = true;
-    return rule;
-}
-
-kxr8857::CalibrationResult fineCalibration(const kxr8857::IfCalBoxes& boxes, kxr8857::FieldSet& fields,
+kxr8857::CalibrationResult fineCalibration(const kxr8857::IfCalBoxes& boxes, kxr8857::Kxr8857Fields& fields,
                                            const kxr8857::CalibrationPorts& ports)
 {
-    return kxr8857::fineCalibration(boxes, fields, ports, fineCalRule());
+    return kxr8857::fineCalibration(boxes, fields, ports, kxr8857::variantFineCalRule());
 }
 
 }  // namespace kxr8857n

@@ -9,13 +9,13 @@
 namespace {
 
 using kxr8857::F;
-using kxr8857::FieldSet;
+using kxr8857::Kxr8857Fields;
 
 struct Tones {
     std::uint32_t upper, lower, dwell;
     bool operator==(const Tones&) const = default;
 };
-Tones tonesOf(const FieldSet& f)
+Tones tonesOf(const Kxr8857Fields& f)
 {
     return {f.value(F::R6UpperTone), f.value(F::R6LowerTone), f.value(F::R6DwellTime)};
 }
@@ -35,7 +35,7 @@ TEST(ToneRule, FollowsTheListIndexAndTheCrystal)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.crystal << " MHz, index " << c.index);
-        FieldSet f(kxr8857n::layout());
+        Kxr8857Fields f(kxr8857n::layout());
         f.set(F::R6DwellTime, 5);
         const auto r = kxr8857::applyIfbwToneRule(kxr8857n::toneTable(), c.index, c.crystal, f);
         EXPECT_TRUE(r.applied);
@@ -48,7 +48,7 @@ TEST(ToneRule, FollowsTheListIndexAndTheCrystal)
 // field (13) and the register 6 tone divides and dwell.
 TEST(NModel, PowerOnWords)
 {
-    const FieldSet f(kxr8857n::layout());
+    const Kxr8857Fields f(kxr8857n::layout());
     const std::uint32_t words[16] = {
         0x09616A30u, 0x00535001u, 0x00A5D082u,
         0x371480A3u,  // R3: top field 13
@@ -64,7 +64,7 @@ TEST(NModel, PowerOnWords)
 
 TEST(ToneRule, PowerOnValuesAreTheRulesAtThePowerOnCrystal)
 {
-    FieldSet f(kxr8857n::layout());
+    Kxr8857Fields f(kxr8857n::layout());
     EXPECT_EQ(f.word(6), 0xA0A6FC6u);
     EXPECT_EQ(f.word(3) >> 26, 13u);
     kxr8857::applyIfbwToneRule(kxr8857n::toneTable(), 2, 19.68f, f);
@@ -74,7 +74,7 @@ TEST(ToneRule, PowerOnValuesAreTheRulesAtThePowerOnCrystal)
 TEST(ToneRule, AnIndexWithoutARowChangesNothing)
 {
     for (int index : {-1, 3, 99}) {
-        FieldSet f(kxr8857n::layout());
+        Kxr8857Fields f(kxr8857n::layout());
         f.set(F::R6DwellTime, 5);
         const auto r = kxr8857::applyIfbwToneRule(kxr8857n::toneTable(), index, 19.68f, f);
         EXPECT_FALSE(r.applied);
@@ -88,23 +88,23 @@ TEST(ToneRule, AnIndexWithoutARowChangesNothing)
 TEST(ToneRule, ADivideBeyondItsFieldIsRefusedWhole)
 {
     for (int index : {0, 2}) {
-        FieldSet f(kxr8857n::layout());
+        Kxr8857Fields f(kxr8857n::layout());
         f.set(F::R6DwellTime, 5);
         const std::uint32_t before = f.word(6);
         const auto r = kxr8857::applyIfbwToneRule(kxr8857n::toneTable(), index, 39.95f, f);
         EXPECT_FALSE(r.applied);
         ASSERT_EQ(r.messages.size(), 1u);
-        EXPECT_EQ(r.messages[0].kind, kxr8857::MessageKind::Refusal);
+        EXPECT_EQ(r.messages[0].kind, kxeval::MessageKind::Refusal);
         EXPECT_NE(r.messages[0].text.find("The value 256 does not fit"), std::string::npos) << r.messages[0].text;
         EXPECT_EQ(f.word(6), before);
     }
-    FieldSet f(kxr8857n::layout());
+    Kxr8857Fields f(kxr8857n::layout());
     EXPECT_TRUE(kxr8857::applyIfbwToneRule(kxr8857n::toneTable(), 1, 39.95f, f).applied) << "158.8 still fits";
 }
 
 TEST(SynthRule, CalculateLeavesTonesAndAfcScalingAlone)
 {
-    FieldSet f(kxr8857n::layout());
+    Kxr8857Fields f(kxr8857n::layout());
     f.set(F::R10AfcScaling, 300);
     kxr8857::SharedValues v;
     const auto r = kxr8857::calculateSynth({"869.5", "10", "10"}, f, v, kxr8857n::synthRule());
@@ -113,7 +113,7 @@ TEST(SynthRule, CalculateLeavesTonesAndAfcScalingAlone)
     EXPECT_EQ(tonesOf(f), (Tones{83, 126, 80}));
     EXPECT_EQ(f.value(F::R10AfcScaling), 300u);
     // The KXR8857 rule sets both from the same entries.
-    FieldSet k(kxr8857n::layout());
+    Kxr8857Fields k(kxr8857n::layout());
     kxr8857::SharedValues kv;
     kxr8857::calculateSynth({"869.5", "10", "10"}, k, kv);
     EXPECT_EQ(k.value(F::R6UpperTone), 38u);
@@ -123,7 +123,7 @@ TEST(SynthRule, CalculateLeavesTonesAndAfcScalingAlone)
 
 TEST(SynthRule, KeepsTheKxr8857BandsAndMessages)
 {
-    FieldSet f(kxr8857n::layout());
+    Kxr8857Fields f(kxr8857n::layout());
     kxr8857::SharedValues v;
     auto r = kxr8857::calculateSynth({"600", "19.68", "19.68"}, f, v, kxr8857n::synthRule());
     ASSERT_FALSE(r.messages.empty());
@@ -151,7 +151,7 @@ protected:
         p.setRawText = [](const std::string&) {};
         return p;
     }
-    FieldSet f{kxr8857n::layout()};
+    Kxr8857Fields f{kxr8857n::layout()};
     std::vector<int> writes;
     std::vector<std::uint32_t> words;
     int assembled = 0;

@@ -28,25 +28,26 @@
 #include "kxevalui/frmClockOut.h"
 #include "kxevalui/harness.h"
 #include "kxr8857/readback.h"
-#include "kxr8857ui/EvalForms.h"
-#include "kxr8857ui/Main.h"
-#include "kxr8857ui/frmDemod.h"
+#include "kxtrxui/EvalForms.h"
+#include "kxtrxui/Main.h"
+#include "kxtrxui/frmDemod.h"
 #include "kxr8857ui/frmIFCal.h"
-#include "kxr8857ui/frmPowerdown.h"
-#include "kxr8857ui/frmReadback.h"
+#include "kxevalui/frmPowerdown.h"
+#include "kxtrxui/frmReadback.h"
 #include "kxr8857ui/frmTestModes.h"
-#include "kxr8857ui/infoforms.h"
-#include "kxr8857ui/synthform.h"
-#include "settings_round_trip.h"
-#include "transceiver_board.h"
+#include "kxevalui/aboutform.h"
+#include "kxevalui/infoforms.h"
+#include "kxtrxui/synthform.h"
+#include "kxr8857testing/settings_round_trip.h"
+#include "kxr8857testing/transceiver_board.h"
 
 namespace {
 
 using kxr8857::F;
-using kxr8857ui::frmDemod;
+using kxtrxui::frmDemod;
 using kxr8857ui::frmIFCal;
-using kxr8857ui::frmReadback;
-using kxr8857ui::synthform;
+using kxtrxui::frmReadback;
+using kxtrxui::synthform;
 using kxr8857vapp::PllDiagram;
 using Program = kxeval::testing::Harness<kxr8857vapp::Kxr8857vProgram>;
 
@@ -100,7 +101,7 @@ protected:
 TEST_F(VProgram, StartsWithItsOwnTextsAndPowerOnWords)
 {
     Program p({}, board_.get());
-    kxr8857ui::Main& m = p.main();
+    kxtrxui::Main& m = p.main();
     EXPECT_EQ(m.windowTitle(), "KXR8857-V  Evaluation Software");
     EXPECT_EQ(m.device->text(), "KXR8857-V");
     EXPECT_EQ(m.cmbVCO->currentText(), "External VCO");
@@ -129,11 +130,11 @@ TEST_F(VProgram, StartsWithItsOwnTextsAndPowerOnWords)
     kx::forms::screenshotIfRequested(m, QStringLiteral("kxr8857v-Main"));
 
     m.mnuRev->trigger();
-    auto* about = p.forms.windowAs<kxr8857ui::aboutform>(QStringLiteral("aboutform"));
+    auto* about = p.forms.windowAs<kxeval::aboutform>(QStringLiteral("aboutform"));
     ASSERT_NE(about, nullptr);
     EXPECT_EQ(about->lblRevision->text(), "REV 1.1, August 2009");
     m.mnuRevHistory->trigger();
-    auto* rev = p.forms.windowAs<kxr8857ui::revform>(QStringLiteral("revform"));
+    auto* rev = p.forms.windowAs<kxeval::revform>(QStringLiteral("revform"));
     ASSERT_NE(rev, nullptr);
     ASSERT_EQ(rev->lines.size(), 2u);
     EXPECT_EQ(rev->lines[1]->text(), "Rev 1.1       Aug '10                 Vista compatability Update");
@@ -268,7 +269,7 @@ TEST_F(VProgram, SynthesizerRangesAndMessages)
     // From about 39.91 MHz the lower tone divide would be 256: refused whole.
     s.lblVCOdiv2->setValue(false);
     p.messages.clear();
-    const kxr8857::FieldSet before = p.program.model().fields;
+    const kxr8857::Kxr8857Fields before = p.program.model().fields;
     enter(s, "868", "39.95", "39.95");
     ASSERT_GE(p.messages.count(), 1u);
     EXPECT_TRUE(p.messages.last().text.contains("not changed"));
@@ -290,7 +291,7 @@ TEST_F(VProgram, FrontPanelControlsOfItsOwn)
 {
     Program p({}, board_.get());
     connect(p);
-    kxr8857ui::Main& m = p.main();
+    kxtrxui::Main& m = p.main();
     // IF bandwidth: register 4's field and register 6's tones, nothing written.
     struct Case {
         int index;
@@ -322,7 +323,7 @@ TEST_F(VProgram, PickingABoardEntryClosesTheLink)
 {
     Program p({}, board_.get());
     connect(p);
-    kxr8857ui::Main& m = p.main();
+    kxtrxui::Main& m = p.main();
     for (int entry : {1, 0}) {
         SCOPED_TRACE(entry);
         m.ConnectUSB->click();
@@ -410,7 +411,7 @@ TEST_F(VProgram, ClockOutAndBiasWindows)
     EXPECT_EQ(p.forms.clockOut().lblclkoutfrequency->text(), "1.97MHz");
 
     p.main().cmdAdvanced->click();
-    kxr8857ui::frmPowerdown& b = p.forms.bias();
+    kxeval::frmPowerdown& b = p.forms.bias();
     EXPECT_EQ(b.windowTitle(), "Bias Settings");
     EXPECT_EQ(b.HScrVCOAdjust, nullptr);
     EXPECT_EQ(b.HScrVCObias, nullptr);
@@ -421,7 +422,7 @@ TEST_F(VProgram, CoarseCalibrationTestDacAndReadback)
 {
     Program p({}, board_.get());
     connect(p);
-    kxr8857ui::Main& m = p.main();
+    kxtrxui::Main& m = p.main();
     m.Command10->click();
     frmIFCal& w = window<frmIFCal>(p, "frmIFCal");
     EXPECT_EQ(w.Command4, nullptr) << "no Auto Calculate";
@@ -556,7 +557,7 @@ TEST_F(VSettings, ASavedFileOpensHereAndOnlyHere)
 // and a file holds the bar's).
 void otherwiseEverywhere(Program& p)
 {
-    kxr8857ui::Main& m = p.main();
+    kxtrxui::Main& m = p.main();
     m.optTx->setChecked(true);
     m.cmbModulation->setCurrentIndex(1);
     m.txtDatarate->setText(QStringLiteral("2.4"));
@@ -570,7 +571,7 @@ void otherwiseEverywhere(Program& p)
     s.txtVCOout1->setText(QStringLiteral("915"));
     s.CmdCalculate->click();
     s.Command1->click();
-    kxr8857ui::frmPowerdown& b = p.forms.bias();
+    kxeval::frmPowerdown& b = p.forms.bias();
     b.HScrPABias->setValue(7);
     b.cmbMixerLinearity->setCurrentIndex(1);
     emit b.cmbMixerLinearity->activated(1);
@@ -706,7 +707,7 @@ TEST_F(VSettings, OtherChipsFilesChangeNothing)
         SCOPED_TRACE(file);
         Program p({}, board_.get());
         p.main().cmbIFBW->setCurrentIndex(0);
-        const kxr8857::FieldSet before = p.program.model().fields;
+        const kxr8857::Kxr8857Fields before = p.program.model().fields;
         pickFile(p, file);
         p.messages.clear();
         p.main().mnuOpen->trigger();

@@ -12,18 +12,18 @@
 namespace {
 
 using kxr8857::F;
-using kxr8857::FieldSet;
+using kxr8857::Kxr8857Fields;
 
 struct Tones {
     std::uint32_t upper, lower, dwell;
     bool operator==(const Tones&) const = default;
 };
-Tones tonesOf(const FieldSet& f)
+Tones tonesOf(const Kxr8857Fields& f)
 {
     return {f.value(F::R6UpperTone), f.value(F::R6LowerTone), f.value(F::R6DwellTime)};
 }
 
-std::vector<std::string> texts(const kxr8857::Messages& m)
+std::vector<std::string> texts(const kxeval::Messages& m)
 {
     std::vector<std::string> out;
     for (const auto& x : m)
@@ -33,9 +33,9 @@ std::vector<std::string> texts(const kxr8857::Messages& m)
 
 TEST(KxR8857vModel, PowerOnWords)
 {
-    FieldSet f(kxr8857v::layout());
+    Kxr8857Fields f(kxr8857v::layout());
     // The same register 3 fields as the KXR8857's, plus 0x5C000000 in the top field.
-    EXPECT_EQ(f.word(3), FieldSet(kxr8857::kxr8857Layout()).word(3) + 0x5C000000u);
+    EXPECT_EQ(f.word(3), Kxr8857Fields(kxr8857::kxr8857Layout()).word(3) + 0x5C000000u);
     EXPECT_EQ(f.word(3) >> 26, 33u);
     EXPECT_EQ(f.value(F::R10Ki), 9u);
     // Every register's word from the field table's power-on values.
@@ -73,12 +73,12 @@ TEST(KxR8857vToneRule, ItsOwnTableKeepsTheDwell)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.crystal << " MHz, index " << c.index);
-        FieldSet f(kxr8857v::layout());
+        Kxr8857Fields f(kxr8857v::layout());
         f.set(F::R6DwellTime, 5);
         const auto r = kxr8857::applyIfbwToneRule(kxr8857v::toneTable(), c.index, c.crystal, f);
         EXPECT_TRUE(r.applied);
         EXPECT_EQ(tonesOf(f), c.v);
-        FieldSet n(kxr8857n::layout());
+        Kxr8857Fields n(kxr8857n::layout());
         kxr8857::applyIfbwToneRule(kxr8857n::toneTable(), c.index, c.crystal, n);
         EXPECT_EQ(n.value(F::R6UpperTone), c.nUpper);
     }
@@ -88,12 +88,12 @@ TEST(KxR8857vToneRule, ALowerDivideOf256IsRefusedWhole)
 {
     // 39910 / 156.2 = 255.5: rounds to 256, which would spill into the upper divide.
     for (int index : {0, 2}) {
-        FieldSet f(kxr8857v::layout());
+        Kxr8857Fields f(kxr8857v::layout());
         const std::uint32_t r6 = f.word(6);
         const auto r = kxr8857::applyIfbwToneRule(kxr8857v::toneTable(), index, 39.91f, f);
         EXPECT_FALSE(r.applied);
         ASSERT_EQ(r.messages.size(), 1u);
-        EXPECT_EQ(r.messages[0].kind, kxr8857::MessageKind::Refusal);
+        EXPECT_EQ(r.messages[0].kind, kxeval::MessageKind::Refusal);
         EXPECT_EQ(f.word(6), r6);
     }
 }
@@ -119,7 +119,7 @@ protected:
         e.lblF = std::to_string(values.rawFrac);
         return kxr8857::stepFrac(up, e, fields, values, kxr8857v::synthRule());
     }
-    FieldSet fields{kxr8857v::layout()};
+    Kxr8857Fields fields{kxr8857v::layout()};
     kxr8857::SharedValues values;
 };
 
@@ -208,11 +208,11 @@ TEST_F(VSynth, CalculateSetsTheTonesByTheBandwidthFieldThenTheAfcScaling)
 TEST_F(VSynth, ALowerToneOf256RefusesTheWholeCalculation)
 {
     fields.set(F::R4IfBandwidth, 2);
-    const FieldSet before = fields;
+    const Kxr8857Fields before = fields;
     const kxr8857::SharedValues valuesBefore = values;
     const auto r = calc("868", "39.95", "39.95");
     ASSERT_FALSE(r.messages.empty());
-    EXPECT_EQ(r.messages.back().kind, kxr8857::MessageKind::Refusal);
+    EXPECT_EQ(r.messages.back().kind, kxeval::MessageKind::Refusal);
     EXPECT_NE(r.messages.back().text.find("not changed"), std::string::npos);
     EXPECT_FALSE(r.dividersStored);
     for (int reg : {0, 1, 6, 10})
@@ -238,10 +238,10 @@ TEST_F(VSynth, EntriesAndDividersThatCannotBeUsedAreRefused)
     // A PFD of 0; an N of 360 beyond its 8 bits.
     for (const Case& c : {Case{"868", "0", "19.68"}, Case{"900", "2.5", "2.5"}}) {
         SCOPED_TRACE(c.pfd);
-        const FieldSet before = fields;
+        const Kxr8857Fields before = fields;
         const auto r = calc(c.rf, c.pfd, c.crystal);
         ASSERT_FALSE(r.messages.empty());
-        EXPECT_EQ(r.messages.back().kind, kxr8857::MessageKind::Refusal);
+        EXPECT_EQ(r.messages.back().kind, kxeval::MessageKind::Refusal);
         EXPECT_FALSE(r.dividersStored);
         for (int reg : {0, 1, 6, 10})
             EXPECT_EQ(fields.word(reg), before.word(reg)) << "R" << reg;

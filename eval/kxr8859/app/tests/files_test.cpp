@@ -20,10 +20,10 @@
 #include "kx/profile.h"
 #include "kxevalui/harness.h"
 #include "kxr8853ui/Kxr8853Main.h"
-#include "kxr8857ui/EvalForms.h"
-#include "kxr8857ui/frmPowerdown.h"
-#include "kxr8857ui/frmSWD.h"
-#include "kxr8857ui/synthform.h"
+#include "kxtrxui/EvalForms.h"
+#include "kxevalui/frmPowerdown.h"
+#include "kxtrxui/frmSWD.h"
+#include "kxtrxui/synthform.h"
 
 namespace {
 
@@ -100,16 +100,16 @@ TEST_F(Kxr8859Files, AStartUpFileRestoresEveryFieldAfterChanges)
     const State before = state(h);
 
     kxr8853ui::Kxr8853Main& m = panel(h);
-    kxr8857ui::synthform& s = h.forms.synth();
+    kxtrxui::synthform& s = h.forms.synth();
     s.txtVCOout1->setText("868.3");
     s.CmdCalculate_Click();
     m.txtDatarate->setText("38.4");
     m.TxtFSKdev->setText("50");
-    auto* swd = h.forms.windowAs<kxr8857ui::frmSWD>(QStringLiteral("frmSWD"));
+    auto* swd = h.forms.windowAs<kxtrxui::frmSWD>(QStringLiteral("frmSWD"));
     ASSERT_NE(swd, nullptr);
     swd->txtPreamble->setText("0xABCDE");
     swd->cmbPreamble->setCurrentIndex(1);
-    kxr8857ui::frmPowerdown& b = h.forms.bias();
+    kxeval::frmPowerdown& b = h.forms.bias();
     b.HScrVCObias->setValue(3);
     b.cmbMixerLinearity->setCurrentIndex(1);
     h.program.mixerLinearityChosen(1);

@@ -24,12 +24,12 @@
 #include "kxevalui/sim_fixture.h"
 #include "kxevalui/typing.h"
 #include "kxr8853ui/Kxr8853Main.h"
-#include "kxr8857ui/EvalForms.h"
-#include "kxr8857ui/frmDemod.h"
-#include "kxr8857ui/frmPowerdown.h"
-#include "kxr8857ui/frmReadback.h"
-#include "kxr8857ui/frmRegisters.h"
-#include "kxr8857ui/synthform.h"
+#include "kxtrxui/EvalForms.h"
+#include "kxtrxui/frmDemod.h"
+#include "kxevalui/frmPowerdown.h"
+#include "kxtrxui/frmReadback.h"
+#include "kxevalui/frmRegisters.h"
+#include "kxtrxui/synthform.h"
 
 namespace {
 
@@ -217,7 +217,7 @@ TEST_F(Kxr8859Sim, SiliconRevisionReadbackOnBothBoards)
     auto chip = std::make_shared<kx::parport::ReadbackModel>();
     sim_->setReadback([chip](std::uint8_t request) -> std::uint32_t { return chip->answer(request); });
     m().cmdReadback->click();
-    auto& rb = window<kxr8857ui::frmReadback>("frmReadback");
+    auto& rb = window<kxtrxui::frmReadback>("frmReadback");
     rb.cmbReadback->setCurrentIndex(5);
     rb.cmdReadback->click();
     EXPECT_EQ(rb.lblReadbackSpecificDisplay->text(), "Silicon Code is 2506h");
@@ -242,7 +242,7 @@ TEST_F(Kxr8859Sim, SiliconRevisionReadbackOnBothBoards)
 TEST_F(Kxr8859Sim, ReadbackWithTheLinkDownIsNotDecoded)
 {
     m().cmdReadback->click();
-    auto& rb = window<kxr8857ui::frmReadback>("frmReadback");
+    auto& rb = window<kxtrxui::frmReadback>("frmReadback");
     rb.cmbReadback->setCurrentIndex(5);
     rb.cmdReadback->click();
     EXPECT_EQ(rb.lblReadbackDisplay->text(), "");
@@ -255,7 +255,7 @@ TEST_F(Kxr8859Sim, DirectRegisterBoxWritesItsWordOnEitherBoard)
 {
     m().ConnectUSB->click();
     m().Command1->click();
-    auto& w = window<kxr8857ui::frmRegisters>("frmRegisters");
+    auto& w = window<kxeval::frmRegisters>("frmRegisters");
     EXPECT_EQ(w.Text[0]->text(), "0x7295E470");
     EXPECT_EQ(w.Text[10]->text(), "0x0AA2A");
     EXPECT_EQ(w.Text[7]->text(), "007");
@@ -323,7 +323,7 @@ TEST_F(Kxr8859Sim, SynthesizerWindowLowBandAndRefusal)
 TEST_F(Kxr8859Sim, ReadbackListHasItsCaption)
 {
     m().cmdReadback->click();
-    auto& rb = window<kxr8857ui::frmReadback>("frmReadback");
+    auto& rb = window<kxtrxui::frmReadback>("frmReadback");
     QStringList texts;
     for (QLabel* l : rb.findChildren<QLabel*>())
         texts << l->text();
@@ -336,7 +336,7 @@ TEST_F(Kxr8859Sim, BiasButtonOpensBiasSettings)
     ASSERT_TRUE(bias->isVisibleTo(&m()));
     EXPECT_EQ(bias->text(), "  Bias Currents     VCO, LNA, Mixer");
     bias->click();
-    auto& b = window<kxr8857ui::frmPowerdown>("frmPowerdown");
+    auto& b = window<kxeval::frmPowerdown>("frmPowerdown");
     EXPECT_TRUE(b.isVisible());
     EXPECT_EQ(b.windowTitle(), "Bias Settings");
     b.cmbMixerLinearity->setCurrentIndex(1);
@@ -375,7 +375,7 @@ TEST_F(Kxr8859Sim, BoardListEditedByHandWritesNothingButTheDirectWindowUsesUsb)
     EXPECT_TRUE(m().registerCaption(0)->isPending());
 
     m().Command1->click();
-    auto& w = window<kxr8857ui::frmRegisters>("frmRegisters");
+    auto& w = window<kxeval::frmRegisters>("frmRegisters");
     w.cmd[0]->click();
     ASSERT_FALSE(usbWrites().empty());
     EXPECT_EQ(usbWrites().back(), 0x7295E470u);
@@ -425,7 +425,7 @@ TEST_F(Kxr8859Sim, ReceiveAndTransmitDifferOnlyInTheRxBit)
 TEST_F(Kxr8859Sim, DemodulatorWindowShowsTheDividers)
 {
     m().Command2->click();
-    auto& d = window<kxr8857ui::frmDemod>("frmDemod");
+    auto& d = window<kxtrxui::frmDemod>("frmDemod");
     EXPECT_EQ(d.txtIFFilter->text(), "221");
     EXPECT_EQ(d.txtCDR->text(), "2");
     EXPECT_EQ(d.txtSeq->text(), "111");

@@ -13,7 +13,7 @@ using namespace kxr8859::test;
 // Every register's word from the field table's power-on values, before the
 // start-up calculations.
 TEST(Kxr8859Start, PowerOnWords) {
-    const kxr8853::FieldSet f(kxr8859::kxr8859Layout());
+    const kxr8853::Kxr8853Fields f(kxr8859::kxr8859Layout());
     const std::uint32_t words[14] = {
         0x7273F740,  // R0: FRAC 16244, N 78, Tx, bit 28, MUXOUT 3
         0x004A9001,  // R1: XOSC, charge pump 2, VCO bias 10, IF bandwidth 1

@@ -150,7 +150,7 @@ void Kxr8879Main::buildFrames()
     lg->addWidget(new QLabel(QStringLiteral("Charge Pump Current"), pll), 0, 0);
     cmbIcp = kxeval::makeList(pll, "cmbIcp", {"Icp = 0.3mA", "Icp = 0.9mA", "Icp = 1.5mA", "Icp = 2.1mA"});
     lg->addWidget(cmbIcp, 0, 1);
-    const auto row = [&](int r, const char* caption, kxeval::ClickLabel* l) {
+    const auto row = [&](int r, const char* caption, kx::forms::ClickLabel* l) {
         lg->addWidget(new QLabel(QString::fromLatin1(caption), pll), r, 0);
         lg->addWidget(l, r, 1);
     };
@@ -214,8 +214,8 @@ void Kxr8879Main::connectHandlers()
     kxeval::onReleasedValue(HScrollASKFine1, [&p](int v) { p.HScrollASKFine1_Change(v); });
     kxeval::onChosen(cmbIcp, [&p](int i) { p.cmbIcp_Click(i); });
 
-    const auto flag = [this, &p](kxeval::Toggle* t, F field, int onValue, int offValue) {
-        connect(t, &kxeval::Toggle::Toggled, this,
+    const auto flag = [this, &p](kx::forms::Toggle* t, F field, int onValue, int offValue) {
+        connect(t, &kx::forms::Toggle::Toggled, this,
                 [&p, field, onValue, offValue](bool on) { p.setFlag(field, on, onValue, offValue); });
     };
     flag(TogCrystal, F::OscillatorOff, 0, 1);
@@ -223,13 +223,13 @@ void Kxr8879Main::connectHandlers()
     flag(TogOutput, F::PaEnable, 1, 0);
     flag(TogVCO, F::VcoDisable, 0, 1);
 
-    for (kxeval::ClickLabel* l : {lblvcofreq, lblpfd_freq, lblcrystal})
-        connect(l, &kxeval::ClickLabel::clicked, this, opens("synthform", "RF Output Frequency"));
+    for (kx::forms::ClickLabel* l : {lblvcofreq, lblpfd_freq, lblcrystal})
+        connect(l, &kx::forms::ClickLabel::clicked, this, opens("synthform", "RF Output Frequency"));
     connect(Command2, &QPushButton::clicked, this, opens("synthform", "RF Output Frequency"));
     connect(mnuSynth, &QAction::triggered, this, opens("synthform", "RF Output Frequency"));
-    connect(LblClockout, &kxeval::ClickLabel::clicked, this, opens("frmClockOut", "Set Clock Out Frequency"));
+    connect(LblClockout, &kx::forms::ClickLabel::clicked, this, opens("frmClockOut", "Set Clock Out Frequency"));
     connect(mnuClockOut, &QAction::triggered, this, opens("frmClockOut", "Set Clock Out Frequency"));
-    connect(LblMuxOut, &kxeval::ClickLabel::clicked, this, opens("muxform", "Muxout Options"));
+    connect(LblMuxOut, &kx::forms::ClickLabel::clicked, this, opens("muxform", "Muxout Options"));
     connect(mnuMuxout, &QAction::triggered, this, opens("muxform", "Muxout Options"));
     connect(Command1, &QPushButton::clicked, this, opens("frmRegisters", "Directly Program Registers"));
     connect(mnuRegisters, &QAction::triggered, this, opens("frmRegisters", "Directly Program Registers"));

@@ -21,10 +21,10 @@
 #include "kxevalui/aboutform.h"
 #include "kxevalui/frmClockOut.h"
 #include "kxevalui/muxform.h"
-#include "kxr8857/register_file.h"
-#include "kxr8857ui/frmPowerdown.h"
-#include "kxr8857ui/frmRegisters.h"
-#include "kxr8857ui/infoforms.h"
+#include "kxeval/register_file.h"
+#include "kxevalui/frmPowerdown.h"
+#include "kxevalui/frmRegisters.h"
+#include "kxevalui/infoforms.h"
 #include "kxtx/kxr8879_settings.h"
 #include "kxtx/tx_calc.h"
 #include "kxtxui/Kxr8879Main.h"
@@ -81,33 +81,33 @@ void Kxr8879Program::attach(kxeval::EvalForms& forms)
                   [this, f] { return std::make_unique<frmOtherFeatures>(*this, *f); });
     forms.provide(QStringLiteral("frmTestModes"), [this, f] { return std::make_unique<frmTestModes>(*this, *f); });
     forms.provide(QStringLiteral("frmPowerdown"), [this, f] {
-        kxr8857ui::BiasWindowView view;
+        kxeval::BiasWindowView view;
         view.vcoCaption = "VCO Bias";
         view.xtalBias = false;
         view.mixerLinearity = false;
         view.paBiasMax = 7;
-        return std::make_unique<kxr8857ui::frmPowerdown>(*this, *f, view);
+        return std::make_unique<kxeval::frmPowerdown>(*this, *f, view);
     });
     forms.provide(QStringLiteral("frmRegisters"), [this, f] {
-        kxr8857ui::DirectRegisterView view;
+        kxeval::DirectRegisterView view;
         view.labels = {"Register 00 (Hex)", "Register 01 (Hex)", "Register 02 (Hex)", "Register 03 (Hex)"};
         view.warning = "WARNING : Direct Programming of the registers will not update the"
                        "                    Graphical interface.";
         view.updateAll = true;
         view.word = [](std::string_view box) { return kxtx::kxr8879DirectWord(box); };
-        return std::make_unique<kxr8857ui::frmRegisters>(*this, *f, std::move(view));
+        return std::make_unique<kxeval::frmRegisters>(*this, *f, std::move(view));
     });
     forms.provide(QStringLiteral("aboutform"), [f] { return std::make_unique<kxeval::aboutform>(*f); });
     forms.provide(QStringLiteral("revform"),
-                  [f] { return std::make_unique<kxr8857ui::revform>(*f, std::string("Unload Me")); });
-    forms.provide(QStringLiteral("IBMhelpform"), [f] { return std::make_unique<kxr8857ui::IBMhelpform>(*f); });
+                  [f] { return std::make_unique<kxeval::revform>(*f, std::string("Unload Me")); });
+    forms.provide(QStringLiteral("IBMhelpform"), [f] { return std::make_unique<kxeval::IBMhelpform>(*f); });
 }
 
 std::unique_ptr<kxeval::EvalMain> Kxr8879Program::createMain(kxeval::EvalForms& forms)
 {
     auto m = std::make_unique<Kxr8879Main>(*this, forms);
     for (int reg = 0; reg < 4; ++reg)
-        if (kxeval::CaptionLabel* l = m->registerCaption(reg))
+        if (kx::forms::RegisterCaption* l = m->registerCaption(reg))
             l->setWrittenColour(kx::forms::colour::ButtonFace);
     return m;
 }
@@ -595,7 +595,7 @@ void Kxr8879Program::updateClockout()
 
 void Kxr8879Program::biasLoad()
 {
-    auto& w = windowOf<kxr8857ui::frmPowerdown>(forms(), "frmPowerdown");
+    auto& w = windowOf<kxeval::frmPowerdown>(forms(), "frmPowerdown");
     const auto& f = model_.fields;
     w.lblVCOAdjust->setText(qs(kxtx::kxr8879SettingText(static_cast<int>(f.value(F::VcoAdjust)))));
     w.lblVCObias->setText(qs(kxtx::kxr8879SettingText(static_cast<int>(f.value(F::VcoBias)))));
@@ -609,7 +609,7 @@ void Kxr8879Program::vcoAdjustChanged(int v)
 {
     if (!model_.fields.set(F::VcoAdjust, v))
         return;
-    windowOf<kxr8857ui::frmPowerdown>(forms(), "frmPowerdown").lblVCOAdjust->setText(qs(kxtx::kxr8879SettingText(v)));
+    windowOf<kxeval::frmPowerdown>(forms(), "frmPowerdown").lblVCOAdjust->setText(qs(kxtx::kxr8879SettingText(v)));
     assembleRegisters();
 }
 
@@ -617,7 +617,7 @@ void Kxr8879Program::vcoBiasChanged(int v)
 {
     if (!model_.fields.set(F::VcoBias, v))
         return;
-    windowOf<kxr8857ui::frmPowerdown>(forms(), "frmPowerdown").lblVCObias->setText(qs(kxtx::kxr8879SettingText(v)));
+    windowOf<kxeval::frmPowerdown>(forms(), "frmPowerdown").lblVCObias->setText(qs(kxtx::kxr8879SettingText(v)));
     assembleRegisters();
 }
 
@@ -625,7 +625,7 @@ void Kxr8879Program::paBiasChanged(int v)
 {
     if (!model_.fields.set(F::PaBias, v))
         return;
-    windowOf<kxr8857ui::frmPowerdown>(forms(), "frmPowerdown").lblPABias->setText(qs(kxtx::kxr8879PaBiasText(v)));
+    windowOf<kxeval::frmPowerdown>(forms(), "frmPowerdown").lblPABias->setText(qs(kxtx::kxr8879PaBiasText(v)));
     assembleRegisters();
 }
 
@@ -635,7 +635,7 @@ void Kxr8879Program::exportSettings(const std::string& path)
 {
     Kxr8879Main& m = panel();
     auto& synth = windowOf<synthform>(forms(), "synthform");
-    auto& bias = windowOf<kxr8857ui::frmPowerdown>(forms(), "frmPowerdown");
+    auto& bias = windowOf<kxeval::frmPowerdown>(forms(), "frmPowerdown");
     auto& clock = windowOf<kxeval::frmClockOut>(forms(), "frmClockOut");
     const auto& f = model_.fields;
     kxtx::Kxr8879SettingsState s;
@@ -709,7 +709,7 @@ void Kxr8879Program::importSettings(const std::string& path)
     if (in.gaussian)
         FnUpdateGaussian();
     if (in.vcoAdjust || in.vcoBias || in.paBias) {
-        auto& bias = windowOf<kxr8857ui::frmPowerdown>(forms(), "frmPowerdown");
+        auto& bias = windowOf<kxeval::frmPowerdown>(forms(), "frmPowerdown");
         if (in.vcoAdjust)
             bias.HScrVCOAdjust->setValue(*in.vcoAdjust);
         if (in.vcoBias)

@@ -23,7 +23,7 @@ frmOtherFeatures::frmOtherFeatures(Kxr8879Program& program, kxeval::EvalForms& f
     auto* outer = new QVBoxLayout(this);
     auto* g = new QGridLayout;
     const auto row = [this, g](int r, const char* caption, const char* name) {
-        auto* t = named(new kxeval::Toggle(this), name);
+        auto* t = named(new kx::forms::Toggle(this), name);
         g->addWidget(new QLabel(QString::fromLatin1(caption), this), r, 0);
         g->addWidget(t, r, 1);
         return t;
@@ -37,9 +37,9 @@ frmOtherFeatures::frmOtherFeatures(Kxr8879Program& program, kxeval::EvalForms& f
 
     Kxr8879Program& p = program_;
     using F = kxtx::Kxr8879Field;
-    connect(TogDataInvert, &kxeval::Toggle::Toggled, this, [&p](bool on) { p.dataInvertToggled(on); });
-    connect(togprescaler, &kxeval::Toggle::Toggled, this, [&p](bool on) { p.setFlag(F::Prescaler, on, 1, 0); });
-    connect(TogLDP, &kxeval::Toggle::Toggled, this, [&p](bool on) { p.setFlag(F::LockDetectPrecision, on, 1, 0); });
+    connect(TogDataInvert, &kx::forms::Toggle::Toggled, this, [&p](bool on) { p.dataInvertToggled(on); });
+    connect(togprescaler, &kx::forms::Toggle::Toggled, this, [&p](bool on) { p.setFlag(F::Prescaler, on, 1, 0); });
+    connect(TogLDP, &kx::forms::Toggle::Toggled, this, [&p](bool on) { p.setFlag(F::LockDetectPrecision, on, 1, 0); });
 }
 
 void frmOtherFeatures::Form_Load() { program_.otherFeaturesLoad(); }

@@ -46,7 +46,7 @@ TEST_F(Kxr8879Monkey, RandomUserAndFailingWritesKeepFieldsAndCaptionsSound)
             const auto i = static_cast<std::size_t>(reg);
             const std::string name = "R" + std::to_string(reg) + " ";
             const kxeval::Caption& c = p.registerModel().display.captions[i];
-            const kxeval::CaptionLabel& label = *p.panel().registerCaption(reg);
+            const kx::forms::RegisterCaption& label = *p.panel().registerCaption(reg);
             if (label.text().toStdString() != c.text)
                 return name + "shows \"" + label.text().toStdString() + "\", model \"" + c.text + "\"";
             if (label.isPending() != c.pending)

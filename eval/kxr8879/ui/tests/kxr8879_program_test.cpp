@@ -30,8 +30,8 @@
 #include "kxevalui/harness.h"
 #include "kxevalui/muxform.h"
 #include "kxevalui/sim_fixture.h"
-#include "kxr8857ui/frmPowerdown.h"
-#include "kxr8857ui/frmRegisters.h"
+#include "kxevalui/frmPowerdown.h"
+#include "kxevalui/frmRegisters.h"
 #include "kxtx/kxr8879.h"
 #include "kxtxui/Kxr8879Main.h"
 #include "kxtxui/Kxr8879Program.h"
@@ -328,7 +328,7 @@ std::vector<std::string> opened(Panel& r, const std::vector<std::string>& printe
 TEST(Kxr8879Dialogs, EachLauncherOpensItsWindow)
 {
     using M = Kxr8879Main;
-    const auto click = [](kxeval::ClickLabel* M::*label) {
+    const auto click = [](kx::forms::ClickLabel* M::*label) {
         return [label](M& m) { QTest::mouseClick(m.*label, Qt::LeftButton); };
     };
     const auto press = [](QPushButton* M::*button) { return [button](M& m) { (m.*button)->click(); }; };
@@ -378,7 +378,7 @@ TEST(Kxr8879Dialogs, EachLauncherOpensItsWindow)
 TEST(Kxr8879Dialogs, BiasClockOutMuxAndTestModes)
 {
     Panel r;
-    auto& bias = r.window<kxr8857ui::frmPowerdown>("frmPowerdown");
+    auto& bias = r.window<kxeval::frmPowerdown>("frmPowerdown");
     EXPECT_EQ(bias.lblVCOAdjust->text(), "Setting 0");
     EXPECT_EQ(bias.lblVCObias->text(), "Setting 5");
     EXPECT_EQ(bias.lblPABias->text(), "Setting 5   10 uA");
@@ -425,7 +425,7 @@ TEST(Kxr8879Dialogs, DirectRegisterBoxes)
 {
     Panel r;
     r.m().ConnectUSB->click();
-    auto& w = r.window<kxr8857ui::frmRegisters>("frmRegisters");
+    auto& w = r.window<kxeval::frmRegisters>("frmRegisters");
     EXPECT_EQ(w.Text[3]->text(), "0x55A08F");
     EXPECT_EQ(w.Text[4], nullptr);
     struct Case {
@@ -491,7 +491,7 @@ TEST_F(Kxr8879Files, PowerOnRoundTripThroughTheMenu)
     r.synth().CmdCalculate->click();
     r.m().cmbModulation->setCurrentIndex(1);
     r.m().cmbIcp->setCurrentIndex(0);
-    r.window<kxr8857ui::frmPowerdown>("frmPowerdown").HScrVCObias->setValue(9);
+    r.window<kxeval::frmPowerdown>("frmPowerdown").HScrVCObias->setValue(9);
     r.window<kxeval::frmClockOut>("frmClockOut").SelClockoutDivide->setValue(3);
     r.window<kxtxui::frmOtherFeatures>("frmOtherFeatures").TogLDP->setValue(false);
     r.m().mnuOpen->trigger();

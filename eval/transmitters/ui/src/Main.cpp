@@ -173,7 +173,7 @@ void Main::buildFrames()
     QGroupBox* pll = addFrame(QStringLiteral("   PLL Options"), "FrPLL");
     auto* pg = new QGridLayout(pll);
     togprescaler = toggle(pll, pg, 0, "togprescaler", QStringLiteral("RF Prescaler:"));
-    const auto row = [&](int r, const char* caption, kxeval::ClickLabel* l) {
+    const auto row = [&](int r, const char* caption, kx::forms::ClickLabel* l) {
         pg->addWidget(new QLabel(QString::fromLatin1(caption), pll), r, 0);
         pg->addWidget(l, r, 1);
     };
@@ -270,8 +270,8 @@ void Main::connectHandlers()
     kxeval::onReleasedValue(HScrollOOKfine1, [&p](int v) { p.data0FineChanged(v); });
     kxeval::onLeave(TxtFSKdev, "Desired Deviation", [&p] { p.TxtFSKdev_LostFocus(); });
 
-    const auto flag = [this, &p](kxeval::Toggle* t, TxField field, int onValue, int offValue) {
-        connect(t, &kxeval::Toggle::Toggled, this,
+    const auto flag = [this, &p](kx::forms::Toggle* t, TxField field, int onValue, int offValue) {
+        connect(t, &kx::forms::Toggle::Toggled, this,
                 [&p, field, onValue, offValue](bool on) { p.setFlag(field, on, onValue, offValue); });
     };
     flag(TogCrystal, TxField::OscillatorOff, 0, 1);
@@ -282,19 +282,19 @@ void Main::connectHandlers()
     flag(TogClockout, TxField::ClockOutEnable, 1, 0);
     flag(TogVCO, TxField::VcoDisable, 0, 1);
     flag(togprescaler, TxField::Prescaler, 1, 0);
-    connect(TogDataInvert, &kxeval::Toggle::Toggled, this, [&p](bool on) { p.dataInvertToggled(on); });
+    connect(TogDataInvert, &kx::forms::Toggle::Toggled, this, [&p](bool on) { p.dataInvertToggled(on); });
 
-    for (kxeval::ClickLabel* l : {lblvcofreq, lblpfd_freq, lblcrystal})
-        connect(l, &kxeval::ClickLabel::clicked, this, opens("synthform", "RF Output Frequency"));
+    for (kx::forms::ClickLabel* l : {lblvcofreq, lblpfd_freq, lblcrystal})
+        connect(l, &kx::forms::ClickLabel::clicked, this, opens("synthform", "RF Output Frequency"));
     connect(crystalmenu, &QAction::triggered, this, opens("synthform", "RF Output Frequency"));
-    connect(lblchargepump, &kxeval::ClickLabel::clicked, this, opens("frmChargePump", "Charge Pump Setting"));
-    connect(LblClockout, &kxeval::ClickLabel::clicked, this, opens("frmClockOut", "Set Clock Out Frequency"));
-    connect(LblMuxOut, &kxeval::ClickLabel::clicked, this, opens("muxform", "Test Mode Options"));
+    connect(lblchargepump, &kx::forms::ClickLabel::clicked, this, opens("frmChargePump", "Charge Pump Setting"));
+    connect(LblClockout, &kx::forms::ClickLabel::clicked, this, opens("frmClockOut", "Set Clock Out Frequency"));
+    connect(LblMuxOut, &kx::forms::ClickLabel::clicked, this, opens("muxform", "Test Mode Options"));
     connect(muxmenu, &QAction::triggered, this, opens("muxform", "Test Mode Options"));
     connect(testmodesmenu, &QAction::triggered, this, opens("TestModesNEW", "Test Modes"));
     connect(Command1, &QPushButton::clicked, this, opens("registerform", "Registerform"));
     connect(registermenu, &QAction::triggered, this, opens("registerform", "Registerform"));
-    connect(lblport, &kxeval::ClickLabel::clicked, this, opens("portform", "Port Connector"));
+    connect(lblport, &kx::forms::ClickLabel::clicked, this, opens("portform", "Port Connector"));
     connect(portmenu, &QAction::triggered, this, opens("portform", "Port Connector"));
     connect(convertermenu, &QAction::triggered, this, opens("conversionform", "Conversion Calculator"));
     connect(aboutmenu, &QAction::triggered, this, opens("aboutform", "Who's behind this software ?"));

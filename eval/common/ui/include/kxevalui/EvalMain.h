@@ -12,7 +12,9 @@
 #include <array>
 #include <string>
 
-#include "kxevalui/Controls.h"
+#include "kx/forms/clicklabel.h"
+#include "kx/forms/regcaption.h"
+#include "kx/forms/toggle.h"
 
 class QAction;
 class QComboBox;
@@ -39,7 +41,7 @@ public:
 
     // The register caption label and Update button of register n; nullptr for
     // a register without a row.
-    CaptionLabel* registerCaption(int n) const;
+    kx::forms::RegisterCaption* registerCaption(int n) const;
     QPushButton* updateButton(int n) const;
 
     // Where a program puts its frames: a grid left of the register column.
@@ -54,7 +56,7 @@ public:
     QLabel* device;
     QComboBox* cmbMB;
     QLabel* Label50;
-    Toggle* Toggle4;
+    kx::forms::Toggle* Toggle4;
     QPushButton* cmdUpdateAll;
     QMenu* fileMenu;
     QMenu* helpMenu;
@@ -91,7 +93,7 @@ private:
 
     QGridLayout* frames_ = nullptr;
     QVBoxLayout* boardButtons_ = nullptr;
-    std::array<CaptionLabel*, 16> captions_{};
+    std::array<kx::forms::RegisterCaption*, 16> captions_{};
     std::array<QPushButton*, 16> updates_{};
     bool built_ = false;
     bool exiting_ = false;

@@ -7,7 +7,9 @@
 #include <QScrollBar>
 #include <QString>
 
-#include "kxevalui/Controls.h"
+#include "kx/forms/clicklabel.h"
+#include "kx/forms/regcaption.h"
+#include "kx/forms/toggle.h"
 
 #include <functional>
 #include <string>
@@ -32,7 +34,7 @@ W* named(W* widget, const char* name)
 }
 
 QComboBox* makeList(QWidget* parent, const char* name, const std::vector<std::string>& items);
-CaptionLabel* makeCaption(QWidget* parent, const char* name);
+kx::forms::RegisterCaption* makeCaption(QWidget* parent, const char* name);
 // A scroll bar the user sets: it takes the focus and answers the arrow and page keys.
 QScrollBar* makeScroll(QWidget* parent, const char* name, Qt::Orientation orientation, int min,
                        int max, int value);

@@ -30,7 +30,7 @@ enum class F : std::size_t {
     Count
 };
 
-using FieldSet = kxeval::FieldSetOf<F>;
+using Kxr8853Fields = kxeval::FieldSetOf<F>;
 
 // The fields with their start values (R1 R is 0 until the first synthesizer
 // calculation; R10's three fields never change; R12 has none).

@@ -4,7 +4,7 @@
 // addKxr8853Controls.
 #pragma once
 
-#include "kxr8857ui/Main.h"
+#include "kxtrxui/Main.h"
 
 class QCheckBox;
 
@@ -12,10 +12,10 @@ namespace kxr8853ui {
 
 class Kxr8853Roles;
 
-class Kxr8853Main : public kxr8857ui::Main {
+class Kxr8853Main : public kxtrxui::Main {
     Q_OBJECT
 public:
-    Kxr8853Main(Kxr8853Roles& program, kxr8857ui::EvalForms& forms);
+    Kxr8853Main(Kxr8853Roles& program, kxtrxui::EvalForms& forms);
 
     // The KXR8853's own: the test data list, the AFC and IF Filter Cal
     // buttons, the external-inductor box and the ASK power frame.
@@ -25,9 +25,9 @@ public:
     QCheckBox* chkInductor = nullptr;
     QComboBox* Chgpumpvalue = nullptr;
     // ---- power toggles
-    kxr8857ui::Toggle* OSC_EN = nullptr;
-    kxr8857ui::Toggle* PA_EN = nullptr;
-    kxr8857ui::Toggle* Synth_EN = nullptr;  // the skeleton's chip-enable toggle
+    kx::forms::Toggle* OSC_EN = nullptr;
+    kx::forms::Toggle* PA_EN = nullptr;
+    kx::forms::Toggle* Synth_EN = nullptr;  // the skeleton's chip-enable toggle
     QLabel* Label35 = nullptr;              // "Chip Enable"
     // ---- "PA Output Power ASK Mode"
     QGroupBox* FrASK = nullptr;

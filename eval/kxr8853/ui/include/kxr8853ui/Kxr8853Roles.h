@@ -12,22 +12,26 @@
 #include "kxr8853/dialogs.h"
 #include "kxr8853/model.h"
 #include "kxr8853/modulation.h"
-#include "kxr8857ui/EvalForms.h"
-#include "kxr8857ui/EvalProgram.h"
+#include "kxr8853ui/frmGFSK.h"
+#include "kxtrxui/EvalForms.h"
+#include "kxtrxui/TransceiverProgram.h"
 
 namespace kxr8853ui {
 
 class Kxr8853Main;
 
 // The KXR8853 program's texts, lists and register rows.
-const kxr8857ui::ProgramConstants& kxr8853Constants();
+const kxtrxui::TransceiverConstants& kxr8853Constants();
 
-class Kxr8853Roles : public kxr8857ui::TransceiverProgram {
+class Kxr8853Roles : public kxtrxui::TransceiverProgram, public GaussianHandlers {
 public:
     Kxr8853Roles();
 
+    // The transceiver windows plus the Gaussian calculator (frmGFSK).
+    void attach(kxeval::EvalForms& forms) override;
+
     kxeval::RegisterModelBase& registerModel() override { return model_; }
-    std::unique_ptr<kxr8857ui::Main> createPanel(kxr8857ui::EvalForms& forms) override;
+    std::unique_ptr<kxtrxui::Main> createPanel(kxtrxui::EvalForms& forms) override;
 
     // ---- roles
     void assembleRegisters() override;
@@ -79,10 +83,10 @@ public:
     void testModesReturn() override {}
     void paRampLoad() override {}
     void paRampChosen(int) override {}
-    void paRampTest(kxr8857::PaTest) override {}
+    void paRampTest(kxtrx::PaTest) override {}
     void paRampReturn() override {}
     void ifCalLoad() override {}
-    void ifCalBoxChanged(kxr8857ui::IfCalBoxId) override {}
+    void ifCalBoxChanged(kxtrxui::IfCalBoxId) override {}
     void ifCalAutoCalculate() override {}
     void ifCalCoarse() override {}
     void ifCalFine() override {}

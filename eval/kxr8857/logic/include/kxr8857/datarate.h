@@ -7,7 +7,7 @@
 #include <string>
 
 #include "kxr8857/fields.h"
-#include "kxr8857/messages.h"
+#include "kxeval/messages.h"
 #include "kxr8857/shared_values.h"
 
 namespace kxr8857 {
@@ -23,7 +23,7 @@ struct ModulationEntries {
 };
 
 struct DataRateResult {
-    Messages messages;
+    kxeval::Messages messages;
     // False when a gate stopped it or it was refused: no field changed and
     // the caller does not assemble.
     bool calculated = false;
@@ -32,7 +32,7 @@ struct DataRateResult {
 };
 
 struct DeviationResult {
-    Messages messages;                     // the deviation's own, then the data rate's
+    kxeval::Messages messages;                     // the deviation's own, then the data rate's
     std::optional<std::string> lblFskDev;  // "#0.0000"
     DataRateResult dataRate;
     // The caller always assembles after the deviation method.
@@ -42,7 +42,7 @@ struct DeviationResult {
 // and the R4 demodulator field. A negative rate is refused as too low and a
 // rate beyond what a number holds as too high; 0 and other rates above 75 are
 // ignored without a message.
-DataRateResult dataRateChange(const ModulationEntries& entries, FieldSet& fields,
+DataRateResult dataRateChange(const ModulationEntries& entries, Kxr8857Fields& fields,
                               SharedValues& values);
 
 // Main.TxtFSKdev_Change: the deviation code and actual deviation, then the data rate.
@@ -51,7 +51,7 @@ DataRateResult dataRateChange(const ModulationEntries& entries, FieldSet& fields
 // too large"), is refused: the code and actual deviation stay, and the data
 // rate runs on them. A box still being typed (not a number yet, or 0) changes
 // nothing and stops the data rate too.
-DeviationResult deviationChange(const ModulationEntries& entries, FieldSet& fields,
+DeviationResult deviationChange(const ModulationEntries& entries, Kxr8857Fields& fields,
                                 SharedValues& values);
 
 // The 4FSK adjustment of the correlator K.

@@ -4,6 +4,7 @@
 
 #include "kxeval/dialog_texts.h"
 #include "kxeval/print_size.h"
+#include "kxtrx/dialog_items.h"
 
 #include <array>
 #include <cstdint>
@@ -12,14 +13,6 @@
 #include <vector>
 
 namespace kxr8857 {
-
-// ---- MUXOUT: one option per code, the code being its index.
-struct MuxOption {
-    std::string_view caption;
-    std::string_view note;  // empty: no note beside it
-};
-inline constexpr int kMuxCodes = 8;
-const std::array<MuxOption, kMuxCodes>& muxOptions();
 
 // ---- clock out: the shared texts; the KXR8857 shows the crystal with three decimals.
 using kxeval::ClockOutLoad;
@@ -41,7 +34,6 @@ std::string xtalBiasLabel(int v);
 // ---- PA ramp.
 const std::vector<std::string>& paRampItems();
 
-enum class PaTest { On, Off, OnThenOff, OnOffFiveTimes };
 // One R2 write of a PA test: the PA enable bit it carries and whether the
 // short pause follows it.
 struct PaStep {
@@ -49,7 +41,7 @@ struct PaStep {
     bool pauseAfter = false;
     friend bool operator==(const PaStep&, const PaStep&) = default;
 };
-std::vector<PaStep> paTestSteps(PaTest test);
+std::vector<PaStep> paTestSteps(kxtrx::PaTest test);
 
 using kxeval::PrintSize;
 using kxeval::printSize;

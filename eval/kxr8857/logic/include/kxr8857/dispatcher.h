@@ -9,7 +9,7 @@
 
 #include "kxr8857/captions.h"
 #include "kxr8857/fields.h"
-#include "kxr8857/messages.h"
+#include "kxeval/messages.h"
 #include "kxeval/register_model.h"
 
 namespace kxr8857 {

@@ -17,6 +17,6 @@ using kxeval::RegisterLayout;
 using kxeval::WordShape;
 using kxeval::fieldRefusalText;
 using kxeval::write;
-using FieldSet = kxeval::FieldSetOf<F>;
+using Kxr8857Fields = kxeval::FieldSetOf<F>;
 
 }  // namespace kxr8857

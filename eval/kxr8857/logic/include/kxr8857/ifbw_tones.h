@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "kxr8857/fields.h"
-#include "kxr8857/messages.h"
+#include "kxeval/messages.h"
 
 namespace kxr8857 {
 
@@ -28,14 +28,14 @@ struct IfbwToneTable {
 
 struct IfbwToneResult {
     bool applied = false;  // the fields hold the rule's values
-    Messages messages;     // why not, when a divide does not fit its field
+    kxeval::Messages messages;     // why not, when a divide does not fit its field
 };
 
 // Applies the row of `index` at `crystalMHz`: all of the upper and lower
 // divides and the dwell, or none of them when one does not fit its field
 // (a refusal says which). An index without a row changes nothing, silently.
 // Writes nothing to the chip.
-IfbwToneResult applyIfbwToneRule(const IfbwToneTable& table, int index, float crystalMHz, FieldSet& fields);
+IfbwToneResult applyIfbwToneRule(const IfbwToneTable& table, int index, float crystalMHz, Kxr8857Fields& fields);
 
 // The field writes of the row of `index` at `crystalMHz` (none for an index
 // without a row); a divide that cannot be worked out is -1, which no field

@@ -10,7 +10,7 @@
 
 #include "kxr8857/dispatcher.h"
 #include "kxr8857/fields.h"
-#include "kxr8857/messages.h"
+#include "kxeval/messages.h"
 
 namespace kxr8857 {
 
@@ -53,9 +53,9 @@ std::string toneLabel(float crystalMHz, int divider);
 struct IfCalBoxResult {
     bool acted = false;
     bool stored = false;
-    Messages messages;
+    kxeval::Messages messages;
 };
-IfCalBoxResult ifCalBoxChanged(IfCalBox box, std::string_view text, FieldSet& fields);
+IfCalBoxResult ifCalBoxChanged(IfCalBox box, std::string_view text, Kxr8857Fields& fields);
 
 // Auto Calculate: the datasheet's dividers for the crystal and a dwell of 40;
 // all three or, when a divider does not fit, none and a message.
@@ -66,9 +66,9 @@ struct ToneSettings {
 };
 struct AutoCalcResult {
     std::optional<ToneSettings> settings;
-    Messages messages;
+    kxeval::Messages messages;
 };
-AutoCalcResult autoCalculateTones(float crystalMHz, FieldSet& fields);
+AutoCalcResult autoCalculateTones(float crystalMHz, Kxr8857Fields& fields);
 
 // The manual adjustment slider (0-63): the R5 adjust field and its label.
 struct SliderView {
@@ -84,12 +84,12 @@ int ifAdjustPosition(std::uint32_t adjustField);
 struct CalibrationResult {
     bool ran = false;                    // the sequence was started
     std::optional<std::string> caption;  // Command10's new caption
-    Messages messages;
+    kxeval::Messages messages;
     std::optional<ToneSettings> tones;   // the workaround's dividers, for the boxes
     bool r4Restored = false;             // the workaround wrote R4 back
 };
 
-CalibrationResult coarseCalibration(FieldSet& fields, const CalibrationPorts& ports);
+CalibrationResult coarseCalibration(Kxr8857Fields& fields, const CalibrationPorts& ports);
 // The three boxes' texts are checked before anything is written.
 struct IfCalBoxes {
     std::string dwell, upper, lower;
@@ -103,9 +103,12 @@ struct FineCalRule {
     bool everyBadBox = false;
     bool textMessage = false;
 };
-CalibrationResult fineCalibration(const IfCalBoxes& boxes, FieldSet& fields, const CalibrationPorts& ports,
+// The -N and -V chips' check: every bad box named (a box holding no number
+// says so), no lower-tone guard.
+FineCalRule variantFineCalRule();
+CalibrationResult fineCalibration(const IfCalBoxes& boxes, Kxr8857Fields& fields, const CalibrationPorts& ports,
                                   const FineCalRule& rule = {});
-CalibrationResult updateRegister5(FieldSet& fields, const CalibrationPorts& ports);
-CalibrationResult fineCalWorkaround(float crystalMHz, FieldSet& fields, const CalibrationPorts& ports);
+CalibrationResult updateRegister5(Kxr8857Fields& fields, const CalibrationPorts& ports);
+CalibrationResult fineCalWorkaround(float crystalMHz, Kxr8857Fields& fields, const CalibrationPorts& ports);
 
 }  // namespace kxr8857

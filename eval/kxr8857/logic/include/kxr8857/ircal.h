@@ -10,7 +10,7 @@
 
 #include "kxr8857/fields.h"
 #include "kxr8857/ifcal.h"
-#include "kxr8857/messages.h"
+#include "kxeval/messages.h"
 
 namespace kxr8857 {
 
@@ -27,11 +27,11 @@ struct IrRfPlan {
     double clockMHz = 0;
     std::optional<std::string> clockText;  // Text1 ("0.0000 MHz") when overridden
     std::string rfBox;                     // the synthesizer's RF box
-    Messages messages;                     // a refusal: nothing is done
+    kxeval::Messages messages;                     // a refusal: nothing is done
 };
 IrRfPlan planImageTone(const IrRfEntries& entries, float crystalMHz, float demodClockMHz, double rfMHz);
 // The internal source on, fine cal off (R6); manual lowest gains, thresholds 0 (R9).
-void selectInternalIrSource(FieldSet& fields);
+void selectInternalIrSource(Kxr8857Fields& fields);
 // Text2 and Text3: the RF channel and the image frequency 200 kHz below.
 std::string irChannelText(double rfMHz);
 std::string irImageText(double rfMHz);
@@ -40,7 +40,7 @@ inline constexpr int kIrGainMin = -31, kIrGainMax = 30;    // the +1 probe still
 inline constexpr int kIrPhaseMin = -15, kIrPhaseMax = 14;  // and 4 bits
 
 // The R5 image-rejection fields of one point (sign and magnitude).
-void setIrPoint(FieldSet& fields, int gain, int phase, int mode);
+void setIrPoint(Kxr8857Fields& fields, int gain, int phase, int mode);
 
 struct IrSearchEntries {
     std::string gainInit, phaseInit;  // txtGainInit, txtPhaseInit
@@ -59,7 +59,7 @@ struct IrSearchResult {
     int iterations = 0;         // k
     int passes = 0;
     std::optional<IrPoint> best;
-    Messages messages;
+    kxeval::Messages messages;
 };
 // One RSSI readback (RSSI kind, R7 fields restored afterwards); nothing when
 // it did not reach the board.

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "kx/profile.h"
-#include "kxr8857/messages.h"
+#include "kxeval/messages.h"
 
 namespace kxr8857 {
 
@@ -26,7 +26,7 @@ struct LinkFileNumbers {
 
 struct LinkFileNumbersResult {
     std::optional<LinkFileNumbers> numbers;
-    Messages messages;  // the refusal, naming the section and key
+    kxeval::Messages messages;  // the refusal, naming the section and key
 };
 
 // Checks and converts the boxes before anything changes. Refused: a crystal,

@@ -8,6 +8,7 @@
 
 #include "kxeval/readback_texts.h"
 #include "kxr8857/fields.h"
+#include "kxtrx/readback_lines.h"
 
 namespace kxr8857 {
 
@@ -19,7 +20,7 @@ using kxeval::readbackItems;
 
 // Sets the R7 readback mode and ADC select fields of kind `index`; false (and
 // nothing changed) for an index outside 0-6.
-bool chooseReadbackKind(int index, FieldSet& fields);
+bool chooseReadbackKind(int index, Kxr8857Fields& fields);
 
 // The received level, its gain code and ADC count of an RSSI word.
 struct RssiReading {
@@ -31,9 +32,6 @@ RssiReading decodeRssi(std::uint32_t word);
 // The level as the readback window shows it, read back as a number (0.1 dB).
 double shownRssi(const RssiReading& r);
 
-// The lines a readback window shows under an RSSI reading: the LNA and filter
-// gains and the ADC level, or the gain correction and the ADC value.
-enum class RssiLines { GainsAndAdc, CorrectionAndValue };
 
 // What the readback window shows for one answer. An unset label keeps its text.
 struct ReadbackView {
@@ -46,7 +44,7 @@ struct ReadbackView {
 // `reached` false: the request never reached the board, so there is no value
 // to show and the window says why.
 ReadbackView decodeReadback(int type, std::uint32_t word, bool reached, float demodClockMHz,
-                            RssiLines lines = RssiLines::GainsAndAdc);
+                            kxtrx::RssiLines lines = kxtrx::RssiLines::GainsAndAdc);
 
 inline constexpr const char* kReadbackNotReached =
     "No value: the readback did not reach the board (is the board connected?)";

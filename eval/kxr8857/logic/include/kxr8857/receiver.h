@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "kxr8857/fields.h"
-#include "kxr8857/messages.h"
+#include "kxeval/messages.h"
 #include "kxr8857/shared_values.h"
 
 namespace kxr8857 {
@@ -38,10 +38,10 @@ struct CorrelatorLabels {
     std::string centre;
     friend bool operator==(const CorrelatorLabels&, const CorrelatorLabels&) = default;
 };
-CorrelatorLabels correlatorLabels(std::int32_t k, const FieldSet& fields, const SharedValues& values);
+CorrelatorLabels correlatorLabels(std::int32_t k, const Kxr8857Fields& fields, const SharedValues& values);
 
 struct DemodStep {
-    Messages messages;
+    kxeval::Messages messages;
     // Set when the correlator labels are to be refreshed.
     std::optional<CorrelatorLabels> labels;
 };
@@ -49,33 +49,33 @@ struct DemodStep {
 // The discriminator value for K into R4 with K's parity. A value above 660
 // warns and is stored; one above 1023 (or beyond a 16-bit number) is refused
 // and nothing is stored.
-Messages storeDiscriminator(std::int32_t k, FieldSet& fields, const SharedValues& values,
+kxeval::Messages storeDiscriminator(std::int32_t k, Kxr8857Fields& fields, const SharedValues& values,
                             std::string_view tooWide = kDiscriminatorTooWide);
 
 // The discriminator list's entry `index`: the multiplier, then (correlator
 // demodulator and a deviation above 0) K from the deviation, R4 and the labels.
-DemodStep discriminatorChosen(int index, FieldSet& fields, SharedValues& values,
+DemodStep discriminatorChosen(int index, Kxr8857Fields& fields, SharedValues& values,
                               std::string_view tooWide = kDiscriminatorTooWide);
 // K one up or one down. K never goes below 1 nor beyond 16 bits; with a
 // deviation above 0 the discriminator and labels follow the new K, and a
 // refused discriminator value leaves K as it was.
-DemodStep kUp(FieldSet& fields, SharedValues& values, std::string_view tooWide = kDiscriminatorTooWide);
-DemodStep kDown(FieldSet& fields, SharedValues& values, std::string_view tooWide = kDiscriminatorTooWide);
+DemodStep kUp(Kxr8857Fields& fields, SharedValues& values, std::string_view tooWide = kDiscriminatorTooWide);
+DemodStep kDown(Kxr8857Fields& fields, SharedValues& values, std::string_view tooWide = kDiscriminatorTooWide);
 
 // The desired post-demodulator bandwidth box. Acts on 1 to 3 characters that
 // read as a number; a negative entry or one whose setting is above 1023 is
 // refused.
 struct PostDemodResult {
-    Messages messages;
+    kxeval::Messages messages;
     bool stored = false;
     std::string dialogLabel;  // lblDemodBW of the dialog ("...kHz")
     std::string mainLabel;    // Main's lblDemodBW
     std::string fieldLabel;   // lblDemodBW_disp
 };
-PostDemodResult postDemodChange(std::string_view text, FieldSet& fields, const SharedValues& values);
+PostDemodResult postDemodChange(std::string_view text, Kxr8857Fields& fields, const SharedValues& values);
 
 // "R4_DB(20:29) = " and the post-demodulator field value.
-std::string postDemodFieldLabel(const FieldSet& fields);
+std::string postDemodFieldLabel(const Kxr8857Fields& fields);
 
 // The divider boxes and their clock labels as the dialog opens, and its
 // achieved-bandwidth label from Main's post-demodulator caption. A divider of
@@ -86,22 +86,22 @@ struct DemodDividers {
     std::string demodBandwidth;  // the dialog's lblDemodBW
     friend bool operator==(const DemodDividers&, const DemodDividers&) = default;
 };
-DemodDividers demodDividers(const FieldSet& fields, const SharedValues& values, std::string_view mainDemodBw);
+DemodDividers demodDividers(const Kxr8857Fields& fields, const SharedValues& values, std::string_view mainDemodBw);
 
 // ---------------------------------------------------------------- AFC
 
 // A box handler's outcome: messages, whether it stored (then the caller
 // assembles) and the label text it gives, if any.
 struct BoxResult {
-    Messages messages;
+    kxeval::Messages messages;
     bool stored = false;
     std::optional<std::string> label;
 };
 
 // The range box: 1 to 3 characters, kHz, in steps of 0.5 kHz (label "= n").
-BoxResult afcRangeChange(std::string_view text, FieldSet& fields);
+BoxResult afcRangeChange(std::string_view text, Kxr8857Fields& fields);
 // The scaling box: 1 to 4 characters.
-BoxResult afcScalingChange(std::string_view text, FieldSet& fields);
+BoxResult afcScalingChange(std::string_view text, Kxr8857Fields& fields);
 // Main's Command8 caption for the AFC enable bit.
 std::string afcCaption(bool enabled);
 
@@ -111,29 +111,20 @@ inline constexpr int kAgcLowMax = 63;
 inline constexpr int kAgcHighMax = 80;
 
 // The threshold boxes: 1 or 2 characters.
-BoxResult agcLowChange(std::string_view text, FieldSet& fields);
-BoxResult agcHighChange(std::string_view text, FieldSet& fields);
+BoxResult agcLowChange(std::string_view text, Kxr8857Fields& fields);
+BoxResult agcHighChange(std::string_view text, Kxr8857Fields& fields);
 // Return's warnings for the two boxes (high first); an entry that is not a
 // number counts as outside the limits.
-Messages agcReturnWarnings(std::string_view lowText, std::string_view highText);
+kxeval::Messages agcReturnWarnings(std::string_view lowText, std::string_view highText);
 // Main's Command9 caption for an AGC mode; nothing for another value.
 std::optional<std::string> agcCaption(std::uint32_t mode);
-const std::vector<std::string>& agcModeItems();
-const std::vector<std::string>& agcGainItems();
 
 // ---------------------------------------------------------------- sync word
 
-BoxResult dplChange(std::string_view text, FieldSet& fields);
-BoxResult matchingErrorsChange(std::string_view text, FieldSet& fields);
-BoxResult syncPatternChange(std::string_view text, FieldSet& fields);
+BoxResult dplChange(std::string_view text, Kxr8857Fields& fields);
+BoxResult matchingErrorsChange(std::string_view text, Kxr8857Fields& fields);
+BoxResult syncPatternChange(std::string_view text, Kxr8857Fields& fields);
 // Main's Command11 caption for a SWD mode; nothing for another value.
 std::optional<std::string> swdCaption(std::uint32_t mode);
-const std::vector<std::string>& swdModeItems();
-const std::vector<std::string>& syncLengthItems();
-
-// ---------------------------------------------------------------- list texts
-
-const std::vector<std::string>& discriminatorItems();
-const std::vector<std::string>& lockModeItems();
 
 }  // namespace kxr8857

@@ -12,7 +12,7 @@
 
 #include "kx/profile.h"
 #include "kxeval/profile_file.h"
-#include "kxr8857/messages.h"
+#include "kxeval/messages.h"
 
 namespace kxr8857 {
 
@@ -143,7 +143,7 @@ struct SettingsExport {
 
 struct SettingsWrites {
     std::vector<kx::ProfileEntry> writes;  // in step order
-    Messages messages;                     // a refusal: nothing is written
+    kxeval::Messages messages;                     // a refusal: nothing is written
 };
 
 // The writes of a save, in step order, as one profile write per key would
@@ -188,7 +188,7 @@ struct ImportedModulation {
 // converted and checked before the program touches a control.
 struct SettingsImport {
     bool ok = false;
-    Messages messages;  // the version or chip message, or the refusal naming section and key
+    kxeval::Messages messages;  // the version or chip message, or the refusal naming section and key
     int vcoIndex = 0;
     bool divideBy2 = false;
     std::string frequency;

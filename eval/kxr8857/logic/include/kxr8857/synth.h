@@ -9,7 +9,7 @@
 #include "kxeval/synth_entries.h"
 #include "kxr8857/fields.h"
 #include "kxr8857/ifbw_tones.h"
-#include "kxr8857/messages.h"
+#include "kxeval/messages.h"
 #include "kxr8857/shared_values.h"
 
 namespace kxr8857 {
@@ -77,7 +77,7 @@ SynthEntries synthBoxesOnLoad(const SharedValues& values);
 // shared value and no label changes; the tones and AFC scaling are only
 // worked out again from the crystal frequency in force. Unless `refused`, the
 // caller then assembles the register words.
-SynthResult calculateSynth(const SynthEntries& entries, FieldSet& fields, SharedValues& values,
+SynthResult calculateSynth(const SynthEntries& entries, Kxr8857Fields& fields, SharedValues& values,
                            const SynthRule& rule = kxr8857SynthRule());
 
 // F up / F down from the N and F labels (empty labels: nothing happens, the
@@ -89,7 +89,7 @@ struct FracStepEntries {
     std::string lblN;
     std::string lblF;
 };
-SynthResult stepFrac(bool up, const FracStepEntries& entries, FieldSet& fields,
+SynthResult stepFrac(bool up, const FracStepEntries& entries, Kxr8857Fields& fields,
                      SharedValues& values, const SynthRule& rule = kxr8857SynthRule());
 
 // ShowFrequencies: the front panel's lblvcofreq, lblpfd_freq and lblcrystal,

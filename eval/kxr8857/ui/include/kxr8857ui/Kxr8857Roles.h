@@ -9,21 +9,24 @@
 #include "kxr8857/dispatcher.h"
 #include "kxr8857/ifcal.h"
 #include "kxr8857/kxr8857_layout.h"
-#include "kxr8857/messages.h"
+#include "kxeval/messages.h"
 #include "kxr8857/shared_values.h"
 #include "kxr8857/synth.h"
-#include "kxr8857ui/EvalForms.h"
-#include "kxr8857ui/EvalProgram.h"
+#include "kxr8857ui/Kxr8857Forms.h"
+#include "kxtrxui/TransceiverProgram.h"
 
 namespace kxr8857ui {
 
-class Kxr8857Roles : public TransceiverProgram {
+class Kxr8857Roles : public kxtrxui::TransceiverProgram {
 public:
+    // The transceiver forms plus this family's own windows.
+    using Forms = Kxr8857Forms;
+    void attach(kxeval::EvalForms& forms) override;
     explicit Kxr8857Roles(const kxr8857::RegisterLayout& layout);
 
     kxeval::RegisterModelBase& registerModel() override { return model_; }
     // The shared panel with the KXR8857 family's controls.
-    std::unique_ptr<Main> createPanel(EvalForms& forms) override;
+    std::unique_ptr<kxtrxui::Main> createPanel(kxtrxui::EvalForms& forms) override;
 
     void assembleRegisters() override;
     void writeRegister() override;
@@ -106,7 +109,7 @@ public:
     void mixerLinearityChosen(int index) override;
     void paRampLoad() override;
     void paRampChosen(int index) override;
-    void paRampTest(kxr8857::PaTest test) override;
+    void paRampTest(kxtrx::PaTest test) override;
     void paRampReturn() override;
 
     // The readback and calibration windows (Kxr8857CalibrationRoles.cpp).
@@ -115,7 +118,7 @@ public:
     void readbackRead() override;
     void readbackAdcToggled(bool on) override;
     void ifCalLoad() override;
-    void ifCalBoxChanged(IfCalBoxId box) override;
+    void ifCalBoxChanged(kxtrxui::IfCalBoxId box) override;
     void ifCalAutoCalculate() override;
     void ifCalCoarse() override;
     void ifCalFine() override;
@@ -140,8 +143,10 @@ public:
     bool testDacOn() const { return testDacOn_; }
 
 protected:
+    // The forms this program was attached to, with the family's windows.
+    Kxr8857Forms& familyForms() { return *familyForms_; }
     // What the modulation list shows for entry `index` (0 to 7).
-    virtual ModulationView modulationView(int index) const;
+    virtual kxtrxui::ModulationView modulationView(int index) const;
     // The shared values' power-on state.
     virtual kxr8857::SharedValues powerOnValues() const;
     // What Calculate and the F buttons do on this chip.
@@ -182,6 +187,7 @@ protected:
     bool readbackKindChosen_ = false; // a kind was chosen since the program started
 
 private:
+    Kxr8857Forms* familyForms_ = nullptr;
     void applySynthDisplay(const kxr8857::SynthDisplay& display);
     bool synthOutcome(const kxr8857::SynthResult& result);
 

@@ -9,15 +9,17 @@ class QLineEdit;
 class QPushButton;
 class QScrollBar;
 
-namespace kxr8857ui {
-
+namespace kxtrxui {
 class EvalForms;
 class TransceiverProgram;
+}  // namespace kxtrxui
+
+namespace kxr8857ui {
 
 class frmIFCal : public kx::forms::Form {
     Q_OBJECT
 public:
-    frmIFCal(TransceiverProgram& program, EvalForms& forms);
+    frmIFCal(kxtrxui::TransceiverProgram& program, kxtrxui::EvalForms& forms);
 
     void Form_Load() override;
     void Command2_Click();
@@ -40,7 +42,7 @@ public:
     QPushButton* Command2 = nullptr;  // Return
 
 private:
-    TransceiverProgram& program_;
+    kxtrxui::TransceiverProgram& program_;
 };
 
 }  // namespace kxr8857ui

@@ -10,15 +10,17 @@ class QLineEdit;
 class QPushButton;
 class QScrollBar;
 
-namespace kxr8857ui {
-
+namespace kxtrxui {
 class EvalForms;
 class TransceiverProgram;
+}  // namespace kxtrxui
+
+namespace kxr8857ui {
 
 class frmIRcal : public kx::forms::Form {
     Q_OBJECT
 public:
-    frmIRcal(TransceiverProgram& program, EvalForms& forms);
+    frmIRcal(kxtrxui::TransceiverProgram& program, kxtrxui::EvalForms& forms);
 
     QComboBox* cmbCalsrc = nullptr;
     QComboBox* cmbMode = nullptr;
@@ -43,7 +45,7 @@ public:
     QLineEdit* txtItercur = nullptr;
 
 private:
-    TransceiverProgram& program_;
+    kxtrxui::TransceiverProgram& program_;
 };
 
 }  // namespace kxr8857ui

@@ -7,15 +7,17 @@
 class QComboBox;
 class QPushButton;
 
-namespace kxr8857ui {
-
+namespace kxtrxui {
 class EvalForms;
 class TransceiverProgram;
+}  // namespace kxtrxui
+
+namespace kxr8857ui {
 
 class frmPARamp : public kx::forms::Form {
     Q_OBJECT
 public:
-    frmPARamp(TransceiverProgram& program, EvalForms& forms);
+    frmPARamp(kxtrxui::TransceiverProgram& program, kxtrxui::EvalForms& forms);
 
     void Form_Load() override;
     void Command2_Click();
@@ -28,7 +30,7 @@ public:
     QPushButton* Command2 = nullptr;
 
 private:
-    TransceiverProgram& program_;
+    kxtrxui::TransceiverProgram& program_;
 };
 
 }  // namespace kxr8857ui

@@ -4,7 +4,9 @@
 
 #include "kx/forms/form.h"
 
-#include "kxr8857ui/Controls.h"
+#include "kx/forms/clicklabel.h"
+#include "kx/forms/regcaption.h"
+#include "kx/forms/toggle.h"
 
 class QCheckBox;
 class QComboBox;
@@ -13,15 +15,17 @@ class QLineEdit;
 class QPushButton;
 class QScrollBar;
 
-namespace kxr8857ui {
-
+namespace kxtrxui {
 class EvalForms;
 class TransceiverProgram;
+}  // namespace kxtrxui
+
+namespace kxr8857ui {
 
 class frmTestModes : public kx::forms::Form {
     Q_OBJECT
 public:
-    frmTestModes(TransceiverProgram& program, EvalForms& forms);
+    frmTestModes(kxtrxui::TransceiverProgram& program, kxtrxui::EvalForms& forms);
 
     void Form_Load() override;
     void Command2_Click();
@@ -32,12 +36,12 @@ public:
     QScrollBar* VScroll1;
     QLabel* Label4;
     QLineEdit* Text1;
-    CaptionLabel* Label2;
+    kx::forms::RegisterCaption* Label2;
     QPushButton* Command2;
 
 private:
-    TransceiverProgram& program_;
-    EvalForms& forms_;
+    kxtrxui::TransceiverProgram& program_;
+    kxtrxui::EvalForms& forms_;
 };
 
 }  // namespace kxr8857ui

@@ -23,9 +23,8 @@ const kxr8857::SynthRule& synthRule();
 // Do Fine Cal: every bad box named (a box holding no number says so), then
 // nothing written; else the boxes into register 6, the fine cal and IF filter
 // cal bits set, register 6 written, then register 5. No lower-tone guard.
-// How that Do Fine Cal checks the boxes (the -N and -V programs' fineCalRule()).
-kxr8857::FineCalRule fineCalRule();
-kxr8857::CalibrationResult fineCalibration(const kxr8857::IfCalBoxes& boxes, kxr8857::FieldSet& fields,
+// (kxr8857::variantFineCalRule(), which the -V program shares.)
+kxr8857::CalibrationResult fineCalibration(const kxr8857::IfCalBoxes& boxes, kxr8857::Kxr8857Fields& fields,
                                            const kxr8857::CalibrationPorts& ports);
 
 }  // namespace kxr8857n

@@ -3,7 +3,9 @@
 // launchers of the dialogs and the menus.
 #pragma once
 
-#include "kxevalui/Controls.h"
+#include "kx/forms/clicklabel.h"
+#include "kx/forms/regcaption.h"
+#include "kx/forms/toggle.h"
 #include "kxevalui/EvalMain.h"
 
 class QAction;
@@ -51,17 +53,17 @@ public:
 
     // ---- PLL options
     QComboBox* cmbIcp = nullptr;
-    kxeval::ClickLabel* lblvcofreq = nullptr;
-    kxeval::ClickLabel* lblpfd_freq = nullptr;
-    kxeval::ClickLabel* lblcrystal = nullptr;
-    kxeval::ClickLabel* LblClockout = nullptr;
-    kxeval::ClickLabel* LblMuxOut = nullptr;
+    kx::forms::ClickLabel* lblvcofreq = nullptr;
+    kx::forms::ClickLabel* lblpfd_freq = nullptr;
+    kx::forms::ClickLabel* lblcrystal = nullptr;
+    kx::forms::ClickLabel* LblClockout = nullptr;
+    kx::forms::ClickLabel* LblMuxOut = nullptr;
 
     // ---- toggles and buttons
-    kxeval::Toggle* TogCrystal = nullptr;
-    kxeval::Toggle* TogPLL = nullptr;
-    kxeval::Toggle* TogOutput = nullptr;
-    kxeval::Toggle* TogVCO = nullptr;
+    kx::forms::Toggle* TogCrystal = nullptr;
+    kx::forms::Toggle* TogPLL = nullptr;
+    kx::forms::Toggle* TogOutput = nullptr;
+    kx::forms::Toggle* TogVCO = nullptr;
     QPushButton* cmdR = nullptr;
     QPushButton* cmdN = nullptr;
     QPushButton* cmdmod2 = nullptr;

@@ -13,7 +13,7 @@
 
 #include "kxevalui/EvalProgram.h"
 #include "kxevalui/MuxClockOut.h"
-#include "kxr8857ui/EvalProgram.h"
+#include "kxevalui/BiasHandlers.h"
 #include "kxtx/kxr8879.h"
 #include "kxtxui/Windows.h"
 
@@ -24,7 +24,7 @@ class Kxr8879Main;
 class Kxr8879Program : public kxeval::EvalProgram,
                        public kxeval::MuxClockOutHandlers,
                        public SynthWindowHandlers,
-                       public kxr8857ui::BiasHandlers {
+                       public kxeval::BiasHandlers {
 public:
     Kxr8879Program();
 

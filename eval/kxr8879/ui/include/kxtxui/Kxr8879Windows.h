@@ -3,7 +3,9 @@
 #pragma once
 
 #include "kx/forms/form.h"
-#include "kxevalui/Controls.h"
+#include "kx/forms/clicklabel.h"
+#include "kx/forms/regcaption.h"
+#include "kx/forms/toggle.h"
 
 class QPushButton;
 
@@ -21,9 +23,9 @@ public:
     frmOtherFeatures(Kxr8879Program& program, kxeval::EvalForms& forms);
     void Form_Load() override;
 
-    kxeval::Toggle* TogDataInvert = nullptr;
-    kxeval::Toggle* togprescaler = nullptr;
-    kxeval::Toggle* TogLDP = nullptr;
+    kx::forms::Toggle* TogDataInvert = nullptr;
+    kx::forms::Toggle* togprescaler = nullptr;
+    kx::forms::Toggle* TogLDP = nullptr;
     QPushButton* Command1 = nullptr;
 
 private:

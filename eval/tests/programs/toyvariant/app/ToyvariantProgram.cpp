@@ -1,16 +1,17 @@
 #include "ToyvariantProgram.h"
 
-#include "Kxr8857Program.h"
+#include "kxr8857ui/Kxr8857Constants.h"
+#include "kxtrxui/TransceiverProgram.h"
 #include "kxr8857/kxr8857_layout.h"
 
 namespace toyvariant {
 
 ToyvariantProgram::ToyvariantProgram() : Kxr8857Roles(kxr8857::kxr8857Layout()) {}
 
-const kxr8857ui::ProgramConstants& ToyvariantProgram::constants() const
+const kxtrxui::TransceiverConstants& ToyvariantProgram::constants() const
 {
-    static const kxr8857ui::ProgramConstants c = [] {
-        kxr8857ui::ProgramConstants k = kxr8857app::kxr8857Constants();
+    static const kxtrxui::TransceiverConstants c = [] {
+        kxtrxui::TransceiverConstants k = kxr8857ui::kxr8857Constants();
         k.title = "Toy Variant Evaluation Software";
         k.deviceLabel = "KXR8857-T";  // the device string stays "KXR8857"
         k.revisionMenu = "&About this Rev (Rev 0.1)";

@@ -9,7 +9,7 @@ namespace toyvariant {
 class ToyvariantProgram final : public kxr8857ui::Kxr8857Roles {
 public:
     ToyvariantProgram();
-    const kxr8857ui::ProgramConstants& constants() const override;
+    const kxtrxui::TransceiverConstants& constants() const override;
 };
 
 }  // namespace toyvariant

@@ -4,7 +4,9 @@
 // programs. The board list is not shown: the board is on the parallel port.
 #pragma once
 
-#include "kxevalui/Controls.h"
+#include "kx/forms/clicklabel.h"
+#include "kx/forms/regcaption.h"
+#include "kx/forms/toggle.h"
 #include "kxevalui/EvalMain.h"
 
 class QAction;
@@ -61,24 +63,24 @@ public:
     QPushButton* cmdpower1 = nullptr;
 
     // ---- PLL options and labels that open windows
-    kxeval::Toggle* togprescaler = nullptr;
-    kxeval::ClickLabel* lblvcofreq = nullptr;
-    kxeval::ClickLabel* lblpfd_freq = nullptr;
-    kxeval::ClickLabel* lblcrystal = nullptr;
-    kxeval::ClickLabel* lblchargepump = nullptr;
-    kxeval::ClickLabel* LblClockout = nullptr;
-    kxeval::ClickLabel* LblMuxOut = nullptr;
-    kxeval::ClickLabel* lblport = nullptr;
+    kx::forms::Toggle* togprescaler = nullptr;
+    kx::forms::ClickLabel* lblvcofreq = nullptr;
+    kx::forms::ClickLabel* lblpfd_freq = nullptr;
+    kx::forms::ClickLabel* lblcrystal = nullptr;
+    kx::forms::ClickLabel* lblchargepump = nullptr;
+    kx::forms::ClickLabel* LblClockout = nullptr;
+    kx::forms::ClickLabel* LblMuxOut = nullptr;
+    kx::forms::ClickLabel* lblport = nullptr;
 
     // ---- toggles
-    kxeval::Toggle* TogPLL = nullptr;
-    kxeval::Toggle* TogOutput = nullptr;
-    kxeval::Toggle* TogClockout = nullptr;
-    kxeval::Toggle* TogVCO = nullptr;
-    kxeval::Toggle* TogCrystal = nullptr;
-    kxeval::Toggle* TogDataInvert = nullptr;
-    kxeval::Toggle* TogFastlock = nullptr;
-    kxeval::Toggle* TogLDP = nullptr;
+    kx::forms::Toggle* TogPLL = nullptr;
+    kx::forms::Toggle* TogOutput = nullptr;
+    kx::forms::Toggle* TogClockout = nullptr;
+    kx::forms::Toggle* TogVCO = nullptr;
+    kx::forms::Toggle* TogCrystal = nullptr;
+    kx::forms::Toggle* TogDataInvert = nullptr;
+    kx::forms::Toggle* TogFastlock = nullptr;
+    kx::forms::Toggle* TogLDP = nullptr;
 
     // ---- buttons and menus
     QPushButton* cmdR = nullptr;

@@ -8,7 +8,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "kxevalui/Controls.h"
+#include "kx/forms/clicklabel.h"
+#include "kx/forms/regcaption.h"
+#include "kx/forms/toggle.h"
 #include "kxevalui/EvalForms.h"
 #include "kxevalui/Widgets.h"
 
@@ -20,9 +22,9 @@ inline QLabel* label(QWidget* parent, const char* name, const QString& text = {}
 }
 
 // A sunken label that opens a window when clicked.
-inline kxeval::ClickLabel* clickLabel(QWidget* parent, const char* name, const QString& text = {})
+inline kx::forms::ClickLabel* clickLabel(QWidget* parent, const char* name, const QString& text = {})
 {
-    auto* l = kxeval::named(new kxeval::ClickLabel(text, parent), name);
+    auto* l = kxeval::named(new kx::forms::ClickLabel(text, parent), name);
     l->setFrameShape(QFrame::Panel);
     l->setFrameShadow(QFrame::Sunken);
     l->setCursor(Qt::PointingHandCursor);
@@ -30,9 +32,9 @@ inline kxeval::ClickLabel* clickLabel(QWidget* parent, const char* name, const Q
 }
 
 // A toggle with its caption on row `row` of a grid.
-inline kxeval::Toggle* toggle(QWidget* parent, QGridLayout* g, int row, const char* name, const QString& text)
+inline kx::forms::Toggle* toggle(QWidget* parent, QGridLayout* g, int row, const char* name, const QString& text)
 {
-    auto* t = kxeval::named(new kxeval::Toggle(parent), name);
+    auto* t = kxeval::named(new kx::forms::Toggle(parent), name);
     g->addWidget(new QLabel(text, parent), row, 0);
     g->addWidget(t, row, 1);
     return t;
