@@ -289,8 +289,9 @@ TEST_F(Synth, MinimumNWarningIsForNBelow23Only) {
         EXPECT_TRUE(r.dividersStored);
         EXPECT_EQ(fields.value(F::R0N), c.n);
         EXPECT_EQ(texts(r.messages).size(), c.warned ? 1u : 0u);
-        if (c.warned)
+        if (c.warned) {
             EXPECT_EQ(texts(r.messages).front().rfind("Minimum N divide is 23.", 0), 0u);
+        }
     }
 }
 

@@ -441,13 +441,13 @@ TEST_F(Kxr8879SettingsFile, ARefusedValueStopsTheReadingAndNamesItsKey)
         // Beyond 32 bits: the file's own digits, not the number they wrap to.
         {"[PLL]\r\nRefDivider=99999999999\r\n", "PLL/RefDivider", "holds 99999999999,"},
         {"[PLL]\r\nIcpIndex= 40000 \r\n", "PLL/IcpIndex", "holds 40000,"},
-        {"[PLL]\r\nCrystalFreq=abc\r\nRefDivider=2\r\n", "PLL/CrystalFreq"},
-        {"[Phy]\r\nModulation=FSK\r\nDeviation_kHz=x\r\n", "Phy/Deviation_kHz"},
-        {"[Phy]\r\nModulation=GFSK\r\nINDEX_COUNTER=7\r\n", "Phy/INDEX_COUNTER"},
-        {"[Phy]\r\nModulation=ASK\r\n[Tx]\r\nPALevelLow=64\r\n", "Tx/PALevelLow"},
-        {"[Other]\r\nOTHER_ENABLED=1\r\nPA_BIAS=8\r\n", "Other/PA_BIAS"},
-        {"[Other]\r\nOTHER_ENABLED=1\r\nCLK_OUT=16\r\n", "Other/CLK_OUT"},
-        {"[Other]\r\nOTHER_ENABLED=1\r\nMUX_OUT=-1\r\n", "Other/MUX_OUT"},
+        {"[PLL]\r\nCrystalFreq=abc\r\nRefDivider=2\r\n", "PLL/CrystalFreq", ""},
+        {"[Phy]\r\nModulation=FSK\r\nDeviation_kHz=x\r\n", "Phy/Deviation_kHz", ""},
+        {"[Phy]\r\nModulation=GFSK\r\nINDEX_COUNTER=7\r\n", "Phy/INDEX_COUNTER", ""},
+        {"[Phy]\r\nModulation=ASK\r\n[Tx]\r\nPALevelLow=64\r\n", "Tx/PALevelLow", ""},
+        {"[Other]\r\nOTHER_ENABLED=1\r\nPA_BIAS=8\r\n", "Other/PA_BIAS", ""},
+        {"[Other]\r\nOTHER_ENABLED=1\r\nCLK_OUT=16\r\n", "Other/CLK_OUT", ""},
+        {"[Other]\r\nOTHER_ENABLED=1\r\nMUX_OUT=-1\r\n", "Other/MUX_OUT", ""},
     };
     for (const Case& c : cases) {
         write("[File]\r\nVersion=1\r\n" + c.body);
