@@ -21,7 +21,7 @@
 #include "kxeval/nvrmac_board.h"
 #include "kxevalui/harness.h"
 #include "kxtrxui/EvalForms.h"
-#include "kxtrxui/Main.h"
+#include "kxr8857ui/Kxr8857Main.h"
 #include "kxtrxui/synthform.h"
 #include "kxbench/program_files.h"
 #include "kxbench/stats.h"
@@ -45,7 +45,7 @@ int main(int argc, char** argv)
     const kxbench::Scratch dir("bench_settings_file");
 
     Program p({}, board.get());
-    kxtrxui::Main& m = p.main();
+    kxr8857ui::Kxr8857Main& m = p.main();
     // A full setting: raised-cosine 3FSK with its alpha, receive, the dialogs loaded.
     m.optRx->setChecked(true);
     m.cmbModulation->setCurrentIndex(6);

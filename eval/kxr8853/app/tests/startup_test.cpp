@@ -43,7 +43,7 @@ TEST(Kxr8853StartUp, CaptionsAndFrontPanel)
     EXPECT_EQ(m.lblRxCLK->text(), "9.87");
     // The post-demod bandwidth is kept, not shown: the panel has no row for it.
     EXPECT_EQ(p.program.model().panel.lblDemodBw, "8.5943");
-    EXPECT_EQ(m.lblDemodBW, nullptr);
+    EXPECT_EQ(m.FrFSK->findChild<QLabel*>(QStringLiteral("lblDemodBW")), nullptr);
     EXPECT_EQ(m.Lblfskdev->text(), "20.250");
     EXPECT_EQ(m.txtDatarate->text(), "10");
     EXPECT_EQ(m.TxtFSKdev->text(), "20");

@@ -90,7 +90,7 @@ TEST_F(Chip, ReceiveReadsRssiAndKeepsTheGainLabelsForOtherKinds)
 {
     Program p({}, board_.get());
     connect(p);
-    kxtrxui::Main& m = p.main();
+    kxr8857ui::Kxr8857Main& m = p.main();
     m.optTx->setChecked(true);
     m.optRx->setChecked(true);
     m.Toggle1->setValue(false);  // an R8 write: receive forces the ADC on
@@ -166,7 +166,7 @@ TEST_F(Chip, ReadbackAsksForAKindFirst)
 
 TEST(Readback, ThreeOpenersShowTheReadbackWindow)
 {
-    using M = kxtrxui::Main;
+    using M = kxr8857ui::Kxr8857Main;
     const std::pair<const char*, std::function<void(M&)>> openers[] = {
         {"cmdReadback", [](M& m) { m.cmdReadback->click(); }},
         {"mnuReadback", [](M& m) { m.mnuReadback->trigger(); }},
@@ -192,7 +192,7 @@ TEST_F(Chip, IfCalibrationsReachTheChip)
 {
     Program p({}, board_.get());
     connect(p);
-    kxtrxui::Main& m = p.main();
+    kxr8857ui::Kxr8857Main& m = p.main();
     m.optTx->setChecked(true);
     m.Command10->click();
     frmIFCal* w = p.forms.windowAs<frmIFCal>(QStringLiteral("frmIFCal"));

@@ -40,7 +40,7 @@ std::uint32_t captionWord(const Program& p, int reg)
 
 struct OpenCase {
     const char* opener;
-    std::function<void(kxtrxui::Main&)> open;
+    std::function<void(kxr8857ui::Kxr8857Main&)> open;
     const char* window;
     const char* title;
     Qt::WindowModality modality;
@@ -49,7 +49,7 @@ struct OpenCase {
 
 TEST(Dialogs, EachOpenerShowsItsWindowModalOrModeless)
 {
-    using M = kxtrxui::Main;
+    using M = kxr8857ui::Kxr8857Main;
     const OpenCase cases[] = {
         {"LblMuxOut", [](M& m) { m.LblMuxOut->clicked(); }, "muxform", "Muxout Options", Qt::ApplicationModal,
          "Command1"},
@@ -91,7 +91,7 @@ TEST(Muxout, OpensOnTheFieldsCodeAndReturnStoresTheChosenOne)
     for (int code = 0; code < kxtrx::kMuxCodes; ++code) {
         SCOPED_TRACE(code);
         Program p;
-        kxtrxui::Main& m = p.main();
+        kxr8857ui::Kxr8857Main& m = p.main();
         m.LblMuxOut->clicked();
         kxeval::muxform& w = p.forms.mux();
         ASSERT_TRUE(w.isVisible());

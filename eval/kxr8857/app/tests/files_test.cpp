@@ -202,7 +202,7 @@ TEST_F(Files, DirectRegisterWindowWritesTheBoxWordAndLeavesThePanelAlone)
 {
     Program p({}, board_.get());
     kxeval::routeLinkMessages();
-    kxtrxui::Main& m = p.main();
+    kxr8857ui::Kxr8857Main& m = p.main();
     m.ConnectUSB->click();
     ASSERT_EQ(m.ConnectUSB->text(), "Disconnect USB");
     m.Command1->click();

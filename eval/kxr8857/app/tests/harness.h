@@ -4,7 +4,7 @@
 #include "Kxr8857Program.h"
 #include "kxevalui/harness.h"
 #include "kxtrxui/EvalForms.h"
-#include "kxtrxui/Main.h"
+#include "kxr8857ui/Kxr8857Main.h"
 #include "kxevalui/Pause.h"
 #include "kxr8857ui/frmTestModes.h"
 #include "kxtrxui/synthform.h"

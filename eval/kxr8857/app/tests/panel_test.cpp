@@ -29,7 +29,7 @@ TEST(Synthesizer, ChannelAt433MHzSwitchesDivideBy2AndTurnsWordsGreen)
 {
     Program p;
     p.log.clear();
-    kxtrxui::Main& m = p.main();
+    kxr8857ui::Kxr8857Main& m = p.main();
     m.cmdSynthform->click();
     kxtrxui::synthform& s = p.synth();
     ASSERT_TRUE(s.isVisible());
@@ -120,7 +120,7 @@ std::vector<std::string> panelShows(Program& p)
     std::vector<std::string> out;
     for (int reg : {0, 1, 2, 3, 4, 5, 6, 9, 10, 11, 12, 13})
         out.push_back("R" + std::to_string(reg) + " " + p.caption(reg));
-    kxtrxui::Main& m = p.main();
+    kxr8857ui::Kxr8857Main& m = p.main();
     for (const QLabel* l : std::initializer_list<const QLabel*>{m.lblvcofreq, m.lblpfd_freq, m.lblcrystal, m.Lblfskdev})
         out.push_back(l->objectName().toStdString() + " " + l->text().toStdString());
     out.push_back("txtDatarate " + m.txtDatarate->text().toStdString());
@@ -177,7 +177,7 @@ TEST(Connection, ConnectSequenceThenDisconnect)
 {
     Program p;
     p.log.clear();
-    kxtrxui::Main& m = p.main();
+    kxr8857ui::Kxr8857Main& m = p.main();
     m.ConnectUSB->click();
     EXPECT_EQ(p.log, (Log{"open", "pause 500", "target", "pause 200", "chipsel 1"}));
     EXPECT_EQ(m.ConnectUSB->text(), "Disconnect USB");
@@ -193,7 +193,7 @@ TEST(Connection, ConnectSequenceThenDisconnect)
 TEST(Connection, FailedConnectKeepsTheProgramAndItsEntries)
 {
     Program p;
-    kxtrxui::Main& m = p.main();
+    kxr8857ui::Kxr8857Main& m = p.main();
     m.txtDatarate->setText("9.6");
     const std::string r3 = p.caption(3);
     p.recorder.openSucceeds = false;
@@ -216,7 +216,7 @@ TEST(Connection, FailedConnectKeepsTheProgramAndItsEntries)
 TEST(UpdateButtons, WriteTheCaptionAndMarkItWrittenOnlyWhenItReachedTheBoard)
 {
     Program p;
-    kxtrxui::Main& m = p.main();
+    kxr8857ui::Kxr8857Main& m = p.main();
     p.log.clear();
     m.cmdN->click();
     EXPECT_EQ(p.log, (Log{"write 09616A20"}));
@@ -236,7 +236,7 @@ TEST(UpdateButtons, WriteTheCaptionAndMarkItWrittenOnlyWhenItReachedTheBoard)
 TEST(UpdateButtons, ProgramRegisters0To4WritesR1R3R0R4R2)
 {
     Program p;
-    kxtrxui::Main& m = p.main();
+    kxr8857ui::Kxr8857Main& m = p.main();
     m.ConnectUSB->click();
     p.log.clear();
     m.cmdUpdateAll->click();
@@ -276,7 +276,7 @@ TEST(Exit, ClosingTheWindowExitsToo)
 TEST(ImmediateWrites, InterfaceTestDataSynthAndChipEnable)
 {
     Program p;
-    kxtrxui::Main& m = p.main();
+    kxr8857ui::Kxr8857Main& m = p.main();
     p.log.clear();
     m.cmbInterface->setCurrentIndex(1);  // SPI
     ASSERT_EQ(p.log.size(), 2u);
@@ -307,7 +307,7 @@ TEST(ImmediateWrites, InterfaceTestDataSynthAndChipEnable)
 TEST(ImmediateWrites, TransmitChangesThePowerDownWord)
 {
     Program p;
-    kxtrxui::Main& m = p.main();
+    kxr8857ui::Kxr8857Main& m = p.main();
     m.optTx->setChecked(true);
     EXPECT_EQ(p.program.model().fields.value(F::R0Rx), 0u);
     EXPECT_FALSE(p.forms.synthLoaded());
@@ -337,7 +337,7 @@ TEST_P(Modulation, ListEntrySetsFrameLabelsDemodulatorAndControls)
 {
     const ModulationCase& c = GetParam();
     Program p;
-    kxtrxui::Main& m = p.main();
+    kxr8857ui::Kxr8857Main& m = p.main();
     m.cmbModulation->setCurrentIndex(c.index);
     EXPECT_EQ(m.FrFSK->title(), c.frame);
     EXPECT_EQ(m.Label23->text(), c.rate);
@@ -366,7 +366,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Modulation, DisabledAlphaListKeepsItsBit)
 {
     Program p;
-    kxtrxui::Main& m = p.main();
+    kxr8857ui::Kxr8857Main& m = p.main();
     m.cmbModulation->setCurrentIndex(5);
     m.Combo1->setCurrentIndex(1);
     ASSERT_EQ(p.program.model().fields.value(F::R2RcAlpha), 1u);
@@ -378,7 +378,7 @@ TEST(Modulation, DisabledAlphaListKeepsItsBit)
 TEST(FieldControls, LinearDemodulatorClearsTheCorrelatorFields)
 {
     Program p;
-    kxtrxui::Main& m = p.main();
+    kxr8857ui::Kxr8857Main& m = p.main();
     ASSERT_NE(p.program.model().fields.value(F::R4Discriminator), 0u);
     m.cmbDemod->setCurrentIndex(0);
     // The list handler reruns the data-rate calculation, which drops K.
@@ -396,7 +396,7 @@ TEST(FieldControls, LinearDemodulatorClearsTheCorrelatorFields)
 TEST(FieldControls, PaSliderCaptionAndFieldAgreeAfterTheFirstChange)
 {
     Program p;
-    kxtrxui::Main& m = p.main();
+    kxr8857ui::Kxr8857Main& m = p.main();
     m.HScroll2->setValue(47);
     EXPECT_EQ(m.LblFSKpower->text(), "Setting  47");
     EXPECT_EQ(p.program.model().fields.value(F::R2PaLevel), 47u);
@@ -406,7 +406,7 @@ TEST(FieldControls, PaSliderCaptionAndFieldAgreeAfterTheFirstChange)
 TEST(FieldControls, ExternalInductorEnablesTheDivideBy2Toggle)
 {
     Program p;
-    kxtrxui::Main& m = p.main();
+    kxr8857ui::Kxr8857Main& m = p.main();
     m.cmbVCO->setCurrentIndex(1);
     EXPECT_EQ(p.program.model().fields.value(F::R1ExternalInductor), 1u);
     EXPECT_EQ(p.program.model().fields.value(F::R1VcoBias), 3u);
@@ -455,7 +455,7 @@ namespace {
 TEST(Windows, FrontPanelAndSynthesizerRenderOffscreen)
 {
     Program p;
-    kxtrxui::Main& m = p.main();
+    kxr8857ui::Kxr8857Main& m = p.main();
     m.show();
     const QImage panel = kx::forms::renderWidget(m);
     EXPECT_GT(panel.width(), 400);
@@ -485,7 +485,7 @@ namespace {
 TEST(Entries, HostileTextsNeverEscapeAHandler)
 {
     Program p;
-    kxtrxui::Main& m = p.main();
+    kxr8857ui::Kxr8857Main& m = p.main();
     const char* texts[] = {"", "-", ".", "0", "-5", "1e308", "1e39", "NaN", "inf", "&HFFFFFFFF",
                            "99999999999999999999", "0.0000001", "12,5", "abc"};
     for (const char* t : texts) {

@@ -58,7 +58,7 @@ const char* const kWide =
 
 TEST(ReceiverWindows, EachOpenerShowsItsWindowAndNoneLoadsAtStartUp)
 {
-    using M = kxtrxui::Main;
+    using M = kxr8857ui::Kxr8857Main;
     struct Case {
         std::function<void(M&)> open;
         const char* window;
@@ -520,7 +520,7 @@ using SimulatedBoard = kxeval::testing::SimulatedBoard;
 TEST_F(SimulatedBoard, DemodReturnThenUpdateWritesR4ToTheChip)
 {
     Program p({}, board_.get());
-    kxtrxui::Main& m = p.main();
+    kxr8857ui::Kxr8857Main& m = p.main();
     m.ConnectUSB->click();
     m.cmbDemod->setCurrentIndex(1);
     m.updateButton(4)->click();

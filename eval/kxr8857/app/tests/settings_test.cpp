@@ -90,7 +90,7 @@ TEST_F(Settings, AHandWrittenFileOnTheCommandLineSetsTheFieldsAndTheUpdatesWrite
            "[IF_Filter]\r\nDwell=100\r\nUpper=60\r\nLower=90\r\n"
            "[AGC]\r\nMode=1\r\nLow=25\r\nHigh=70\r\nLNAGain=2\r\nFilterGain=1\r\n";
     Program p("\"" + path + "\"", board_.get());
-    kxtrxui::Main& m = p.main();
+    kxr8857ui::Kxr8857Main& m = p.main();
     ASSERT_EQ(p.messages.count(), 0u) << p.messages.last().text.toStdString();
     const auto& f = p.program.model().fields;
     EXPECT_EQ(f.value(F::R1ExternalInductor), 1u);

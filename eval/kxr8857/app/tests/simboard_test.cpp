@@ -27,7 +27,7 @@ using SimulatedBoard = kxeval::testing::SimulatedBoard;
 TEST_F(SimulatedBoard, SynthesizerChangeReachesTheChipThroughTheUpdateButtons)
 {
     Program p({}, board_.get());
-    kxtrxui::Main& m = p.main();
+    kxr8857ui::Kxr8857Main& m = p.main();
     // Start-up writes reach NvrMacDll with no link: nothing arrives.
     EXPECT_TRUE(sim_->calls().empty());
 
@@ -128,7 +128,7 @@ TEST_F(SimulatedBoard, NoBoardMeansNoLinkAndTheProgramStays)
     sim_->setPresent(false);
     Program p({}, board_.get());
     kxeval::routeLinkMessages();
-    kxtrxui::Main& m = p.main();
+    kxr8857ui::Kxr8857Main& m = p.main();
     m.ConnectUSB->click();
     EXPECT_EQ(m.ConnectUSB->text(), "Connect USB");
     EXPECT_EQ(p.ended, 0);
@@ -155,7 +155,7 @@ TEST(EnvironmentBoard, QvusbDeviceSimLogsTheWrittenWords)
     const auto board = kxeval::makeNvrMacBoard();
     {
         Program p({}, board.get());
-        kxtrxui::Main& m = p.main();
+        kxr8857ui::Kxr8857Main& m = p.main();
         m.ConnectUSB->click();
         ASSERT_EQ(m.ConnectUSB->text(), "Disconnect USB") << p.messages.last().text.toStdString();
         m.cmdUpdateAll->click();
@@ -186,7 +186,7 @@ TEST_F(AfterTransportError, FailedWriteLeavesTheCaptionPendingAndShowsTheRpcBox)
 {
     Program p({}, board_.get());
     kxeval::routeLinkMessages();
-    kxtrxui::Main& m = p.main();
+    kxr8857ui::Kxr8857Main& m = p.main();
     m.ConnectUSB->click();
     ASSERT_EQ(m.ConnectUSB->text(), "Disconnect USB");
     sim_->failOutTransfers(1);

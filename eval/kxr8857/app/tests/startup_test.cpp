@@ -36,7 +36,7 @@ TEST(StartUp, BoardCallsInOrderAllDroppedWithoutLink)
 TEST(StartUp, CaptionsShowPowerOnWordsAfterFirstCalculations)
 {
     Program p;
-    kxtrxui::Main& m = p.main();
+    kxr8857ui::Kxr8857Main& m = p.main();
     // R0 carries the recalculated FRAC 5794 (the power-on field holds 5795).
     EXPECT_EQ(m.lblNhex->text(), "0x9616A20");
     EXPECT_EQ(m.lblNhex->text().toStdString(), p.caption(0));
@@ -56,7 +56,7 @@ TEST(StartUp, CaptionsShowPowerOnWordsAfterFirstCalculations)
 TEST(StartUp, FrontPanelStateAfterLoad)
 {
     Program p;
-    kxtrxui::Main& m = p.main();
+    kxr8857ui::Kxr8857Main& m = p.main();
     EXPECT_EQ(m.lblvcofreq->text(), "869.500000MHz");
     EXPECT_EQ(m.lblpfd_freq->text(), "19.68000MHz");
     EXPECT_EQ(m.lblcrystal->text(), "19.68000MHz");

@@ -20,7 +20,7 @@ using kxr8857::F;
 TEST(TestModes, SlicerAndRssiWriteR15KeepingTheOtherFields)
 {
     Program p;
-    kxtrxui::Main& m = p.main();
+    kxr8857ui::Kxr8857Main& m = p.main();
     m.cmbTestdata->setCurrentIndex(1);  // test data 1 in bits 8-10
     m.Command5->click();
     kxr8857ui::frmTestModes& t = p.testModes();
@@ -79,7 +79,7 @@ TEST(TestModes, GainAndDisableRestoreTheClockDivider)
 TEST(TestModes, ReturnReloadsHiddenAndShowsTheState)
 {
     Program p;
-    kxtrxui::Main& m = p.main();
+    kxr8857ui::Kxr8857Main& m = p.main();
     const std::string r3 = p.caption(3);
     p.log.clear();
     m.Command5->click();  // shows the loaded window: no load step, no write

@@ -26,7 +26,7 @@
 #include "kx/forms/toggle.h"
 #include "kxr8857/settings_file.h"
 #include "kxtrxui/EvalForms.h"
-#include "kxtrxui/Main.h"
+#include "kxr8857ui/Kxr8857Main.h"
 #include "kxtrxui/frmAFC.h"
 #include "kxtrxui/frmAGC.h"
 #include "kxr8857ui/frmIFCal.h"
@@ -63,7 +63,7 @@ SettingsShown settingsShown(P& p)
     for (int reg : kCaptioned)
         s["R" + std::to_string(reg)] = p.caption(reg);
 
-    kxtrxui::Main& m = p.main();
+    kxr8857ui::Kxr8857Main& m = p.main();
     index("Main.cmbModulation", m.cmbModulation);
     index("Main.Combo1", m.Combo1);
     text("Main.txtDatarate", m.txtDatarate->text());
@@ -230,7 +230,7 @@ void awayFromPowerOn(P& p, int vcoIndex, const char* rf)
     s.txtpfd1->setText(QStringLiteral("9.840625"));
     s.CmdCalculate->click();
     s.Command1->click();
-    kxtrxui::Main& m = p.main();
+    kxr8857ui::Kxr8857Main& m = p.main();
     m.optTx->setChecked(true);
     m.cmbModulation->setCurrentIndex(6);
     m.Combo1->setCurrentIndex(1);

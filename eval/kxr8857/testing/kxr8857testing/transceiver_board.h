@@ -14,7 +14,7 @@
 
 #include "boardsim/sim_board.h"
 #include "kxevalui/sim_fixture.h"
-#include "kxtrxui/Main.h"
+#include "kxr8857ui/Kxr8857Main.h"
 #include "kxeval/nvrmac_board.h"
 
 namespace kxtest {

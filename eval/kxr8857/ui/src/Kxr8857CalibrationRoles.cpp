@@ -20,7 +20,7 @@
 #include "kxr8857/readback.h"
 #include "kxtrxui/EvalForms.h"
 #include "kxr8857ui/Kxr8857Roles.h"
-#include "kxtrxui/Main.h"
+#include "kxr8857ui/Kxr8857Main.h"
 #include "kxevalui/Pause.h"
 #include "kxr8857ui/frmIFCal.h"
 #include "kxr8857ui/frmIRcal.h"
@@ -70,7 +70,7 @@ void Kxr8857Roles::readbackLoad()
     kxtrxui::frmReadback* w = windowOf<kxtrxui::frmReadback>(forms(), "frmReadback");
     if (!w)
         return;
-    kxtrxui::Main& m = forms().main();
+    Kxr8857Main& m = panel();
     if (m.optTx->isChecked() || m.optRx->isChecked()) {
         const bool tx = m.optTx->isChecked();
         w->ADC_Status->setEnabled(tx);
@@ -217,7 +217,7 @@ void Kxr8857Roles::ifCalAutoCalculate()
 
 namespace {
 
-void showCalibration(kxtrxui::Main& m, const kxr8857::CalibrationResult& r, bool smallFont = false)
+void showCalibration(Kxr8857Main& m, const kxr8857::CalibrationResult& r, bool smallFont = false)
 {
     if (!r.caption)
         return;
@@ -234,7 +234,7 @@ void showCalibration(kxtrxui::Main& m, const kxr8857::CalibrationResult& r, bool
 void Kxr8857Roles::showCalibrationResult(const kxr8857::CalibrationResult& r)
 {
     show(r.messages);
-    showCalibration(forms().main(), r);
+    showCalibration(panel(), r);
 }
 
 void Kxr8857Roles::ifCalCoarse()
@@ -264,7 +264,7 @@ void Kxr8857Roles::ifCalWorkaround()
     const kxr8857::CalibrationResult r =
         kxr8857::fineCalWorkaround(values_.crystalMHz, model_.fields, calibrationPorts());
     show(r.messages);
-    showCalibration(forms().main(), r, true);
+    showCalibration(panel(), r, true);
     if (!r.tones)
         return;
     const std::optional<int> dwell = kxr8857::ifCalEntry(kxr8857::IfCalBox::Dwell, ss(w->Text1->text()));
@@ -287,7 +287,7 @@ void Kxr8857Roles::ifCalUpdateRegister5()
 {
     const kxr8857::CalibrationResult r = kxr8857::updateRegister5(model_.fields, calibrationPorts());
     show(r.messages);
-    showCalibration(forms().main(), r);
+    showCalibration(panel(), r);
 }
 
 // ---------------------------------------------------------------- image-rejection calibration

@@ -12,7 +12,7 @@
 #include "kxr8857/dialogs.h"
 #include "kxtrxui/EvalForms.h"
 #include "kxr8857ui/Kxr8857Roles.h"
-#include "kxtrxui/Main.h"
+#include "kxr8857ui/Kxr8857Main.h"
 #include "kxevalui/Pause.h"
 #include "kxevalui/frmClockOut.h"
 #include "kxr8857ui/frmPARamp.h"
@@ -51,7 +51,7 @@ void Kxr8857Roles::updateMux()
         if (!w.lblmux[code]->isChecked())
             continue;
         setField(F::R0Muxout, static_cast<std::int64_t>(code));
-        forms().main().LblMuxOut->setText(w.lblmux[code]->text());
+        panel().LblMuxOut->setText(w.lblmux[code]->text());
         return;
     }
 }
@@ -81,7 +81,7 @@ void Kxr8857Roles::updateClockout()
     const QString text =
         qs(kxr8857::clockOutFrequency(values_.crystalMHz, model_.fields.value(F::R1ClkoutDivide)));
     w.lblclkoutfrequency->setText(text);
-    forms().main().LblClockout->setText(text);
+    panel().LblClockout->setText(text);
 }
 
 // ---------------------------------------------------------------- bias

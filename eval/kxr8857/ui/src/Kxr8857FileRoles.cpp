@@ -18,7 +18,7 @@
 #include "kxr8857/receiver.h"
 #include "kxr8857/settings_file.h"
 #include "kxtrxui/EvalForms.h"
-#include "kxtrxui/Main.h"
+#include "kxr8857ui/Kxr8857Main.h"
 #include "kxtrxui/frmAFC.h"
 #include "kxtrxui/frmAGC.h"
 #include "kxr8857ui/frmIFCal.h"
@@ -44,7 +44,7 @@ W* dialog(kxtrxui::EvalForms& forms, const char* name)
 
 void Kxr8857Roles::writeHostIni(const std::string& path, bool withMacDefaults)
 {
-    kxtrxui::Main& m = forms().main();
+    Kxr8857Main& m = panel();
     kxtrxui::synthform& s = forms().synth();  // loaded hidden when it is not open
 
     // Everything that must convert is checked before anything changes.
@@ -110,7 +110,7 @@ void Kxr8857Roles::writeHostIni(const std::string& path, bool withMacDefaults)
 
 void Kxr8857Roles::exportSettings(const std::string& path)
 {
-    kxtrxui::Main& m = forms().main();
+    Kxr8857Main& m = panel();
     // Dialogs that are not open are loaded hidden, and stay so.
     kxtrxui::synthform& s = forms().synth();
     kxeval::frmPowerdown& b = forms().bias();
@@ -162,7 +162,7 @@ void Kxr8857Roles::exportSettings(const std::string& path)
 
 void Kxr8857Roles::importSettings(const std::string& path)
 {
-    kxtrxui::Main& m = forms().main();
+    Kxr8857Main& m = panel();
     const kxtrxui::TransceiverConstants& c = constants();
     kxr8857::SettingsReadOptions limits;
     limits.vcoItems = static_cast<int>(c.vcoItems.size());

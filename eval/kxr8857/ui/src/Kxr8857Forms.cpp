@@ -1,5 +1,6 @@
 #include "kxr8857ui/Kxr8857Forms.h"
 
+#include "kxr8857ui/Kxr8857Main.h"
 #include "kxr8857ui/frmIFCal.h"
 #include "kxr8857ui/frmIRcal.h"
 #include "kxr8857ui/frmPARamp.h"
@@ -26,6 +27,8 @@ Kxr8857Forms::~Kxr8857Forms()
     paRampFallback_.reset();
     testModes_.reset();
 }
+
+Kxr8857Main& Kxr8857Forms::main() { return static_cast<Kxr8857Main&>(kxtrxui::EvalForms::main()); }
 
 frmTestModes& Kxr8857Forms::testModes() { return (*testModes_)(); }
 bool Kxr8857Forms::testModesLoaded() const { return testModes_->loaded(); }

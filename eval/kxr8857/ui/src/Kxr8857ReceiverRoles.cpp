@@ -13,7 +13,7 @@
 #include "kxr8857/receiver.h"
 #include "kxtrxui/EvalForms.h"
 #include "kxr8857ui/Kxr8857Roles.h"
-#include "kxtrxui/Main.h"
+#include "kxr8857ui/Kxr8857Main.h"
 #include "kxtrxui/frmAFC.h"
 #include "kxtrxui/frmAGC.h"
 #include "kxtrxui/frmDemod.h"
@@ -62,7 +62,7 @@ void Kxr8857Roles::demodLoad()
     kxtrxui::frmDemod* w = dialog<kxtrxui::frmDemod>(forms(), "frmDemod");
     if (!w)
         return;
-    kxtrxui::Main& m = forms().main();
+    Kxr8857Main& m = panel();
     selectFrom(w->cmbLockmode, model_.fields.value(F::R12LockMode));
     // Re-derives K from the deviation in correlator mode.
     if (values_.discriminatorMultiplier >= 1)
@@ -151,7 +151,7 @@ void Kxr8857Roles::demodBandwidthChanged()
     if (!r.stored)
         return;
     w->lblDemodBW->setText(qs(r.dialogLabel));
-    forms().main().lblDemodBW->setText(qs(r.mainLabel));
+    panel().lblDemodBW->setText(qs(r.mainLabel));
     w->lblDemodBW_disp->setText(qs(r.fieldLabel));
 }
 
@@ -217,7 +217,7 @@ void Kxr8857Roles::afcReturn()
         return;
     const bool on = w->Toggle1->value();
     setField(F::R10AfcEnable, on ? 1 : 0);
-    forms().main().Command8->setText(qs(kxr8857::afcCaption(on)));
+    panel().Command8->setText(qs(kxr8857::afcCaption(on)));
 }
 
 // ---------------------------------------------------------------- AGC
@@ -282,7 +282,7 @@ void Kxr8857Roles::agcReturn()
         return;
     show(kxr8857::agcReturnWarnings(ss(w->Text1->text()), ss(w->Text2->text())));
     if (const auto caption = kxr8857::agcCaption(model_.fields.value(F::R9AgcMode)))
-        forms().main().Command9->setText(qs(*caption));
+        panel().Command9->setText(qs(*caption));
 }
 
 // ---------------------------------------------------------------- sync word
@@ -332,7 +332,7 @@ void Kxr8857Roles::swdPatternChanged()
 void Kxr8857Roles::swdReturn()
 {
     if (const auto caption = kxr8857::swdCaption(model_.fields.value(F::R12SwdMode)))
-        forms().main().Command11->setText(qs(*caption));
+        panel().Command11->setText(qs(*caption));
 }
 
 }  // namespace kxr8857ui

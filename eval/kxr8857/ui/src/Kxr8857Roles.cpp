@@ -13,7 +13,7 @@
 
 #include "kxr8857/datarate.h"
 #include "kxtrxui/EvalForms.h"
-#include "kxtrxui/Main.h"
+#include "kxr8857ui/Kxr8857Main.h"
 #include "kxevalui/Pause.h"
 #include "kxr8857ui/frmTestModes.h"
 #include "kxtrxui/synthform.h"
@@ -57,14 +57,10 @@ void Kxr8857Roles::attach(kxeval::EvalForms& forms)
 
 std::unique_ptr<kxtrxui::Main> Kxr8857Roles::createPanel(kxtrxui::EvalForms& forms)
 {
-    auto panel = std::make_unique<kxtrxui::Main>(*this, forms);
-    panel->addKxr8857Controls();
-    if (auto* f = dynamic_cast<Kxr8857Forms*>(&forms))
-        QObject::connect(panel->Command5, &QPushButton::clicked, panel.get(), [f] { f->testModes().showModal(); });
-    panel->addTestDataList();
-    panel->addAfcAndIfCalButtons();
-    return panel;
+    return std::make_unique<Kxr8857Main>(*this, forms);
 }
+
+Kxr8857Main& Kxr8857Roles::panel() { return static_cast<Kxr8857Main&>(forms().main()); }
 
 void Kxr8857Roles::setField(F field, std::int64_t value)
 {
@@ -122,7 +118,7 @@ kxr8857::SharedValues Kxr8857Roles::powerOnValues() const
 
 void Kxr8857Roles::initialiseBoard()
 {
-    kxtrxui::Main& m = forms().main();
+    Kxr8857Main& m = panel();
     model_.fields.resetToPowerOn();
     values_ = powerOnValues();
     if (constants().assembleAtPowerOn)
@@ -141,7 +137,7 @@ void Kxr8857Roles::initialiseBoard()
 
 void Kxr8857Roles::initialiseFrontPanel()
 {
-    kxtrxui::Main& m = forms().main();
+    Kxr8857Main& m = panel();
     values_.rfMHz = constants().powerOnRfMHz;
     values_.pfdMHz = 19.68;
     values_.crystalMHz = 19.68f;
@@ -175,7 +171,7 @@ void Kxr8857Roles::initialiseFrontPanel()
 
 void Kxr8857Roles::showFrequencies()
 {
-    kxtrxui::Main& m = forms().main();
+    Kxr8857Main& m = panel();
     const kxr8857::FrequencyLabels labels = kxr8857::showFrequencies(values_);
     m.lblvcofreq->setText(qs(labels.rf));
     m.lblpfd_freq->setText(qs(labels.pfd));
@@ -226,7 +222,7 @@ void Kxr8857Roles::applySynthDisplay(const kxr8857::SynthDisplay& d)
         s.lblVCOdiv2->setValue(*d.divideBy2Toggle);
     if (d.noteVisible)
         s.showNote(*d.noteVisible);
-    kxtrxui::Main& m = forms().main();
+    Kxr8857Main& m = panel();
     setIf(m.lblvcofreq, d.mainRf);
     setIf(m.lblpfd_freq, d.mainPfd);
     setIf(m.lblcrystal, d.mainCrystal);
@@ -280,7 +276,7 @@ void Kxr8857Roles::synthDivideBy2Toggled(bool on) { setField(F::R1RfDivideBy2, o
 
 namespace {
 
-kxr8857::ModulationEntries modulationEntries(kxtrxui::Main& m)
+kxr8857::ModulationEntries modulationEntries(Kxr8857Main& m)
 {
     kxr8857::ModulationEntries e;
     e.deviation = ss(m.TxtFSKdev->text());
@@ -290,7 +286,7 @@ kxr8857::ModulationEntries modulationEntries(kxtrxui::Main& m)
     return e;
 }
 
-void showDataRate(kxtrxui::Main& m, const kxr8857::DataRateResult& r)
+void showDataRate(Kxr8857Main& m, const kxr8857::DataRateResult& r)
 {
     setIf(m.lblRxCLK, r.lblRxClk);
     setIf(m.lblDemodBW, r.lblDemodBw);
@@ -302,7 +298,7 @@ void Kxr8857Roles::fskDevChange() { applyDeviationBox(kxr8857::ModulationEntries
 
 void Kxr8857Roles::applyDeviationBox(std::size_t maxChars)
 {
-    kxtrxui::Main& m = forms().main();
+    Kxr8857Main& m = panel();
     kxr8857::ModulationEntries entries = modulationEntries(m);
     entries.deviationChars = maxChars;
     const kxr8857::DeviationResult r = kxr8857::deviationChange(entries, model_.fields, values_);
@@ -317,7 +313,7 @@ void Kxr8857Roles::applyDeviationBox(std::size_t maxChars)
 
 void Kxr8857Roles::datarateChange()
 {
-    kxtrxui::Main& m = forms().main();
+    Kxr8857Main& m = panel();
     const kxr8857::DataRateResult r =
         kxr8857::dataRateChange(modulationEntries(m), model_.fields, values_);
     show(r.messages);
@@ -344,7 +340,7 @@ kxtrxui::ModulationView Kxr8857Roles::modulationView(int index) const
 
 void Kxr8857Roles::modulationChosen(int index)
 {
-    kxtrxui::Main& m = forms().main();
+    Kxr8857Main& m = panel();
     if (index >= 0 && index < 8) {
         const kxtrxui::ModulationView v = modulationView(index);
         setField(F::R2Modulation, index);
@@ -469,7 +465,7 @@ void Kxr8857Roles::testDataChosen(int index)
 void Kxr8857Roles::paLevelChanged(int position)
 {
     setField(F::R2PaLevel, position);
-    forms().main().LblFSKpower->setText(QStringLiteral("Setting  %1").arg(position));
+    panel().LblFSKpower->setText(QStringLiteral("Setting  %1").arg(position));
     assembleRegisters();
 }
 
@@ -563,7 +559,7 @@ void Kxr8857Roles::testModesReturn()
     frmTestModes& t = familyForms().testModes();
     const bool enabled = model_.fields.value(F::R15AnalogRssiTest) != 0 ||
                          model_.fields.value(F::R15SlicerSelect) != 0 || t.Check2->isChecked();
-    forms().main().Command5->setText(enabled ? QStringLiteral("Enabled") : QStringLiteral("Disabled"));
+    panel().Command5->setText(enabled ? QStringLiteral("Enabled") : QStringLiteral("Disabled"));
 }
 
 }  // namespace kxr8857ui

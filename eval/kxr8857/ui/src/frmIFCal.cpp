@@ -12,7 +12,7 @@
 
 #include "kxtrxui/EvalForms.h"
 #include "kxtrxui/TransceiverProgram.h"
-#include "kxtrxui/Main.h"
+#include "kxr8857ui/Kxr8857Main.h"
 #include "kxevalui/Widgets.h"
 
 namespace kxr8857ui {

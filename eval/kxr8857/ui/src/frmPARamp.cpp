@@ -10,7 +10,7 @@
 #include "kxr8857/dialogs.h"
 #include "kxtrxui/EvalForms.h"
 #include "kxtrxui/TransceiverProgram.h"
-#include "kxtrxui/Main.h"
+#include "kxr8857ui/Kxr8857Main.h"
 #include "kxevalui/Widgets.h"
 
 namespace kxr8857ui {

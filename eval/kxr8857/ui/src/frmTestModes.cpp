@@ -12,7 +12,7 @@
 
 #include "kx/forms/controls.h"
 #include "kxtrxui/EvalForms.h"
-#include "kxtrxui/Main.h"
+#include "kxr8857ui/Kxr8857Main.h"
 #include "kxtrxui/TransceiverProgram.h"
 #include "kxevalui/Widgets.h"
 

@@ -18,7 +18,7 @@
 #include "kxevalui/harness.h"
 #include "kxr8857/readback.h"
 #include "kxtrxui/EvalForms.h"
-#include "kxtrxui/Main.h"
+#include "kxr8857ui/Kxr8857Main.h"
 #include "kxr8857ui/frmIFCal.h"
 #include "kxtrxui/frmReadback.h"
 #include "kxevalui/aboutform.h"
@@ -74,7 +74,7 @@ protected:
 TEST_F(NProgram, StartsWithItsOwnTextsAndDefaults)
 {
     Program p({}, board_.get());
-    kxtrxui::Main& m = p.main();
+    kxr8857ui::Kxr8857Main& m = p.main();
     EXPECT_EQ(m.windowTitle(), "KXR8857-N Evaluation Software");
     EXPECT_EQ(m.device->text(), "KXR8857-N");
     EXPECT_EQ(p.program.constants().deviceName, "KXR8857") << "settings files keep the plain chip name";

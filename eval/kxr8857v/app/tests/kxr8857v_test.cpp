@@ -29,7 +29,7 @@
 #include "kxevalui/harness.h"
 #include "kxr8857/readback.h"
 #include "kxtrxui/EvalForms.h"
-#include "kxtrxui/Main.h"
+#include "kxr8857ui/Kxr8857Main.h"
 #include "kxtrxui/frmDemod.h"
 #include "kxr8857ui/frmIFCal.h"
 #include "kxevalui/frmPowerdown.h"
@@ -101,7 +101,7 @@ protected:
 TEST_F(VProgram, StartsWithItsOwnTextsAndPowerOnWords)
 {
     Program p({}, board_.get());
-    kxtrxui::Main& m = p.main();
+    kxr8857ui::Kxr8857Main& m = p.main();
     EXPECT_EQ(m.windowTitle(), "KXR8857-V  Evaluation Software");
     EXPECT_EQ(m.device->text(), "KXR8857-V");
     EXPECT_EQ(m.cmbVCO->currentText(), "External VCO");
@@ -291,7 +291,7 @@ TEST_F(VProgram, FrontPanelControlsOfItsOwn)
 {
     Program p({}, board_.get());
     connect(p);
-    kxtrxui::Main& m = p.main();
+    kxr8857ui::Kxr8857Main& m = p.main();
     // IF bandwidth: register 4's field and register 6's tones, nothing written.
     struct Case {
         int index;
@@ -323,7 +323,7 @@ TEST_F(VProgram, PickingABoardEntryClosesTheLink)
 {
     Program p({}, board_.get());
     connect(p);
-    kxtrxui::Main& m = p.main();
+    kxr8857ui::Kxr8857Main& m = p.main();
     for (int entry : {1, 0}) {
         SCOPED_TRACE(entry);
         m.ConnectUSB->click();
@@ -422,7 +422,7 @@ TEST_F(VProgram, CoarseCalibrationTestDacAndReadback)
 {
     Program p({}, board_.get());
     connect(p);
-    kxtrxui::Main& m = p.main();
+    kxr8857ui::Kxr8857Main& m = p.main();
     m.Command10->click();
     frmIFCal& w = window<frmIFCal>(p, "frmIFCal");
     EXPECT_EQ(w.Command4, nullptr) << "no Auto Calculate";
@@ -557,7 +557,7 @@ TEST_F(VSettings, ASavedFileOpensHereAndOnlyHere)
 // and a file holds the bar's).
 void otherwiseEverywhere(Program& p)
 {
-    kxtrxui::Main& m = p.main();
+    kxr8857ui::Kxr8857Main& m = p.main();
     m.optTx->setChecked(true);
     m.cmbModulation->setCurrentIndex(1);
     m.txtDatarate->setText(QStringLiteral("2.4"));

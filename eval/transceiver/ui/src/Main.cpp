@@ -25,28 +25,19 @@ namespace kxtrxui {
 
 namespace {
 
-// A caption in the first column and its control beside it.
-void addRow(QGridLayout* g, int row, const char* caption, QWidget* control)
-{
-    g->addWidget(new QLabel(QString::fromLatin1(caption), control->parentWidget()), row, 0);
-    g->addWidget(control, row, 1);
-}
-
-// The modulation frame's rows; the lists a program adds go in theirs.
+// The modulation frame's rows; the lists a program adds go in theirs. Rows 5
+// and 9 to 11 hold the rows of the programs that have them (raised cosine
+// alpha; post-demod bandwidth, 3FSK detector and Viterbi path memory).
 enum ModulationRow {
-    kSchemeRow,
-    kDeviationRow,
-    kActualDeviationRow,
-    kDataRateRow,
-    kClockRow,
-    kAlphaRow,
-    kTestDataRow,
-    kDemodRow,
-    kIfBandwidthRow,
-    kPostDemodRow,
-    kDetectorRow,
-    kPathMemoryRow,
-    kAdvancedDemodRow,
+    kSchemeRow = 0,
+    kDeviationRow = 1,
+    kActualDeviationRow = 2,
+    kDataRateRow = 3,
+    kClockRow = 4,
+    kTestDataRow = 6,
+    kDemodRow = 7,
+    kIfBandwidthRow = 8,
+    kAdvancedDemodRow = 12,
 };
 
 // `sender` (a button, a clickable label or a menu entry) opens the window `name`.
@@ -231,62 +222,15 @@ void Main::addPowerToggles(const std::vector<std::pair<QLabel*, QWidget*>>& head
     powerGrid_->addWidget(cmdAdvanced, 2, 0, 1, n);
 }
 
-void Main::addKxr8857Controls()
+void Main::addRow(QGridLayout* g, int row, const char* caption, QWidget* control)
 {
-    const TransceiverConstants& c = program_.constants();
-    TransceiverProgram& p = program_;
-    EvalForms& f = forms_;
+    g->addWidget(new QLabel(QString::fromLatin1(caption), control->parentWidget()), row, 0);
+    g->addWidget(control, row, 1);
+}
 
-    QWidget* mode = modeGrid_->parentWidget();
-    cmbInterface = kxeval::makeList(mode, "cmbInterface", c.interfaceItems);
-    cmbVCO = kxeval::makeList(mode, "cmbVCO", c.vcoItems);
-    addRow(modeGrid_, 0, "TxRxDATA Interface", cmbInterface);
-    addRow(modeGrid_, 1, "VCO", cmbVCO);
-    kxeval::onChosen(cmbInterface, [&p](int i) { p.interfaceChosen(i); });
-    kxeval::onChosen(cmbVCO, [&p](int i) { p.vcoChosen(i); });
-
-    cmbIcp = kxeval::makeList(pllGrid_->parentWidget(), "cmbIcp", c.icpItems);
-    addRow(pllGrid_, 4, "Charge Pump Current", cmbIcp);
-    kxeval::onChosen(cmbIcp, [&p](int i) { p.icpChosen(i); });
-
-    TogCrystal = kxeval::named(new kx::forms::Toggle(featuresGrid_->parentWidget()), "TogCrystal");
-    addRow(featuresGrid_, 0, "Crystal Oscillator", TogCrystal);
-    connect(TogCrystal, &kx::forms::Toggle::Toggled, this, [&p](bool on) { p.crystalToggled(on); });
-
-    QWidget* power = powerGrid_->parentWidget();
-    Toggle1 = kxeval::named(new kx::forms::Toggle(power), "Toggle1");
-    Toggle2 = kxeval::named(new kx::forms::Toggle(power), "Toggle2");
-    Toggle3 = kxeval::named(new kx::forms::Toggle(power), "Toggle3");
-    addPowerToggles({{new QLabel(QStringLiteral("Synth"), power), Toggle1},
-                     {kxeval::named(new QLabel(QString::fromStdString(c.vcoToggleLabel), power), "Label41"), Toggle2},
-                     {new QLabel(QStringLiteral("PA"), power), Toggle3}});
-    connect(Toggle1, &kx::forms::Toggle::Toggled, this, [&p](bool on) { p.synthToggled(on); });
-    connect(Toggle2, &kx::forms::Toggle::Toggled, this, [&p](bool on) { p.vcoToggled(on); });
-    connect(Toggle3, &kx::forms::Toggle::Toggled, this, [&p](bool on) { p.paToggled(on); });
-
-    Combo1 = addModulationList(kAlphaRow, "Raised Cosine Alpha", "Combo1", c.alphaItems);
-    lblDemodBW = kxeval::named(new QLabel(FrFSK), "lblDemodBW");
-    modulationGrid_->addWidget(new QLabel(QStringLiteral("Post Demod B/W"), FrFSK), kPostDemodRow, 0);
-    modulationGrid_->addWidget(lblDemodBW, kPostDemodRow, 1);
-    cmb3FSKDetect = kxeval::makeList(FrFSK, "cmb3FSKDetect", c.detectItems);
-    cmbVPathMem = kxeval::makeList(FrFSK, "cmbVPathMem", c.pathMemItems);
-    lbl3FSKDetect = kxeval::named(new QLabel(QStringLiteral("3FSK Detector"), FrFSK), "Label3FSKDetect");
-    lblVPathMem = kxeval::named(new QLabel(QStringLiteral("Viterbi Path Memory"), FrFSK), "LabelVPathMem");
-    modulationGrid_->addWidget(lbl3FSKDetect, kDetectorRow, 0);
-    modulationGrid_->addWidget(cmb3FSKDetect, kDetectorRow, 1, 1, 2);
-    modulationGrid_->addWidget(lblVPathMem, kPathMemoryRow, 0);
-    modulationGrid_->addWidget(cmbVPathMem, kPathMemoryRow, 1, 1, 2);
-    kxeval::onChosen(Combo1, [&p](int i) { p.alphaChosen(i); });
-    kxeval::onChosen(cmb3FSKDetect, [&p](int i) { p.detectorChosen(i); });
-    kxeval::onChosen(cmbVPathMem, [&p](int i) { p.pathMemoryChosen(i); });
-
-    cmdPARamp = kxeval::named(new QPushButton(QStringLiteral("PA Ramp Testing"), FrFSKpower), "cmdPARamp");
-    paGrid_->addWidget(cmdPARamp, 2, 0, 1, 3);
-    opensWindow(this, f, cmdPARamp, "frmPARamp", "PA Ramp Testing", true);
-
-    // The family's panel connects it to its test modes window.
-    Command5 = addAdvancedButton(4, "Test Modes", "Disabled", "Command5");
-
+void Main::opensOnClick(QPushButton* button, const char* name, const char* caption, bool modal)
+{
+    opensWindow(this, forms_, button, name, caption, modal);
 }
 
 void Main::addTestDataList()

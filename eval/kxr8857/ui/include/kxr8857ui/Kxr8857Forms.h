@@ -7,6 +7,7 @@
 
 namespace kxr8857ui {
 
+class Kxr8857Main;
 class frmPARamp;
 class frmTestModes;
 
@@ -14,6 +15,10 @@ class Kxr8857Forms : public kxtrxui::EvalForms {
 public:
     Kxr8857Forms(kxtrxui::TransceiverProgram& program, kxeval::FormsServices services);
     ~Kxr8857Forms() override;
+
+    // The front panel as the family's type: every program of the family makes
+    // a Kxr8857Main (Kxr8857Roles::createPanel is final).
+    Kxr8857Main& main();
 
     // The test modes window; it carries register 15's caption, so it is loaded
     // (hidden) by the first register assembly.

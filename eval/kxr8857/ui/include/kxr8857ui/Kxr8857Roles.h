@@ -17,6 +17,8 @@
 
 namespace kxr8857ui {
 
+class Kxr8857Main;
+
 class Kxr8857Roles : public kxtrxui::TransceiverProgram {
 public:
     // The transceiver forms plus this family's own windows.
@@ -25,8 +27,9 @@ public:
     explicit Kxr8857Roles(const kxr8857::RegisterLayout& layout);
 
     kxeval::RegisterModelBase& registerModel() override { return model_; }
-    // The shared panel with the KXR8857 family's controls.
-    std::unique_ptr<kxtrxui::Main> createPanel(kxtrxui::EvalForms& forms) override;
+    // The family's panel, Kxr8857Main. Final: every program of the family has
+    // that panel, so panel() and Kxr8857Forms::main() may take it as its type.
+    std::unique_ptr<kxtrxui::Main> createPanel(kxtrxui::EvalForms& forms) final;
 
     void assembleRegisters() override;
     void writeRegister() override;
@@ -145,6 +148,8 @@ public:
 protected:
     // The forms this program was attached to, with the family's windows.
     Kxr8857Forms& familyForms() { return *familyForms_; }
+    // The front panel with the family's controls.
+    Kxr8857Main& panel();
     // What the modulation list shows for entry `index` (0 to 7).
     virtual kxtrxui::ModulationView modulationView(int index) const;
     // The shared values' power-on state.

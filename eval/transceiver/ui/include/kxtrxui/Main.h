@@ -35,22 +35,7 @@ class Main : public kxeval::EvalMain {
 public:
     Main(TransceiverProgram& program, EvalForms& forms);
 
-    // The KXR8857 family's controls: interface and VCO lists, charge pump
-    // list, crystal toggle, Synth/VCO/PA toggles, raised cosine alpha, 3FSK
-    // detector and Viterbi path memory, post-demod bandwidth, PA Ramp
-    // Testing, Test Modes and the IBM Thinkpad help.
-    void addKxr8857Controls();
-    // The internal test data list of the modulation frame.
-    void addTestDataList();
-    // The AFC and IF Filter Cal buttons of the advanced receive frame.
-    void addAfcAndIfCalButtons();
-    // The power-down toggles with their headings above them; the bias
-    // button goes under them, as wide as they are.
-    void addPowerToggles(const std::vector<std::pair<QLabel*, QWidget*>>& headedToggles);
-
     // ---- "Mode"
-    QComboBox* cmbInterface = nullptr;
-    QComboBox* cmbVCO = nullptr;
     QRadioButton* optRx;
     QRadioButton* optTx;
     // ---- "PLL Options"
@@ -58,15 +43,10 @@ public:
     kx::forms::ClickLabel* lblpfd_freq;
     kx::forms::ClickLabel* lblvcofreq;
     QPushButton* cmdSynthform;
-    QComboBox* cmbIcp = nullptr;
     // ---- "Features"
-    kx::forms::Toggle* TogCrystal = nullptr;
     kx::forms::ClickLabel* LblMuxOut;
     kx::forms::ClickLabel* LblClockout;
     // ---- " PowerDown/Bias Currents"
-    kx::forms::Toggle* Toggle1 = nullptr;
-    kx::forms::Toggle* Toggle2 = nullptr;
-    kx::forms::Toggle* Toggle3 = nullptr;
     QPushButton* cmdAdvanced;
     // ---- "Modulation"
     QGroupBox* FrFSK;
@@ -75,15 +55,9 @@ public:
     QLabel* Lblfskdev;
     QLineEdit* txtDatarate;
     QLabel* lblRxCLK;
-    QComboBox* Combo1 = nullptr;
     QComboBox* cmbTestdata = nullptr;
     QComboBox* cmbDemod;
     QComboBox* cmbIFBW;
-    QLabel* lblDemodBW = nullptr;
-    QComboBox* cmb3FSKDetect = nullptr;
-    QComboBox* cmbVPathMem = nullptr;
-    QLabel* lbl3FSKDetect = nullptr;
-    QLabel* lblVPathMem = nullptr;
     QPushButton* Command2;
     QLabel* Label23;   // rate label
     QLabel* Label36_2; // rate unit
@@ -92,13 +66,11 @@ public:
     QGroupBox* FrFSKpower;
     QScrollBar* HScroll2;
     QLabel* LblFSKpower;
-    QPushButton* cmdPARamp = nullptr;
     // ---- "Advanced Receive Features"
     QPushButton* Command8 = nullptr;
     QPushButton* Command9;
     QPushButton* Command10 = nullptr;
     QPushButton* Command11;
-    QPushButton* Command5 = nullptr;
     // ---- "Update Registers!"
     kx::forms::RegisterCaption* lblNhex;
     kx::forms::RegisterCaption* lblOSChex;
@@ -168,6 +140,34 @@ public:
     void mnuSave_Click();
     void mnuCreatenewini_Click();
 
+protected:
+    // What a program's panel adds to the shared frames, from its constructor.
+    // The internal test data list of the modulation frame.
+    void addTestDataList();
+    // The AFC and IF Filter Cal buttons of the advanced receive frame.
+    void addAfcAndIfCalButtons();
+    // The power-down toggles with their headings above them; the bias
+    // button goes under them, as wide as they are.
+    void addPowerToggles(const std::vector<std::pair<QLabel*, QWidget*>>& headedToggles);
+    // The button below `heading` in the advanced receive frame's column `column`.
+    QPushButton* addAdvancedButton(int column, const char* heading, const char* caption, const char* name);
+    // A caption and its list in the modulation frame's row `row`.
+    QComboBox* addModulationList(int row, const char* caption, const char* name,
+                                 const std::vector<std::string>& items);
+    // A caption in the first column of grid `g` and its control beside it.
+    static void addRow(QGridLayout* g, int row, const char* caption, QWidget* control);
+    // `button` opens the window `name` (modal or beside the panel).
+    void opensOnClick(QPushButton* button, const char* name, const char* caption, bool modal);
+
+    // The frames' grids, where a program's controls go.
+    QGridLayout* modeGrid_ = nullptr;
+    QGridLayout* pllGrid_ = nullptr;
+    QGridLayout* featuresGrid_ = nullptr;
+    QGridLayout* powerGrid_ = nullptr;
+    QGridLayout* modulationGrid_ = nullptr;
+    QGridLayout* paGrid_ = nullptr;
+    QGridLayout* advancedGrid_ = nullptr;
+
 private:
     void buildMenus();
     QWidget* buildModeFrame();
@@ -179,20 +179,6 @@ private:
     QWidget* buildAdvancedFrame();
     void takeRegisterRows();
     void connectHandlers();
-    // The button below `heading` in the advanced receive frame's column `column`.
-    QPushButton* addAdvancedButton(int column, const char* heading, const char* caption, const char* name);
-    // A caption and its list in the modulation frame's row `row`.
-    QComboBox* addModulationList(int row, const char* caption, const char* name,
-                                 const std::vector<std::string>& items);
-
-    // The frames' grids, where a program's controls go.
-    QGridLayout* modeGrid_ = nullptr;
-    QGridLayout* pllGrid_ = nullptr;
-    QGridLayout* featuresGrid_ = nullptr;
-    QGridLayout* powerGrid_ = nullptr;
-    QGridLayout* modulationGrid_ = nullptr;
-    QGridLayout* paGrid_ = nullptr;
-    QGridLayout* advancedGrid_ = nullptr;
 
     TransceiverProgram& program_;
     EvalForms& forms_;
