@@ -11,13 +11,6 @@
 # (this file run with cmake -P), so an include added without a new configure
 # is caught too.
 
-# Links that break the rule for now, as "from>to" target pairs, each one a debt
-# with its reason beside it (none today).
-set(KX_LAYOUT_ALLOWED_KXR8857_LINKS "")
-# Source files (relative to the source tree) that include kxr8857 headers for
-# such a reason.
-set(KX_LAYOUT_ALLOWED_KXR8857_INCLUDES "")
-
 # The KXR8857 family's folders, below eval/: the chip folders kxr8857* and the
 # toy variant that proves the recipe for a variant of it.
 set(KX_LAYOUT_KXR8857_FAMILY "^kxr8857" "^tests/programs/toyvariant(/|$)")
@@ -95,7 +88,7 @@ function(kx_check_layout)
       list(POP_FRONT queue t)
       _kx_layout_links(${t} links)
       foreach(l IN LISTS links)
-        if("${t}>${l}" IN_LIST KX_LAYOUT_ALLOWED_KXR8857_LINKS OR l IN_LIST seen)
+        if(l IN_LIST seen)
           continue()
         endif()
         list(APPEND seen ${l})
@@ -127,7 +120,7 @@ if(CMAKE_SCRIPT_MODE_FILE AND SOURCE_DIR)
     get_filename_component(dir ${file} DIRECTORY)
     _kx_layout_ruled(${dir} ruled)
     file(RELATIVE_PATH rel ${SOURCE_DIR} ${file})
-    if(NOT ruled OR rel IN_LIST KX_LAYOUT_ALLOWED_KXR8857_INCLUDES)
+    if(NOT ruled)
       continue()
     endif()
     file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]kxr8857")
