@@ -121,16 +121,8 @@ kxr8859::Boards Kxr8859Program::boards()
 {
     kxr8859::Boards b;
     b.chosen = boardIndex();
-    if (kxeval::BoardChooser* chooser = forms().chooser()) {
-        const auto& entries = chooser->boards();
-        if (entries.size() > static_cast<std::size_t>(kxr8859::kParallelPortEntry))
-            b.port = dynamic_cast<kxeval::ParallelPortBoard*>(entries[kxr8859::kParallelPortEntry].board);
-        if (entries.size() > static_cast<std::size_t>(kxr8859::kUsbEntry))
-            b.usb = entries[kxr8859::kUsbEntry].board;
-    } else {
-        // One board given (tests): it stands for the USB board.
-        b.usb = &forms().board();
-    }
+    b.port = portBoard();
+    b.usb = usbBoard();
     return b;
 }
 
