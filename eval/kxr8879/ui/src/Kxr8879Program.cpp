@@ -97,7 +97,6 @@ void Kxr8879Program::attach(kxeval::EvalForms& forms)
         view.word = [](std::string_view box) { return kxtx::kxr8879DirectWord(box); };
         return std::make_unique<kxeval::frmRegisters>(*this, *f, std::move(view));
     });
-    forms.provide(QStringLiteral("aboutform"), [f] { return std::make_unique<kxeval::aboutform>(*f); });
     forms.provide(QStringLiteral("revform"),
                   [f] { return std::make_unique<kxeval::revform>(*f, std::string("Unload Me")); });
     forms.provide(QStringLiteral("IBMhelpform"), [f] { return std::make_unique<kxeval::IBMhelpform>(*f); });

@@ -14,7 +14,6 @@
 #include "kxtrxui/frmAGC.h"
 #include "kxtrxui/frmDemod.h"
 #include "kxtrxui/frmSWD.h"
-#include "kxevalui/aboutform.h"
 #include "kxevalui/infoforms.h"
 #include "kxtrxui/portform.h"
 #include "kxtrxui/frmReadback.h"
@@ -34,7 +33,6 @@ EvalForms::EvalForms(TransceiverProgram& program, FormsServices services)
     provide(QStringLiteral("frmAFC"), [this] { return std::make_unique<frmAFC>(program_, *this); });
     provide(QStringLiteral("frmAGC"), [this] { return std::make_unique<frmAGC>(program_, *this); });
     provide(QStringLiteral("frmSWD"), [this] { return std::make_unique<frmSWD>(program_, *this); });
-    provide(QStringLiteral("aboutform"), [this] { return std::make_unique<kxeval::aboutform>(*this); });
     provide(QStringLiteral("revform"), [this] {
         const TransceiverConstants& c = program_.constants();
         kxeval::revform::History history;

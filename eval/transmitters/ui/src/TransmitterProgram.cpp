@@ -17,7 +17,6 @@
 #include "kxeval/captions.h"
 #include "kxtxui/PanelHelpers.h"
 #include "kxevalui/EvalForms.h"
-#include "kxevalui/aboutform.h"
 #include "kxevalui/conversionform.h"
 #include "kxevalui/frmClockOut.h"
 #include "kxevalui/muxform.h"
@@ -84,7 +83,6 @@ void TransmitterProgram::attach(kxeval::EvalForms& forms)
     forms.provide(QStringLiteral("TestModesNEW"), [this, f] { return std::make_unique<TestModesNEW>(*this, *f); });
     forms.provide(QStringLiteral("portform"), [this, f] { return std::make_unique<portform>(*this, *f); });
     forms.provide(QStringLiteral("conversionform"), [f] { return std::make_unique<kxeval::conversionform>(*f); });
-    forms.provide(QStringLiteral("aboutform"), [f] { return std::make_unique<kxeval::aboutform>(*f); });
     forms.provide(QStringLiteral("registerform"), [f] {
         return std::make_unique<TextWindow>(
             *f, "registerform", QStringLiteral("Registerform"), QStringLiteral("Register Direct Programming"),
