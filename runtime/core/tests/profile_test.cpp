@@ -25,61 +25,8 @@
 #include <string_view>
 #include <vector>
 
-// Kill points. The calls through which a rewrite changes the folder or the
-// files in it pass through here (this program's definitions take the place of
-// the C library's); in a process that armed them, each call is a point before
-// and a point after, and the process kills itself at the chosen one. A kill
-// thus lands at the same step of the same save every run, whatever the load.
-namespace killpoints {
-long armedAt = 0;  // the point to die at; 0: never
-long passed = 0;   // points passed since arming
-useconds_t diskWait = 0;  // what fsync waits where points are counted
-
-void pass() {
-    if (armedAt != 0 && ++passed == armedAt) ::kill(::getpid(), SIGKILL);
-}
-
-template <typename Fn>
-Fn real(const char* name) {
-    return reinterpret_cast<Fn>(::dlsym(RTLD_NEXT, name));
-}
-
-template <typename Fn, typename... Args>
-auto around(const char* name, Args... args) {
-    static const Fn fn = real<Fn>(name);
-    pass();
-    const auto result = fn(args...);
-    pass();
-    return result;
-}
-}  // namespace killpoints
-
-extern "C" {
-int flock(int fd, int operation) noexcept {
-    return killpoints::around<int (*)(int, int)>("flock", fd, operation);
-}
-int fchmod(int fd, mode_t mode) noexcept {
-    return killpoints::around<int (*)(int, mode_t)>("fchmod", fd, mode);
-}
-ssize_t write(int fd, const void* data, size_t size) {
-    return killpoints::around<ssize_t (*)(int, const void*, size_t)>("write", fd, data, size);
-}
-int fsync(int fd) {
-    // A kill, unlike a power cut, loses nothing the kernel holds: where points
-    // are counted the wait for the disk is left out, which keeps the kills
-    // fast, or stands in for the disk as a wait of a fixed length.
-    if (killpoints::armedAt != 0) {
-        killpoints::pass();
-        if (killpoints::diskWait > 0) ::usleep(killpoints::diskWait);
-        killpoints::pass();
-        return 0;
-    }
-    return killpoints::around<int (*)(int)>("fsync", fd);
-}
-int rename(const char* from, const char* to) noexcept {
-    return killpoints::around<int (*)(const char*, const char*)>("rename", from, to);
-}
-}
+// Kill points (killpoints.h): every step at which a save changes the folder.
+#include "killpoints.h"
 
 namespace {
 
