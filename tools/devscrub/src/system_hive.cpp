@@ -338,9 +338,6 @@ bool SystemHive::StillTheOneRead() const {
 }
 
 std::string SystemHive::Commit(const std::function<void()>& beforeRename) {
-    const std::string changedElsewhere =
-        "SYSTEM hive was changed by another program while DevScrub ran; left as that program wrote it";
-    if (!StillTheOneRead()) return changedElsewhere;
     if (const int e = CopyToBackup()) return "SYSTEM hive cannot be backed up: " + ErrnoText(e);
     if (::fsync(folder_.fd()) != 0) return "SYSTEM hive's backup cannot be synced: " + ErrnoText(errno);
     std::string tmp;
@@ -352,7 +349,7 @@ std::string SystemHive::Commit(const std::function<void()>& beforeRename) {
         ::unlinkat(folder_.fd(), tmp.c_str(), 0);
         ::unlinkat(folder_.fd(), backup_.c_str(), 0);
         backup_.clear();
-        return changedElsewhere;
+        return "SYSTEM hive was changed by another program while DevScrub ran; left as that program wrote it";
     }
     if (::renameat(folder_.fd(), tmp.c_str(), folder_.fd(), name_.c_str()) != 0) {
         const int e = errno;
