@@ -87,8 +87,10 @@ TEST_F(OnSimulatedBus, PortArgumentNamesTheBase) {
         uint16_t tested;
         uint16_t result;
     };
+    // 1-3 name the standard bases; 0 and 4, one past each end, are bases themselves
+    // (no port answers at 0).
     for (const Case c : {Case{1, 0x378, 0x378}, Case{2, 0x278, 0x278}, Case{3, 0x3BC, 0x3BC},
-                         Case{0x3BC, 0x3BC, 0x3BC}, Case{4, 0x0004, 0x0004},
+                         Case{0x3BC, 0x3BC, 0x3BC}, Case{4, 0x0004, 0x0004}, Case{0, 0x0000, 0xFFFF},
                          Case{0x2BC, 0x2BC, 0xFFFF}}) {
         sim->clearAccesses();
         EXPECT_EQ(Detect(c.arg), c.result) << c.arg;
