@@ -12,6 +12,7 @@
 
 #include "kx/conv.h"
 #include "kxeval/synth_entries.h"
+#include "kxeval/testing/limit_table.h"
 #include "kxeval/testing/message_texts.h"
 #include "kxtx/kxr8879.h"
 #include "kxtx/kxr8879_settings.h"
@@ -21,12 +22,8 @@ namespace {
 using namespace kxtx;
 using kxeval::testing::texts;
 
-struct Outcome {
-    bool accepted = false;
-    std::vector<std::string> messages;
-};
-
-using Probe = std::function<Outcome(const std::string& value)>;
+using Outcome = kxeval::testing::LimitOutcome;
+using Probe = kxeval::testing::LimitProbe;
 
 constexpr char kMultiple[] = "Crystal frequency should be an integer multiple of PFD ";
 
@@ -220,13 +217,6 @@ const std::map<std::string, Probe>& probes()
     return table;
 }
 
-struct Limit {
-    const char* what;
-    const char* value;
-    bool accepted;
-    const char* message;  // the one message shown, or nullptr for none
-};
-
 std::string fieldRefusal(int value, const char* field, int max)
 {
     return "The value " + std::to_string(value) + " does not fit the " + field + " (0 to " + std::to_string(max) +
@@ -288,7 +278,7 @@ TEST(Kxr8879Limits, EachLimitAtItsEndsAndOneStepPast)
     for (const Stop& s : stops)
         stopTexts.push_back(stoppedAt(s.key, s.why));
 
-    std::vector<Limit> rows = {
+    std::vector<kxeval::testing::LimitRow> rows = {
         {"PFD MHz, prescaler 4/5", "3.624", false, low},
         {"PFD MHz, prescaler 4/5", "3.625", true, nullptr},
         {"PFD MHz, prescaler 8/9", "1.811", false, low},
@@ -383,18 +373,7 @@ TEST(Kxr8879Limits, EachLimitAtItsEndsAndOneStepPast)
     for (std::size_t i = 0; i < std::size(stops); ++i)
         rows.push_back({stops[i].what, stops[i].value, false, stopTexts[i].c_str()});
 
-    for (const Limit& row : rows) {
-        SCOPED_TRACE(testing::Message() << row.what << " = " << row.value);
-        ASSERT_EQ(probes().count(row.what), 1u);
-        const Outcome o = probes().at(row.what)(row.value);
-        EXPECT_EQ(o.accepted, row.accepted);
-        if (row.message) {
-            ASSERT_EQ(o.messages.size(), 1u);
-            EXPECT_EQ(o.messages[0], row.message);
-        } else {
-            EXPECT_TRUE(o.messages.empty()) << testing::PrintToString(o.messages);
-        }
-    }
+    kxeval::testing::expectLimits(rows, probes());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "kx/conv.h"
 #include "kxeval/synth_entries.h"
+#include "kxeval/testing/limit_table.h"
 #include "kxeval/testing/message_texts.h"
 #include "kxtx/tx_calc.h"
 #include "kxtx/tx_model.h"
@@ -18,13 +19,8 @@ namespace {
 using namespace kxtx;
 using kxeval::testing::texts;
 
-// What one value did: taken (inside the limit) or not, and the messages shown.
-struct Outcome {
-    bool accepted = false;
-    std::vector<std::string> messages;
-};
-
-using Probe = std::function<Outcome(const std::string& value)>;
+using Outcome = kxeval::testing::LimitOutcome;
+using Probe = kxeval::testing::LimitProbe;
 
 constexpr char kOutsideVco[] = "Frequency outside of VCO Range !";
 constexpr char kMultiple[] = "Crystal frequency should be an integer multiple of PFD ";
@@ -149,18 +145,11 @@ const std::map<std::string, Probe>& probes()
     return table;
 }
 
-struct Limit {
-    const char* what;
-    const char* value;
-    bool accepted;
-    const char* message;  // the one message shown, or nullptr for none
-};
-
 TEST(TxLimits, EachLimitAtItsEndsAndOneStepPast)
 {
     const char* low = kxeval::kPfdTooLowText;
     const char* crystal = kxeval::kInvalidCrystalText;
-    const Limit rows[] = {
+    const std::vector<kxeval::testing::LimitRow> rows = {
         {"VCO MHz, upper band", "800", false, kOutsideVco},
         {"VCO MHz, upper band", "800.001", true, nullptr},
         {"VCO MHz, upper band", "999.999", true, nullptr},
@@ -215,18 +204,7 @@ TEST(TxLimits, EachLimitAtItsEndsAndOneStepPast)
         {"PA coarse level", "3", true, nullptr},
         {"PA coarse level", "4", false, nullptr},
     };
-    for (const Limit& row : rows) {
-        SCOPED_TRACE(testing::Message() << row.what << " = " << row.value);
-        ASSERT_EQ(probes().count(row.what), 1u);
-        const Outcome o = probes().at(row.what)(row.value);
-        EXPECT_EQ(o.accepted, row.accepted);
-        if (row.message) {
-            ASSERT_EQ(o.messages.size(), 1u);
-            EXPECT_EQ(o.messages[0], row.message);
-        } else {
-            EXPECT_TRUE(o.messages.empty()) << testing::PrintToString(o.messages);
-        }
-    }
+    kxeval::testing::expectLimits(rows, probes());
 }
 
 }  // namespace
