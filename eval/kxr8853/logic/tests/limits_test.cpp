@@ -317,6 +317,8 @@ TEST(Kxr8853Limits, EveryRangeAtBothLimitsAndOneStepPast) {
         {"Gaussian divider 1-127", gaussianDivider, "1", true, ""},
         {"Gaussian divider 1-127", gaussianDivider, "127", true, ""},
         {"Gaussian divider 1-127", gaussianDivider, "128", false, ""},
+        {"Gaussian divider 1-127", gaussianDivider, "127.4", true, ""},
+        {"Gaussian divider 1-127", gaussianDivider, "127.5", false, ""},  // rounds to 128
         {"PA level slider 0-63", paLevel, "-1", false, fieldRefusal(F::R2PaLevel, -1)},
         {"PA level slider 0-63", paLevel, "0", true, ""},
         {"PA level slider 0-63", paLevel, "63", true, ""},
