@@ -10,24 +10,14 @@
 #include "host/config_dialog.h"
 #include "host/test_data.h"
 #include "kx/linkconfig/sample_records.h"
+#include "kxtest/limits_table.h"
 
 namespace host {
 namespace {
 
-struct Outcome {
-    bool accepted = false;
-    std::vector<std::string> messages;
-    bool untouched = true;  // what a refusal must leave as it was
-};
-using Check = std::function<Outcome(const std::string& value)>;
-
-struct Row {
-    std::string what;
-    Check check;
-    std::string value;
-    bool accepted;
-    std::string message;  // empty: no message
-};
+using Outcome = kxtest::LimitOutcome;
+using Check = kxtest::LimitCheck;
+using Row = kxtest::LimitRow;
 
 std::vector<std::string> Texts(const std::vector<Message>& messages) {
     std::vector<std::string> out;
@@ -74,10 +64,10 @@ std::string Between(std::int64_t min, std::int64_t max) {
 // The four rows of a number box's range.
 std::vector<Row> Range(const std::string& what, const Check& check, std::int64_t min, std::int64_t max) {
     const std::string refused = Between(min, max);
-    return {{what, check, std::to_string(min - 1), false, refused},
-            {what, check, std::to_string(min), true, ""},
-            {what, check, std::to_string(max), true, ""},
-            {what, check, std::to_string(max + 1), false, refused}};
+    return {{what, check, std::to_string(min - 1), false, {refused}},
+            {what, check, std::to_string(min), true, {}},
+            {what, check, std::to_string(max), true, {}},
+            {what, check, std::to_string(max + 1), false, {refused}}};
 }
 
 // The sync word box forces the length into 2-3: accepted when the length
@@ -194,52 +184,43 @@ TEST(HostLimits, EveryRangeAtBothLimitsAndOneStepPast) {
     add(Range("beacon length offset",
               NumberBox<&LinkConfig::beacon_length_correction>(&ConfigBoxes::beacon_length_correction), 0, 48));
     add({
-        {"sync word length forced into 2-3", SyncWordLength, "1", false, ""},
-        {"sync word length forced into 2-3", SyncWordLength, "2", true, ""},
-        {"sync word length forced into 2-3", SyncWordLength, "3", true, ""},
-        {"sync word length forced into 2-3", SyncWordLength, "4", false, ""},
-        {"hopping mode list 0-6", HoppingMode, "0", true, ""},
-        {"hopping mode list 0-6", HoppingMode, "6", true, ""},
-        {"hopping mode list 0-6", HoppingMode, "7", false, ""},
-        {"chip type button 1-5", ChipButton, "0", false, ""},
-        {"chip type button 1-5", ChipButton, "1", true, ""},
-        {"chip type button 1-5", ChipButton, "5", true, ""},
-        {"chip type button 1-5", ChipButton, "6", false, ""},
+        {"sync word length forced into 2-3", SyncWordLength, "1", false, {}},
+        {"sync word length forced into 2-3", SyncWordLength, "2", true, {}},
+        {"sync word length forced into 2-3", SyncWordLength, "3", true, {}},
+        {"sync word length forced into 2-3", SyncWordLength, "4", false, {}},
+        {"hopping mode list 0-6", HoppingMode, "0", true, {}},
+        {"hopping mode list 0-6", HoppingMode, "6", true, {}},
+        {"hopping mode list 0-6", HoppingMode, "7", false, {}},
+        {"chip type button 1-5", ChipButton, "0", false, {}},
+        {"chip type button 1-5", ChipButton, "1", true, {}},
+        {"chip type button 1-5", ChipButton, "5", true, {}},
+        {"chip type button 1-5", ChipButton, "6", false, {}},
         // Below 1401 the type is 0 whether refused or not: no row tells them apart.
-        {"chip type from button 1401-1405", ChipTypeFromButton, "1401", true, ""},
-        {"chip type from button 1401-1405", ChipTypeFromButton, "1405", true, ""},
-        {"chip type from button 1401-1405", ChipTypeFromButton, "1406", false, ""},
-        {"destination box 1-255", Destination, "0", false, ""},
-        {"destination box 1-255", Destination, "1", true, ""},
-        {"destination box 1-255", Destination, "255", true, ""},
-        {"destination box 1-255", Destination, "256", false, ""},
-        {"destination sent 0-255", DestinationSent, "-1", false, ""},
-        {"destination sent 0-255", DestinationSent, "0", true, ""},
-        {"destination sent 0-255", DestinationSent, "255", true, ""},
-        {"destination sent 0-255", DestinationSent, "256", false, ""},
-        {"EEPROM address box 0-0xFFFF", EepromAddress, "-1", false, ""},
-        {"EEPROM address box 0-0xFFFF", EepromAddress, "0", true, ""},
-        {"EEPROM address box 0-0xFFFF", EepromAddress, "65535", true, ""},
-        {"EEPROM address box 0-0xFFFF", EepromAddress, "65536", false, ""},
-        {"EEPROM address sent 0-0xFFFF", EepromAddressSent, "-1", false, ""},
-        {"EEPROM address sent 0-0xFFFF", EepromAddressSent, "0", true, ""},
-        {"EEPROM address sent 0-0xFFFF", EepromAddressSent, "65535", true, ""},
-        {"EEPROM address sent 0-0xFFFF", EepromAddressSent, "65536", false, ""},
-        {"EEPROM data word 32 bits", DataWord, "4294967294", true, ""},
-        {"EEPROM data word 32 bits", DataWord, "4294967296", false, ""},
-        {"test packet bytes at most 250", TestDataBytes, "250", true, ""},
-        {"test packet bytes at most 250", TestDataBytes, "251", false, ""},
+        {"chip type from button 1401-1405", ChipTypeFromButton, "1401", true, {}},
+        {"chip type from button 1401-1405", ChipTypeFromButton, "1405", true, {}},
+        {"chip type from button 1401-1405", ChipTypeFromButton, "1406", false, {}},
+        {"destination box 1-255", Destination, "0", false, {}},
+        {"destination box 1-255", Destination, "1", true, {}},
+        {"destination box 1-255", Destination, "255", true, {}},
+        {"destination box 1-255", Destination, "256", false, {}},
+        {"destination sent 0-255", DestinationSent, "-1", false, {}},
+        {"destination sent 0-255", DestinationSent, "0", true, {}},
+        {"destination sent 0-255", DestinationSent, "255", true, {}},
+        {"destination sent 0-255", DestinationSent, "256", false, {}},
+        {"EEPROM address box 0-0xFFFF", EepromAddress, "-1", false, {}},
+        {"EEPROM address box 0-0xFFFF", EepromAddress, "0", true, {}},
+        {"EEPROM address box 0-0xFFFF", EepromAddress, "65535", true, {}},
+        {"EEPROM address box 0-0xFFFF", EepromAddress, "65536", false, {}},
+        {"EEPROM address sent 0-0xFFFF", EepromAddressSent, "-1", false, {}},
+        {"EEPROM address sent 0-0xFFFF", EepromAddressSent, "0", true, {}},
+        {"EEPROM address sent 0-0xFFFF", EepromAddressSent, "65535", true, {}},
+        {"EEPROM address sent 0-0xFFFF", EepromAddressSent, "65536", false, {}},
+        {"EEPROM data word 32 bits", DataWord, "4294967294", true, {}},
+        {"EEPROM data word 32 bits", DataWord, "4294967296", false, {}},
+        {"test packet bytes at most 250", TestDataBytes, "250", true, {}},
+        {"test packet bytes at most 250", TestDataBytes, "251", false, {}},
     });
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.what + ": " + row.value);
-        const Outcome o = row.check(row.value);
-        EXPECT_EQ(o.accepted, row.accepted);
-        EXPECT_EQ(o.messages, row.message.empty() ? std::vector<std::string>{}
-                                                  : std::vector<std::string>{row.message});
-        if (!row.accepted) {
-            EXPECT_TRUE(o.untouched);
-        }
-    }
+    kxtest::expectLimits(rows);
 }
 
 }  // namespace

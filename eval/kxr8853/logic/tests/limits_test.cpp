@@ -14,6 +14,7 @@
 #include "kxr8853/modulation.h"
 #include "kxr8853/synth.h"
 #include "support.h"
+#include "kxtest/limits_table.h"
 
 namespace kxr8853 {
 namespace {
@@ -22,20 +23,9 @@ using test::snapshot;
 using test::started;
 using test::texts;
 
-struct Outcome {
-    bool accepted = false;
-    std::vector<std::string> messages;
-    bool untouched = true;  // a refusal changed no field
-};
-using Check = std::function<Outcome(const std::string& value)>;
-
-struct Row {
-    std::string what;
-    Check check;
-    std::string value;
-    bool accepted;
-    std::string message;  // empty: no message
-};
+using Outcome = kxtest::LimitOutcome;
+using Check = kxtest::LimitCheck;
+using Row = kxtest::LimitRow;
 
 // Runs act on m; untouched compares every field before and after.
 template <class Act>
@@ -232,97 +222,97 @@ TEST(Kxr8853Limits, EveryRangeAtBothLimitsAndOneStepPast) {
     const Check modulation = index([](Model& m, int v) { return chooseModulation(m, v, [] { return Messages{}; }).acted; });
 
     const Row rows[] = {
-        {"internal VCO, upper band (exclusive)", internal, "840", false, kInternal},
-        {"internal VCO, upper band (exclusive)", internal, "840.001", true, ""},
-        {"internal VCO, upper band (exclusive)", internal, "959.999", true, ""},
-        {"internal VCO, upper band (exclusive)", internal, "960", false, kInternal},
-        {"internal VCO, lower band (exclusive)", internal, "420", false, kInternal},
-        {"internal VCO, lower band (exclusive)", internal, "420.001", true, ""},
-        {"internal VCO, lower band (exclusive)", internal, "479.999", true, ""},
-        {"internal VCO, lower band (exclusive)", internal, "480", false, kInternal},
-        {"external inductor (exclusive)", external, "134.9", false, kExternal},
-        {"external inductor (exclusive)", external, "134.901", true, ""},
-        {"external inductor (exclusive)", external, "650.099", true, ""},
-        {"external inductor (exclusive)", external, "650.1", false, kExternal},
-        {"PFD at least 2.35 with divide-by-2 off", pfdOff, "2.35", true, ""},
-        {"PFD at least 2.35 with divide-by-2 off", pfdOff, "2.349", true, kPfdLow},
-        {"PFD at least 1.2 with divide-by-2 on", pfdOn, "1.2", true, ""},
-        {"PFD at least 1.2 with divide-by-2 on", pfdOn, "1.199", true, kPfdLow},
+        {"internal VCO, upper band (exclusive)", internal, "840", false, {kInternal}},
+        {"internal VCO, upper band (exclusive)", internal, "840.001", true, {}},
+        {"internal VCO, upper band (exclusive)", internal, "959.999", true, {}},
+        {"internal VCO, upper band (exclusive)", internal, "960", false, {kInternal}},
+        {"internal VCO, lower band (exclusive)", internal, "420", false, {kInternal}},
+        {"internal VCO, lower band (exclusive)", internal, "420.001", true, {}},
+        {"internal VCO, lower band (exclusive)", internal, "479.999", true, {}},
+        {"internal VCO, lower band (exclusive)", internal, "480", false, {kInternal}},
+        {"external inductor (exclusive)", external, "134.9", false, {kExternal}},
+        {"external inductor (exclusive)", external, "134.901", true, {}},
+        {"external inductor (exclusive)", external, "650.099", true, {}},
+        {"external inductor (exclusive)", external, "650.1", false, {kExternal}},
+        {"PFD at least 2.35 with divide-by-2 off", pfdOff, "2.35", true, {}},
+        {"PFD at least 2.35 with divide-by-2 off", pfdOff, "2.349", true, {kPfdLow}},
+        {"PFD at least 1.2 with divide-by-2 on", pfdOn, "1.2", true, {}},
+        {"PFD at least 1.2 with divide-by-2 on", pfdOn, "1.199", true, {kPfdLow}},
         // The crystal check passes 40 MHz, but its IF filter divide of 800 does not fit the field.
-        {"crystal at most 40", crystal, "40", true, fieldRefusal(F::R6IfFilterDivider, 800) + " Nothing was changed."},
-        {"crystal at most 40", crystal, "40.001", false, kInvalidCrystal},
-        {"crystal not below the PFD", crystal, "10", true, ""},
-        {"crystal not below the PFD", crystal, "9.999", false, kInvalidCrystal},
-        {"minimum N of 31 (warns)", nOf10, "310", true, ""},
-        {"minimum N of 31 (warns)", nOf10, "309.999", true, kxeval::kMinimumNText},
-        {"N within its 8 bits", nOf2p5, "637.5", true, ""},
-        {"N within its 8 bits", nOf2p5, "640", false, nTooLarge},
-        {"data rate 1-201 after rounding", dataRate, "0.5", false, ""},
-        {"data rate 1-201 after rounding", dataRate, "0.6", true, ""},
-        {"data rate 1-201 after rounding", dataRate, "201.4", true, ""},
-        {"data rate 1-201 after rounding", dataRate, "201.5", false, ""},
-        {"data rate box 1-5 characters", dataRate, "1.000", true, ""},
-        {"data rate box 1-5 characters", dataRate, "1.0000", false, ""},
-        {"clock recovery divide within 8 bits", dataRateAtStart, "1.4", true, ""},
-        {"clock recovery divide within 8 bits", dataRateAtStart, "1.3",  false,
-         "The data rate is too low for this crystal: the clock recovery divide would be 266, above the largest "
-         "setting of 255. Nothing was changed."},
-        {"sequencer divide at most 255", seqDivide, "10.2", true, ""},
-        {"sequencer divide at most 255", seqDivide, "10.24", false, ""},
-        {"deviation 0-500 kHz", deviation, "0", true, ""},
-        {"deviation 0-500 kHz", deviation, "-0.01", false, ""},
-        {"deviation 0-500 kHz", deviation, "500", true, ""},
-        {"deviation 0-500 kHz", deviation, "500.01", false, kxeval::kDeviationTooLarge},
-        {"deviation box 1-6 characters", deviation, "20.000", true, ""},
-        {"deviation box 1-6 characters", deviation, "20.0000", false, ""},
-        {"deviation code within 9 bits", deviationCode, "345", true, ""},
-        {"deviation code within 9 bits", deviationCode, "345.3", false, fieldRefusal(F::R2Deviation, 512) + " Nothing was changed."},
-        {"discriminator warns above 600", discriminator, "600", true, ""},
-        {"discriminator warns above 600", discriminator, "601", true, kDiscrimWarning},
-        {"discriminator within 10 bits", discriminator, "0", true, ""},
+        {"crystal at most 40", crystal, "40", true, {fieldRefusal(F::R6IfFilterDivider, 800) + " Nothing was changed."}},
+        {"crystal at most 40", crystal, "40.001", false, {kInvalidCrystal}},
+        {"crystal not below the PFD", crystal, "10", true, {}},
+        {"crystal not below the PFD", crystal, "9.999", false, {kInvalidCrystal}},
+        {"minimum N of 31 (warns)", nOf10, "310", true, {}},
+        {"minimum N of 31 (warns)", nOf10, "309.999", true, {kxeval::kMinimumNText}},
+        {"N within its 8 bits", nOf2p5, "637.5", true, {}},
+        {"N within its 8 bits", nOf2p5, "640", false, {nTooLarge}},
+        {"data rate 1-201 after rounding", dataRate, "0.5", false, {}},
+        {"data rate 1-201 after rounding", dataRate, "0.6", true, {}},
+        {"data rate 1-201 after rounding", dataRate, "201.4", true, {}},
+        {"data rate 1-201 after rounding", dataRate, "201.5", false, {}},
+        {"data rate box 1-5 characters", dataRate, "1.000", true, {}},
+        {"data rate box 1-5 characters", dataRate, "1.0000", false, {}},
+        {"clock recovery divide within 8 bits", dataRateAtStart, "1.4", true, {}},
+        {"clock recovery divide within 8 bits", dataRateAtStart, "1.3", false,
+         {"The data rate is too low for this crystal: the clock recovery divide would be 266, above the largest "
+         "setting of 255. Nothing was changed."}},
+        {"sequencer divide at most 255", seqDivide, "10.2", true, {}},
+        {"sequencer divide at most 255", seqDivide, "10.24", false, {}},
+        {"deviation 0-500 kHz", deviation, "0", true, {}},
+        {"deviation 0-500 kHz", deviation, "-0.01", false, {}},
+        {"deviation 0-500 kHz", deviation, "500", true, {}},
+        {"deviation 0-500 kHz", deviation, "500.01", false, {kxeval::kDeviationTooLarge}},
+        {"deviation box 1-6 characters", deviation, "20.000", true, {}},
+        {"deviation box 1-6 characters", deviation, "20.0000", false, {}},
+        {"deviation code within 9 bits", deviationCode, "345", true, {}},
+        {"deviation code within 9 bits", deviationCode, "345.3", false, {fieldRefusal(F::R2Deviation, 512) + " Nothing was changed."}},
+        {"discriminator warns above 600", discriminator, "600", true, {}},
+        {"discriminator warns above 600", discriminator, "601", true, {kDiscrimWarning}},
+        {"discriminator within 10 bits", discriminator, "0", true, {}},
         {"discriminator within 10 bits", discriminator, "-1", false,
-         "The discriminator setting must be a whole number from 0 to 1023. Nothing was changed."},
-        {"discriminator within 10 bits", discriminator, "1023", true, kDiscrimWarning},
+         {"The discriminator setting must be a whole number from 0 to 1023. Nothing was changed."}},
+        {"discriminator within 10 bits", discriminator, "1023", true, {kDiscrimWarning}},
         {"discriminator within 10 bits", discriminator, "1024", false,
-         "The discriminator setting must be a whole number from 0 to 1023. Nothing was changed."},
-        {"shown CDR divide folds above 255", shownCdr, "255", true, ""},
-        {"shown CDR divide folds above 255", shownCdr, "256", false, ""},
-        {"AFC scaling 0-4095", afc, "0", true, ""},
-        {"AFC scaling 0-4095", afc, "-1", false, fieldRefusal(F::R11AfcScaling, -1)},
-        {"AFC scaling 0-4095", afc, "4095", true, ""},
-        {"AFC scaling 0-4095", afc, "4096", false, "Max AFC Scaling factor setting is 4095"},
-        {"AFC scaling box 1-4 characters", afc, "10000", false, ""},
-        {"AGC low threshold 0-63", agcLow, "0", true, ""},
-        {"AGC low threshold 0-63", agcLow, "-1", false, fieldRefusal(F::R9AgcLow, -1)},
-        {"AGC low threshold 0-63", agcLow, "63", true, ""},
-        {"AGC low threshold 0-63", agcLow, "64", false, "Max AGC Low Threshold setting is 63"},
-        {"AGC high threshold 0-80", agcHigh, "0", true, ""},
-        {"AGC high threshold 0-80", agcHigh, "-1", false, fieldRefusal(F::R9AgcHigh, -1)},
-        {"AGC high threshold 0-80", agcHigh, "80", true, ""},
-        {"AGC high threshold 0-80", agcHigh, "81", false, "Max AGC High Threshold setting is 80"},
-        {"AGC return, high 0-80", agcReturnHigh, "0", true, ""},
-        {"AGC return, high 0-80", agcReturnHigh, "-1", false, "AGC High Threshold outside of limits"},
-        {"AGC return, high 0-80", agcReturnHigh, "80", true, ""},
-        {"AGC return, high 0-80", agcReturnHigh, "81", false, "AGC High Threshold outside of limits"},
-        {"AGC return, low 0-63", agcReturnLow, "0", true, ""},
-        {"AGC return, low 0-63", agcReturnLow, "-1", false, "AGC Low Threshold outside of limits"},
-        {"AGC return, low 0-63", agcReturnLow, "63", true, ""},
-        {"AGC return, low 0-63", agcReturnLow, "64", false, "AGC Low Threshold outside of limits"},
-        {"matching errors 0-3", errors, "3", true, ""},
-        {"matching errors 0-3", errors, "4", false, fieldRefusal(F::R5MatchingErrors, 4)},
-        {"sync word pattern 24 bits", pattern, "0xFFFFFF", true, ""},
+         {"The discriminator setting must be a whole number from 0 to 1023. Nothing was changed."}},
+        {"shown CDR divide folds above 255", shownCdr, "255", true, {}},
+        {"shown CDR divide folds above 255", shownCdr, "256", false, {}},
+        {"AFC scaling 0-4095", afc, "0", true, {}},
+        {"AFC scaling 0-4095", afc, "-1", false, {fieldRefusal(F::R11AfcScaling, -1)}},
+        {"AFC scaling 0-4095", afc, "4095", true, {}},
+        {"AFC scaling 0-4095", afc, "4096", false, {"Max AFC Scaling factor setting is 4095"}},
+        {"AFC scaling box 1-4 characters", afc, "10000", false, {}},
+        {"AGC low threshold 0-63", agcLow, "0", true, {}},
+        {"AGC low threshold 0-63", agcLow, "-1", false, {fieldRefusal(F::R9AgcLow, -1)}},
+        {"AGC low threshold 0-63", agcLow, "63", true, {}},
+        {"AGC low threshold 0-63", agcLow, "64", false, {"Max AGC Low Threshold setting is 63"}},
+        {"AGC high threshold 0-80", agcHigh, "0", true, {}},
+        {"AGC high threshold 0-80", agcHigh, "-1", false, {fieldRefusal(F::R9AgcHigh, -1)}},
+        {"AGC high threshold 0-80", agcHigh, "80", true, {}},
+        {"AGC high threshold 0-80", agcHigh, "81", false, {"Max AGC High Threshold setting is 80"}},
+        {"AGC return, high 0-80", agcReturnHigh, "0", true, {}},
+        {"AGC return, high 0-80", agcReturnHigh, "-1", false, {"AGC High Threshold outside of limits"}},
+        {"AGC return, high 0-80", agcReturnHigh, "80", true, {}},
+        {"AGC return, high 0-80", agcReturnHigh, "81", false, {"AGC High Threshold outside of limits"}},
+        {"AGC return, low 0-63", agcReturnLow, "0", true, {}},
+        {"AGC return, low 0-63", agcReturnLow, "-1", false, {"AGC Low Threshold outside of limits"}},
+        {"AGC return, low 0-63", agcReturnLow, "63", true, {}},
+        {"AGC return, low 0-63", agcReturnLow, "64", false, {"AGC Low Threshold outside of limits"}},
+        {"matching errors 0-3", errors, "3", true, {}},
+        {"matching errors 0-3", errors, "4", false, {fieldRefusal(F::R5MatchingErrors, 4)}},
+        {"sync word pattern 24 bits", pattern, "0xFFFFFF", true, {}},
         {"sync word pattern 24 bits", pattern, "0x1000000", false,
-         "The sync word pattern is longer than 24 bits (6 hex digits). Nothing was changed."},
-        {"Gaussian divider 1-127", gaussianDivider, "0", false, ""},
-        {"Gaussian divider 1-127", gaussianDivider, "1", true, ""},
-        {"Gaussian divider 1-127", gaussianDivider, "127", true, ""},
-        {"Gaussian divider 1-127", gaussianDivider, "128", false, ""},
-        {"Gaussian divider 1-127", gaussianDivider, "127.4", true, ""},
-        {"Gaussian divider 1-127", gaussianDivider, "127.5", false, ""},  // rounds to 128
-        {"PA level slider 0-63", paLevel, "-1", false, fieldRefusal(F::R2PaLevel, -1)},
-        {"PA level slider 0-63", paLevel, "0", true, ""},
-        {"PA level slider 0-63", paLevel, "63", true, ""},
-        {"PA level slider 0-63", paLevel, "64", false, fieldRefusal(F::R2PaLevel, 64)},
+         {"The sync word pattern is longer than 24 bits (6 hex digits). Nothing was changed."}},
+        {"Gaussian divider 1-127", gaussianDivider, "0", false, {}},
+        {"Gaussian divider 1-127", gaussianDivider, "1", true, {}},
+        {"Gaussian divider 1-127", gaussianDivider, "127", true, {}},
+        {"Gaussian divider 1-127", gaussianDivider, "128", false, {}},
+        {"Gaussian divider 1-127", gaussianDivider, "127.4", true, {}},
+        {"Gaussian divider 1-127", gaussianDivider, "127.5", false, {}},  // rounds to 128
+        {"PA level slider 0-63", paLevel, "-1", false, {fieldRefusal(F::R2PaLevel, -1)}},
+        {"PA level slider 0-63", paLevel, "0", true, {}},
+        {"PA level slider 0-63", paLevel, "63", true, {}},
+        {"PA level slider 0-63", paLevel, "64", false, {fieldRefusal(F::R2PaLevel, 64)}},
     };
     struct IndexRange {
         const char* what;
@@ -340,21 +330,12 @@ TEST(Kxr8853Limits, EveryRangeAtBothLimitsAndOneStepPast) {
     };
     std::vector<Row> all(std::begin(rows), std::end(rows));
     for (const IndexRange& l : lists) {
-        all.push_back({l.what, l.check, std::to_string(l.min - 1), false, ""});
-        all.push_back({l.what, l.check, std::to_string(l.min), true, ""});
-        all.push_back({l.what, l.check, std::to_string(l.max), true, ""});
-        all.push_back({l.what, l.check, std::to_string(l.max + 1), false, ""});
+        all.push_back({l.what, l.check, std::to_string(l.min - 1), false, {}});
+        all.push_back({l.what, l.check, std::to_string(l.min), true, {}});
+        all.push_back({l.what, l.check, std::to_string(l.max), true, {}});
+        all.push_back({l.what, l.check, std::to_string(l.max + 1), false, {}});
     }
-    for (const Row& row : all) {
-        SCOPED_TRACE(row.what + ": " + row.value);
-        const Outcome o = row.check(row.value);
-        EXPECT_EQ(o.accepted, row.accepted);
-        EXPECT_EQ(o.messages, row.message.empty() ? std::vector<std::string>{}
-                                                  : std::vector<std::string>{row.message});
-        if (!row.accepted) {
-            EXPECT_TRUE(o.untouched);
-        }
-    }
+    kxtest::expectLimits(all);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "kxr8859/modem.h"
 #include "kxr8859/synth.h"
 #include "support.h"
+#include "kxtest/limits_table.h"
 
 namespace kxr8859 {
 namespace {
@@ -20,20 +21,9 @@ using test::snapshot;
 using test::started;
 using test::texts;
 
-struct Outcome {
-    bool accepted = false;
-    std::vector<std::string> messages;
-    bool untouched = true;  // a refusal changed nothing
-};
-using Check = std::function<Outcome(const std::string& value)>;
-
-struct Row {
-    std::string what;
-    Check check;
-    std::string value;
-    bool accepted;
-    std::string message;  // empty: no message
-};
+using Outcome = kxtest::LimitOutcome;
+using Check = kxtest::LimitCheck;
+using Row = kxtest::LimitRow;
 
 template <class Act>
 Outcome run(Model& m, Act act) {
@@ -137,68 +127,57 @@ TEST(Kxr8859Limits, EveryRangeAtBothLimitsAndOneStepPast) {
         ThresholdLock lock;
         return Outcome{swdModeClick(m, lock, std::stoi(v)), {}};
     };
-    const Row rows[] = {
-        {"upper band (exclusive)", band, "861", false, kBand},
-        {"upper band (exclusive)", band, "861.001", true, ""},
-        {"upper band (exclusive)", band, "959.999", true, ""},
-        {"upper band (exclusive)", band, "960", false, kBand},
-        {"lower band (exclusive)", band, "430", false, kBand},
-        {"lower band (exclusive)", band, "430.001", true, ""},
-        {"lower band (exclusive)", band, "464.999", true, ""},
-        {"lower band (exclusive)", band, "465", false, kBand},
-        {"VCO bias 12 above 901", vcoBias(12), "901", false, ""},
-        {"VCO bias 12 above 901", vcoBias(12), "901.001", true, ""},
-        {"VCO bias 12 above 450 in the lower band", vcoBias(12), "450", false, ""},
-        {"VCO bias 12 above 450 in the lower band", vcoBias(12), "450.001", true, ""},
-        {"VCO bias 10 above 862", vcoBias(10), "862", false, ""},
-        {"VCO bias 10 above 862", vcoBias(10), "862.001", true, ""},
-        {"VCO bias 10 above 430 in the lower band", vcoBias(10), "430.001", true, ""},
+    const std::vector<Row> rows = {
+        {"upper band (exclusive)", band, "861", false, {kBand}},
+        {"upper band (exclusive)", band, "861.001", true, {}},
+        {"upper band (exclusive)", band, "959.999", true, {}},
+        {"upper band (exclusive)", band, "960", false, {kBand}},
+        {"lower band (exclusive)", band, "430", false, {kBand}},
+        {"lower band (exclusive)", band, "430.001", true, {}},
+        {"lower band (exclusive)", band, "464.999", true, {}},
+        {"lower band (exclusive)", band, "465", false, {kBand}},
+        {"VCO bias 12 above 901", vcoBias(12), "901", false, {}},
+        {"VCO bias 12 above 901", vcoBias(12), "901.001", true, {}},
+        {"VCO bias 12 above 450 in the lower band", vcoBias(12), "450", false, {}},
+        {"VCO bias 12 above 450 in the lower band", vcoBias(12), "450.001", true, {}},
+        {"VCO bias 10 above 862", vcoBias(10), "862", false, {}},
+        {"VCO bias 10 above 862", vcoBias(10), "862.001", true, {}},
+        {"VCO bias 10 above 430 in the lower band", vcoBias(10), "430.001", true, {}},
         // The crystal check passes 40 MHz, but its IF filter divide of 800 does not fit the field.
-        {"crystal at most 40", crystal, "40", true, kIfFilter800},
-        {"crystal at most 40", crystal, "40.001", false, "Invalid Crystal Frequency"},
-        {"crystal not below the PFD", crystal, "10", true, ""},
-        {"crystal not below the PFD", crystal, "9.999", false, "Invalid Crystal Frequency"},
+        {"crystal at most 40", crystal, "40", true, {kIfFilter800}},
+        {"crystal at most 40", crystal, "40.001", false, {"Invalid Crystal Frequency"}},
+        {"crystal not below the PFD", crystal, "10", true, {}},
+        {"crystal not below the PFD", crystal, "9.999", false, {"Invalid Crystal Frequency"}},
         // An N of 31 in the upper band needs a crystal whose IF filter divide
         // does not fit the field: the data rate that follows refuses it.
-        {"minimum N of 31 (warns)", n28, "868", true, kIfFilter560},
-        {"minimum N of 31 (warns)", n28, "867.999", true, kxeval::kMinimumNText},
-        {"data rate 1-385 after rounding", lowRate, "0.5", false, ""},
-        {"data rate 1-385 after rounding", lowRate, "0.6", true, ""},
-        {"data rate 1-385 after rounding", highRate, "385.4", true, kxeval::jitterWarning().text},
-        {"data rate 1-385 after rounding", highRate, "385.5", false, ""},
-        {"data rate box 1-5 characters", lowRate, "1.000", true, ""},
-        {"data rate box 1-5 characters", lowRate, "1.0000", false, ""},
-        {"deviation 0-700 kHz", wideDeviation, "0", true, ""},
-        {"deviation 0-700 kHz", wideDeviation, "-0.01", false, ""},
-        {"deviation 0-700 kHz", wideDeviation, "700", true, ""},
-        {"deviation 0-700 kHz", wideDeviation, "700.01", false, kxeval::kDeviationTooLarge},
-        {"deviation box 1-6 characters", wideDeviation, "20.000", true, ""},
-        {"deviation box 1-6 characters", wideDeviation, "20.0000", false, ""},
-        {"deviation code at most 511", code, "345", true, ""},
-        {"deviation code at most 511", code, "345.3", false, kCodeTooLarge},
-        {"deviation code at most 255 with divide-by-2", codeHalved, "172.1", true, ""},
-        {"deviation code at most 255 with divide-by-2", codeHalved, "172.5", false, kCodeTooLarge},
-        {"lock mode 0-3", lockMode, "-1", false, ""},
-        {"lock mode 0-3", lockMode, "0", true, ""},
-        {"lock mode 0-3", lockMode, "3", true, ""},
-        {"lock mode 0-3", lockMode, "4", false, ""},
-        {"SWD mode 0-2", swdMode, "-1", false, ""},
-        {"SWD mode 0-2", swdMode, "0", true, ""},
-        {"SWD mode 0-2", swdMode, "2", true, ""},
-        {"SWD mode 0-2", swdMode, "3", false, ""},
+        {"minimum N of 31 (warns)", n28, "868", true, {kIfFilter560}},
+        {"minimum N of 31 (warns)", n28, "867.999", true, {kxeval::kMinimumNText, kIfFilter560}},
+        {"data rate 1-385 after rounding", lowRate, "0.5", false, {}},
+        {"data rate 1-385 after rounding", lowRate, "0.6", true, {}},
+        {"data rate 1-385 after rounding", highRate, "385.4", true, {kxeval::jitterWarning().text}},
+        {"data rate 1-385 after rounding", highRate, "385.5", false, {}},
+        {"data rate box 1-5 characters", lowRate, "1.000", true, {}},
+        {"data rate box 1-5 characters", lowRate, "1.0000", false, {}},
+        {"deviation 0-700 kHz", wideDeviation, "0", true, {}},
+        {"deviation 0-700 kHz", wideDeviation, "-0.01", false, {}},
+        {"deviation 0-700 kHz", wideDeviation, "700", true, {}},
+        {"deviation 0-700 kHz", wideDeviation, "700.01", false, {kxeval::kDeviationTooLarge}},
+        {"deviation box 1-6 characters", wideDeviation, "20.000", true, {}},
+        {"deviation box 1-6 characters", wideDeviation, "20.0000", false, {}},
+        {"deviation code at most 511", code, "345", true, {}},
+        {"deviation code at most 511", code, "345.3", false, {kCodeTooLarge}},
+        {"deviation code at most 255 with divide-by-2", codeHalved, "172.1", true, {}},
+        {"deviation code at most 255 with divide-by-2", codeHalved, "172.5", false, {kCodeTooLarge}},
+        {"lock mode 0-3", lockMode, "-1", false, {}},
+        {"lock mode 0-3", lockMode, "0", true, {}},
+        {"lock mode 0-3", lockMode, "3", true, {}},
+        {"lock mode 0-3", lockMode, "4", false, {}},
+        {"SWD mode 0-2", swdMode, "-1", false, {}},
+        {"SWD mode 0-2", swdMode, "0", true, {}},
+        {"SWD mode 0-2", swdMode, "2", true, {}},
+        {"SWD mode 0-2", swdMode, "3", false, {}},
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.what + ": " + row.value);
-        const Outcome o = row.check(row.value);
-        EXPECT_EQ(o.accepted, row.accepted);
-        std::vector<std::string> expected;
-        if (!row.message.empty()) expected.push_back(row.message);
-        if (row.value == "867.999") expected.push_back(kIfFilter560);
-        EXPECT_EQ(o.messages, expected);
-        if (!row.accepted) {
-            EXPECT_TRUE(o.untouched);
-        }
-    }
+    kxtest::expectLimits(rows);
 }
 
 }  // namespace
