@@ -29,11 +29,8 @@ using Row = kxtest::LimitRow;
 
 // Runs act on m; untouched compares every field before and after.
 template <class Act>
-Outcome run(Model& m, Act act) {
-    const auto before = snapshot(m);
-    Outcome o = act();
-    o.untouched = snapshot(m) == before;
-    return o;
+Outcome run(const Model& m, Act act) {
+    return kxtest::untouchedBy([&] { return snapshot(m); }, act);
 }
 
 // The synthesizer's Calculate on an RF box, with the PFD and crystal boxes

@@ -26,11 +26,8 @@ using Check = kxtest::LimitCheck;
 using Row = kxtest::LimitRow;
 
 template <class Act>
-Outcome run(Model& m, Act act) {
-    const auto before = snapshot(m);
-    Outcome o = act();
-    o.untouched = snapshot(m) == before;
-    return o;
+Outcome run(const Model& m, Act act) {
+    return kxtest::untouchedBy([&] { return snapshot(m); }, act);
 }
 
 // Calculate on an RF box with the PFD and crystal boxes of the row's range.

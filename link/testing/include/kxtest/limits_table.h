@@ -26,6 +26,15 @@ struct LimitRow {
     std::vector<std::string> messages;
 };
 
+// Runs act and notes whether what snapshot shows stayed as it was.
+template <class Snapshot, class Act>
+LimitOutcome untouchedBy(Snapshot snapshot, Act act) {
+    const auto before = snapshot();
+    LimitOutcome o = act();
+    o.untouched = snapshot() == before;
+    return o;
+}
+
 inline void expectLimits(const std::vector<LimitRow>& rows) {
     for (const LimitRow& row : rows) {
         SCOPED_TRACE(row.what + ": " + row.value);
