@@ -409,6 +409,36 @@ TYPED_TEST(EveryProgram, WindowsOpenedAndClosedWithNoInputChangeNoWord)
     EXPECT_EQ(this->boardWords(), startUp);
 }
 
+// A window its return button closed is deleted by the event loop; a program
+// whose loop ended first (or a test that runs none) takes the rest apart with
+// those windows still there, and their going must not reach parts of the
+// program already gone.
+TYPED_TEST(EveryProgram, WindowsClosedButNotYetDeletedGoWithTheProgram)
+{
+    using P = typename TypeParam::Program;
+    auto h = std::make_unique<kxeval::testing::Harness<P>>();
+    h->settleWhenDestroyed = false;
+    kxeval::EvalMain& m = h->panel();
+    std::vector<QPointer<QWidget>> closed;
+    for (const Opener& o : openers(m)) {
+        const std::vector<QWidget*> before = shownWindows(&m);
+        o.open();
+        for (QWidget* w : shownWindows(&m)) {
+            if (std::find(before.begin(), before.end(), w) != before.end())
+                continue;
+            closed.emplace_back(w);
+            auto* form = qobject_cast<kx::forms::Form*>(w);
+            if (form && form->cancelButton())
+                form->cancelButton()->click();
+            else
+                w->close();
+        }
+    }
+    const auto waiting = std::count_if(closed.begin(), closed.end(), [](const QPointer<QWidget>& w) { return !w.isNull(); });
+    ASSERT_GT(waiting, 0) << "no closed window waits for the event loop";
+    h.reset();
+}
+
 TYPED_TEST(EveryProgram, TypedEntriesNeverStopTheUserAndOnlyValuesInEffectAreWritten)
 {
     auto run = this->start();
