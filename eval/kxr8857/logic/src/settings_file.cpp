@@ -202,8 +202,8 @@ public:
         if (failed_)
             return;
         failed_ = true;
-        messages_.push_back(fileRefusal("The settings file was not loaded: " + name(section, key) + " " + why +
-                                    ". Nothing was changed."));
+        messages_.push_back(fileRefusal(kxeval::sentences(
+            {"The settings file was not loaded: " + name(section, key) + " " + why, "Nothing was changed."})));
     }
 
 private:

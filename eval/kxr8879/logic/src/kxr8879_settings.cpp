@@ -65,8 +65,9 @@ public:
         if (!out_.stopped) {
             out_.stopped = true;
             out_.messages.push_back(kxeval::refusal(
-                "The settings file was loaded only up to " + std::string(section) + "/" + key + ": it " + why +
-                    ". The keys before it were applied; the rest were not read.",
+                kxeval::sentences({"The settings file was loaded only up to " + std::string(section) + "/" + key +
+                                       ": it " + why,
+                                   "The keys before it were applied; the rest were not read."}),
                 MessageIcon::Exclamation));
         }
         return std::nullopt;
