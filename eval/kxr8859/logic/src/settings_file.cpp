@@ -250,7 +250,7 @@ Messages exportSettings(const std::string& path, const SettingsExport& values)
 Messages importSettings(const std::string& path, SettingsTarget& target, const SettingsLimits& limits)
 {
     if (kx::GetProfileInt(path, "File", "Version", 0) != 1)
-        return {kxeval::importVersionRefusal()};
+        return {kxeval::importRefusal(path)};
     Importer importer(path, target, limits);
     for (const ImportStep& s : kImportSteps) {
         if (s.fskOnly && !importer.fsk())

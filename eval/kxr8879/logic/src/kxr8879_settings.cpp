@@ -140,7 +140,7 @@ Kxr8879SettingsImport readKxr8879Settings(const std::string& path)
 {
     Kxr8879SettingsImport in;
     if ((kx::GetProfileInt(path, "File", "Version", 0) & 0xFFFF) != 1) {
-        in.messages.push_back(kxeval::importVersionRefusal());
+        in.messages.push_back(kxeval::importRefusal(path));
         return in;
     }
     in.accepted = true;
