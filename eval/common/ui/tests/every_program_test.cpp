@@ -320,6 +320,14 @@ TYPED_TEST_SUITE(EveryProgram, typename ToTypes<RegisteredPrograms>::type, Progr
 // for them: the role base claims the port when its board is chosen, keeps
 // Connect USB and CHIP ENABLE off the panel, gives the Help menu its about
 // box, and the port is released when the window closes.
+// What a program cannot run without it names itself, and the board on its
+// port frames words as wide as its chip's.
+TYPED_TEST(EveryProgram, NamesWhatItCannotRunWithout)
+{
+    typename TypeParam::Program probe;
+    EXPECT_EQ(kxeval::programFault(probe.constants(), probe.registerModel().shape()), std::nullopt);
+}
+
 TYPED_TEST(EveryProgram, APortOnlyProgramClaimsReleasesAndShowsNoUsbControls)
 {
     using P = typename TypeParam::Program;
