@@ -71,8 +71,9 @@ public:
         if (!out_.stopped) {
             out_.stopped = true;
             out_.messages.push_back(kxeval::refusal(
-                "The settings file was loaded only up to " + std::string(section) + "/" + key + ": it " + why +
-                    ". The keys before it were applied; the rest were not read.",
+                kxeval::sentences({"The settings file was loaded only up to " + std::string(section) + "/" + key +
+                                       ": it " + why,
+                                   "The keys before it were applied; the rest were not read."}),
                 MessageIcon::Exclamation));
         }
         return std::nullopt;
@@ -145,7 +146,7 @@ Kxr8879SettingsImport readKxr8879Settings(const std::string& path)
 {
     Kxr8879SettingsImport in;
     if ((kx::GetProfileInt(path, "File", "Version", 0) & 0xFFFF) != 1) {
-        in.messages.push_back(kxeval::importVersionRefusal());
+        in.messages.push_back(kxeval::importRefusal(path));
         return in;
     }
     in.accepted = true;
