@@ -7,12 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
+#include <map>
 #include <string>
 
 #include "kxeval/messages.h"
 #include "kxr8857/fields.h"
 #include "kxr8857/ifcal.h"
 #include "kxr8857/kxr8857_layout.h"
+#include "kxr8857/settings_file.h"
 #include "kxr8857/shared_values.h"
 #include "kxr8857/synth.h"
 #include "snapshot.h"
@@ -90,6 +93,33 @@ inline void settleTones(const SynthRule& rule, Kxr8857Fields& fields, const Shar
         fields.set(F::R6LowerTone, t.lowerTone);
     if (rule.afcScaling)
         fields.set(F::R10AfcScaling, t.afcScaling);
+}
+
+// Reads a settings file that holds what a file needs to be read through, with
+// `entry` ("Section/Key=value") in it, and gives the reader's messages.
+inline kxeval::Messages importWith(const char* entry, const SettingsReadOptions& limits, const char* fileName)
+{
+    std::map<std::string, std::map<std::string, std::string>> ini{
+        {"File", {{"Version", "1"}}},
+        {"Phy", {{"Chip", limits.chip}, {"Modulation", "2FSK"}, {"Deviation_kHz", "2"}, {"BaudRate", "4000"}}},
+        {"VCO", {{"VCODivider", "1"}}},
+        {"Sync", {{"SyncDetect", "1"}, {"SyncWord", "0x2AA"}}},
+        {"AFC", {{"Status", "True"}}},
+        {"AGC", {{"Mode", "0"}}}};
+    const std::string e = entry;
+    const auto slash = e.find('/');
+    const auto equals = e.find('=');
+    ini[e.substr(0, slash)][e.substr(slash + 1, equals - slash - 1)] = e.substr(equals + 1);
+    const std::string path = ::testing::TempDir() + fileName;
+    {
+        std::ofstream out(path, std::ios::trunc);
+        for (const auto& [section, keys] : ini) {
+            out << '[' << section << "]\r\n";
+            for (const auto& [key, value] : keys)
+                out << key << '=' << value << "\r\n";
+        }
+    }
+    return readSettingsFile(path, 0, limits).messages;
 }
 
 }  // namespace kxr8857::test

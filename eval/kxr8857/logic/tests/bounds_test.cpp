@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <deque>
 #include <string>
 
 #include "bounds_table.h"
@@ -218,6 +219,12 @@ const BoundCheck kMatchingErrors{"matching errors box", nullptr, box<matchingErr
                                  valueOf<F::R11MatchingErrors>};
 const BoundCheck kSyncPattern{"sync word pattern box", nullptr, box<syncPatternChange>, valueOf<F::R11SyncWord>};
 
+// ---------------------------------------------------------------- settings file
+
+const BoundCheck kSettings{"settings file", nullptr,
+                           [](const char* v, Fields&, Values&) { return importWith(v, {}, "bounds_kxr8857.txt"); },
+                           nullptr};
+
 const char* const kTooLarge = "Deviation frequency too large";
 const char* const kTooLow =
     "Desired datrate is too low for the given xtal. Minimum datarate is XTAL/12,240. Please re-adjust.";
@@ -254,6 +261,20 @@ TEST_F(Kxr8857Bounds, EveryLimitHoldsAtItsEdgeAndRefusesOneStepPast)
     const std::string postDemodTooLarge =
         "The post demod bandwidth setting for 101 kHz is above 1023, the largest that register 4 holds. Nothing was "
         "changed.";
+
+    // The reader's refusals name the key, what it holds and the range.
+    std::deque<std::string> held;
+    const auto notLoaded = [&](const char* key, const char* value, const std::string& why) {
+        return held.emplace_back(std::string("The settings file was not loaded: ") + key + " holds " + value + ", " +
+                                 why + ". Nothing was changed.")
+            .c_str();
+    };
+    const auto list = [&](const char* key, const char* value, int last) {
+        return notLoaded(key, value, "outside its list (-1 to " + std::to_string(last) + ")");
+    };
+    const auto slider = [&](const char* key, const char* value, int last) {
+        return notLoaded(key, value, "outside its slider (0 to " + std::to_string(last) + ")");
+    };
 
     const BoundProbe probes[] = {
         // Deviation: above 100 kHz is refused; a code of 0 (below half a step
@@ -432,6 +453,82 @@ TEST_F(Kxr8857Bounds, EveryLimitHoldsAtItsEdgeAndRefusesOneStepPast)
         {&kMatchingErrors, "-1", false, nullptr},
         {&kSyncPattern, "FFFFFF", true, nullptr, 0xFFFFFF},
         {&kSyncPattern, "1000000", false, "The sync word pattern holds at most 6 hex digits (24 bits)."},
+
+        // A settings file's list indexes (-1 is no selection) and slider
+        // positions must lie within their controls; an integer within 16 bits.
+        {&kSettings, "VCO/Lext=-1", true, nullptr},
+        {&kSettings, "VCO/Lext=-2", false, list("VCO/Lext", "-2", 1)},
+        {&kSettings, "VCO/Lext=1", true, nullptr},
+        {&kSettings, "VCO/Lext=2", false, list("VCO/Lext", "2", 1)},
+        {&kSettings, "PLL/IcpIndex=-1", true, nullptr},
+        {&kSettings, "PLL/IcpIndex=-2", false, list("PLL/IcpIndex", "-2", 3)},
+        {&kSettings, "PLL/IcpIndex=3", true, nullptr},
+        {&kSettings, "PLL/IcpIndex=4", false, list("PLL/IcpIndex", "4", 3)},
+        {&kSettings, "VCO/VCOBand=0", true, nullptr},
+        {&kSettings, "VCO/VCOBand=-1", false, slider("VCO/VCOBand", "-1", 3)},
+        {&kSettings, "VCO/VCOBand=3", true, nullptr},
+        {&kSettings, "VCO/VCOBand=4", false, slider("VCO/VCOBand", "4", 3)},
+        // VCOBias 0 is not read at all.
+        {&kSettings, "VCO/VCOBias=1", true, nullptr},
+        {&kSettings, "VCO/VCOBias=-1", false, slider("VCO/VCOBias", "-1", 15)},
+        {&kSettings, "VCO/VCOBias=15", true, nullptr},
+        {&kSettings, "VCO/VCOBias=16", false, slider("VCO/VCOBias", "16", 15)},
+        {&kSettings, "Tx/PALevel=0", true, nullptr},
+        {&kSettings, "Tx/PALevel=-1", false, slider("Tx/PALevel", "-1", 63)},
+        {&kSettings, "Tx/PALevel=63", true, nullptr},
+        {&kSettings, "Tx/PALevel=64", false, slider("Tx/PALevel", "64", 63)},
+        {&kSettings, "Phy/PABias=0", true, nullptr},
+        {&kSettings, "Phy/PABias=-1", false, slider("Phy/PABias", "-1", 3)},
+        {&kSettings, "Phy/PABias=3", true, nullptr},
+        {&kSettings, "Phy/PABias=4", false, slider("Phy/PABias", "4", 3)},
+        {&kSettings, "Rx/IF_BW=-1", true, nullptr},
+        {&kSettings, "Rx/IF_BW=-2", false, list("Rx/IF_BW", "-2", 2)},
+        {&kSettings, "Rx/IF_BW=2", true, nullptr},
+        {&kSettings, "Rx/IF_BW=3", false, list("Rx/IF_BW", "3", 2)},
+        {&kSettings, "Rx/MIXER_LINEARITY=0", true, nullptr},
+        {&kSettings, "Rx/MIXER_LINEARITY=-1", false, notLoaded("Rx/MIXER_LINEARITY", "-1", "neither 0 nor 1")},
+        {&kSettings, "Rx/MIXER_LINEARITY=1", true, nullptr},
+        {&kSettings, "Rx/MIXER_LINEARITY=2", false, notLoaded("Rx/MIXER_LINEARITY", "2", "neither 0 nor 1")},
+        {&kSettings, "Rx/DEMOD=-1", true, nullptr},
+        {&kSettings, "Rx/DEMOD=-2", false, list("Rx/DEMOD", "-2", 3)},
+        {&kSettings, "Rx/DEMOD=3", true, nullptr},
+        {&kSettings, "Rx/DEMOD=4", false, list("Rx/DEMOD", "4", 3)},
+        // SyncDetect 0 leaves the Sync keys unread.
+        {&kSettings, "Sync/SyncDetect=-1", true, nullptr},
+        {&kSettings, "Sync/SyncDetect=-2", false, list("Sync/SyncDetect", "-2", 3)},
+        {&kSettings, "Sync/SyncDetect=3", true, nullptr},
+        {&kSettings, "Sync/SyncDetect=4", false, list("Sync/SyncDetect", "4", 3)},
+        {&kSettings, "Sync/Wordlength=-1", true, nullptr},
+        {&kSettings, "Sync/Wordlength=-2", false, list("Sync/Wordlength", "-2", 3)},
+        {&kSettings, "Sync/Wordlength=3", true, nullptr},
+        {&kSettings, "Sync/Wordlength=4", false, list("Sync/Wordlength", "4", 3)},
+        {&kSettings, "AFC/KI=-1", true, nullptr},
+        {&kSettings, "AFC/KI=-2", false, list("AFC/KI", "-2", 15)},
+        {&kSettings, "AFC/KI=15", true, nullptr},
+        {&kSettings, "AFC/KI=16", false, list("AFC/KI", "16", 15)},
+        {&kSettings, "AFC/KP=-1", true, nullptr},
+        {&kSettings, "AFC/KP=-2", false, list("AFC/KP", "-2", 7)},
+        {&kSettings, "AFC/KP=7", true, nullptr},
+        {&kSettings, "AFC/KP=8", false, list("AFC/KP", "8", 7)},
+        {&kSettings, "AFC/Range=0", true, nullptr},
+        {&kSettings, "AFC/Range=-0.5", false,
+         "The settings file was not loaded: AFC/Range is negative (\"-0.5\"). Nothing was changed."},
+        {&kSettings, "AGC/Mode=-1", true, nullptr},
+        {&kSettings, "AGC/Mode=-2", false, list("AGC/Mode", "-2", 2)},
+        {&kSettings, "AGC/Mode=2", true, nullptr},
+        {&kSettings, "AGC/Mode=3", false, list("AGC/Mode", "3", 2)},
+        {&kSettings, "AGC/LNAGain=-1", true, nullptr},
+        {&kSettings, "AGC/LNAGain=-2", false, list("AGC/LNAGain", "-2", 2)},
+        {&kSettings, "AGC/LNAGain=2", true, nullptr},
+        {&kSettings, "AGC/LNAGain=3", false, list("AGC/LNAGain", "3", 2)},
+        {&kSettings, "AGC/FilterGain=-1", true, nullptr},
+        {&kSettings, "AGC/FilterGain=-2", false, list("AGC/FilterGain", "-2", 2)},
+        {&kSettings, "AGC/FilterGain=2", true, nullptr},
+        {&kSettings, "AGC/FilterGain=3", false, list("AGC/FilterGain", "3", 2)},
+        {&kSettings, "IF_Filter/Dwell=32767", true, nullptr},
+        {&kSettings, "IF_Filter/Dwell=32768", false, notLoaded("IF_Filter/Dwell", "32768", "beyond 16 bits")},
+        {&kSettings, "IF_Filter/Dwell=-32768", true, nullptr},
+        {&kSettings, "IF_Filter/Dwell=-32769", false, notLoaded("IF_Filter/Dwell", "-32769", "beyond 16 bits")},
     };
     for (const BoundProbe& p : probes)
         expectBound(p, kxr8857Layout());
