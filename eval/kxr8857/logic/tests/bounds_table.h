@@ -10,8 +10,10 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "kxeval/messages.h"
+#include "kx/conv.h"
 #include "kxr8857/fields.h"
 #include "kxr8857/ifcal.h"
 #include "kxr8857/kxr8857_layout.h"
@@ -34,6 +36,15 @@ struct BoundCheck {
 };
 
 inline constexpr std::int64_t kUnchecked = INT64_MIN;
+
+inline std::int64_t fieldOf(const Kxr8857Fields& f, F field) { return static_cast<std::int64_t>(f.value(field)); }
+
+// Numbers are typed with a decimal point.
+class BoundsFixture : public ::testing::Test {
+protected:
+    void SetUp() override { kx::SetDecimalSeparator('.'); }
+    void TearDown() override { kx::SetDecimalSeparator(0); }
+};
 
 struct BoundProbe {
     const BoundCheck* check;
@@ -94,6 +105,67 @@ inline void settleTones(const SynthRule& rule, Kxr8857Fields& fields, const Shar
     if (rule.afcScaling)
         fields.set(F::R10AfcScaling, t.afcScaling);
 }
+
+// The synthesizer's checks over one program's rule. The RF checks work at a
+// 4.92 MHz PFD from a 19.68 MHz crystal (N stays between 23 and 255); every
+// check starts from the tones the crystal gives.
+template <const SynthRule& (*rule)()>
+struct SynthBounds {
+    static kxeval::Messages synth(const SynthEntries& e, Kxr8857Fields& f, SharedValues& s)
+    {
+        return calculateSynth(e, f, s, rule()).messages;
+    }
+    static void internal(const char*, Kxr8857Fields& f, SharedValues& s) { settleTones(rule(), f, s); }
+    static void external(const char*, Kxr8857Fields& f, SharedValues& s)
+    {
+        f.set(F::R1ExternalInductor, 1);
+        settleTones(rule(), f, s);
+    }
+    static void externalDivided(const char* v, Kxr8857Fields& f, SharedValues& s)
+    {
+        external(v, f, s);
+        f.set(F::R1RfDivideBy2, 1);
+    }
+    static std::int64_t n(const Kxr8857Fields& f, const SharedValues&) { return f.value(F::R0N); }
+    static std::int64_t r(const Kxr8857Fields& f, const SharedValues&) { return f.value(F::R1R); }
+
+    static inline const BoundCheck dividedRf{
+        "external inductor RF with divide-by-2 (MHz)", externalDivided,
+        [](const char* v, Kxr8857Fields& f, SharedValues& s) { return synth({v, "4.92", "19.68"}, f, s); }, n};
+    static inline const BoundCheck undividedRf{
+        "external inductor RF without divide-by-2 (MHz)", external,
+        [](const char* v, Kxr8857Fields& f, SharedValues& s) { return synth({v, "4.92", "19.68"}, f, s); }, n};
+    static inline const BoundCheck pfdUndivided{
+        "PFD without divide-by-2 (MHz)", external,
+        [](const char* v, Kxr8857Fields& f, SharedValues& s) { return synth({"300", v, "9.4"}, f, s); }, r};
+    static inline const BoundCheck pfdDivided{
+        "PFD with divide-by-2 (MHz)", externalDivided,
+        [](const char* v, Kxr8857Fields& f, SharedValues& s) { return synth({"100", v, "4.8"}, f, s); }, r};
+
+    // The KXR8857's external channel ranges, exclusive: 70-330 MHz with the
+    // divide-by-2, 150-660 MHz without; and the lock warning below 2.35 MHz
+    // direct, below 1.2 MHz divided.
+    static std::vector<BoundProbe> kxr8857Rows()
+    {
+        static const char* const cannotAchieve =
+            "Cannot acheive specified RF Channel Frequency. Refer to KXR8857 datasheet for RF Frequency limits";
+        static const char* const pfdTooLow = "PFD frequency too low to acheive lock (Nmax = 256) !";
+        return {
+            {&dividedRf, "70", false, cannotAchieve},
+            {&dividedRf, "70.000001", true, nullptr, 28},
+            {&dividedRf, "330", false, cannotAchieve},
+            {&dividedRf, "329.999999", true, nullptr, 134},
+            {&undividedRf, "150", false, cannotAchieve},
+            {&undividedRf, "150.000001", true, nullptr, 30},
+            {&undividedRf, "660", false, cannotAchieve},
+            {&undividedRf, "659.999999", true, nullptr, 134},
+            {&pfdUndivided, "2.35", true, nullptr, 4},
+            {&pfdUndivided, "2.34999", true, pfdTooLow, 4},
+            {&pfdDivided, "1.2", true, nullptr, 4},
+            {&pfdDivided, "1.19999", true, pfdTooLow, 4},
+        };
+    }
+};
 
 // Reads a settings file that holds what a file needs to be read through, with
 // `entry` ("Section/Key=value") in it, and gives the reader's messages.

@@ -22,8 +22,6 @@ using Values = SharedValues;
 
 float single(const char* v) { return static_cast<float>(std::strtod(v, nullptr)); }
 
-std::int64_t fieldOf(const Fields& f, F field) { return static_cast<std::int64_t>(f.value(field)); }
-
 // ---------------------------------------------------------------- modulation
 
 // The deviation alone: an empty rate box keeps the data rate out of it.
@@ -61,63 +59,34 @@ const BoundCheck kBbosDivide{"crystal (MHz), BBOS divide", nullptr, rateAtCrysta
 
 // ---------------------------------------------------------------- synthesizer
 
-kxeval::Messages synth(const SynthEntries& e, Fields& f, Values& s)
-{
-    return calculateSynth(e, f, s).messages;
-}
-void internalInductor(const char*, Fields& f, Values& s) { settleTones(kxr8857SynthRule(), f, s); }
-void externalDivided(const char*, Fields& f, Values& s)
-{
-    f.set(F::R1ExternalInductor, 1);
-    f.set(F::R1RfDivideBy2, 1);
-    settleTones(kxr8857SynthRule(), f, s);
-}
-void externalUndivided(const char*, Fields& f, Values& s)
-{
-    f.set(F::R1ExternalInductor, 1);
-    settleTones(kxr8857SynthRule(), f, s);
-}
-std::int64_t nField(const Fields& f, const Values&) { return fieldOf(f, F::R0N); }
-std::int64_t rField(const Fields& f, const Values&) { return fieldOf(f, F::R1R); }
+using Synth = SynthBounds<kxr8857SynthRule>;
 
-const BoundCheck kInternalRf{"internal inductor RF (MHz), divide-by-2", internalInductor,
-                             [](const char* v, Fields& f, Values& s) { return synth({v, "19.68", "19.68"}, f, s); },
+const BoundCheck kInternalRf{"internal inductor RF (MHz), divide-by-2", Synth::internal,
+                             [](const char* v, Fields& f, Values& s) { return Synth::synth({v, "19.68", "19.68"}, f, s); },
                              [](const Fields& f, const Values&) { return fieldOf(f, F::R1RfDivideBy2); }};
-const BoundCheck kExternalDividedRf{
-    "external inductor RF with divide-by-2 (MHz)", externalDivided,
-    [](const char* v, Fields& f, Values& s) { return synth({v, "4.92", "19.68"}, f, s); }, nField};
-const BoundCheck kExternalUndividedRf{
-    "external inductor RF without divide-by-2 (MHz)", externalUndivided,
-    [](const char* v, Fields& f, Values& s) { return synth({v, "4.92", "19.68"}, f, s); }, nField};
-const BoundCheck kPfdUndivided{
-    "PFD without divide-by-2 (MHz)", externalUndivided,
-    [](const char* v, Fields& f, Values& s) { return synth({"300", v, "9.4"}, f, s); }, rField};
-const BoundCheck kPfdDivided{"PFD with divide-by-2 (MHz)", externalDivided,
-                             [](const char* v, Fields& f, Values& s) { return synth({"100", v, "4.8"}, f, s); },
-                             rField};
 const BoundCheck kPfdAboveCrystal{
-    "PFD against a 19.68 MHz crystal (MHz)", internalInductor,
-    [](const char* v, Fields& f, Values& s) { return synth({"869.5", v, "19.68"}, f, s); }, rField};
+    "PFD against a 19.68 MHz crystal (MHz)", Synth::internal,
+    [](const char* v, Fields& f, Values& s) { return Synth::synth({"869.5", v, "19.68"}, f, s); }, Synth::r};
 const BoundCheck kIntegerMultiple{
-    "PFD off a multiple of a 16 MHz crystal (MHz)", internalInductor,
-    [](const char* v, Fields& f, Values& s) { return synth({"869.5", v, "16"}, f, s); },
+    "PFD off a multiple of a 16 MHz crystal (MHz)", Synth::internal,
+    [](const char* v, Fields& f, Values& s) { return Synth::synth({"869.5", v, "16"}, f, s); },
     [](const Fields&, const Values& s) { return static_cast<std::int64_t>(s.pfdMHz * 1e6 + 0.5); }};
-const BoundCheck kRDivide{"PFD against a 19.68 MHz crystal, R divide", externalUndivided,
-                          [](const char* v, Fields& f, Values& s) { return synth({"300", v, "19.68"}, f, s); },
-                          rField};
-const BoundCheck kNDivide{"RF at a 2.5 MHz PFD (MHz), N divide", externalUndivided,
-                          [](const char* v, Fields& f, Values& s) { return synth({v, "2.5", "2.5"}, f, s); },
-                          nField};
-const BoundCheck kNWarning{"RF at a 19.68 MHz PFD (MHz), N divide", externalUndivided,
-                           [](const char* v, Fields& f, Values& s) { return synth({v, "19.68", "19.68"}, f, s); },
-                           nField};
+const BoundCheck kRDivide{"PFD against a 19.68 MHz crystal, R divide", Synth::external,
+                          [](const char* v, Fields& f, Values& s) { return Synth::synth({"300", v, "19.68"}, f, s); },
+                          Synth::r};
+const BoundCheck kNDivide{"RF at a 2.5 MHz PFD (MHz), N divide", Synth::external,
+                          [](const char* v, Fields& f, Values& s) { return Synth::synth({v, "2.5", "2.5"}, f, s); },
+                          Synth::n};
+const BoundCheck kNWarning{"RF at a 19.68 MHz PFD (MHz), N divide", Synth::external,
+                           [](const char* v, Fields& f, Values& s) { return Synth::synth({v, "19.68", "19.68"}, f, s); },
+                           Synth::n};
 const BoundCheck kLowerTone{
-    "crystal (MHz), lower tone divide", internalInductor,
-    [](const char* v, Fields& f, Values& s) { return synth({"869.5", v, v}, f, s); },
+    "crystal (MHz), lower tone divide", Synth::internal,
+    [](const char* v, Fields& f, Values& s) { return Synth::synth({"869.5", v, v}, f, s); },
     [](const Fields& f, const Values&) { return fieldOf(f, F::R6LowerTone); }};
 const BoundCheck kAfcScaling{
-    "crystal (MHz), AFC scaling", externalDivided,
-    [](const char* v, Fields& f, Values& s) { return synth({"100", v, v}, f, s); },
+    "crystal (MHz), AFC scaling", Synth::externalDivided,
+    [](const char* v, Fields& f, Values& s) { return Synth::synth({"100", v, v}, f, s); },
     [](const Fields& f, const Values&) { return fieldOf(f, F::R10AfcScaling); }};
 
 // F steps: from the N and F labels, the RF box 869.5 with the internal inductor.
@@ -134,12 +103,12 @@ const BoundCheck kFracDown{"F down from FRAC", nullptr,
                            fracField};
 const BoundCheck kNUp{"F up at FRAC 32767 from N", nullptr,
                       [](const char* v, Fields& f, Values& s) { return step(true, v, "32767", f, s).messages; },
-                      nField};
+                      Synth::n};
 const BoundCheck kNDown{"F down at FRAC 0 from N", nullptr,
                         [](const char* v, Fields& f, Values& s) { return step(false, v, "0", f, s).messages; },
-                        nField};
+                        Synth::n};
 const BoundCheck kStepVcoRange{
-    "F step, external inductor RF box (MHz)", externalUndivided,
+    "F step, external inductor RF box (MHz)", Synth::external,
     [](const char* v, Fields& f, Values& s) { return step(true, "30", "100", f, s, v).messages; }, fracField};
 
 // ---------------------------------------------------------------- IF filter calibration
@@ -231,9 +200,6 @@ const char* const kTooLow =
 const char* const kInternalVco =
     "Frequency outside of VCO Range for Internal VCO inductor! Please consult the KXR8857 datasheet for achievable "
     "frequency ranges";
-const char* const kCannotAchieve =
-    "Cannot acheive specified RF Channel Frequency. Refer to KXR8857 datasheet for RF Frequency limits";
-const char* const kPfdTooLow = "PFD frequency too low to acheive lock (Nmax = 256) !";
 const char* const kInvalidCrystal = "Invalid Crystal Frequency";
 const char* const kNotMultiple = "Crystal frequency should be an integer multiple of PFD ";
 const char* const kMinimumN =
@@ -241,11 +207,7 @@ const char* const kMinimumN =
     "frequency ";
 const char* const kExternalVco = "Frequency outside of VCO Range for External VCO Inductor!";
 
-class Kxr8857Bounds : public ::testing::Test {
-protected:
-    void SetUp() override { kx::SetDecimalSeparator('.'); }
-    void TearDown() override { kx::SetDecimalSeparator(0); }
-};
+using Kxr8857Bounds = BoundsFixture;
 
 TEST_F(Kxr8857Bounds, EveryLimitHoldsAtItsEdgeAndRefusesOneStepPast)
 {
@@ -276,7 +238,7 @@ TEST_F(Kxr8857Bounds, EveryLimitHoldsAtItsEdgeAndRefusesOneStepPast)
         return notLoaded(key, value, "outside its slider (0 to " + std::to_string(last) + ")");
     };
 
-    const BoundProbe probes[] = {
+    std::vector<BoundProbe> probes = {
         // Deviation: above 100 kHz is refused; a code of 0 (below half a step
         // of 0.300293 kHz) is too small; with divide-by-2 the doubled code
         // must fit the 9-bit field.
@@ -322,21 +284,6 @@ TEST_F(Kxr8857Bounds, EveryLimitHoldsAtItsEdgeAndRefusesOneStepPast)
         {&kInternalRf, "420.000001", true, nullptr, 1},
         {&kInternalRf, "480", false, kInternalVco},
         {&kInternalRf, "479.999999", true, nullptr, 1},
-        // External inductor channel ranges, exclusive: 70-330 MHz with the
-        // divide-by-2, 150-660 MHz without.
-        {&kExternalDividedRf, "70", false, kCannotAchieve},
-        {&kExternalDividedRf, "70.000001", true, nullptr, 28},
-        {&kExternalDividedRf, "330", false, kCannotAchieve},
-        {&kExternalDividedRf, "329.999999", true, nullptr, 134},
-        {&kExternalUndividedRf, "150", false, kCannotAchieve},
-        {&kExternalUndividedRf, "150.000001", true, nullptr, 30},
-        {&kExternalUndividedRf, "660", false, kCannotAchieve},
-        {&kExternalUndividedRf, "659.999999", true, nullptr, 134},
-        // The lock warning: PFD below 2.35 MHz direct, below 1.2 MHz divided.
-        {&kPfdUndivided, "2.35", true, nullptr, 4},
-        {&kPfdUndivided, "2.34999", true, kPfdTooLow, 4},
-        {&kPfdDivided, "1.2", true, nullptr, 4},
-        {&kPfdDivided, "1.19999", true, kPfdTooLow, 4},
         // A PFD above the crystal takes the PFD as the crystal (R 1).
         {&kPfdAboveCrystal, "19.68", true, nullptr, 1},
         {&kPfdAboveCrystal, "19.68001", true, kInvalidCrystal, 1},
@@ -530,6 +477,8 @@ TEST_F(Kxr8857Bounds, EveryLimitHoldsAtItsEdgeAndRefusesOneStepPast)
         {&kSettings, "IF_Filter/Dwell=-32768", true, nullptr},
         {&kSettings, "IF_Filter/Dwell=-32769", false, notLoaded("IF_Filter/Dwell", "-32769", "beyond 16 bits")},
     };
+    for (const BoundProbe& p : Synth::kxr8857Rows())
+        probes.push_back(p);
     for (const BoundProbe& p : probes)
         expectBound(p, kxr8857Layout());
 }
