@@ -11,6 +11,7 @@
 #include "kxr8857/datarate.h"
 #include "kxr8857/ifcal.h"
 #include "kxr8857/kxr8857_layout.h"
+#include "kxr8857/link_file.h"
 #include "kxr8857/receiver.h"
 #include "kxr8857/synth.h"
 
@@ -187,6 +188,14 @@ const BoundCheck kDpl{"DPL box", nullptr, box<dplChange>, valueOf<F::R12Dpl>};
 const BoundCheck kMatchingErrors{"matching errors box", nullptr, box<matchingErrorsChange>,
                                  valueOf<F::R11MatchingErrors>};
 const BoundCheck kSyncPattern{"sync word pattern box", nullptr, box<syncPatternChange>, valueOf<F::R11SyncWord>};
+
+// ---------------------------------------------------------------- link configuration file
+
+const BoundCheck kLinkBaudRate{"link file, data rate box (kbps)", nullptr,
+                               [](const char* v, Fields&, Values&) {
+                                   return linkFileNumbers("19.680000", v, "869.500000", true).messages;
+                               },
+                               nullptr};
 
 // ---------------------------------------------------------------- settings file
 
@@ -400,6 +409,16 @@ TEST_F(Kxr8857Bounds, EveryLimitHoldsAtItsEdgeAndRefusesOneStepPast)
         {&kMatchingErrors, "-1", false, nullptr},
         {&kSyncPattern, "FFFFFF", true, nullptr, 0xFFFFFF},
         {&kSyncPattern, "1000000", false, "The sync word pattern holds at most 6 hex digits (24 bits)."},
+
+        // The host keeps the link's baud rate in 16 bits and divides by it.
+        {&kLinkBaudRate, "65.535", true, nullptr},
+        {&kLinkBaudRate, "65.536", false,
+         "The link configuration file was not written: Phy/baud_rate must be 1 to 65535 bit/s; the data rate box "
+         "gives 65536."},
+        {&kLinkBaudRate, "0.001", true, nullptr},
+        {&kLinkBaudRate, "0.0009", false,
+         "The link configuration file was not written: Phy/baud_rate must be 1 to 65535 bit/s; the data rate box "
+         "gives 0.9."},
 
         // A settings file's list indexes (-1 is no selection) and slider
         // positions must lie within their controls; an integer within 16 bits.
