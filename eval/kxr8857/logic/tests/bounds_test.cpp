@@ -6,8 +6,6 @@
 #include <string>
 
 #include "bounds_table.h"
-#include "kx/conv.h"
-#include "kxeval/numbers.h"
 #include "kxr8857/datarate.h"
 #include "kxr8857/ifcal.h"
 #include "kxr8857/kxr8857_layout.h"
