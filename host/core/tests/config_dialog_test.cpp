@@ -405,10 +405,12 @@ TEST(EepromQuestions, DownloadAsksThreeQuestionsInOrder) {
 
     Answers demo{{false}, {}};
     EXPECT_FALSE(AskDemoSelectWrite(demo.fn()));
+    ASSERT_EQ(demo.asked.size(), 1u);
     EXPECT_EQ(demo.asked[0].text,
               "This will update just the demo select word in EEPROM.\n        Do you wish to proceed ?");
     Answers rb{{true}, {}};
     EXPECT_TRUE(AskReadBackStopTasks(rb.fn()));
+    ASSERT_EQ(rb.asked.size(), 1u);
     EXPECT_EQ(rb.asked[0].buttons, MessageButtons::YesNo);
 }
 
@@ -498,6 +500,7 @@ TEST(TakeBoxes, AddressesFollowTheMaximumJustTakenAndNumbersTakeBlanks) {
     boxes.use_cca = false;
     const TakeBoxesResult rssi = TakeBoxes(boxes, r, n);
     EXPECT_EQ(rssi.failed_box, 1044);
+    ASSERT_EQ(rssi.messages.size(), 1u);
     EXPECT_EQ(rssi.messages[0].text, "Please enter an integer between -120 and 0.");
     EXPECT_EQ(r.use_cca, 1);  // nothing after the RSSI box was taken
 }

@@ -67,8 +67,10 @@ TEST_F(OnSimulatedBus, DetectFindsAPortAndRestoresControlThenData) {
     EXPECT_EQ(sim->controlRegister(0x378), 0x2C);
     EXPECT_EQ(sim->dataLatch(0x378), 0x3C);
     // Claimed for the test only.
-    EXPECT_EQ(sim->accesses().front().kind, Access::Claim);
-    EXPECT_EQ(sim->accesses().back().kind, Access::Release);
+    const auto all = sim->accesses();
+    ASSERT_GE(all.size(), 2u);
+    EXPECT_EQ(all.front().kind, Access::Claim);
+    EXPECT_EQ(all.back().kind, Access::Release);
     EXPECT_FALSE(sim->claimed(0x378));
 }
 
@@ -78,7 +80,9 @@ TEST_F(OnSimulatedBus, StuckDataRegisterFailsAfterOnlyTheFirstPattern) {
     EXPECT_EQ(Detect(2), 0xFFFF);
     // The data register is put back to what it read before the test.
     EXPECT_EQ(dataWrites(0x278), (std::vector<uint8_t>{0x55, 0xFF}));
-    EXPECT_EQ(outs().back(), (Access{Access::Out, 0x278, 0xFF}));
+    const std::vector<Access> o = outs();
+    ASSERT_FALSE(o.empty());
+    EXPECT_EQ(o.back(), (Access{Access::Out, 0x278, 0xFF}));
 }
 
 TEST_F(OnSimulatedBus, PortArgumentNamesTheBase) {

@@ -196,9 +196,12 @@ TEST_F(OnSimBoard, ConfigBlocksNeverOverrunTheRequest) {
     }
     // mac_tx_packet with 251 data bytes: the transport refuses the 255 bytes.
     board->clearCalls();
+    const size_t boxesBefore = boxes().size();
     EXPECT_EQ(mac_tx_packet(1, 0, 251, block.data()), MAC_TX_BUSY);
     EXPECT_TRUE(board->calls().empty());
-    EXPECT_EQ(boxes().back().text, "mac_tx_packet() failed:\nTried to send 255 bytes but maximum allowed is 254");
+    const auto b = boxes();
+    ASSERT_EQ(b.size(), boxesBefore + 1);
+    EXPECT_EQ(b.back().text, "mac_tx_packet() failed:\nTried to send 255 bytes but maximum allowed is 254");
 }
 
 TEST_F(OnSimBoard, NullRegisterWordSendsNothing) {
