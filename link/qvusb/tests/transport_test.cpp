@@ -259,9 +259,12 @@ TEST_F(SimTransport, ReplyOwedToACutOffRequestNeverAnswersTheNextSession) {
     }
 }
 
+#ifndef QVTEST_LIBUSB_ROAD
 // A request held back behind a reply owed to a cut-off request goes out when
 // that reply's wait is over, also while the polling thread steps an hour at a
 // time: nothing else wakes it then, and the send would wait out its 101 s.
+// On the simulated board's road the cut-off request is always owed; through
+// libusb the shutdown may cancel its write before the host saw it complete.
 TEST_F(SimTransport, RequestHeldBehindAnOwedReplyGoesOutWhenTheOwedWaitEnds) {
     qvusb::Timing cutOff = fastTiming();
     cutOff.sendStep = 20ms;  // the owed reply is waited for 2 s at most
@@ -280,7 +283,6 @@ TEST_F(SimTransport, RequestHeldBehindAnOwedReplyGoesOutWhenTheOwedWaitEnds) {
     EXPECT_LT(std::chrono::steady_clock::now() - t0, kHangGuard);
 }
 
-#ifndef QVTEST_LIBUSB_ROAD
 // Every transfer is bounded by the endpoint time-out of the timing, never left
 // at an endpoint's own default: a board that stops answering holds the polling
 // thread (and a waiting send) no longer than that. Through libusb the time-out
