@@ -98,7 +98,8 @@ TEST_F(HostDialog, StartsConnectsAndClosesAfterEveryShutdownLine)
         "    RPC shut down",
         "    Scheduler thread shut down",
         " Shutdown complete"};
-    EXPECT_EQ(lines, expected);
+    ASSERT_EQ(lines, expected);
+    ASSERT_FALSE(dlg->logWindow().lines().lines().empty());
     EXPECT_EQ(dlg->logWindow().lines().lines().front().substr(0, 17), "14/03/07 09:05:31");
 }
 

@@ -107,5 +107,6 @@ TEST(HostRuntimeOnSimBoard, EventsDuringADownloadAndReadBackThenShutdown)
     EXPECT_EQ(std::vector<std::string>(texts.end() - 4, texts.end()),
               (std::vector<std::string>{"Shutting down...", "RPC shut down", "Scheduler thread shut down",
                                         "Shutdown complete"}));
+    ASSERT_FALSE(all.empty());
     EXPECT_TRUE(std::holds_alternative<ShutdownDone>(all.back()));
 }

@@ -147,12 +147,14 @@ TEST(CommandTask, DownloadOrReadBackStopsAtItsFirstFailedCall)
         link.unreachableFrom = from;
         HostCommand download = DownloadConfig{3, sampleConfig()};
         host.carryOut(download);
+        ASSERT_FALSE(reports.lines().empty());
         EXPECT_EQ(reports.lines().back(), (LogEntry{LogError, "Programming EEprom failed."})) << from;
         EXPECT_EQ(link.calls().size(), static_cast<std::size_t>(from) + 1u) << "nothing after the failed call";
 
         reports.clear();
         HostCommand read = ReadConfig{9};
         host.carryOut(read);
+        ASSERT_FALSE(reports.lines().empty());
         EXPECT_EQ(reports.lines().back(), (LogEntry{LogError, "Read config from EEprom failed."}));
         EXPECT_EQ(link.calls().size(), static_cast<std::size_t>(from) + 2u) << "one new try, then nothing";
         for (const auto& r : reports.reports()) EXPECT_FALSE(std::holds_alternative<ConfigReadBack>(r));
@@ -169,6 +171,7 @@ TEST(CommandTask, DownloadOverAnotherConfigurationIsCheckedByReadingBack)
     a.baud_rate = 128;
     HostCommand first = DownloadConfig{3, a};
     host.carryOut(first);
+    ASSERT_FALSE(reports.lines().empty());
     EXPECT_EQ(reports.lines().back(), (LogEntry{LogSuccess, "Programming EEprom completed."}));
 
     // The user answered No to the erase: B's bits that A cleared stay clear.
@@ -189,6 +192,7 @@ TEST(CommandTask, DownloadOverAnotherConfigurationIsCheckedByReadingBack)
     HostCommand erase = EraseEepromAll{};
     host.carryOut(erase);
     host.carryOut(second);
+    ASSERT_FALSE(reports.lines().empty());
     EXPECT_EQ(reports.lines().back(), (LogEntry{LogSuccess, "Programming EEprom completed."}));
 }
 
@@ -293,6 +297,7 @@ TEST(HostRuntimeLifecycle, StartsConnectsRunsCommandsInOrderAndShutsDown)
         if (auto* p = std::get_if<PerPacket>(&r)) per = *p == PerPacket{3, 10};
     EXPECT_TRUE(per);
     const auto lines = reports.lines();
+    ASSERT_GE(lines.size(), 4u);
     const std::vector<LogEntry> tail(lines.end() - 4, lines.end());
     EXPECT_EQ(tail, (std::vector<LogEntry>{{LogPlain, "Shutting down..."},
                                            {LogSuccess, "RPC shut down"},
@@ -312,9 +317,11 @@ TEST(HostRuntimeLifecycle, ThreadOutlivingTheWaitIsReportedAndJoinedLater)
     ASSERT_TRUE(host.start(nullptr));
     host.shutdown(&HostRuntime::blockingWait);
     const auto lines = reports.lines();
+    ASSERT_GE(lines.size(), 2u);
     const std::vector<LogEntry> tail(lines.end() - 2, lines.end());
     EXPECT_EQ(tail, (std::vector<LogEntry>{{LogError, "Scheduler thread failed to shut down in time"},
                                            {LogPlain, "Shutdown complete"}}));
+    ASSERT_FALSE(reports.reports().empty());
     EXPECT_TRUE(std::holds_alternative<ShutdownDone>(reports.reports().back()));
     EXPECT_FALSE(host.hasSchedulerThread());
     EXPECT_FALSE(host.postCommand(ResetTarget{}));

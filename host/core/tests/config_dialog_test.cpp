@@ -405,10 +405,12 @@ TEST(EepromQuestions, DownloadAsksThreeQuestionsInOrder) {
 
     Answers demo{{false}, {}};
     EXPECT_FALSE(AskDemoSelectWrite(demo.fn()));
+    ASSERT_EQ(demo.asked.size(), 1u);
     EXPECT_EQ(demo.asked[0].text,
               "This will update just the demo select word in EEPROM.\n        Do you wish to proceed ?");
     Answers rb{{true}, {}};
     EXPECT_TRUE(AskReadBackStopTasks(rb.fn()));
+    ASSERT_EQ(rb.asked.size(), 1u);
     EXPECT_EQ(rb.asked[0].buttons, MessageButtons::YesNo);
 }
 

@@ -144,7 +144,7 @@ TEST(EepromReadBack, ReadsBackExactlyWhatWasDownloaded) {
     EXPECT_EQ(ReadBackLinkConfig(ee), record);
     EXPECT_EQ(CountKind(ee.calls, EepromCall::ReadWord), 24u);
     EXPECT_EQ(CountKind(ee.calls, EepromCall::ReadByte), 36u);
-    EXPECT_EQ(ee.calls.size(), 60u);
+    ASSERT_EQ(ee.calls.size(), 60u);
     EXPECT_EQ(ee.calls.front(), (EepromCall{EepromCall::ReadWord, 0x10, 0}));
     EXPECT_EQ(ee.calls.back(), (EepromCall{EepromCall::ReadByte, 0x9D, 0}));
 }

@@ -479,7 +479,7 @@ TEST_F(ConfigDialog, DownloadAsksItsQuestionsInOrder)
         dlg->box(cfg::kMaxPayload)->setText("100");
         boxes.script(c.answers);
         dlg->button(cfg::kDownload)->click();
-        EXPECT_EQ(fake.names(), c.sent);
+        ASSERT_EQ(fake.names(), c.sent);
         const bool stopped = !c.sent.empty() && c.sent.front() == "stop";
         EXPECT_EQ(shownAtStop, stopped ? 2 : -1);
         ASSERT_FALSE(test::Texts(boxes).empty());

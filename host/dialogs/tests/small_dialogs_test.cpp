@@ -322,6 +322,7 @@ TEST_F(SmallDialogs, EepromEditorReadsAndWritesTheBoardsWords)
     // A text that is not an address reaches the board as 0xFFFF.
     dlg.addressBox()->setText("70000");
     press(1090);
+    ASSERT_EQ(fake.sent.size(), 10u);
     EXPECT_EQ(fake.sent.back().address, 0xFFFFu);
     EXPECT_EQ(fake.sent.back().owner, dlg.replyTo());
 

@@ -125,6 +125,7 @@ struct BoardState {
     // records
     std::vector<CallRecord> calls;
     std::vector<std::size_t> outPieces, inPieces;
+    std::map<std::uint8_t, std::set<std::chrono::milliseconds>> timeouts;
     int openDevices = 0;
     std::uint64_t abortGeneration = 0;
     std::string logPath;
@@ -322,6 +323,7 @@ public:
     qvusb::TransferResult transfer(std::uint8_t endpoint, std::uint8_t *buf, std::size_t length,
                                    std::chrono::milliseconds timeout) override {
         std::unique_lock lk(s_->m);
+        s_->timeouts[endpoint].insert(timeout);
         if (!s_->connected || !endpoints_.count(endpoint)) return {};
         if (endpoint == 0x81) return status(lk, buf, length, timeout);
         if (endpoint == 0x04) return out(buf, length);
@@ -549,6 +551,10 @@ bool SimBoard::waitForCalls(std::size_t n, std::chrono::milliseconds timeout) co
 }
 std::vector<std::size_t> SimBoard::outPieces() const { LOCKED; return state_->outPieces; }
 std::vector<std::size_t> SimBoard::inPieces() const { LOCKED; return state_->inPieces; }
+std::map<std::uint8_t, std::set<std::chrono::milliseconds>> SimBoard::transferTimeouts() const {
+    LOCKED;
+    return state_->timeouts;
+}
 void SimBoard::clearPieces() { LOCKED; state_->outPieces.clear(); state_->inPieces.clear(); }
 int SimBoard::openDevices() const { LOCKED; return state_->openDevices; }
 std::size_t SimBoard::pendingReports() const {

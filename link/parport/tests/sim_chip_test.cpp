@@ -183,6 +183,7 @@ TEST(SimulatedBusLog, ChipLinesFollowTheAccessThatCausedThemAndTheFileStaysOpen)
 
     EXPECT_FALSE(bus.logTo((path / "no" / "such" / "dir").string()));
     bus.out(0x378, 0x08);  // no file: still recorded in memory
+    ASSERT_FALSE(bus.accesses().empty());
     EXPECT_EQ(bus.accesses().back(), (Access{Access::Out, 0x378, 0x08}));
 }
 

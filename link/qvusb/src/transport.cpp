@@ -363,10 +363,15 @@ private:
         // at the speed of the link, not one per idle step). While a sender
         // waits, poll briskly; otherwise at the idle cadence, cut short by the
         // next hand-over or by shutdown.
+        // A frame held back only by a reply still owed goes out when that
+        // reply's wait is over: nobody signals the end of it, so the step ends
+        // there too, however long the step.
         if (wrote || fetched) return;
         std::unique_lock lk(G.m);
         const auto interval = G.waiting ? s_->timing.busyPollInterval : s_->timing.pollInterval;
-        G.pollerCv.wait_for(lk, interval, [&] { return !s_->running.load() || G.handover != seen_; });
+        auto until = Clock::now() + interval;
+        if (G.sendPending && G.owed) until = std::min(until, G.owedUntil);
+        G.pollerCv.wait_until(lk, until, [&] { return !s_->running.load() || G.handover != seen_; });
     }
 
     std::shared_ptr<Session> s_;

@@ -214,6 +214,8 @@ TEST(UsbDevice, CurrentAlternateSettingChoosesTheEndpointList) {
         for (auto *ep : dev->endpoints) addrs.push_back(ep ? ep->address : -1);
         const std::vector<int> want = alt == 0 ? std::vector<int>{0, 0x81} : std::vector<int>{0, 0x82, 0x03};
         EXPECT_EQ(addrs, want);
+        ASSERT_FALSE(dev->configurations.empty());
+        ASSERT_FALSE(dev->configurations[0].interfaces.empty());
         EXPECT_EQ(dev->configurations[0].interfaces[0].alternates, 2);
     }
 }

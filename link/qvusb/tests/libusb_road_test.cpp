@@ -114,6 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
 // tells the user to plug the board in; nothing hangs or crashes, and the board
 // plugged in again opens.
 TEST_F(LibusbRoad, BoardPulledMidCallEndsTheCallWithTheTimeoutAndComesBackWhenPluggedIn) {
+    qvusb::setTiming(shortSendTiming());
     board->holdReplies(true);
     open();
     auto waiting = std::async(std::launch::async, [&] {

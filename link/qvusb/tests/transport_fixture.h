@@ -23,6 +23,7 @@
 #include "qvusb/backend.h"
 #ifdef QVTEST_LIBUSB_ROAD
 #include "emulated_board.h"
+#include "libusb_backend.h"
 #endif
 
 namespace qvtest {
@@ -35,9 +36,18 @@ inline constexpr bool kLibusbRoad = false;
 
 using namespace std::chrono_literals;
 
+// How long a test waits for what must happen before it gives up. Never reached
+// unless the code is at fault, whatever the load: no test passes or fails by
+// what the clock read.
+inline constexpr std::chrono::milliseconds kHangGuard = 30s;
+
+// Polling and time-outs shrunk to milliseconds, but a send whose whole wait
+// (101 x 1 s) no load can use up: a reply or a posted error always ends it
+// first, however long the machine takes to move the frames, and a send that
+// wrongly waits it out takes 101 s, far past kHangGuard.
 inline qvusb::Timing fastTiming() {
     qvusb::Timing t;
-    t.sendStep = 5ms;           // a send gives up after 101 x 5 ms
+    t.sendStep = 1s;
     t.pollInterval = 5ms;
     t.busyPollInterval = 1ms;
     // Through libusb each URB is a round trip to the emulated device's handler
@@ -49,18 +59,11 @@ inline qvusb::Timing fastTiming() {
     return t;
 }
 
-// How long a test waits for what must happen before it gives up. Never reached
-// unless the code is at fault, whatever the load: no test passes or fails by
-// what the clock read.
-inline constexpr std::chrono::milliseconds kHangGuard = 30s;
-
-// A send whose whole wait (101 x 1 s) no load can use up. Where a reply is held
-// back, or a send must end at once (an error posted, a shutdown), the wait
-// running out is then a fault of the code, never a race with the machine: a
-// send that wrongly waits it out takes 101 s, far past kHangGuard.
-inline qvusb::Timing patientTiming() {
+// For a send that must run out of its wait (a silent board, a reply held back
+// until the send gave up): 101 x 5 ms.
+inline qvusb::Timing shortSendTiming() {
     qvusb::Timing t = fastTiming();
-    t.sendStep = 1s;
+    t.sendStep = 5ms;
     return t;
 }
 
@@ -103,7 +106,11 @@ protected:
 #ifdef QVTEST_LIBUSB_ROAD
         std::string why;
         if (!EmulatedBoard::available(&why)) GTEST_SKIP() << why;
-        boardsim::detach();
+        // A backend of the test's own, as each simulated board is one: the
+        // transport keeps a reply owed to a cut-off request for as long as the
+        // backend it was written through, and a request an earlier test cut
+        // off must not hold this test's requests back.
+        qvusb::setBackend(std::make_shared<qvusb::LibusbBackend>());
         emulated = std::make_unique<EmulatedBoard>(board);
 #else
         boardsim::attach(board);

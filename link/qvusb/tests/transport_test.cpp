@@ -132,7 +132,6 @@ TEST_F(SimTransport, NullPointersAndEmptyRequestsAreRefused) {
 // ---- one send at a time ------------------------------------------------------
 
 TEST_F(SimTransport, SecondSendWhileTheFirstWaitsGetsResultThreeAndLeavesTheFirstAlone) {
-    qvusb::setTiming(patientTiming());  // the first send still waits when its reply comes
     board->setVersion(0x01020304);
     board->holdReplies(true);
     open();
@@ -175,11 +174,12 @@ TEST_F(SimTransport, ConcurrentSendersEachGetTheirOwnReplyOrResultThree) {
 // ---- time-outs ----------------------------------------------------------------
 
 TEST_F(SimTransport, SilentBoardEndsTheSendAfterTheFullWaitWithTheTimeoutText) {
+    qvusb::setTiming(shortSendTiming());
     board->setStatusSilent(true);
     open();
     const auto t0 = std::chrono::steady_clock::now();
     EXPECT_EQ(call({0x01}), QV_USB_REPLY_TIMEOUT);
-    EXPECT_GE(std::chrono::steady_clock::now() - t0, fastTiming().sendStep * 101);
+    EXPECT_GE(std::chrono::steady_clock::now() - t0, shortSendTiming().sendStep * 101);
     EXPECT_EQ(lastText(),
               "Timeout while waiting for function return value.\n\n"
               "Ensure the target board is plugged in to the PC USB port and running\n"
@@ -189,7 +189,6 @@ TEST_F(SimTransport, SilentBoardEndsTheSendAfterTheFullWaitWithTheTimeoutText) {
 }
 
 TEST_F(SimTransport, SendWithoutAnOpenTransportFailsAtOnce) {
-    qvusb::setTiming(patientTiming());  // the whole wait would be 101 s
     for (bool wasOpen : {false, true}) {
         SCOPED_TRACE(wasOpen);
         if (wasOpen) {
@@ -208,6 +207,7 @@ TEST_F(SimTransport, LateReplyIsDroppedAndNeverTakenAsTheNextCallsReply) {
     board->setChipRegister(5, 0x55555555);
     // Held until the send has given up: late by the order of events, not by a
     // delay that a slow sender could outlast.
+    qvusb::setTiming(shortSendTiming());
     board->holdReplies(true);
     open();
     EXPECT_EQ(call({0x10, 3}, nullptr, 0), QV_USB_REPLY_TIMEOUT);
@@ -233,7 +233,7 @@ TEST_F(SimTransport, ReplyOwedToACutOffRequestNeverAnswersTheNextSession) {
         bool forget;                 // the board drops the owed reply instead of sending it late
         qvusb::Timing cutOffTiming;  // the cut-off request's wait bounds what is owed
     };
-    for (const Case &c : {Case{"sent late", false, patientTiming()}, Case{"never sent", true, fastTiming()}}) {
+    for (const Case &c : {Case{"sent late", false, fastTiming()}, Case{"never sent", true, shortSendTiming()}}) {
         SCOPED_TRACE(c.name);
         board->setVersion(0x00060000);
         board->setChipRegister(3, 0x33333333);
@@ -245,7 +245,7 @@ TEST_F(SimTransport, ReplyOwedToACutOffRequestNeverAnswersTheNextSession) {
             board->holdReplies(false);
         }
 
-        qvusb::setTiming(patientTiming());
+        qvusb::setTiming(fastTiming());
         open();
         std::vector<std::uint8_t> reply;
         auto next = std::async(std::launch::async, [&] { return call({0x10, 3}, &reply, 4); });
@@ -258,6 +258,47 @@ TEST_F(SimTransport, ReplyOwedToACutOffRequestNeverAnswersTheNextSession) {
         QvUsbShutdown();
     }
 }
+
+#ifndef QVTEST_LIBUSB_ROAD
+// A request held back behind a reply owed to a cut-off request goes out when
+// that reply's wait is over, also while the polling thread steps an hour at a
+// time: nothing else wakes it then, and the send would wait out its 101 s.
+// On the simulated board's road the cut-off request is always owed; through
+// libusb the shutdown may cancel its write before the host saw it complete.
+TEST_F(SimTransport, RequestHeldBehindAnOwedReplyGoesOutWhenTheOwedWaitEnds) {
+    qvusb::Timing cutOff = fastTiming();
+    cutOff.sendStep = 20ms;  // the owed reply is waited for 2 s at most
+    qvusb::setTiming(cutOff);
+    EXPECT_EQ(callCutOffByShutdown().result, QV_USB_REPLY_TIMEOUT);
+    board->forgetReports();  // the board was reset: the owed reply never comes
+    board->holdReplies(false);
+
+    qvusb::Timing t = fastTiming();
+    t.pollInterval = 1h;
+    t.busyPollInterval = 1h;
+    qvusb::setTiming(t);
+    open();
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(call({0x01}), QV_USB_NO_ERROR) << lastText();
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, kHangGuard);
+}
+
+// Every transfer is bounded by the endpoint time-out of the timing, never left
+// at an endpoint's own default: a board that stops answering holds the polling
+// thread (and a waiting send) no longer than that. Through libusb the time-out
+// stays inside libusb, so this is told on the simulated board's road.
+TEST_F(SimTransport, EveryTransferIsGivenTheEndpointTimeout) {
+    qvusb::Timing t = fastTiming();
+    t.endpointTimeout = 37ms;
+    qvusb::setTiming(t);
+    open();
+    std::vector<std::uint8_t> reply;
+    ASSERT_EQ(call({0x01}, &reply, 4), QV_USB_NO_ERROR) << lastText();
+    const std::set<std::chrono::milliseconds> given{37ms};
+    EXPECT_EQ(board->transferTimeouts(),
+              (std::map<std::uint8_t, std::set<std::chrono::milliseconds>>{{0x81, given}, {0x04, given}, {0x88, given}}));
+}
+#endif
 
 // Whatever the board held before the link opened (a reply nobody asked this
 // session for, events, an interrupt, an error report) is fetched and dropped
@@ -333,7 +374,6 @@ class PostedError : public SimTransport, public ::testing::WithParamInterface<Po
 TEST_P(PostedError, StaysPostedAndNothingMoreReachesTheBoard) {
     const PostedCase &c = GetParam();
     isolated([&] {
-        qvusb::setTiming(patientTiming());  // a send that waited would wait 101 s
         if (c.setup) c.setup(*board);
         open();
         if (c.provoke) {
@@ -412,7 +452,6 @@ TEST_F(SimTransport, RequestFailingInItsSecondPieceIsPostedWhileTheSenderWaits) 
 
 TEST_F(SimTransport, ErrorPostedWhileTheSenderWaitsEndsItsWaitAtOnce) {
     isolated([&] {
-        qvusb::setTiming(patientTiming());  // the wait would end only after 101 s
         board->holdReplies(true);
         open();
         auto waiting = std::async(std::launch::async, [&] { return call({0x01}); });
@@ -494,9 +533,15 @@ TEST_F(Events, ABurstOfEventsOnAnIdleLinkArrivesWithoutIdleSteps) {
     // Steps of an hour, idle or busy: a polling thread that stepped after an
     // event would not deliver the next within the test. The call wakes it
     // once; its reply, queued behind the burst, comes only after all twenty.
-    qvusb::Timing t = patientTiming();
+    // A status read that fails is rightly followed by a step, so none may fail
+    // by the load: through libusb a busy machine can take longer than the
+    // production time-out to serve a URB, and a status read timed out so would
+    // leave the due reply an hour unread. Every frame here is on the board, so
+    // no transfer waits out its time-out unless the code is at fault.
+    qvusb::Timing t = fastTiming();
     t.pollInterval = 1h;
     t.busyPollInterval = 1h;
+    t.endpointTimeout = kHangGuard;
     qvusb::setTiming(t);
     openWithCallback();
     for (std::uint8_t i = 0; i < 20; ++i) board->injectEvent(3, i, -60, {i});
@@ -781,7 +826,6 @@ TEST_F(SimTransport, LockObjectThatCannotBeMadeIsResultTen) {
 // ---- shutdown ---------------------------------------------------------------------
 
 TEST_F(SimTransport, ShutdownWakesAWaitingSenderWhichReturnsNineAtOnce) {
-    qvusb::setTiming(patientTiming());  // a 101-s wait that shutdown must cut short
     const CutOff cut = callCutOffByShutdown();
     EXPECT_EQ(cut.result, QV_USB_REPLY_TIMEOUT);
     EXPECT_LT(cut.afterShutdown, kHangGuard);

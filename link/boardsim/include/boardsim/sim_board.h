@@ -19,7 +19,9 @@
 #include <cstdint>
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -154,6 +156,9 @@ public:
     std::vector<std::size_t> outPieces() const;
     std::vector<std::size_t> inPieces() const;
     void clearPieces();
+    // The time-outs the host gave its transfers, by endpoint address with its
+    // direction bit (0x81, 0x04, 0x88).
+    std::map<std::uint8_t, std::set<std::chrono::milliseconds>> transferTimeouts() const;
     int openDevices() const;                                  // device objects now open
     std::size_t pendingReports() const;                       // reports not yet fetched by the PC
     // Appends one line per remote call to path (empty: no log). A new board takes
