@@ -51,6 +51,8 @@ protected:
 class BoundRows {
 public:
     explicit BoundRows(const RegisterLayout& layout) : layout_(&layout) {}
+    // The probes outlive the rows' construction: a layout has to outlive them.
+    explicit BoundRows(const RegisterLayout&&) = delete;
 
     kxtest::LimitRow operator()(const BoundCheck& check, std::string value, bool accepted,
                                 std::vector<std::string> messages = {},
