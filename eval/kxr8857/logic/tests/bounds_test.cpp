@@ -2,16 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <deque>
 #include <string>
 
-#include "bounds_table.h"
 #include "kxr8857/datarate.h"
 #include "kxr8857/ifcal.h"
 #include "kxr8857/kxr8857_layout.h"
 #include "kxr8857/link_file.h"
 #include "kxr8857/receiver.h"
 #include "kxr8857/synth.h"
+#include "kxr8857/testing/bounds.h"
 
 namespace kxr8857::test {
 namespace {
@@ -232,11 +231,9 @@ TEST_F(Kxr8857Bounds, EveryLimitHoldsAtItsEdgeAndRefusesOneStepPast)
         "changed.";
 
     // The reader's refusals name the key, what it holds and the range.
-    std::deque<std::string> held;
-    const auto notLoaded = [&](const char* key, const char* value, const std::string& why) {
-        return held.emplace_back(std::string("The settings file was not loaded: ") + key + " holds " + value + ", " +
-                                 why + ". Nothing was changed.")
-            .c_str();
+    const auto notLoaded = [](const char* key, const char* value, const std::string& why) {
+        return std::string("The settings file was not loaded: ") + key + " holds " + value + ", " + why +
+               ". Nothing was changed.";
     };
     const auto list = [&](const char* key, const char* value, int last) {
         return notLoaded(key, value, "outside its list (-1 to " + std::to_string(last) + ")");
@@ -245,259 +242,259 @@ TEST_F(Kxr8857Bounds, EveryLimitHoldsAtItsEdgeAndRefusesOneStepPast)
         return notLoaded(key, value, "outside its slider (0 to " + std::to_string(last) + ")");
     };
 
-    std::vector<BoundProbe> probes = {
+    const BoundRows at(kxr8857Layout());
+    std::vector<kxtest::LimitRow> rows = {
         // Deviation: above 100 kHz is refused; a code of 0 (below half a step
         // of 0.300293 kHz) is too small; with divide-by-2 the doubled code
         // must fit the 9-bit field.
-        {&kDeviation, "100", true, nullptr, 333},
-        {&kDeviation, "100.1", false, kTooLarge},
-        {&kDeviation, "0.151", true, nullptr, 1},
-        {&kDeviation, "0.15", false,
-         "Deviation frequency too small. The smallest deviation at this PFD frequency is 0.3003 kHz."},
-        {&kDeviationDivided, "76.7", true, nullptr, 510},
-        {&kDeviationDivided, "76.8", false, kTooLarge},
+        at(kDeviation, "100", true, {}, 333),
+        at(kDeviation, "100.1", false, {kTooLarge}),
+        at(kDeviation, "0.151", true, {}, 1),
+        at(kDeviation, "0.15", false,
+         {"Deviation frequency too small. The smallest deviation at this PFD frequency is 0.3003 kHz."}),
+        at(kDeviationDivided, "76.7", true, {}, 510),
+        at(kDeviationDivided, "76.8", false, {kTooLarge}),
         // The data-rate box: above 75 kbps is ignored; below XTAL / 122400
         // the demodulator divide would pass 15.
-        {&kRate, "75", true, nullptr, 4},
-        {&kRate, "75.001", false, nullptr},
-        {&kRate, "0.161", true, nullptr, 15},
-        {&kRate, "0.16", false, kTooLow},
+        at(kRate, "75", true, {}, 4),
+        at(kRate, "75.001", false, {}),
+        at(kRate, "0.161", true, {}, 15),
+        at(kRate, "0.16", false, {kTooLow}),
         // The 3 % clock-recovery error band: inside it the first divides
         // stand (4, CDR 13 or 14); past it the jitter search takes divide 5.
-        {&kRate, "12.192", true, nullptr, 4},
-        {&kRate, "12.193", true, nullptr, 5},
-        {&kRate, "11.483", true, nullptr, 4},
-        {&kRate, "11.482", true, nullptr, 5},
+        at(kRate, "12.192", true, {}, 4),
+        at(kRate, "12.193", true, {}, 5),
+        at(kRate, "11.483", true, {}, 4),
+        at(kRate, "11.482", true, {}, 5),
         // Crystal-driven dividers: the IF filter divider stops at 511, the SEQ
         // divide at 255; BBOS steps above 8 and above 16 MHz.
-        {&kIfFilterDivider, "25.54", true, nullptr, 511},
-        {&kIfFilterDivider, "25.6", true, nullptr, 511},
-        {&kIfFilterDivider, "25.52", true, nullptr, 510},
-        {&kSeqDivide, "25.5", true, nullptr, 255},
-        {&kSeqDivide, "25.6", true, nullptr, 255},
-        {&kSeqDivide, "25.4", true, nullptr, 254},
-        {&kBbosDivide, "8", true, nullptr, 0},
-        {&kBbosDivide, "8.00001", true, nullptr, 1},
-        {&kBbosDivide, "16", true, nullptr, 1},
-        {&kBbosDivide, "16.00001", true, nullptr, 2},
+        at(kIfFilterDivider, "25.54", true, {}, 511),
+        at(kIfFilterDivider, "25.6", true, {}, 511),
+        at(kIfFilterDivider, "25.52", true, {}, 510),
+        at(kSeqDivide, "25.5", true, {}, 255),
+        at(kSeqDivide, "25.6", true, {}, 255),
+        at(kSeqDivide, "25.4", true, {}, 254),
+        at(kBbosDivide, "8", true, {}, 0),
+        at(kBbosDivide, "8.00001", true, {}, 1),
+        at(kBbosDivide, "16", true, {}, 1),
+        at(kBbosDivide, "16.00001", true, {}, 2),
 
         // Internal inductor bands, both ends exclusive: 840-960 MHz direct,
         // 420-480 MHz through the divide-by-2.
-        {&kInternalRf, "840", false, kInternalVco},
-        {&kInternalRf, "840.000001", true, nullptr, 0},
-        {&kInternalRf, "960", false, kInternalVco},
-        {&kInternalRf, "959.999999", true, nullptr, 0},
-        {&kInternalRf, "420", false, kInternalVco},
-        {&kInternalRf, "420.000001", true, nullptr, 1},
-        {&kInternalRf, "480", false, kInternalVco},
-        {&kInternalRf, "479.999999", true, nullptr, 1},
+        at(kInternalRf, "840", false, {kInternalVco}),
+        at(kInternalRf, "840.000001", true, {}, 0),
+        at(kInternalRf, "960", false, {kInternalVco}),
+        at(kInternalRf, "959.999999", true, {}, 0),
+        at(kInternalRf, "420", false, {kInternalVco}),
+        at(kInternalRf, "420.000001", true, {}, 1),
+        at(kInternalRf, "480", false, {kInternalVco}),
+        at(kInternalRf, "479.999999", true, {}, 1),
         // A PFD above the crystal takes the PFD as the crystal (R 1).
-        {&kPfdAboveCrystal, "19.68", true, nullptr, 1},
-        {&kPfdAboveCrystal, "19.68001", true, kInvalidCrystal, 1},
+        at(kPfdAboveCrystal, "19.68", true, {}, 1),
+        at(kPfdAboveCrystal, "19.68001", true, {kInvalidCrystal}, 1),
         // Crystal / R more than 0.001 MHz off the PFD: the PFD follows the crystal.
-        {&kIntegerMultiple, "15.999001", true, nullptr, 15999000},
-        {&kIntegerMultiple, "15.998999", true, kNotMultiple, 16000000},
+        at(kIntegerMultiple, "15.999001", true, {}, 15999000),
+        at(kIntegerMultiple, "15.998999", true, {kNotMultiple}, 16000000),
         // R fits 3 bits: crystal / PFD 7.5 rounds (to even) to 8.
-        {&kRDivide, "2.62401", true, kNotMultiple, 7},
-        {&kRDivide, "2.624", false, rTooWide.c_str()},
+        at(kRDivide, "2.62401", true, {kNotMultiple}, 7),
+        at(kRDivide, "2.624", false, {rTooWide}),
         // N fits 8 bits; below 23 it is warned of (452.739999 MHz would round
         // FRAC up to a whole PFD, which is N 23 again).
-        {&kNDivide, "640.09", true, nullptr, 255},
-        {&kNDivide, "640.1", false, nTooWide.c_str()},
-        {&kNWarning, "452.740001", true, nullptr, 23},
-        {&kNWarning, "452.739", true, kMinimumN, 22},
+        at(kNDivide, "640.09", true, {}, 255),
+        at(kNDivide, "640.1", false, {nTooWide}),
+        at(kNWarning, "452.740001", true, {}, 23),
+        at(kNWarning, "452.739", true, {kMinimumN}, 22),
         // What Calculate sets from the crystal must fit: the lower tone divide
         // 8 bits (crystal / 131.6 kHz), the AFC scaling 12 bits. The crystal is
         // single precision: 33.6238 and 2.04826 lie just inside the halves
         // that round past the field.
-        {&kLowerTone, "33.6238", true, nullptr, 255},
-        {&kLowerTone, "33.62381", false, lowerTooWide.c_str()},
-        {&kAfcScaling, "2.04826", true, nullptr, 4095},
-        {&kAfcScaling, "2.04825", false, afcTooWide.c_str()},
+        at(kLowerTone, "33.6238", true, {}, 255),
+        at(kLowerTone, "33.62381", false, {lowerTooWide}),
+        at(kAfcScaling, "2.04826", true, {}, 4095),
+        at(kAfcScaling, "2.04825", false, {afcTooWide}),
         // F steps wrap FRAC 0-32767 into N, and N stays within its 8 bits.
-        {&kFracUp, "32766", true, nullptr, 32767},
-        {&kFracUp, "32767", true, nullptr, 0},
-        {&kFracDown, "1", true, nullptr, 0},
-        {&kFracDown, "0", true, nullptr, 32767},
-        {&kNUp, "254", true, nullptr, 255},
-        {&kNUp, "255", false, nTooWide.c_str()},
-        {&kNDown, "1", true, kMinimumN, 0},
-        {&kNDown, "0", false, nNegative.c_str()},
+        at(kFracUp, "32766", true, {}, 32767),
+        at(kFracUp, "32767", true, {}, 0),
+        at(kFracDown, "1", true, {}, 0),
+        at(kFracDown, "0", true, {}, 32767),
+        at(kNUp, "254", true, {}, 255),
+        at(kNUp, "255", false, {nTooWide}),
+        at(kNDown, "1", true, {kMinimumN}, 0),
+        at(kNDown, "0", false, {nNegative}),
         // An F step with the external inductor keeps to the VCO range 70-660 MHz.
-        {&kStepVcoRange, "660", false, kExternalVco},
-        {&kStepVcoRange, "659.999999", true, nullptr, 101},
-        {&kStepVcoRange, "70", false, kExternalVco},
-        {&kStepVcoRange, "70.000001", true, nullptr, 101},
+        at(kStepVcoRange, "660", false, {kExternalVco}),
+        at(kStepVcoRange, "659.999999", true, {}, 101),
+        at(kStepVcoRange, "70", false, {kExternalVco}),
+        at(kStepVcoRange, "70.000001", true, {}, 101),
 
         // IF filter calibration boxes: dwell 0-127, tone divides 0-255.
-        {&kDwellBox, "127", true, nullptr, 127},
-        {&kDwellBox, "128", false, kDwellOutOfLimits},
-        {&kDwellBox, "0", true, nullptr, 0},
-        {&kDwellBox, "-1", false, kDwellOutOfLimits},
-        {&kUpperBox, "255", true, nullptr, 255},
-        {&kUpperBox, "256", false, kUpperOutOfLimits},
-        {&kUpperBox, "0", true, nullptr, 0},
-        {&kUpperBox, "-1", false, kUpperOutOfLimits},
-        {&kLowerBox, "255", true, nullptr, 255},
-        {&kLowerBox, "256", false, kLowerOutOfLimits},
-        {&kLowerBox, "0", true, nullptr, 0},
-        {&kLowerBox, "-1", false, kLowerOutOfLimits},
+        at(kDwellBox, "127", true, {}, 127),
+        at(kDwellBox, "128", false, {kDwellOutOfLimits}),
+        at(kDwellBox, "0", true, {}, 0),
+        at(kDwellBox, "-1", false, {kDwellOutOfLimits}),
+        at(kUpperBox, "255", true, {}, 255),
+        at(kUpperBox, "256", false, {kUpperOutOfLimits}),
+        at(kUpperBox, "0", true, {}, 0),
+        at(kUpperBox, "-1", false, {kUpperOutOfLimits}),
+        at(kLowerBox, "255", true, {}, 255),
+        at(kLowerBox, "256", false, {kLowerOutOfLimits}),
+        at(kLowerBox, "0", true, {}, 0),
+        at(kLowerBox, "-1", false, {kLowerOutOfLimits}),
         // Do Fine Cal runs with a lower tone divide up to 127.
-        {&kFineCalGuard, "127", true, nullptr, 1},
-        {&kFineCalGuard, "128", false, kFineCalAnomaly},
+        at(kFineCalGuard, "127", true, {}, 1),
+        at(kFineCalGuard, "128", false, {kFineCalAnomaly}),
         // The adjust slider: 0-31 count down to no adjustment, 32-63 up.
-        {&kIfAdjust, "0", true, nullptr, 31},
-        {&kIfAdjust, "31", true, nullptr, 0},
-        {&kIfAdjust, "32", true, nullptr, 32},
-        {&kIfAdjust, "63", true, nullptr, 63},
+        at(kIfAdjust, "0", true, {}, 31),
+        at(kIfAdjust, "31", true, {}, 0),
+        at(kIfAdjust, "32", true, {}, 32),
+        at(kIfAdjust, "63", true, {}, 63),
 
         // The discriminator: above 660 it warns, above 1023 (10 bits) it is refused.
-        {&kDiscriminator, "6.6", true, nullptr, 660},
-        {&kDiscriminator, "6.61", true, kDiscriminatorTooWide, 661},
-        {&kDiscriminator, "10.23", true, kDiscriminatorTooWide, 1023},
-        {&kDiscriminator, "10.24", false, discriminatorTooLarge.c_str()},
+        at(kDiscriminator, "6.6", true, {}, 660),
+        at(kDiscriminator, "6.61", true, {kDiscriminatorTooWide}, 661),
+        at(kDiscriminator, "10.23", true, {kDiscriminatorTooWide}, 1023),
+        at(kDiscriminator, "10.24", false, {discriminatorTooLarge}),
         // K stays at 1 or more, and within 16 bits.
-        {&kKDown, "2", true, nullptr, 1},
-        {&kKDown, "1", false, nullptr},
-        {&kKUp, "32766", true, nullptr, 32767},
-        {&kKUp, "32767", false, "The discriminator setting for K = 32768 is above 1023, the largest that register 4 "
-                                "holds. Nothing was changed."},
+        at(kKDown, "2", true, {}, 1),
+        at(kKDown, "1", false, {}),
+        at(kKUp, "32766", true, {}, 32767),
+        at(kKUp, "32767", false, {"The discriminator setting for K = 32768 is above 1023, the largest that register 4 "
+                                "holds. Nothing was changed."}),
         // The post-demod code fits 10 bits; a bandwidth is not negative.
-        {&kPostDemod, "100", true, nullptr, 1023},
-        {&kPostDemod, "101", false, postDemodTooLarge.c_str()},
-        {&kPostDemod, "0", true, nullptr, 0},
-        {&kPostDemod, "-1", false, "The post demod bandwidth cannot be negative. Nothing was changed."},
+        at(kPostDemod, "100", true, {}, 1023),
+        at(kPostDemod, "101", false, {postDemodTooLarge}),
+        at(kPostDemod, "0", true, {}, 0),
+        at(kPostDemod, "-1", false, {"The post demod bandwidth cannot be negative. Nothing was changed."}),
 
         // AFC range in half kHz steps up to count 255: 127 kHz is the most a
         // three-character box can hold.
-        {&kAfcRange, "127", true, nullptr, 254},
-        {&kAfcRange, "128", false, "Max AFC Range setting is 255"},
-        {&kAfcRange, "0", true, nullptr, 0},
-        {&kAfcRange, "-1", false, nullptr},
-        {&kAfcScalingBox, "4095", true, nullptr, 4095},
-        {&kAfcScalingBox, "4096", false, "Max AFC Scaling factor setting is 4095"},
-        {&kAfcScalingBox, "0", true, nullptr, 0},
-        {&kAfcScalingBox, "-1", false, nullptr},
+        at(kAfcRange, "127", true, {}, 254),
+        at(kAfcRange, "128", false, {"Max AFC Range setting is 255"}),
+        at(kAfcRange, "0", true, {}, 0),
+        at(kAfcRange, "-1", false, {}),
+        at(kAfcScalingBox, "4095", true, {}, 4095),
+        at(kAfcScalingBox, "4096", false, {"Max AFC Scaling factor setting is 4095"}),
+        at(kAfcScalingBox, "0", true, {}, 0),
+        at(kAfcScalingBox, "-1", false, {}),
         // AGC thresholds: low 0-63, high 0-80, as typed and again on Return.
-        {&kAgcLow, "63", true, nullptr, 63},
-        {&kAgcLow, "64", false, "Max AGC Low Threshold setting is 63"},
-        {&kAgcLow, "0", true, nullptr, 0},
-        {&kAgcLow, "-1", false, nullptr},
-        {&kAgcHigh, "80", true, nullptr, 80},
-        {&kAgcHigh, "81", false, "Max AGC High Threshold setting is 80"},
-        {&kAgcHigh, "0", true, nullptr, 0},
-        {&kAgcHigh, "-1", false, nullptr},
-        {&kAgcLowReturn, "63", true, nullptr},
-        {&kAgcLowReturn, "64", true, "AGC Low Threshold outside of limits"},
-        {&kAgcLowReturn, "0", true, nullptr},
-        {&kAgcLowReturn, "-1", true, "AGC Low Threshold outside of limits"},
-        {&kAgcHighReturn, "80", true, nullptr},
-        {&kAgcHighReturn, "81", true, "AGC High Threshold outside of limits"},
-        {&kAgcHighReturn, "0", true, nullptr},
-        {&kAgcHighReturn, "-1", true, "AGC High Threshold outside of limits"},
+        at(kAgcLow, "63", true, {}, 63),
+        at(kAgcLow, "64", false, {"Max AGC Low Threshold setting is 63"}),
+        at(kAgcLow, "0", true, {}, 0),
+        at(kAgcLow, "-1", false, {}),
+        at(kAgcHigh, "80", true, {}, 80),
+        at(kAgcHigh, "81", false, {"Max AGC High Threshold setting is 80"}),
+        at(kAgcHigh, "0", true, {}, 0),
+        at(kAgcHigh, "-1", false, {}),
+        at(kAgcLowReturn, "63", true, {}),
+        at(kAgcLowReturn, "64", true, {"AGC Low Threshold outside of limits"}),
+        at(kAgcLowReturn, "0", true, {}),
+        at(kAgcLowReturn, "-1", true, {"AGC Low Threshold outside of limits"}),
+        at(kAgcHighReturn, "80", true, {}),
+        at(kAgcHighReturn, "81", true, {"AGC High Threshold outside of limits"}),
+        at(kAgcHighReturn, "0", true, {}),
+        at(kAgcHighReturn, "-1", true, {"AGC High Threshold outside of limits"}),
         // DPL: 256 and more store 255.
-        {&kDpl, "255", true, nullptr, 255},
-        {&kDpl, "256", true, nullptr, 255},
-        {&kDpl, "0", true, nullptr, 0},
-        {&kDpl, "-1", false, nullptr},
+        at(kDpl, "255", true, {}, 255),
+        at(kDpl, "256", true, {}, 255),
+        at(kDpl, "0", true, {}, 0),
+        at(kDpl, "-1", false, {}),
         // Matching errors 0-3; the sync word 24 bits.
-        {&kMatchingErrors, "3", true, nullptr, 3},
-        {&kMatchingErrors, "4", false, "Matching errors permitted must be 0 to 3."},
-        {&kMatchingErrors, "0", true, nullptr, 0},
-        {&kMatchingErrors, "-1", false, nullptr},
-        {&kSyncPattern, "FFFFFF", true, nullptr, 0xFFFFFF},
-        {&kSyncPattern, "1000000", false, "The sync word pattern holds at most 6 hex digits (24 bits)."},
+        at(kMatchingErrors, "3", true, {}, 3),
+        at(kMatchingErrors, "4", false, {"Matching errors permitted must be 0 to 3."}),
+        at(kMatchingErrors, "0", true, {}, 0),
+        at(kMatchingErrors, "-1", false, {}),
+        at(kSyncPattern, "FFFFFF", true, {}, 0xFFFFFF),
+        at(kSyncPattern, "1000000", false, {"The sync word pattern holds at most 6 hex digits (24 bits)."}),
 
         // The host keeps the link's baud rate in 16 bits and divides by it.
-        {&kLinkBaudRate, "65.535", true, nullptr},
-        {&kLinkBaudRate, "65.536", false,
-         "The link configuration file was not written: Phy/baud_rate must be 1 to 65535 bit/s; the data rate box "
-         "gives 65536."},
-        {&kLinkBaudRate, "0.001", true, nullptr},
-        {&kLinkBaudRate, "0.0009", false,
-         "The link configuration file was not written: Phy/baud_rate must be 1 to 65535 bit/s; the data rate box "
-         "gives 0.9."},
+        at(kLinkBaudRate, "65.535", true, {}),
+        at(kLinkBaudRate, "65.536", false,
+         {"The link configuration file was not written: Phy/baud_rate must be 1 to 65535 bit/s; the data rate box "
+         "gives 65536."}),
+        at(kLinkBaudRate, "0.001", true, {}),
+        at(kLinkBaudRate, "0.0009", false,
+         {"The link configuration file was not written: Phy/baud_rate must be 1 to 65535 bit/s; the data rate box "
+         "gives 0.9."}),
 
         // A settings file's list indexes (-1 is no selection) and slider
         // positions must lie within their controls; an integer within 16 bits.
-        {&kSettings, "VCO/Lext=-1", true, nullptr},
-        {&kSettings, "VCO/Lext=-2", false, list("VCO/Lext", "-2", 1)},
-        {&kSettings, "VCO/Lext=1", true, nullptr},
-        {&kSettings, "VCO/Lext=2", false, list("VCO/Lext", "2", 1)},
-        {&kSettings, "PLL/IcpIndex=-1", true, nullptr},
-        {&kSettings, "PLL/IcpIndex=-2", false, list("PLL/IcpIndex", "-2", 3)},
-        {&kSettings, "PLL/IcpIndex=3", true, nullptr},
-        {&kSettings, "PLL/IcpIndex=4", false, list("PLL/IcpIndex", "4", 3)},
-        {&kSettings, "VCO/VCOBand=0", true, nullptr},
-        {&kSettings, "VCO/VCOBand=-1", false, slider("VCO/VCOBand", "-1", 3)},
-        {&kSettings, "VCO/VCOBand=3", true, nullptr},
-        {&kSettings, "VCO/VCOBand=4", false, slider("VCO/VCOBand", "4", 3)},
+        at(kSettings, "VCO/Lext=-1", true, {}),
+        at(kSettings, "VCO/Lext=-2", false, {list("VCO/Lext", "-2", 1)}),
+        at(kSettings, "VCO/Lext=1", true, {}),
+        at(kSettings, "VCO/Lext=2", false, {list("VCO/Lext", "2", 1)}),
+        at(kSettings, "PLL/IcpIndex=-1", true, {}),
+        at(kSettings, "PLL/IcpIndex=-2", false, {list("PLL/IcpIndex", "-2", 3)}),
+        at(kSettings, "PLL/IcpIndex=3", true, {}),
+        at(kSettings, "PLL/IcpIndex=4", false, {list("PLL/IcpIndex", "4", 3)}),
+        at(kSettings, "VCO/VCOBand=0", true, {}),
+        at(kSettings, "VCO/VCOBand=-1", false, {slider("VCO/VCOBand", "-1", 3)}),
+        at(kSettings, "VCO/VCOBand=3", true, {}),
+        at(kSettings, "VCO/VCOBand=4", false, {slider("VCO/VCOBand", "4", 3)}),
         // VCOBias 0 is not read at all.
-        {&kSettings, "VCO/VCOBias=1", true, nullptr},
-        {&kSettings, "VCO/VCOBias=-1", false, slider("VCO/VCOBias", "-1", 15)},
-        {&kSettings, "VCO/VCOBias=15", true, nullptr},
-        {&kSettings, "VCO/VCOBias=16", false, slider("VCO/VCOBias", "16", 15)},
-        {&kSettings, "Tx/PALevel=0", true, nullptr},
-        {&kSettings, "Tx/PALevel=-1", false, slider("Tx/PALevel", "-1", 63)},
-        {&kSettings, "Tx/PALevel=63", true, nullptr},
-        {&kSettings, "Tx/PALevel=64", false, slider("Tx/PALevel", "64", 63)},
-        {&kSettings, "Phy/PABias=0", true, nullptr},
-        {&kSettings, "Phy/PABias=-1", false, slider("Phy/PABias", "-1", 3)},
-        {&kSettings, "Phy/PABias=3", true, nullptr},
-        {&kSettings, "Phy/PABias=4", false, slider("Phy/PABias", "4", 3)},
-        {&kSettings, "Rx/IF_BW=-1", true, nullptr},
-        {&kSettings, "Rx/IF_BW=-2", false, list("Rx/IF_BW", "-2", 2)},
-        {&kSettings, "Rx/IF_BW=2", true, nullptr},
-        {&kSettings, "Rx/IF_BW=3", false, list("Rx/IF_BW", "3", 2)},
-        {&kSettings, "Rx/MIXER_LINEARITY=0", true, nullptr},
-        {&kSettings, "Rx/MIXER_LINEARITY=-1", false, notLoaded("Rx/MIXER_LINEARITY", "-1", "neither 0 nor 1")},
-        {&kSettings, "Rx/MIXER_LINEARITY=1", true, nullptr},
-        {&kSettings, "Rx/MIXER_LINEARITY=2", false, notLoaded("Rx/MIXER_LINEARITY", "2", "neither 0 nor 1")},
-        {&kSettings, "Rx/DEMOD=-1", true, nullptr},
-        {&kSettings, "Rx/DEMOD=-2", false, list("Rx/DEMOD", "-2", 3)},
-        {&kSettings, "Rx/DEMOD=3", true, nullptr},
-        {&kSettings, "Rx/DEMOD=4", false, list("Rx/DEMOD", "4", 3)},
+        at(kSettings, "VCO/VCOBias=1", true, {}),
+        at(kSettings, "VCO/VCOBias=-1", false, {slider("VCO/VCOBias", "-1", 15)}),
+        at(kSettings, "VCO/VCOBias=15", true, {}),
+        at(kSettings, "VCO/VCOBias=16", false, {slider("VCO/VCOBias", "16", 15)}),
+        at(kSettings, "Tx/PALevel=0", true, {}),
+        at(kSettings, "Tx/PALevel=-1", false, {slider("Tx/PALevel", "-1", 63)}),
+        at(kSettings, "Tx/PALevel=63", true, {}),
+        at(kSettings, "Tx/PALevel=64", false, {slider("Tx/PALevel", "64", 63)}),
+        at(kSettings, "Phy/PABias=0", true, {}),
+        at(kSettings, "Phy/PABias=-1", false, {slider("Phy/PABias", "-1", 3)}),
+        at(kSettings, "Phy/PABias=3", true, {}),
+        at(kSettings, "Phy/PABias=4", false, {slider("Phy/PABias", "4", 3)}),
+        at(kSettings, "Rx/IF_BW=-1", true, {}),
+        at(kSettings, "Rx/IF_BW=-2", false, {list("Rx/IF_BW", "-2", 2)}),
+        at(kSettings, "Rx/IF_BW=2", true, {}),
+        at(kSettings, "Rx/IF_BW=3", false, {list("Rx/IF_BW", "3", 2)}),
+        at(kSettings, "Rx/MIXER_LINEARITY=0", true, {}),
+        at(kSettings, "Rx/MIXER_LINEARITY=-1", false, {notLoaded("Rx/MIXER_LINEARITY", "-1", "neither 0 nor 1")}),
+        at(kSettings, "Rx/MIXER_LINEARITY=1", true, {}),
+        at(kSettings, "Rx/MIXER_LINEARITY=2", false, {notLoaded("Rx/MIXER_LINEARITY", "2", "neither 0 nor 1")}),
+        at(kSettings, "Rx/DEMOD=-1", true, {}),
+        at(kSettings, "Rx/DEMOD=-2", false, {list("Rx/DEMOD", "-2", 3)}),
+        at(kSettings, "Rx/DEMOD=3", true, {}),
+        at(kSettings, "Rx/DEMOD=4", false, {list("Rx/DEMOD", "4", 3)}),
         // SyncDetect 0 leaves the Sync keys unread.
-        {&kSettings, "Sync/SyncDetect=-1", true, nullptr},
-        {&kSettings, "Sync/SyncDetect=-2", false, list("Sync/SyncDetect", "-2", 3)},
-        {&kSettings, "Sync/SyncDetect=3", true, nullptr},
-        {&kSettings, "Sync/SyncDetect=4", false, list("Sync/SyncDetect", "4", 3)},
-        {&kSettings, "Sync/Wordlength=-1", true, nullptr},
-        {&kSettings, "Sync/Wordlength=-2", false, list("Sync/Wordlength", "-2", 3)},
-        {&kSettings, "Sync/Wordlength=3", true, nullptr},
-        {&kSettings, "Sync/Wordlength=4", false, list("Sync/Wordlength", "4", 3)},
-        {&kSettings, "AFC/KI=-1", true, nullptr},
-        {&kSettings, "AFC/KI=-2", false, list("AFC/KI", "-2", 15)},
-        {&kSettings, "AFC/KI=15", true, nullptr},
-        {&kSettings, "AFC/KI=16", false, list("AFC/KI", "16", 15)},
-        {&kSettings, "AFC/KP=-1", true, nullptr},
-        {&kSettings, "AFC/KP=-2", false, list("AFC/KP", "-2", 7)},
-        {&kSettings, "AFC/KP=7", true, nullptr},
-        {&kSettings, "AFC/KP=8", false, list("AFC/KP", "8", 7)},
-        {&kSettings, "AFC/Range=0", true, nullptr},
-        {&kSettings, "AFC/Range=-0.5", false,
-         "The settings file was not loaded: AFC/Range is negative (\"-0.5\"). Nothing was changed."},
-        {&kSettings, "AGC/Mode=-1", true, nullptr},
-        {&kSettings, "AGC/Mode=-2", false, list("AGC/Mode", "-2", 2)},
-        {&kSettings, "AGC/Mode=2", true, nullptr},
-        {&kSettings, "AGC/Mode=3", false, list("AGC/Mode", "3", 2)},
-        {&kSettings, "AGC/LNAGain=-1", true, nullptr},
-        {&kSettings, "AGC/LNAGain=-2", false, list("AGC/LNAGain", "-2", 2)},
-        {&kSettings, "AGC/LNAGain=2", true, nullptr},
-        {&kSettings, "AGC/LNAGain=3", false, list("AGC/LNAGain", "3", 2)},
-        {&kSettings, "AGC/FilterGain=-1", true, nullptr},
-        {&kSettings, "AGC/FilterGain=-2", false, list("AGC/FilterGain", "-2", 2)},
-        {&kSettings, "AGC/FilterGain=2", true, nullptr},
-        {&kSettings, "AGC/FilterGain=3", false, list("AGC/FilterGain", "3", 2)},
-        {&kSettings, "IF_Filter/Dwell=32767", true, nullptr},
-        {&kSettings, "IF_Filter/Dwell=32768", false, notLoaded("IF_Filter/Dwell", "32768", "beyond 16 bits")},
-        {&kSettings, "IF_Filter/Dwell=-32768", true, nullptr},
-        {&kSettings, "IF_Filter/Dwell=-32769", false, notLoaded("IF_Filter/Dwell", "-32769", "beyond 16 bits")},
+        at(kSettings, "Sync/SyncDetect=-1", true, {}),
+        at(kSettings, "Sync/SyncDetect=-2", false, {list("Sync/SyncDetect", "-2", 3)}),
+        at(kSettings, "Sync/SyncDetect=3", true, {}),
+        at(kSettings, "Sync/SyncDetect=4", false, {list("Sync/SyncDetect", "4", 3)}),
+        at(kSettings, "Sync/Wordlength=-1", true, {}),
+        at(kSettings, "Sync/Wordlength=-2", false, {list("Sync/Wordlength", "-2", 3)}),
+        at(kSettings, "Sync/Wordlength=3", true, {}),
+        at(kSettings, "Sync/Wordlength=4", false, {list("Sync/Wordlength", "4", 3)}),
+        at(kSettings, "AFC/KI=-1", true, {}),
+        at(kSettings, "AFC/KI=-2", false, {list("AFC/KI", "-2", 15)}),
+        at(kSettings, "AFC/KI=15", true, {}),
+        at(kSettings, "AFC/KI=16", false, {list("AFC/KI", "16", 15)}),
+        at(kSettings, "AFC/KP=-1", true, {}),
+        at(kSettings, "AFC/KP=-2", false, {list("AFC/KP", "-2", 7)}),
+        at(kSettings, "AFC/KP=7", true, {}),
+        at(kSettings, "AFC/KP=8", false, {list("AFC/KP", "8", 7)}),
+        at(kSettings, "AFC/Range=0", true, {}),
+        at(kSettings, "AFC/Range=-0.5", false,
+         {"The settings file was not loaded: AFC/Range is negative (\"-0.5\"). Nothing was changed."}),
+        at(kSettings, "AGC/Mode=-1", true, {}),
+        at(kSettings, "AGC/Mode=-2", false, {list("AGC/Mode", "-2", 2)}),
+        at(kSettings, "AGC/Mode=2", true, {}),
+        at(kSettings, "AGC/Mode=3", false, {list("AGC/Mode", "3", 2)}),
+        at(kSettings, "AGC/LNAGain=-1", true, {}),
+        at(kSettings, "AGC/LNAGain=-2", false, {list("AGC/LNAGain", "-2", 2)}),
+        at(kSettings, "AGC/LNAGain=2", true, {}),
+        at(kSettings, "AGC/LNAGain=3", false, {list("AGC/LNAGain", "3", 2)}),
+        at(kSettings, "AGC/FilterGain=-1", true, {}),
+        at(kSettings, "AGC/FilterGain=-2", false, {list("AGC/FilterGain", "-2", 2)}),
+        at(kSettings, "AGC/FilterGain=2", true, {}),
+        at(kSettings, "AGC/FilterGain=3", false, {list("AGC/FilterGain", "3", 2)}),
+        at(kSettings, "IF_Filter/Dwell=32767", true, {}),
+        at(kSettings, "IF_Filter/Dwell=32768", false, {notLoaded("IF_Filter/Dwell", "32768", "beyond 16 bits")}),
+        at(kSettings, "IF_Filter/Dwell=-32768", true, {}),
+        at(kSettings, "IF_Filter/Dwell=-32769", false, {notLoaded("IF_Filter/Dwell", "-32769", "beyond 16 bits")}),
     };
-    for (const BoundProbe& p : Synth::kxr8857Rows())
-        probes.push_back(p);
-    for (const BoundProbe& p : probes)
-        expectBound(p, kxr8857Layout());
+    for (kxtest::LimitRow& row : Synth::kxr8857Rows(at))
+        rows.push_back(std::move(row));
+    kxtest::expectLimits(rows);
 }
 
 }  // namespace

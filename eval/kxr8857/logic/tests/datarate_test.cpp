@@ -3,7 +3,7 @@
 #include "kx/conv.h"
 #include "kxr8857/datarate.h"
 #include "kxr8857/kxr8857_layout.h"
-#include "snapshot.h"
+#include "kxr8857/testing/snapshot.h"
 
 namespace kxr8857 {
 namespace {

@@ -6,7 +6,7 @@
 #include "kxr8857/datarate.h"
 #include "kxr8857/kxr8857_layout.h"
 #include "kxr8857/synth.h"
-#include "snapshot.h"
+#include "kxr8857/testing/snapshot.h"
 
 namespace kxr8857 {
 namespace {

@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "bounds_table.h"
 #include "kx/conv.h"
 #include "kxr8857n/rules.h"
+#include "kxr8857/testing/bounds.h"
 
 namespace kxr8857::test {
 namespace {
@@ -58,37 +58,37 @@ TEST_F(Kxr8857nBounds, EveryLimitHoldsAtItsEdgeAndRefusesOneStepPast)
     const std::string lowerTooWide = fieldRefusalText(model.spec(F::R6LowerTone), 256);
 
     // The channel ranges and the lock warning are the KXR8857's.
-    std::vector<BoundProbe> probes = Synth::kxr8857Rows();
-    const BoundProbe own[] = {
+    const BoundRows at(kxr8857n::layout());
+    std::vector<kxtest::LimitRow> rows = Synth::kxr8857Rows(at);
+    const kxtest::LimitRow own[] = {
         // A crystal above 40 MHz is replaced by the PFD (R 1).
-        {&kCrystal, "40", true, nullptr, 4},
-        {&kCrystal, "40.00001", true, "Invalid Crystal Frequency", 1},
+        at(kCrystal, "40", true, {}, 4),
+        at(kCrystal, "40.00001", true, {"Invalid Crystal Frequency"}, 1),
         // The tone rule has rows for indexes 0-2 only; above 39.909 MHz the
         // 9 kHz row's lower divide (crystal / 156.2 kHz) no longer fits 8 bits.
-        {&kToneIndex, "0", true, nullptr, 85},
-        {&kToneIndex, "-1", false, nullptr},
-        {&kToneIndex, "2", true, nullptr, 83},
-        {&kToneIndex, "3", false, nullptr},
-        {&kToneCrystal, "39.909", true, nullptr, 255},
-        {&kToneCrystal, "39.9092", false, lowerTooWide.c_str()},
+        at(kToneIndex, "0", true, {}, 85),
+        at(kToneIndex, "-1", false, {}),
+        at(kToneIndex, "2", true, {}, 83),
+        at(kToneIndex, "3", false, {}),
+        at(kToneCrystal, "39.909", true, {}, 255),
+        at(kToneCrystal, "39.9092", false, {lowerTooWide}),
         // Do Fine Cal: dwell 0-127, tone divides 0-255, and no lower-tone guard.
-        {&kDwell, "127", true, nullptr, 127},
-        {&kDwell, "128", false, kDwellOutOfLimits},
-        {&kDwell, "0", true, nullptr, 0},
-        {&kDwell, "-1", false, kDwellOutOfLimits},
-        {&kUpper, "255", true, nullptr, 255},
-        {&kUpper, "256", false, kUpperOutOfLimits},
-        {&kUpper, "0", true, nullptr, 0},
-        {&kUpper, "-1", false, kUpperOutOfLimits},
-        {&kLower, "255", true, nullptr, 255},
-        {&kLower, "256", false, kLowerOutOfLimits},
-        {&kLower, "0", true, nullptr, 0},
-        {&kLower, "-1", false, kLowerOutOfLimits},
-        {&kLower, "128", true, nullptr, 128},
+        at(kDwell, "127", true, {}, 127),
+        at(kDwell, "128", false, {kDwellOutOfLimits}),
+        at(kDwell, "0", true, {}, 0),
+        at(kDwell, "-1", false, {kDwellOutOfLimits}),
+        at(kUpper, "255", true, {}, 255),
+        at(kUpper, "256", false, {kUpperOutOfLimits}),
+        at(kUpper, "0", true, {}, 0),
+        at(kUpper, "-1", false, {kUpperOutOfLimits}),
+        at(kLower, "255", true, {}, 255),
+        at(kLower, "256", false, {kLowerOutOfLimits}),
+        at(kLower, "0", true, {}, 0),
+        at(kLower, "-1", false, {kLowerOutOfLimits}),
+        at(kLower, "128", true, {}, 128),
     };
-    probes.insert(probes.end(), std::begin(own), std::end(own));
-    for (const BoundProbe& p : probes)
-        expectBound(p, kxr8857n::layout());
+    rows.insert(rows.end(), std::begin(own), std::end(own));
+    kxtest::expectLimits(rows);
 }
 
 }  // namespace

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "bounds_table.h"
 #include "kx/conv.h"
 #include "kxr8857v/rules.h"
+#include "kxr8857/testing/bounds.h"
 
 namespace kxr8857::test {
 namespace {
@@ -44,26 +44,26 @@ TEST_F(Kxr8857vBounds, EveryLimitHoldsAtItsEdgeAndRefusesOneStepPast)
     const std::string lowerTooWide = fieldRefusalText(model.spec(F::R6LowerTone), 256) +
                                      " The synthesizer settings were not changed.";
 
-    const BoundProbe probes[] = {
+    const BoundRows at(kxr8857v::layout());
+    const std::vector<kxtest::LimitRow> rows = {
         // Channel ranges, exclusive: 70-480 MHz with the divide-by-2, 150-960
         // MHz without.
-        {&Synth::dividedRf, "70", false, cannotAchieve},
-        {&Synth::dividedRf, "70.000001", true, nullptr, 28},
-        {&Synth::dividedRf, "480", false, cannotAchieve},
-        {&Synth::dividedRf, "479.999999", true, nullptr, 195},
-        {&Synth::undividedRf, "150", false, cannotAchieve},
-        {&Synth::undividedRf, "150.000001", true, nullptr, 30},
-        {&Synth::undividedRf, "960", false, cannotAchieve},
-        {&Synth::undividedRf, "959.999999", true, nullptr, 195},
-        {&kCrystal, "39.909", true, nullptr, 255},
-        {&kCrystal, "39.9092", false, lowerTooWide.c_str()},
-        {&kStepRange, "80", true, nullptr, 80000000},
-        {&kStepRange, "80.000001", true, nullptr, 590560659},
-        {&kStepRange, "960", true, nullptr, 960000000},
-        {&kStepRange, "959.999999", true, nullptr, 590560659},
+        at(Synth::dividedRf, "70", false, {cannotAchieve}),
+        at(Synth::dividedRf, "70.000001", true, {}, 28),
+        at(Synth::dividedRf, "480", false, {cannotAchieve}),
+        at(Synth::dividedRf, "479.999999", true, {}, 195),
+        at(Synth::undividedRf, "150", false, {cannotAchieve}),
+        at(Synth::undividedRf, "150.000001", true, {}, 30),
+        at(Synth::undividedRf, "960", false, {cannotAchieve}),
+        at(Synth::undividedRf, "959.999999", true, {}, 195),
+        at(kCrystal, "39.909", true, {}, 255),
+        at(kCrystal, "39.9092", false, {lowerTooWide}),
+        at(kStepRange, "80", true, {}, 80000000),
+        at(kStepRange, "80.000001", true, {}, 590560659),
+        at(kStepRange, "960", true, {}, 960000000),
+        at(kStepRange, "959.999999", true, {}, 590560659),
     };
-    for (const BoundProbe& p : probes)
-        expectBound(p, kxr8857v::layout());
+    kxtest::expectLimits(rows);
 }
 
 }  // namespace

@@ -9,8 +9,8 @@
 
 #include "kx/conv.h"
 #include "kxeval/synth_entries.h"
-#include "kxeval/testing/limit_table.h"
 #include "kxeval/testing/message_texts.h"
+#include "kxtest/limits_table.h"
 #include "kxtx/tx_calc.h"
 #include "kxtx/tx_model.h"
 
@@ -19,8 +19,8 @@ namespace {
 using namespace kxtx;
 using kxeval::testing::texts;
 
-using Outcome = kxeval::testing::LimitOutcome;
-using Probe = kxeval::testing::LimitProbe;
+using Outcome = kxtest::LimitOutcome;
+using Probe = kxtest::LimitCheck;
 
 constexpr char kOutsideVco[] = "Frequency outside of VCO Range !";
 constexpr char kMultiple[] = "Crystal frequency should be an integer multiple of PFD ";
@@ -149,62 +149,62 @@ TEST(TxLimits, EachLimitAtItsEndsAndOneStepPast)
 {
     const char* low = kxeval::kPfdTooLowText;
     const char* crystal = kxeval::kInvalidCrystalText;
-    const std::vector<kxeval::testing::LimitRow> rows = {
-        {"VCO MHz, upper band", "800", false, kOutsideVco},
-        {"VCO MHz, upper band", "800.001", true, nullptr},
-        {"VCO MHz, upper band", "999.999", true, nullptr},
-        {"VCO MHz, upper band", "1000", false, kOutsideVco},
-        {"VCO MHz, lower band", "400", false, kOutsideVco},
-        {"VCO MHz, lower band", "400.001", true, nullptr},
-        {"VCO MHz, lower band", "499.999", true, nullptr},
-        {"VCO MHz, lower band", "500", false, kOutsideVco},
-        {"PFD MHz, upper band", "3.624", false, low},
-        {"PFD MHz, upper band", "3.625", true, nullptr},
-        {"PFD MHz, lower band", "1.811", false, low},
-        {"PFD MHz, lower band", "1.812", true, nullptr},
-        {"crystal MHz, at most 40", "40", true, nullptr},
-        {"crystal MHz, at most 40", "40.001", false, crystal},
-        {"crystal MHz, at least the PFD", "4", true, nullptr},
-        {"crystal MHz, at least the PFD", "3.999", false, crystal},
-        {"PFD MHz, off a multiple of the crystal", "3.6547", false, kMultiple},
-        {"PFD MHz, off a multiple of the crystal", "3.6548", true, nullptr},
-        {"PFD MHz, off a multiple of the crystal", "3.718", true, nullptr},
-        {"PFD MHz, off a multiple of the crystal", "3.7181", false, kMultiple},
-        {"calculated F, VCO MHz at PFD 4", "403.9995", true, nullptr},
-        {"calculated F, VCO MHz at PFD 4", "403.9999", false, nullptr},
-        {"raw R", "0", true, nullptr},
-        {"raw R", "-1", false, "The value -1 does not fit the R-counter field (0 to 15); the field keeps its value."},
-        {"raw R", "15", true, nullptr},
-        {"raw R", "16", false, "The value 16 does not fit the R-counter field (0 to 15); the field keeps its value."},
-        {"raw N", "0", true, nullptr},
-        {"raw N", "-1", false, "The value -1 does not fit the N field (0 to 255); the field keeps its value."},
-        {"raw N", "255", true, nullptr},
-        {"raw N", "256", false, "The value 256 does not fit the N field (0 to 255); the field keeps its value."},
-        {"raw F", "0", true, nullptr},
-        {"raw F", "-1", false, "The value -1 does not fit the F field (0 to 4095); the field keeps its value."},
-        {"raw F", "4095", true, nullptr},
-        {"raw F", "4096", false, "The value 4096 does not fit the F field (0 to 4095); the field keeps its value."},
-        {"F stepped up from", "4094", true, nullptr},
-        {"F stepped up from", "4095", false, nullptr},
-        {"F stepped down from", "1", true, nullptr},
-        {"F stepped down from", "0", false, nullptr},
+    const std::vector<kxtest::LimitRow> rows = {
+        {"VCO MHz, upper band", "800", false, {kOutsideVco}},
+        {"VCO MHz, upper band", "800.001", true, {}},
+        {"VCO MHz, upper band", "999.999", true, {}},
+        {"VCO MHz, upper band", "1000", false, {kOutsideVco}},
+        {"VCO MHz, lower band", "400", false, {kOutsideVco}},
+        {"VCO MHz, lower band", "400.001", true, {}},
+        {"VCO MHz, lower band", "499.999", true, {}},
+        {"VCO MHz, lower band", "500", false, {kOutsideVco}},
+        {"PFD MHz, upper band", "3.624", false, {low}},
+        {"PFD MHz, upper band", "3.625", true, {}},
+        {"PFD MHz, lower band", "1.811", false, {low}},
+        {"PFD MHz, lower band", "1.812", true, {}},
+        {"crystal MHz, at most 40", "40", true, {}},
+        {"crystal MHz, at most 40", "40.001", false, {crystal}},
+        {"crystal MHz, at least the PFD", "4", true, {}},
+        {"crystal MHz, at least the PFD", "3.999", false, {crystal}},
+        {"PFD MHz, off a multiple of the crystal", "3.6547", false, {kMultiple}},
+        {"PFD MHz, off a multiple of the crystal", "3.6548", true, {}},
+        {"PFD MHz, off a multiple of the crystal", "3.718", true, {}},
+        {"PFD MHz, off a multiple of the crystal", "3.7181", false, {kMultiple}},
+        {"calculated F, VCO MHz at PFD 4", "403.9995", true, {}},
+        {"calculated F, VCO MHz at PFD 4", "403.9999", false, {}},
+        {"raw R", "0", true, {}},
+        {"raw R", "-1", false, {"The value -1 does not fit the R-counter field (0 to 15); the field keeps its value."}},
+        {"raw R", "15", true, {}},
+        {"raw R", "16", false, {"The value 16 does not fit the R-counter field (0 to 15); the field keeps its value."}},
+        {"raw N", "0", true, {}},
+        {"raw N", "-1", false, {"The value -1 does not fit the N field (0 to 255); the field keeps its value."}},
+        {"raw N", "255", true, {}},
+        {"raw N", "256", false, {"The value 256 does not fit the N field (0 to 255); the field keeps its value."}},
+        {"raw F", "0", true, {}},
+        {"raw F", "-1", false, {"The value -1 does not fit the F field (0 to 4095); the field keeps its value."}},
+        {"raw F", "4095", true, {}},
+        {"raw F", "4096", false, {"The value 4096 does not fit the F field (0 to 4095); the field keeps its value."}},
+        {"F stepped up from", "4094", true, {}},
+        {"F stepped up from", "4095", false, {}},
+        {"F stepped down from", "1", true, {}},
+        {"F stepped down from", "0", false, {}},
         {"deviation kHz at a 1024 Hz step", "-0.513", false,
-         "The value -1 does not fit the deviation field (0 to 127); the field keeps its value."},
-        {"deviation kHz at a 1024 Hz step", "-0.511", true, nullptr},
-        {"deviation kHz at a 1024 Hz step", "130.559", true, nullptr},
+         {"The value -1 does not fit the deviation field (0 to 127); the field keeps its value."}},
+        {"deviation kHz at a 1024 Hz step", "-0.511", true, {}},
+        {"deviation kHz at a 1024 Hz step", "130.559", true, {}},
         {"deviation kHz at a 1024 Hz step", "130.561", false,
-         "The value 128 does not fit the deviation field (0 to 127); the field keeps its value."},
-        {"R Set ohms", "0", false, "R Set must be a positive number of ohms; the setting keeps its value."},
-        {"R Set ohms", "0.001", true, nullptr},
-        {"clock-out divide index", "0", true, nullptr},
-        {"clock-out divide index", "15", true, nullptr},
-        {"clock-out divide index", "16", false, nullptr},
-        {"PA coarse level", "0", false, nullptr},
-        {"PA coarse level", "1", true, nullptr},
-        {"PA coarse level", "3", true, nullptr},
-        {"PA coarse level", "4", false, nullptr},
+         {"The value 128 does not fit the deviation field (0 to 127); the field keeps its value."}},
+        {"R Set ohms", "0", false, {"R Set must be a positive number of ohms; the setting keeps its value."}},
+        {"R Set ohms", "0.001", true, {}},
+        {"clock-out divide index", "0", true, {}},
+        {"clock-out divide index", "15", true, {}},
+        {"clock-out divide index", "16", false, {}},
+        {"PA coarse level", "0", false, {}},
+        {"PA coarse level", "1", true, {}},
+        {"PA coarse level", "3", true, {}},
+        {"PA coarse level", "4", false, {}},
     };
-    kxeval::testing::expectLimits(rows, probes());
+    kxtest::expectLimits(rows, probes());
 }
 
 }  // namespace

@@ -1,29 +1,54 @@
 // A table of limits: each row probes one value of one range (a box's accepted
-// range, a field's limit, a count's maximum) and says whether it is taken and
-// with which messages; a value that is not taken must change nothing.
+// range, a field's limit, a count's maximum, a key a file holds) and says
+// whether it is taken, with which messages, and where it matters what it
+// stored; a value that is not taken must change nothing.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kxtest {
 
+// What one value did.
 struct LimitOutcome {
-    bool accepted = false;
+    // Whether the value was taken. A probe that sees a refusal only when a
+    // message announces it leaves this empty otherwise: a value ignored in
+    // silence looks to it like one taken, and the row's other checks decide.
+    std::optional<bool> accepted;
     std::vector<std::string> messages;
     bool untouched = true;  // what a refusal must leave as it was
+    std::optional<std::int64_t> stored = std::nullopt;  // what the probe reads back, where it reads one
 };
 using LimitCheck = std::function<LimitOutcome(const std::string& value)>;
 
 struct LimitRow {
+    // A row with its own check.
+    LimitRow(std::string range, LimitCheck probe, std::string input, bool taken, std::vector<std::string> shown = {},
+             std::optional<std::int64_t> readBack = {})
+        : what(std::move(range)), check(std::move(probe)), value(std::move(input)), accepted(taken),
+          messages(std::move(shown)), stored(readBack)
+    {
+    }
+    // A row whose check is the table's probe named `what`.
+    LimitRow(std::string range, std::string input, bool taken, std::vector<std::string> shown = {},
+             std::optional<std::int64_t> readBack = {})
+        : LimitRow(std::move(range), nullptr, std::move(input), taken, std::move(shown), readBack)
+    {
+    }
+
     std::string what;  // the range, as the table names it
     LimitCheck check;
     std::string value;
     bool accepted;
-    std::vector<std::string> messages;
+    std::vector<std::string> messages;    // every message shown, in order
+    std::optional<std::int64_t> stored;   // checked where the row gives it
 };
 
 // Runs act and notes whether what snapshot shows stayed as it was.
@@ -35,14 +60,30 @@ LimitOutcome untouchedBy(Snapshot snapshot, Act act) {
     return o;
 }
 
-inline void expectLimits(const std::vector<LimitRow>& rows) {
+// Runs every row: through its own check, or else through the probe its
+// `what` names.
+inline void expectLimits(const std::vector<LimitRow>& rows, const std::map<std::string, LimitCheck>& probes = {}) {
     for (const LimitRow& row : rows) {
         SCOPED_TRACE(row.what + ": " + row.value);
-        const LimitOutcome o = row.check(row.value);
-        EXPECT_EQ(o.accepted, row.accepted);
+        LimitCheck check = row.check;
+        if (!check) {
+            const auto probe = probes.find(row.what);
+            if (probe == probes.end()) {
+                ADD_FAILURE() << "no check and no probe named \"" << row.what << '"';
+                continue;
+            }
+            check = probe->second;
+        }
+        const LimitOutcome o = check(row.value);
+        if (o.accepted) {
+            EXPECT_EQ(*o.accepted, row.accepted);
+        }
         EXPECT_EQ(o.messages, row.messages);
         if (!row.accepted) {
             EXPECT_TRUE(o.untouched);
+        }
+        if (row.stored) {
+            EXPECT_EQ(o.stored, row.stored);
         }
     }
 }

@@ -1,7 +1,7 @@
-// A table of limits for the KXR8857 family: every range an entry, a field or
-// a calculated value has, probed at each limit and one step past it. A probe
-// that is accepted stores what its row says; one that is refused says exactly
-// its message and leaves every register word and shared value as it was.
+// The probes of the KXR8857 family's limits tables: every range an entry, a
+// field or a calculated value has, probed at each limit and one step past it.
+// A probe reads back what an accepted entry stores; a refused one has to give
+// exactly its message and leave every register word and shared value as it was.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,18 +9,21 @@
 #include <cstdint>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "kxeval/messages.h"
 #include "kx/conv.h"
+#include "kxeval/messages.h"
+#include "kxeval/testing/message_texts.h"
 #include "kxr8857/fields.h"
 #include "kxr8857/ifcal.h"
 #include "kxr8857/kxr8857_layout.h"
 #include "kxr8857/settings_file.h"
 #include "kxr8857/shared_values.h"
 #include "kxr8857/synth.h"
-#include "snapshot.h"
+#include "kxr8857/testing/snapshot.h"
+#include "kxtest/limits_table.h"
 
 namespace kxr8857::test {
 
@@ -35,8 +38,6 @@ struct BoundCheck {
     std::int64_t (*result)(const Kxr8857Fields&, const SharedValues&);
 };
 
-inline constexpr std::int64_t kUnchecked = INT64_MIN;
-
 inline std::int64_t fieldOf(const Kxr8857Fields& f, F field) { return static_cast<std::int64_t>(f.value(field)); }
 
 // Numbers are typed with a decimal point.
@@ -46,38 +47,43 @@ protected:
     void TearDown() override { kx::SetDecimalSeparator(0); }
 };
 
-struct BoundProbe {
-    const BoundCheck* check;
-    const char* value;
-    bool accepted;
-    const char* message;  // the one message given, or none
-    std::int64_t stored = kUnchecked;
-};
+// The rows of a table whose probes work on models of one layout.
+class BoundRows {
+public:
+    explicit BoundRows(const RegisterLayout& layout) : layout_(&layout) {}
+    // The probes outlive the rows' construction: a layout has to outlive them.
+    explicit BoundRows(const RegisterLayout&&) = delete;
 
-inline void expectBound(const BoundProbe& p, const RegisterLayout& layout)
-{
-    SCOPED_TRACE(std::string(p.check->what) + " at " + p.value);
-    Kxr8857Fields fields(layout);
-    SharedValues values;
-    if (p.check->prepare)
-        p.check->prepare(p.value, fields, values);
-    const Snapshot before = snapshot(fields, values);
-    const kxeval::Messages messages = p.check->run(p.value, fields, values);
-    if (p.message) {
-        ASSERT_EQ(messages.size(), 1u) << (messages.empty() ? std::string("no message") : messages.back().text);
-        EXPECT_EQ(messages[0].text, p.message);
-    } else {
-        EXPECT_TRUE(messages.empty()) << messages.front().text;
+    kxtest::LimitRow operator()(const BoundCheck& check, std::string value, bool accepted,
+                                std::vector<std::string> messages = {},
+                                std::optional<std::int64_t> stored = {}) const
+    {
+        const RegisterLayout* layout = layout_;
+        const BoundCheck* c = &check;
+        kxtest::LimitCheck probe = [layout, c](const std::string& v) {
+            Kxr8857Fields fields(*layout);
+            SharedValues values;
+            if (c->prepare)
+                c->prepare(v.c_str(), fields, values);
+            const Snapshot before = snapshot(fields, values);
+            const kxeval::Messages shown = c->run(v.c_str(), fields, values);
+            kxtest::LimitOutcome o;
+            // An entry ignored in silence shows nothing, as a taken one does:
+            // only a refusal's message says it was not taken.
+            if (kxeval::anyRefusal(shown))
+                o.accepted = false;
+            o.messages = kxeval::testing::texts(shown);
+            o.untouched = snapshot(fields, values) == before;
+            if (c->result)
+                o.stored = c->result(fields, values);
+            return o;
+        };
+        return {check.what, std::move(probe), std::move(value), accepted, std::move(messages), stored};
     }
-    if (p.accepted) {
-        EXPECT_FALSE(kxeval::anyRefusal(messages));
-        if (p.stored != kUnchecked) {
-            EXPECT_EQ(p.check->result(fields, values), p.stored);
-        }
-    } else {
-        EXPECT_EQ(snapshot(fields, values), before);
-    }
-}
+
+private:
+    const RegisterLayout* layout_;
+};
 
 // A calibration's ports that reach a board which takes every word.
 inline CalibrationPorts quietPorts()
@@ -145,24 +151,24 @@ struct SynthBounds {
     // The KXR8857's external channel ranges, exclusive: 70-330 MHz with the
     // divide-by-2, 150-660 MHz without; and the lock warning below 2.35 MHz
     // direct, below 1.2 MHz divided.
-    static std::vector<BoundProbe> kxr8857Rows()
+    static std::vector<kxtest::LimitRow> kxr8857Rows(const BoundRows& at)
     {
         static const char* const cannotAchieve =
             "Cannot acheive specified RF Channel Frequency. Refer to KXR8857 datasheet for RF Frequency limits";
         static const char* const pfdTooLow = "PFD frequency too low to acheive lock (Nmax = 256) !";
         return {
-            {&dividedRf, "70", false, cannotAchieve},
-            {&dividedRf, "70.000001", true, nullptr, 28},
-            {&dividedRf, "330", false, cannotAchieve},
-            {&dividedRf, "329.999999", true, nullptr, 134},
-            {&undividedRf, "150", false, cannotAchieve},
-            {&undividedRf, "150.000001", true, nullptr, 30},
-            {&undividedRf, "660", false, cannotAchieve},
-            {&undividedRf, "659.999999", true, nullptr, 134},
-            {&pfdUndivided, "2.35", true, nullptr, 4},
-            {&pfdUndivided, "2.34999", true, pfdTooLow, 4},
-            {&pfdDivided, "1.2", true, nullptr, 4},
-            {&pfdDivided, "1.19999", true, pfdTooLow, 4},
+            at(dividedRf, "70", false, {cannotAchieve}),
+            at(dividedRf, "70.000001", true, {}, 28),
+            at(dividedRf, "330", false, {cannotAchieve}),
+            at(dividedRf, "329.999999", true, {}, 134),
+            at(undividedRf, "150", false, {cannotAchieve}),
+            at(undividedRf, "150.000001", true, {}, 30),
+            at(undividedRf, "660", false, {cannotAchieve}),
+            at(undividedRf, "659.999999", true, {}, 134),
+            at(pfdUndivided, "2.35", true, {}, 4),
+            at(pfdUndivided, "2.34999", true, {pfdTooLow}, 4),
+            at(pfdDivided, "1.2", true, {}, 4),
+            at(pfdDivided, "1.19999", true, {pfdTooLow}, 4),
         };
     }
 };
