@@ -1,20 +1,17 @@
 #include "kx/forms/screenshot.h"
 
 #include <QDir>
-#include <QLayout>
 #include <QWidget>
+
+#include "kx/forms/form.h"
 
 namespace kx::forms {
 
 QImage renderWidget(QWidget &widget)
 {
     widget.ensurePolished();
-    if (!widget.isVisible()) {
-        if (widget.layout())
-            widget.layout()->activate();
-        if (widget.size().isEmpty() || widget.testAttribute(Qt::WA_Resized) == false)
-            widget.adjustSize();
-    }
+    if (!widget.isVisible())
+        sizeForOpening(widget);
     return widget.grab().toImage();
 }
 

@@ -52,6 +52,40 @@ TEST(Screenshot, HiddenWindowIsRenderedAtItsSizeHintAndWrittenAsPng)
     EXPECT_FALSE(saveScreenshot(w, dir.filePath("missing/folder/x.png")));
 }
 
+// Contents that would rather have more room than the offscreen screen's two
+// thirds (533x400 of 800x600) and can be squeezed: Qt's own first-show sizing
+// opens a window of them at less than its size hint.
+struct Roomy : QWidget {
+    QSize sizeHint() const override { return {700, 450}; }
+    QSize minimumSizeHint() const override { return {200, 150}; }
+};
+
+struct RoomyForm : Form {
+    RoomyForm() { (new QVBoxLayout(this))->addWidget(new Roomy); }
+};
+
+TEST(OpeningSize, AWindowOpensWholeAtTheSizeItsPictureShows)
+{
+    test::app();
+    RoomyForm shown;
+    shown.show();
+    RoomyForm hidden;
+    const QImage picture = renderWidget(hidden);
+    EXPECT_FALSE(hidden.isVisible());
+    EXPECT_EQ(picture.size(), shown.size());
+    EXPECT_EQ(shown.size(), shown.sizeHint());
+}
+
+TEST(OpeningSize, AWindowItsCodeSizedOpensAtThatSize)
+{
+    test::app();
+    RoomyForm w;
+    w.resize(320, 240);
+    EXPECT_EQ(renderWidget(w).size(), QSize(320, 240));
+    w.show();
+    EXPECT_EQ(w.size(), QSize(320, 240));
+}
+
 TEST(Screenshot, EnvironmentChoosesWhetherTestsWriteScreenshots)
 {
     test::app();
