@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
+#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -50,7 +51,10 @@ QPixmap banner()
     pix.fill(Qt::transparent);
     QPainter p(&pix);
     p.setRenderHint(QPainter::Antialiasing);
-    QFont f("Sans", 20, QFont::Bold);
+    // The desktop's sans-serif face: a family name of one platform ("Sans",
+    // "Arial") resolves to whatever face the desktop substitutes, serif on some.
+    QFont f(QStringLiteral("Sans Serif"), 20, QFont::Bold);
+    f.setStyleHint(QFont::SansSerif);
     f.setItalic(true);
     p.setFont(f);
     p.setPen(QColor(0x1f, 0x4e, 0x8c));
@@ -130,8 +134,9 @@ CHostDlg::CHostDlg(hostapp::HostLink& link, QWidget* parent)
     log_ = new CInfoBox(this);
     log_->setObjectName("edit1010");
     hostdlg::setControlId(log_, IDC_LOG_WINDOW);
-    QFont font("Courier");
-    font.setStyleHint(QFont::TypeWriter);
+    // The desktop's fixed-pitch face, as the register boxes use: "Courier"
+    // resolves to a different face, and line height, from desktop to desktop.
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setPointSize(10);
     log_->setFont(font);
     log_->setMinimumSize(560, 380);
