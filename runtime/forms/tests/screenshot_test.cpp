@@ -3,6 +3,8 @@
 #include "kx/forms/selector.h"
 #include "qtapp.h"
 
+#include <QCoreApplication>
+#include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -84,6 +86,28 @@ TEST(OpeningSize, AWindowItsCodeSizedOpensAtThatSize)
     EXPECT_EQ(renderWidget(w).size(), QSize(320, 240));
     w.show();
     EXPECT_EQ(w.size(), QSize(320, 240));
+}
+
+TEST(Screenshot, AShownWindowIsRenderedWithTheLayoutItsLastChangeAskedFor)
+{
+    test::app();
+    Form w;
+    auto *layout = new QVBoxLayout(&w);
+    auto *group = new QGroupBox("Current Packet Error Rate %", &w);
+    auto *rate = new QLabel("0.0", group);
+    (new QVBoxLayout(group))->addWidget(rate);
+    layout->addWidget(group);
+    layout->addWidget(new QLabel("Packets Lost", &w));
+    w.show();
+    QCoreApplication::processEvents();
+    const int before = rate->height();
+    // A change between two turns of the event loop only asks for a new layout.
+    QFont big = rate->font();
+    big.setPointSize(big.pointSize() * 4);
+    rate->setFont(big);
+    renderWidget(w);
+    EXPECT_GE(rate->height(), rate->sizeHint().height());
+    EXPECT_GT(rate->height(), before);
 }
 
 TEST(Screenshot, EnvironmentChoosesWhetherTestsWriteScreenshots)
