@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -25,6 +24,7 @@
 #include "hostapp/log.h"
 #include "hostdlg/tooltip_dialog.h"
 #include "info_box.h"
+#include "kx/forms/fonts.h"
 #include "kx/forms/messages.h"
 #include "text.h"
 
@@ -51,10 +51,8 @@ QPixmap banner()
     pix.fill(Qt::transparent);
     QPainter p(&pix);
     p.setRenderHint(QPainter::Antialiasing);
-    // The desktop's sans-serif face: a family name of one platform ("Sans",
-    // "Arial") resolves to whatever face the desktop substitutes, serif on some.
-    QFont f(QStringLiteral("Sans Serif"), 20, QFont::Bold);
-    f.setStyleHint(QFont::SansSerif);
+    QFont f = kx::forms::sansSerifFont(20);
+    f.setBold(true);
     f.setItalic(true);
     p.setFont(f);
     p.setPen(QColor(0x1f, 0x4e, 0x8c));
@@ -134,11 +132,7 @@ CHostDlg::CHostDlg(hostapp::HostLink& link, QWidget* parent)
     log_ = new CInfoBox(this);
     log_->setObjectName("edit1010");
     hostdlg::setControlId(log_, IDC_LOG_WINDOW);
-    // The desktop's fixed-pitch face, as the register boxes use: "Courier"
-    // resolves to a different face, and line height, from desktop to desktop.
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPointSize(10);
-    log_->setFont(font);
+    log_->setFont(kx::forms::fixedPitchFont(10));
     log_->setMinimumSize(560, 380);
 
     auto* picture = new QLabel(this);
