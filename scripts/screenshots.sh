@@ -26,7 +26,6 @@ runs=(
   "kxtx_ui_test TxScreens.*"
   "kxr8879_ui_test Kxr8879Windows.*"
   "host_sim_test *"
-  "host_dialogs_test *"
 )
 # Every run goes on after a failure, so one broken window does not hide
 # another; a failed run's output is shown and the script fails at the end.
