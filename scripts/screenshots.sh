@@ -26,10 +26,23 @@ runs=(
   "kxtx_ui_test TxScreens.*"
   "kxr8879_ui_test Kxr8879Windows.*"
   "host_sim_test *"
-  "host_dialogs_test *"
 )
+# Every run goes on after a failure, so one broken window does not hide
+# another; a failed run's output is shown and the script fails at the end.
+log="$(mktemp)"
+trap 'rm -f "$log"' EXIT
+failed=()
 for run in "${runs[@]}"; do
   read -r test filter <<<"$run"
-  "$build/bin/$test" --gtest_filter="$filter" --gtest_brief=1 >/dev/null 2>&1 || { echo "failed: $test $filter" >&2; exit 1; }
-  echo "rendered: $test $filter"
+  if "$build/bin/$test" --gtest_filter="$filter" --gtest_brief=1 >"$log" 2>&1; then
+    echo "rendered: $test $filter"
+  else
+    echo "failed: $test --gtest_filter='$filter'" >&2
+    cat "$log" >&2
+    failed+=("$test $filter")
+  fi
 done
+if ((${#failed[@]})); then
+  printf 'not rendered: %s\n' "${failed[@]}" >&2
+  exit 1
+fi

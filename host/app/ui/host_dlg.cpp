@@ -24,6 +24,7 @@
 #include "hostapp/log.h"
 #include "hostdlg/tooltip_dialog.h"
 #include "info_box.h"
+#include "kx/forms/fonts.h"
 #include "kx/forms/messages.h"
 #include "text.h"
 
@@ -50,7 +51,8 @@ QPixmap banner()
     pix.fill(Qt::transparent);
     QPainter p(&pix);
     p.setRenderHint(QPainter::Antialiasing);
-    QFont f("Sans", 20, QFont::Bold);
+    QFont f = kx::forms::sansSerifFont(20);
+    f.setBold(true);
     f.setItalic(true);
     p.setFont(f);
     p.setPen(QColor(0x1f, 0x4e, 0x8c));
@@ -130,10 +132,7 @@ CHostDlg::CHostDlg(hostapp::HostLink& link, QWidget* parent)
     log_ = new CInfoBox(this);
     log_->setObjectName("edit1010");
     hostdlg::setControlId(log_, IDC_LOG_WINDOW);
-    QFont font("Courier");
-    font.setStyleHint(QFont::TypeWriter);
-    font.setPointSize(10);
-    log_->setFont(font);
+    log_->setFont(kx::forms::fixedPitchFont(10));
     log_->setMinimumSize(560, 380);
 
     auto* picture = new QLabel(this);

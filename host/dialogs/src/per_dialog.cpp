@@ -8,6 +8,8 @@
 
 #include <limits>
 
+#include "kx/forms/fonts.h"
+
 namespace hostdlg {
 
 namespace {
@@ -40,8 +42,7 @@ CPerDlg::CPerDlg(const host::PerCounters& counters, ForceFinal forceFinal, QWidg
     auto* rateGroup = new QGroupBox(QStringLiteral("Current Packet Error Rate %"), this);
     rate_ = Sunken(this, 1460);
     rate_->setAlignment(Qt::AlignCenter);
-    QFont big(QStringLiteral("Arial"));
-    big.setPointSize(70);
+    const QFont big = kx::forms::sansSerifFont(70);
     rate_->setFont(big);
     rate_->setMinimumWidth(QFontMetrics(big).horizontalAdvance(QStringLiteral("100.0")) + 24);
     (new QVBoxLayout(rateGroup))->addWidget(rate_);

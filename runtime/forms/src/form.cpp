@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QHideEvent>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QPointer>
 
 #include <atomic>
@@ -21,6 +22,24 @@ std::atomic<int> nonBlockingModals{0};
 NonBlockingModals::NonBlockingModals() { ++nonBlockingModals; }
 NonBlockingModals::~NonBlockingModals() { --nonBlockingModals; }
 bool NonBlockingModals::active() { return nonBlockingModals.load() > 0; }
+
+QSize openingSize(QWidget &window)
+{
+    window.ensurePolished();
+    QLayout *layout = window.layout();
+    if (layout)
+        layout->activate();  // sets the window's minimum size from its contents
+    return window.sizeHint().expandedTo(window.minimumSize()).boundedTo(window.maximumSize());
+}
+
+void sizeForOpening(QWidget &window)
+{
+    if (window.testAttribute(Qt::WA_Resized))
+        return;
+    const QSize size = openingSize(window);
+    if (size.isValid())
+        window.resize(size);
+}
 
 Form::Form(QWidget *parent) : QDialog(parent, parent ? Qt::Dialog : Qt::Window)
 {
@@ -112,6 +131,8 @@ void Form::setVisible(bool visible)
     const QList<QPushButton *> buttons = findChildren<QPushButton *>();
     const bool named = std::any_of(buttons.begin(), buttons.end(),
                                    [](const QPushButton *b) { return b->isDefault(); });
+    if (visible)
+        sizeForOpening(*this);
     QDialog::setVisible(visible);
     if (visible && !named)
         for (QPushButton *b : buttons)

@@ -4,17 +4,33 @@
 #include <QLayout>
 #include <QWidget>
 
+#include "kx/forms/form.h"
+
 namespace kx::forms {
+
+namespace {
+
+// A change since the event loop last ran (a new text, a bigger font) has only
+// asked for a new layout, one window level per turn of the loop; lay out now,
+// inner layouts first, so a picture never shows the layout of a moment before.
+void layOutNow(QWidget &window)
+{
+    const QList<QWidget *> inner = window.findChildren<QWidget *>();
+    for (auto it = inner.crbegin(); it != inner.crend(); ++it)  // descendants before ancestors
+        if (QLayout *layout = (*it)->layout())
+            layout->activate();
+    if (QLayout *layout = window.layout())
+        layout->activate();
+}
+
+}  // namespace
 
 QImage renderWidget(QWidget &widget)
 {
     widget.ensurePolished();
-    if (!widget.isVisible()) {
-        if (widget.layout())
-            widget.layout()->activate();
-        if (widget.size().isEmpty() || widget.testAttribute(Qt::WA_Resized) == false)
-            widget.adjustSize();
-    }
+    if (!widget.isVisible())
+        sizeForOpening(widget);
+    layOutNow(widget);
     return widget.grab().toImage();
 }
 

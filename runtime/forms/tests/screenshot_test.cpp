@@ -3,6 +3,8 @@
 #include "kx/forms/selector.h"
 #include "qtapp.h"
 
+#include <QCoreApplication>
+#include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -50,6 +52,62 @@ TEST(Screenshot, HiddenWindowIsRenderedAtItsSizeHintAndWrittenAsPng)
     ASSERT_TRUE(saveScreenshot(w, path));
     EXPECT_EQ(QImage(path).size(), img.size());
     EXPECT_FALSE(saveScreenshot(w, dir.filePath("missing/folder/x.png")));
+}
+
+// Contents that would rather have more room than the offscreen screen's two
+// thirds (533x400 of 800x600) and can be squeezed: Qt's own first-show sizing
+// opens a window of them at less than its size hint.
+struct Roomy : QWidget {
+    QSize sizeHint() const override { return {700, 450}; }
+    QSize minimumSizeHint() const override { return {200, 150}; }
+};
+
+struct RoomyForm : Form {
+    RoomyForm() { (new QVBoxLayout(this))->addWidget(new Roomy); }
+};
+
+TEST(OpeningSize, AWindowOpensWholeAtTheSizeItsPictureShows)
+{
+    test::app();
+    RoomyForm shown;
+    shown.show();
+    RoomyForm hidden;
+    const QImage picture = renderWidget(hidden);
+    EXPECT_FALSE(hidden.isVisible());
+    EXPECT_EQ(picture.size(), shown.size());
+    EXPECT_EQ(shown.size(), shown.sizeHint());
+}
+
+TEST(OpeningSize, AWindowItsCodeSizedOpensAtThatSize)
+{
+    test::app();
+    RoomyForm w;
+    w.resize(320, 240);
+    EXPECT_EQ(renderWidget(w).size(), QSize(320, 240));
+    w.show();
+    EXPECT_EQ(w.size(), QSize(320, 240));
+}
+
+TEST(Screenshot, AShownWindowIsRenderedWithTheLayoutItsLastChangeAskedFor)
+{
+    test::app();
+    Form w;
+    auto *layout = new QVBoxLayout(&w);
+    auto *group = new QGroupBox("Current Packet Error Rate %", &w);
+    auto *rate = new QLabel("0.0", group);
+    (new QVBoxLayout(group))->addWidget(rate);
+    layout->addWidget(group);
+    layout->addWidget(new QLabel("Packets Lost", &w));
+    w.show();
+    QCoreApplication::processEvents();
+    const int before = rate->height();
+    // A change between two turns of the event loop only asks for a new layout.
+    QFont big = rate->font();
+    big.setPointSize(big.pointSize() * 4);
+    rate->setFont(big);
+    renderWidget(w);
+    EXPECT_GE(rate->height(), rate->sizeHint().height());
+    EXPECT_GT(rate->height(), before);
 }
 
 TEST(Screenshot, EnvironmentChoosesWhetherTestsWriteScreenshots)

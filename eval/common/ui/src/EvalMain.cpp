@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "kx/forms/form.h"
 #include "kx/forms/taborder.h"
 #include "kxevalui/EvalForms.h"
 #include "kxevalui/Editing.h"
@@ -207,6 +208,13 @@ void EvalMain::Form_Load(const std::string& commandLine)
         path = path.substr(1, path.size() - 2);
     if (!path.empty())
         program_.importSettings(path);
+}
+
+void EvalMain::setVisible(bool visible)
+{
+    if (visible)
+        kx::forms::sizeForOpening(*this);
+    QMainWindow::setVisible(visible);
 }
 
 void EvalMain::closeEvent(QCloseEvent* event)

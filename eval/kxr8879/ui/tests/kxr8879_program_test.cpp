@@ -556,10 +556,15 @@ TEST_F(Kxr8879Files, RefusedKeyStopsWithItsNameAndTheWordsAreStillShown)
 TEST(Kxr8879Windows, RenderOffscreen)
 {
     Panel r;
-    r.m().resize(r.m().sizeHint());
     kx::forms::screenshotIfRequested(r.m(), QStringLiteral("kxr8879-eval-Main"));
     kx::forms::screenshotIfRequested(r.synth(), QStringLiteral("kxr8879-eval-synthform"));
-    EXPECT_FALSE(kx::forms::renderWidget(r.m()).isNull());
+    const QImage picture = kx::forms::renderWidget(r.m());
+    EXPECT_FALSE(picture.isNull());
+    // The picture has the size the program's panel opens at.
+    Panel opened;
+    opened.m().show();
+    EXPECT_EQ(picture.size(), opened.m().size());
+    EXPECT_GE(opened.m().width(), opened.m().sizeHint().width());
 }
 
 }  // namespace

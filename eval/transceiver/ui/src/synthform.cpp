@@ -150,7 +150,7 @@ void synthform::showNote(bool visible)
         return;
     Note->setVisible(visible);
     NoteText->setVisible(visible);
-    adjustSize();
+    resize(kx::forms::openingSize(*this));
 }
 void synthform::CmdCalculate_Click() { program_.synthCalculate(); }
 void synthform::Command1_Click() { program_.synthReturn(); }

@@ -75,6 +75,10 @@ public:
     // program's frames, then the skeleton's handlers.
     void finishBuild();
 
+    // The panel opens at the size every window opens at (kx::forms::sizeForOpening),
+    // so its pictures show it as users see it.
+    void setVisible(bool visible) override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     // A menu entry of the program, named `name`: it returns every marked entry

@@ -143,6 +143,18 @@ private:
     Form *base_ = nullptr;  // the same window, usable while it is being destroyed
 };
 
+// The size a window opens at: its size hint, within its minimum and maximum
+// sizes. Qt's own first-show sizing caps a window at two thirds of its screen,
+// so a panel wider than that opened squeezed to its minimum on one screen and
+// whole on another, and never as its picture shows it; a form is laid out to
+// be seen whole.
+QSize openingSize(QWidget &window);
+// Gives a window that neither its code nor its user has sized its opening
+// size. Every window's show goes through it (a Form's, the evaluation
+// programs' front panel), and so does rendering a hidden window, so a picture
+// of a window has the size users see it open at.
+void sizeForOpening(QWidget &window);
+
 // Test hook: modal shows return at once while an instance lives.
 class NonBlockingModals {
 public:

@@ -1,6 +1,7 @@
 // Renders a window to an image without a display (works on the offscreen
 // platform), so windows can be reviewed from tests and tools.
-// A hidden window is laid out at its size hint first; it stays hidden.
+// A hidden window is given the size it opens at first (sizeForOpening); it
+// stays hidden.
 #pragma once
 
 #include <QImage>
