@@ -432,7 +432,7 @@ public:
         std::optional<std::chrono::steady_clock::time_point> since;
         off_t waitingFor = -1;
         for (;;) {
-            const off_t ahead = ticket > 0 ? firstAhead(fd, ticket) : -1;
+            const off_t ahead = ticket > 0 ? ticketIn(fd, 0, ticket) : -1;
             if (ahead < 0) {
                 if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
                     fd_ = fd;
@@ -454,9 +454,10 @@ public:
                 ::close(fd);
                 return refuse("The folder " + folder + " is locked by another program; nothing was changed.");
             }
-            // The next in line looks often, so the folder changes hands quickly;
-            // the others need only notice that the line has moved.
-            const timespec pause{0, ahead < 0 ? 500'000 : 2'000'000};
+            // The first two in line look often, so the folder changes hands
+            // quickly; the others need only notice that the line has moved.
+            const bool soon = ahead < 0 || (ticketIn(fd, 0, ahead) < 0 && ticketIn(fd, ahead + 1, ticket) < 0);
+            const timespec pause{0, soon ? 500'000 : 5'000'000};
             ::nanosleep(&pause, nullptr);
         }
     }
@@ -483,11 +484,12 @@ private:
         return ::fcntl(fd, F_OFD_SETLK, &l) == 0 ? ticket : 0;
     }
 
-    // A ticket lower than this one's that is still held, or -1 when none is.
-    // Of several, the kernel reports the first it lists (on Linux the earliest
+    // A ticket in [from, to) that is still held, or -1 when none is. Of
+    // several, the kernel reports the first it lists (on Linux the earliest
     // taken); it reports another only once that one is gone.
-    static off_t firstAhead(int fd, off_t ticket) {
-        struct flock l = byteLock(F_WRLCK, 0, ticket);
+    static off_t ticketIn(int fd, off_t from, off_t to) {
+        if (to <= from) return -1;
+        struct flock l = byteLock(F_WRLCK, from, to - from);
         if (::fcntl(fd, F_OFD_GETLK, &l) != 0 || l.l_type == F_UNLCK) return -1;
         return l.l_start;
     }
