@@ -137,10 +137,15 @@ Clock::time_point asking() {
     return Clock::time_point(std::chrono::seconds(seconds));
 }
 
-// A clock that moves on a second at every reading.
+// A clock that moves on a second at every reading. Read a thousand times in
+// one test, it stops the program: a write that never gives up would hang it.
+std::int64_t tickingSeconds = 0;
 Clock::time_point ticking() {
-    static std::int64_t seconds = 0;
-    return Clock::time_point(std::chrono::seconds(++seconds));
+    if (++tickingSeconds > 1000) {
+        std::fprintf(stderr, "A write still waits for the folder after %lld s\n", static_cast<long long>(tickingSeconds));
+        std::abort();
+    }
+    return Clock::time_point(std::chrono::seconds(tickingSeconds));
 }
 }  // namespace clocks
 
@@ -851,6 +856,7 @@ TEST_F(ProfileTest, AWriteWaitsForAsLongAsTheWritersAheadKeepTakingTurns) {
 // longer than a rewrite takes: a writer stopped in the middle, or a program
 // that took the folder's lock and keeps it.
 TEST_F(ProfileTest, AWriteGivesUpWhenOneHolderKeepsTheFolder) {
+    clocks::tickingSeconds = 0;
     const LockTiming timing({std::chrono::seconds(10), clocks::ticking});
     const std::string refusal = "The folder " + dir_ + " is locked by another program; nothing was changed.";
     {
