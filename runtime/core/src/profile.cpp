@@ -427,8 +427,8 @@ public:
         const off_t ticket = takeTicket(fd);
         const auto patience = std::chrono::steady_clock::duration(tPatience.load());
         const auto now = tNow.load();
-        // The writer ahead (the lowest ticket below this one's, or -1: none,
-        // the flock is all there is to wait for) and since when it has been.
+        // The writer this one waits behind (a ticket below its own, or -1:
+        // none, it waits for the flock alone) and since when it has.
         std::optional<std::chrono::steady_clock::time_point> since;
         off_t waitingFor = -1;
         for (;;) {

@@ -19,14 +19,14 @@ namespace kx {
 // file, the old one or the new one) and holds an advisory lock (flock) on the
 // file's folder from the read to the rename, so that concurrent writers in
 // this and other processes take turns, in the order they came (see
-// ProfileLockTiming). A folder that
-// takes no new file refuses the write (the file is never rewritten in place).
-// Temporaries that killed rewrites of the file left beside it are removed.
-// Returns false when the file cannot be written (missing folder, read-only
-// file, not a regular file, larger than kMaxProfileBytes, the folder kept
-// locked by one writer for longer than ProfileLockTiming::patience) or when a name or the
-// value would break the line structure (empty name, CR, LF or NUL anywhere, '='
-// in the key, ']' in the section); nothing is changed then. New lines end in CR LF.
+// ProfileLockTiming). A folder that takes no new file refuses the write (the
+// file is never rewritten in place). Temporaries that killed rewrites of the
+// file left beside it are removed. Returns false when the file cannot be
+// written (missing folder, read-only file, not a regular file, larger than
+// kMaxProfileBytes, the folder kept by one writer for longer than
+// ProfileLockTiming::patience) or when a name or the value would break the
+// line structure (empty name, CR, LF or NUL anywhere, '=' in the key, ']' in
+// the section); nothing is changed then. New lines end in CR LF.
 bool WriteProfileString(const std::string& path, std::string_view section,
                         std::string_view key, std::string_view value);
 
@@ -46,10 +46,13 @@ struct ProfileWritesResult {
 };
 
 // How a write waits for its turn at the folder. Writers of one folder go in
-// the order they began to wait: one that found another already waiting goes
-// after it. A write waits for as long as the writers ahead of it keep taking
-// their turns, however many they are; it is refused only when the same one
-// stays ahead of it (writing, or stopped) for longer than `patience`.
+// the order they came: one that had taken its place in line before another
+// arrived goes before it, whatever the scheduler does once the folder is
+// free. (Writers that arrive at the same moment, and programs that lock the
+// folder without taking a place in line, go in no set order.) A write waits
+// for as long as the writers ahead of it keep taking their turns, however
+// many they are; it is refused only when the same one stays ahead of it
+// (writing, or stopped) for longer than `patience`.
 struct ProfileLockTiming {
     // Far longer than any rewrite takes, even of the largest file on a busy disk.
     std::chrono::steady_clock::duration patience = std::chrono::seconds(20);
