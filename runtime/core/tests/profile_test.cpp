@@ -249,6 +249,20 @@ protected:
     std::string path_;
 };
 
+// Runs `writer` in a child process and waits for it: whether it was killed
+// at its kill point (one that returns was not).
+bool killedInChild(const std::function<void()>& writer) {
+    std::fflush(stdout);
+    const pid_t pid = ::fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        writer();
+        ::_exit(0);
+    }
+    int status = 0;
+    return ::waitpid(pid, &status, 0) == pid && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
 // Sets how this process's writes wait, for one test.
 class LockTiming {
 public:
@@ -554,17 +568,10 @@ TEST_F(ProfileTest, TemporariesOfKilledRewritesAreRemovedByTheNextRewrite) {
     const killpoints::Step steps[] = {{"fchmod", true}, {"write", true}, {"fsync", true}, {"rename", false}};
     for (const killpoints::Step& step : steps) {
         SCOPED_TRACE("killed " + std::string(step.after ? "after " : "before ") + std::string(step.call));
-        std::fflush(stdout);
-        const pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
+        ASSERT_TRUE(killedInChild([&] {
             killpoints::stopAt = step;
             kx::WriteProfileString(path_, "A", "n", "killed");
-            ::_exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer was not killed";
+        })) << "the writer was not killed";
         // Each killed rewrite leaves its own temporary (it removed the one before)
         // and the file as it was.
         EXPECT_EQ(temporaries(), 1u);
@@ -674,24 +681,18 @@ TEST_F(ProfileTest, AWriterKilledAtAnyStepLeavesNoFileTheOldOneOrTheNewOne) {
             SCOPED_TRACE("killed at point " + std::to_string(at) + " of " + std::to_string(points));
             int finished[2];
             ASSERT_EQ(::pipe(finished), 0);
-            std::fflush(stdout);
-            const pid_t pid = ::fork();
-            ASSERT_GE(pid, 0);
-            if (pid == 0) {
+            const bool killed = killedInChild([&] {
                 ::close(finished[0]);
                 killpoints::passed = 0;
                 killpoints::armedAt = at;
                 for (int save = 1; save <= kSaves; ++save) {
-                    if (!sc.save(path_, save)) ::_exit(1);
+                    if (!sc.save(path_, save)) return;
                     // Told without passing a point, so the count stays that of the run above.
-                    ::syscall(SYS_write, finished[1], "s", 1);
+                    killpoints::tell(finished[1], "s", 1);
                 }
-                ::_exit(0);
-            }
+            });
             ::close(finished[1]);
-            int status = 0;
-            ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer was not killed";
+            ASSERT_TRUE(killed) << "the writer was not killed";
             char told[kSaves + 1];
             const ssize_t done = ::read(finished[0], told, sizeof told);
             ::close(finished[0]);
@@ -782,20 +783,14 @@ TEST_F(ProfileTest, TheNewFileIsSyncedBeforeTheRenameShowsIt) {
         if (c.before != nullptr) put(c.before);
         int synced[2];
         ASSERT_EQ(::pipe(synced), 0);
-        std::fflush(stdout);
-        const pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
+        const bool killed = killedInChild([&] {
             ::close(synced[0]);
             killpoints::syncLog = synced[1];
             killpoints::stopAt = {"rename", true};
             c.write(path_);
-            ::_exit(0);
-        }
+        });
         ::close(synced[1]);
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer was not killed";
+        ASSERT_TRUE(killed) << "the writer was not killed";
         std::set<ino_t> syncedFiles;
         for (ino_t ino = 0; ::read(synced[0], &ino, sizeof ino) == static_cast<ssize_t>(sizeof ino);)
             syncedFiles.insert(ino);
