@@ -613,6 +613,8 @@ TEST_F(ProfileTest, TwoWriterProcessesKeepEachOthersKeys) {
         const pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
+            // Turns, not patience: however slow the disk, neither gives up on the other.
+            kx::SetProfileLockTiming({std::chrono::steady_clock::duration::max()});
             bool ok = true;
             for (int k = 0; k < kKeys; ++k)
                 ok = kx::WriteProfileString(path_, "W" + std::to_string(k % 3), "w" + std::to_string(w) + "k" +
