@@ -498,6 +498,7 @@ TEST(TakeBoxes, AddressesFollowTheMaximumJustTakenAndNumbersTakeBlanks) {
     boxes.use_cca = false;
     const TakeBoxesResult rssi = TakeBoxes(boxes, r, n);
     EXPECT_EQ(rssi.failed_box, 1044);
+    ASSERT_EQ(rssi.messages.size(), 1u);
     EXPECT_EQ(rssi.messages[0].text, "Please enter an integer between -120 and 0.");
     EXPECT_EQ(r.use_cca, 1);  // nothing after the RSSI box was taken
 }

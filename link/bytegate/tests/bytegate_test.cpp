@@ -67,6 +67,7 @@ TEST_F(OnSimulatedBus, DetectFindsAPortAndRestoresControlThenData) {
     EXPECT_EQ(sim->controlRegister(0x378), 0x2C);
     EXPECT_EQ(sim->dataLatch(0x378), 0x3C);
     // Claimed for the test only.
+    ASSERT_FALSE(sim->accesses().empty());
     EXPECT_EQ(sim->accesses().front().kind, Access::Claim);
     EXPECT_EQ(sim->accesses().back().kind, Access::Release);
     EXPECT_FALSE(sim->claimed(0x378));
@@ -78,6 +79,7 @@ TEST_F(OnSimulatedBus, StuckDataRegisterFailsAfterOnlyTheFirstPattern) {
     EXPECT_EQ(Detect(2), 0xFFFF);
     // The data register is put back to what it read before the test.
     EXPECT_EQ(dataWrites(0x278), (std::vector<uint8_t>{0x55, 0xFF}));
+    ASSERT_FALSE(outs().empty());
     EXPECT_EQ(outs().back(), (Access{Access::Out, 0x278, 0xFF}));
 }
 
@@ -87,8 +89,10 @@ TEST_F(OnSimulatedBus, PortArgumentNamesTheBase) {
         uint16_t tested;
         uint16_t result;
     };
+    // 1-3 name the standard bases; 0 and 4, one past each end, are bases themselves
+    // (no port answers at 0).
     for (const Case c : {Case{1, 0x378, 0x378}, Case{2, 0x278, 0x278}, Case{3, 0x3BC, 0x3BC},
-                         Case{0x3BC, 0x3BC, 0x3BC}, Case{4, 0x0004, 0x0004},
+                         Case{0x3BC, 0x3BC, 0x3BC}, Case{4, 0x0004, 0x0004}, Case{0, 0x0000, 0xFFFF},
                          Case{0x2BC, 0x2BC, 0xFFFF}}) {
         sim->clearAccesses();
         EXPECT_EQ(Detect(c.arg), c.result) << c.arg;

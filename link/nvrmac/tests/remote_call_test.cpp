@@ -153,52 +153,56 @@ TEST_F(OnSimBoard, FailureBoxNamesTheCallAndCarriesTheTransportText) {
     EXPECT_EQ(rpc_last_call_reached_board(), 1);
 }
 
-TEST_F(OnSimBoard, ConfigBlocksNeverOverrunTheRequest) {
+TEST_F(OnSimBoard, DataBlocksNeverOverrunTheRequest) {
     connect();
     const std::vector<uint8_t> block(300, 0x5A);
+    enum Call { ConfigSet, TxPacket };
     struct Case {
+        Call call;
         int32_t length;
         const uint8_t *data;
         size_t sentArgs;     // request bytes after the identifier; 0 = nothing sent
         const char *boxTail;  // the transport's part of the box, or "" for no box
     };
+    // A request holds at most 254 bytes: 251 data bytes after config_set's
+    // two length bytes, 250 after mac_tx_packet's three argument bytes.
     const Case cases[] = {
-        {251, block.data(), 253, ""},
-        {252, block.data(), 0, "Tried to send 255 bytes but maximum allowed is 254"},
-        {300, block.data(), 0, "Tried to send 303 bytes but maximum allowed is 254"},
-        {0x10000 + 2, block.data(), 4, ""},  // the length is 16-bit
-        {5, nullptr, 0, ""},                 // no data: refused, nothing sent
-        {0, nullptr, 2, ""},
+        {ConfigSet, 251, block.data(), 253, ""},
+        {ConfigSet, 252, block.data(), 0, "Tried to send 255 bytes but maximum allowed is 254"},
+        {ConfigSet, 300, block.data(), 0, "Tried to send 303 bytes but maximum allowed is 254"},
+        {ConfigSet, 0x10000 + 2, block.data(), 4, ""},  // the length is 16-bit
+        {ConfigSet, 5, nullptr, 0, ""},                 // no data: refused, nothing sent
+        {ConfigSet, 0, nullptr, 2, ""},
+        {TxPacket, 250, block.data(), 253, ""},
+        {TxPacket, 251, block.data(), 0, "Tried to send 255 bytes but maximum allowed is 254"},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.length);
+        const char *name = c.call == ConfigSet ? "config_set" : "mac_tx_packet";
+        SCOPED_TRACE(testing::Message() << name << " " << c.length);
         board->clearCalls();
         const size_t boxesBefore = boxes().size();
         board->setReply(0x22, {0x01});
-        const int32_t result = config_set(c.length, c.data);
+        board->setReply(0x02, {MAC_TX_ACCEPTED});
+        const int32_t result = c.call == ConfigSet ? config_set(c.length, c.data)
+                                                   : mac_tx_packet(1, 0, c.length, c.data);
         const auto calls = board->calls();
         if (c.sentArgs) {
-            EXPECT_EQ(result, -1);
+            EXPECT_EQ(result, c.call == ConfigSet ? -1 : MAC_TX_ACCEPTED);
             ASSERT_EQ(calls.size(), 1u);
             EXPECT_EQ(calls[0].args.size(), c.sentArgs);
         } else {
-            EXPECT_EQ(result, 1);
+            EXPECT_EQ(result, c.call == ConfigSet ? 1 : MAC_TX_BUSY);
             EXPECT_TRUE(calls.empty());
             EXPECT_EQ(rpc_last_call_reached_board(), 0);
         }
         const auto b = boxes();
         if (*c.boxTail) {
             ASSERT_EQ(b.size(), boxesBefore + 1);
-            EXPECT_EQ(b.back().text, std::string("config_set() failed:\n") + c.boxTail);
+            EXPECT_EQ(b.back().text, std::string(name) + "() failed:\n" + c.boxTail);
         } else {
             EXPECT_EQ(b.size(), boxesBefore);
         }
     }
-    // mac_tx_packet with 251 data bytes: the transport refuses the 255 bytes.
-    board->clearCalls();
-    EXPECT_EQ(mac_tx_packet(1, 0, 251, block.data()), MAC_TX_BUSY);
-    EXPECT_TRUE(board->calls().empty());
-    EXPECT_EQ(boxes().back().text, "mac_tx_packet() failed:\nTried to send 255 bytes but maximum allowed is 254");
 }
 
 TEST_F(OnSimBoard, NullRegisterWordSendsNothing) {

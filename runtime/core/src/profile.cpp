@@ -506,22 +506,34 @@ struct Rewrite {
     RewriteLock lock;
 };
 
+// The file a name stands for: through a symbolic link, the file it names.
+std::string fileNamed(const std::string& path) {
+    std::string target = path;
+    if (char* real = ::realpath(path.c_str(), nullptr)) {
+        target = real;
+        std::free(real);
+    }
+    return target;
+}
+
+// Why the file `target` is no file to read or rewrite, found without opening
+// it (a FIFO is never opened); empty when it is a regular file or there is none.
+std::string notAFile(const std::string& target) {
+    struct stat seen {};
+    if (::stat(target.c_str(), &seen) == 0)
+        return S_ISREG(seen.st_mode) ? std::string() : target + " is not a regular file.";
+    if (errno == ENOENT) return {};
+    return target + " cannot be opened (" + std::strerror(errno) + ").";
+}
+
+std::string cannotBeRead(const std::string& target) { return target + " cannot be read."; }
+
 // Locks and reads the file for a rewrite; false when it cannot be rewritten.
 bool openRewrite(const std::string& path, Rewrite& rw) {
     if (path.empty()) return refuse("No file was named.");
-    // Write through a symbolic link to the file it names.
-    rw.target = path;
-    if (char* real = ::realpath(path.c_str(), nullptr)) {
-        rw.target = real;
-        std::free(real);
-    }
+    rw.target = fileNamed(path);
     // What no rewrite can replace is refused before waiting for the lock.
-    struct stat seen {};
-    if (::stat(rw.target.c_str(), &seen) == 0) {
-        if (!S_ISREG(seen.st_mode)) return refuse(rw.target + " is not a regular file.");
-    } else if (errno != ENOENT) {
-        return refuse(rw.target + " cannot be opened (" + std::strerror(errno) + ").");
-    }
+    if (const std::string why = notAFile(rw.target); !why.empty()) return refuse(why);
     if (!rw.lock.lock(rw.target)) return false;
     const ReadResult r = readFile(rw.target, rw.text, &rw.st);
     if (r == ReadResult::Missing) {
@@ -533,7 +545,7 @@ bool openRewrite(const std::string& path, Rewrite& rw) {
     }
     // Unreadable, not a file, or too large to rewrite without losing its end.
     if (r == ReadResult::TooLarge) return refuse(rw.target + " is too large to be rewritten whole.");
-    if (r != ReadResult::Ok) return refuse(rw.target + " cannot be read.");
+    if (r != ReadResult::Ok) return refuse(cannotBeRead(rw.target));
     rw.exists = true;
     // A file without any write permission is read-only even for root.
     if ((::access(rw.target.c_str(), W_OK) != 0 || (rw.st.st_mode & 0222) == 0))
@@ -556,6 +568,14 @@ ProfileLockTiming SetProfileLockTiming(const ProfileLockTiming& timing) {
     was.patience = std::chrono::steady_clock::duration(tPatience.exchange(timing.patience.count()));
     was.now = tNow.exchange(timing.now != nullptr ? timing.now : ProfileLockTiming{}.now);
     return was;
+}
+
+std::string ProfileReadError(const std::string& path) {
+    if (path.empty()) return "No file was named.";
+    const std::string target = fileNamed(path);
+    if (std::string why = notAFile(target); !why.empty()) return why;
+    std::string text;
+    return readFile(target, text) == ReadResult::Failed ? cannotBeRead(target) : std::string();
 }
 
 bool WriteProfileString(const std::string& path, std::string_view section, std::string_view key,

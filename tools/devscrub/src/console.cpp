@@ -1,4 +1,6 @@
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <sys/stat.h>
 
@@ -10,7 +12,8 @@ void ConsoleProgress::Report(int step, int total, std::string_view text, int mod
     char head[16];
     std::snprintf(head, sizeof head, "%02d%% ", total >= 0 ? step * 100 / (total + 1) : 0);
     std::string line = head;
-    line += text;
+    // An error text carries its own line end: the line end below ends it.
+    line += text.ends_with('\n') ? text.substr(0, text.size() - 1) : text;
     if (line.size() < 79) line.append(79 - line.size(), ' ');
     line += mode == kPassing ? '\r' : '\n';
     std::fwrite(line.data(), 1, line.size(), out_);
@@ -38,16 +41,85 @@ std::string UsbHardwareId(std::uint16_t vid, std::uint16_t pid) {
     return b;
 }
 
+namespace {
+
+// The length of the UTF-8 sequence at `s[i]` and its code point; 0 when the
+// bytes there are no well-formed sequence (cut short, overlong, a surrogate,
+// past U+10FFFF, a stray continuation byte).
+std::size_t Utf8Sequence(std::string_view s, std::size_t i, char32_t& cp) {
+    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[i + k]); };
+    const unsigned lead = b(0);
+    std::size_t len = 0;
+    unsigned lo = 0x80, hi = 0xBF;  // the second byte's range
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        len = 2;
+        cp = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        len = 3;
+        cp = lead & 0x0F;
+        if (lead == 0xE0) lo = 0xA0;
+        if (lead == 0xED) hi = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        len = 4;
+        cp = lead & 0x07;
+        if (lead == 0xF0) lo = 0x90;
+        if (lead == 0xF4) hi = 0x8F;
+    } else {
+        return 0;
+    }
+    if (i + len > s.size()) return 0;
+    for (std::size_t k = 1; k < len; ++k) {
+        const unsigned c = b(k);
+        if (c < (k == 1 ? lo : 0x80) || c > (k == 1 ? hi : 0xBF)) return 0;
+        cp = (cp << 6) | (c & 0x3F);
+    }
+    return len;
+}
+
+// Code points a terminal acts on or that reorder what is shown around them:
+// the C1 controls and the bidirectional marks, embeddings and isolates.
+bool SteersTheTerminal(char32_t cp) {
+    return (cp >= 0x80 && cp <= 0x9F) || cp == 0x200E || cp == 0x200F || (cp >= 0x202A && cp <= 0x202E) ||
+           (cp >= 0x2066 && cp <= 0x2069);
+}
+
+void AppendEscaped(std::string& out, std::string_view bytes) {
+    for (const char c : bytes) {
+        char b[8];
+        std::snprintf(b, sizeof b, "\\x%02x", static_cast<unsigned>(static_cast<unsigned char>(c)));
+        out += b;
+    }
+}
+
+}  // namespace
+
 std::string EscapeName(std::string_view name) {
     std::string out;
-    for (const char c : name) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7f) {
-            char b[8];
-            std::snprintf(b, sizeof b, "\\x%02x", static_cast<unsigned>(u));
-            out += b;
+    for (std::size_t i = 0; i < name.size();) {
+        const auto u = static_cast<unsigned char>(name[i]);
+        if (u < 0x80) {
+            if (u < 0x20 || u == 0x7f) {
+                AppendEscaped(out, name.substr(i, 1));
+            } else {
+                out += name[i];
+            }
+            ++i;
+            continue;
+        }
+        char32_t cp = 0;
+        const std::size_t len = Utf8Sequence(name, i, cp);
+        if (len == 0) {
+            // A byte of no sequence: 0x80-0x9f alone is a C1 control to an
+            // 8-bit terminal, and the others may become one.
+            AppendEscaped(out, name.substr(i, 1));
+            ++i;
         } else {
-            out += c;
+            if (SteersTheTerminal(cp)) {
+                AppendEscaped(out, name.substr(i, len));
+            } else {
+                out += name.substr(i, len);
+            }
+            i += len;
         }
     }
     return out;
@@ -66,7 +138,8 @@ void PrintUsage(std::FILE* out) {
                out);
 }
 
-int DevScrubMain(std::span<const std::string> args, std::FILE* out, std::FILE* err, const PauseFn& pause) {
+int DevScrubMain(std::span<const std::string> args, std::FILE* out, std::FILE* err, const PauseFn& pause,
+                 const StepHook& atStep) {
     constexpr int kUsage = 255;
     bool dryRun = false;
     std::optional<std::string> windir;
@@ -87,11 +160,22 @@ int DevScrubMain(std::span<const std::string> args, std::FILE* out, std::FILE* e
             numbers.push_back(a);
         }
     }
-    struct stat st {};
-    if (!windir || windir->empty() || ::stat(windir->c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
-        (numbers.size() != 0 && numbers.size() != 2)) {
+    if (!windir || windir->empty() || (numbers.size() != 0 && numbers.size() != 2)) {
         PrintUsage(out);
         std::fflush(out);
+        return kUsage;
+    }
+    // The folder is named, but not one DevScrub can work on: say why.
+    struct stat st {};
+    std::string wrong;
+    if (::stat(windir->c_str(), &st) != 0) {
+        wrong = errno == ENOENT ? " does not exist" : std::string(" cannot be opened: ") + std::strerror(errno);
+    } else if (!S_ISDIR(st.st_mode)) {
+        wrong = " is not a folder";
+    }
+    if (!wrong.empty()) {
+        std::fprintf(err, "Error encountered: Windows folder %s%s\n", EscapeName(*windir).c_str(), wrong.c_str());
+        std::fflush(err);
         return kUsage;
     }
     std::vector<PurgeTarget> own;
@@ -114,6 +198,7 @@ int DevScrubMain(std::span<const std::string> args, std::FILE* out, std::FILE* e
     options.dryRun = dryRun;
     options.pause = pause;
     options.boxes = err;
+    options.atStep = atStep;
     Purger purger(targets, sink, std::move(options));
     const bool clean = purger.RunPurge();
     std::fflush(out);

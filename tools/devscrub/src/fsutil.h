@@ -49,6 +49,8 @@ public:
     int fd() const { return fd_; }
     // An entry's path below the Windows folder, for messages ("INF/other").
     std::string Shown(std::string_view name) const;
+    // The folder's own path below the Windows folder, for messages.
+    std::string Shown() const { return shown_.empty() ? "Windows folder" : shown_; }
 
 private:
     int fd_ = -1;

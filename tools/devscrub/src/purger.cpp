@@ -1,10 +1,13 @@
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits>
 #include <memory>
+#include <set>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -80,6 +83,10 @@ void Purger::NextStep() {
     if (step_ < kTotal - 1) ++step_;
 }
 
+void Purger::Step(std::string_view name) {
+    if (options_.atStep) options_.atStep(name);
+}
+
 void Purger::Pause() {
     if (options_.pause) options_.pause(std::chrono::milliseconds(1000));
 }
@@ -104,10 +111,11 @@ void Purger::ReportLastError() {
 bool Purger::RunPurge() {
     Folder windows;
     if (const int e = Folder::OpenTop(options_.windowsFolder, windows)) {
-        errno = e;
-        ReportLastError();
+        ReportError("Windows folder cannot be opened: " + std::string(std::strerror(e)));
         return false;
     }
+    if (!Lock(windows)) return false;
+    Step("locked");
     // A missing folder is no error: there is nothing to purge in it.
     Folder inf;
     Reach reach = Enter(windows, "inf", inf);
@@ -124,18 +132,31 @@ bool Purger::RunPurge() {
     return !troubled_;
 }
 
+bool Purger::Lock(const Folder& windows) {
+    // Held until the run ends (the folder's descriptor is closed): from before
+    // the first file is listed until the new hive has replaced the old one.
+    // A dry run only reads, so dry runs share it.
+    const int how = options_.dryRun ? LOCK_SH : LOCK_EX;
+    if (::flock(windows.fd(), how | LOCK_NB) == 0) return true;
+    int e = errno;
+    if (e == EWOULDBLOCK) {
+        Report(step_, "Waiting for another DevScrub run on this Windows folder to finish", kPassing);
+        while ((e = ::flock(windows.fd(), how) == 0 ? 0 : errno) == EINTR) {
+        }
+        if (e == 0) return true;
+    }
+    ReportError("Windows folder cannot be locked against another DevScrub run: " + std::string(std::strerror(e)));
+    return false;
+}
+
 Purger::Reach Purger::Enter(const Folder& parent, std::string_view name, Folder& out) {
     int err = 0;
     const std::optional<std::string> found = parent.Find(name, err);
     if (!found && err == 0) return Reach::kMissing;
     if (found) err = parent.OpenChild(*found, out);
     if (err == 0) return Reach::kFound;
-    if (err == ELOOP) {
-        ReportError(EscapeName(LinkRefusal(parent.Shown(*found))));
-    } else {
-        errno = err;
-        ReportLastError();
-    }
+    const std::string shown = EscapeName(parent.Shown(found ? *found : std::string(name)));
+    ReportError(err == ELOOP ? LinkRefusal(shown) : shown + " cannot be opened: " + std::strerror(err));
     return Reach::kFailed;
 }
 
@@ -151,20 +172,17 @@ bool Purger::ScanInfFolder(const std::filesystem::path& folder) {
 }
 
 bool Purger::ScanFolder(const Folder& folder) {
-    std::vector<std::string> names;
-    if (const int e = folder.List(names)) {
-        errno = e;
-        ReportLastError();
+    std::vector<std::string> all;
+    if (const int e = folder.List(all)) {
+        ReportError(EscapeName(folder.Shown()) + " cannot be listed: " + std::strerror(e));
         return false;
     }
+    std::vector<std::string> names = all;
     std::erase_if(names, [](const std::string& n) { return !EndsWithIgnoringCase(n, ".inf"); });
     // The listing is taken whole first, so renamed files are never met again;
-    // NTFS would list in folded name order, and so does the scan.
-    if (names.empty()) {
-        errno = ENOENT;
-        ReportLastError();
-        return false;
-    }
+    // NTFS would list in folded name order, and so does the scan. A folder
+    // without .inf files has nothing to purge: after a run has renamed them
+    // all, the next one must still reach the registry.
     std::sort(names.begin(), names.end(), NameBefore);
     for (const std::string& name : names) {
         const std::string shown = EscapeName(name);
@@ -177,25 +195,59 @@ bool Purger::ScanFolder(const Folder& folder) {
             ReportError(why);
             continue;
         }
-        for (std::size_t t = 0; t < targets_.size(); ++t) {
-            if (!(*found)[idText_[t]] || (descText_[t] != kNoText && !(*found)[descText_[t]])) continue;
-            Report(step_, "Purging file " + shown, kFinding);
-            if (!options_.dryRun) {
-                RenameAsideIn(folder, name);
-                const std::string pnf = name.substr(0, name.size() - 4) + ".pnf";
-                int err = 0;
-                if (const auto companion = folder.Find(pnf, err)) {
-                    RenameAsideIn(folder, *companion);
-                } else if (err != 0) {
-                    errno = err;
-                    ReportLastError();
-                }
+        if (!Matches(*found)) continue;
+        Report(step_, "Purging file " + shown, kFinding);
+        if (!options_.dryRun) {
+            RenameAsideIn(folder, name);
+            const std::string pnf = name.substr(0, name.size() - 4) + ".pnf";
+            int err = 0;
+            if (const auto companion = folder.Find(pnf, err)) {
+                RenameAsideIn(folder, *companion);
+            } else if (err != 0) {
+                ReportError(EscapeName(folder.Shown(pnf)) + " cannot be looked up: " + std::strerror(err));
             }
-            Pause();
-            break;
         }
+        Pause();
     }
+    FinishCompanions(folder, all);
     return true;
+}
+
+bool Purger::Matches(const std::vector<bool>& found) const {
+    for (std::size_t t = 0; t < targets_.size(); ++t) {
+        if (found[idText_[t]] && (descText_[t] == kNoText || found[descText_[t]])) return true;
+    }
+    return false;
+}
+
+void Purger::FinishCompanions(const Folder& folder, const std::vector<std::string>& names) {
+    // A run stopped between renaming a file and its companion leaves the
+    // companion without its .inf, beside the renamed one ("oem5.inf.0001"):
+    // the purge of that file is finished here.
+    std::set<std::string> folded;
+    for (const std::string& n : names) folded.insert(Folded(n));
+    for (const std::string& pnf : names) {
+        if (!EndsWithIgnoringCase(pnf, ".pnf")) continue;
+        const std::string stem = Folded(pnf.substr(0, pnf.size() - 4));
+        if (folded.contains(stem + ".inf")) continue;
+        bool named = false;
+        for (const std::string& aside : names) {
+            const std::string f = Folded(aside);
+            if (f.size() != stem.size() + 9 || !f.starts_with(stem + ".inf.") ||
+                !std::all_of(f.end() - 4, f.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); }))
+                continue;
+            std::string why;
+            const auto found = SearchFile(folder.fd(), aside, EscapeName(folder.Shown(aside)), texts_, why);
+            if (found && Matches(*found)) {
+                named = true;
+                break;
+            }
+        }
+        if (!named) continue;
+        Report(step_, "Purging file " + EscapeName(pnf), kFinding);
+        if (!options_.dryRun) RenameAsideIn(folder, pnf);
+        Pause();
+    }
 }
 
 std::optional<std::vector<bool>> Purger::FileContainsText(const std::filesystem::path& path,
@@ -274,10 +326,7 @@ std::optional<std::vector<bool>> Purger::SearchFile(int dirfd, const std::string
 std::optional<std::filesystem::path> Purger::RenameAside(const std::filesystem::path& path) {
     Folder folder;
     if (const int e = Folder::OpenTop(path.parent_path(), folder)) {
-        if (e != ENOENT) {
-            errno = e;
-            ReportLastError();
-        }
+        if (e != ENOENT) ReportError(EscapeName(path.parent_path().string()) + " cannot be opened: " + std::strerror(e));
         return std::nullopt;
     }
     const auto renamed = RenameAsideIn(folder, path.filename().string());
@@ -287,8 +336,12 @@ std::optional<std::filesystem::path> Purger::RenameAside(const std::filesystem::
 
 std::optional<std::string> Purger::RenameAsideIn(const Folder& folder, const std::string& name) {
     struct stat st {};
+    const auto fail = [&](int e) {
+        ReportError(EscapeName(folder.Shown(name)) + " cannot be renamed aside: " + std::strerror(e));
+        return std::nullopt;
+    };
     if (::fstatat(folder.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-        if (errno != ENOENT) ReportLastError();
+        if (errno != ENOENT) return fail(errno);
         return std::nullopt;
     }
     std::string taken;
@@ -297,11 +350,7 @@ std::optional<std::string> Purger::RenameAsideIn(const Folder& folder, const std
     const int e = TakeAsideName(
         folder, name, [&](const std::string& candidate) { return RenameNoReplace(folder, name, candidate); },
         taken);
-    if (e != 0) {
-        errno = e;
-        ReportLastError();
-        return std::nullopt;
-    }
+    if (e != 0) return fail(e);
     return taken;
 }
 
@@ -315,8 +364,7 @@ void Purger::PurgeRegistry(const Folder& windows) {
         int err = 0;
         file = config.Find("SYSTEM", err);
         if (err != 0) {
-            errno = err;
-            ReportLastError();
+            ReportError(EscapeName(config.Shown()) + " cannot be listed: " + std::strerror(err));
             return;
         }
     }
@@ -350,20 +398,18 @@ void Purger::PurgeRegistry(const Folder& windows) {
             Pause();
             if (options_.dryRun) {
                 instance.removed = true;  // later targets would find it gone
-            } else if (const int e = hive.Delete(instance)) {
+            } else if (const std::string damage = hive.Delete(instance); !damage.empty()) {
                 instance.failed = true;
-                errno = e;
-                ReportLastError();
+                ReportError(EscapeName(damage));
             }
         }
     }
+    Step("hive read");
     if (hive.spoiled()) {
         ReportError("SYSTEM hive left unchanged after a failed deletion");
     } else if (hive.changed()) {
-        if (const int e = hive.Commit()) {
-            errno = e;
-            ReportLastError();
-        }
+        if (const std::string failed = hive.Commit([this] { Step("hive written"); }); !failed.empty())
+            ReportError(EscapeName(failed));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "system_hive.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -54,7 +56,20 @@ std::vector<std::string> MultiStrings(const char* data, std::size_t len) {
     return out;
 }
 
-std::string Damaged(int e) { return "SYSTEM hive is damaged: " + ErrnoText(e ? e : EINVAL); }
+// What hivex's errno says about a damaged hive, in the words of the hive.
+std::string DamageText(int e) {
+    switch (e) {
+    case ELOOP: return "its keys loop back on themselves";
+    case ENOTSUP: return "a key's list of subkeys or values is not what the key says it holds";
+    case EFAULT: return "a key or value points outside the hive";
+    case 0:
+    case EINVAL: return "a record is malformed";
+    default: return ErrnoText(e);
+    }
+}
+
+constexpr char kTemporaryMark[] = ".devscrub-";
+constexpr std::size_t kTemporaryDigits = 8;
 
 std::uint32_t Word(const unsigned char* p) {
     return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
@@ -88,6 +103,25 @@ std::string HiveHeaderRefusal(int fd, long long size) {
     return {};
 }
 
+std::string SystemHive::KeyPath(hive_node_h node) {
+    // Walked up from the key: a hive whose keys loop has no end, so the walk
+    // has one.
+    std::vector<std::string> names;
+    const hive_node_h root = hivex_root(hive_);
+    for (int depth = 0; node != 0 && node != root && depth < 32; ++depth) {
+        Owned<char> name(hivex_node_name(hive_, node));
+        names.emplace_back(name ? name.get() : "?");
+        node = hivex_node_parent(hive_, node);
+    }
+    std::string path;
+    for (auto n = names.rbegin(); n != names.rend(); ++n) path += (path.empty() ? "" : "\\") + *n;
+    return path.empty() ? "its root key" : path;
+}
+
+std::string SystemHive::Damaged(int e, hive_node_h node, const char* where) {
+    return "SYSTEM hive is damaged " + std::string(where) + " " + KeyPath(node) + ": " + DamageText(e);
+}
+
 SystemHive::~SystemHive() {
     if (hive_ != nullptr) hivex_close(hive_);
     if (fd_ >= 0) ::close(fd_);
@@ -97,19 +131,20 @@ bool SystemHive::Open(Folder folder, const std::string& name, bool writable, std
     folder_ = std::move(folder);
     name_ = name;
     fd_ = ::openat(folder_.fd(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    struct stat st {};
-    if (fd_ < 0 || ::fstat(fd_, &st) != 0) {
+    if (fd_ < 0 || ::fstat(fd_, &read_) != 0) {
         why = errno == ELOOP ? LinkRefusal(folder_.Shown(name)) : "SYSTEM hive cannot be opened: " + ErrnoText(errno);
         return false;
     }
-    if (!S_ISREG(st.st_mode)) {
+    if (!S_ISREG(read_.st_mode)) {
         why = "SYSTEM hive is not a regular file";
         return false;
     }
-    mode_ = st.st_mode & 07777;
+    // Only now: a link or a non-file named SYSTEM gets no writes beside it.
+    if (writable) RemoveLeftovers();
+    mode_ = read_.st_mode & 07777;
     // hivex reads the whole file into memory before it looks at it: a file
     // that is no hive must be turned away from its first page.
-    why = HiveHeaderRefusal(fd_, st.st_size);
+    why = HiveHeaderRefusal(fd_, read_.st_size);
     if (!why.empty()) return false;
     // Through the descriptor: hivex opens exactly the file checked above.
     errno = 0;
@@ -121,7 +156,7 @@ bool SystemHive::Open(Folder folder, const std::string& name, bool writable, std
     errno = 0;
     const hive_node_h root = hivex_root(hive_);
     if (root == 0) {
-        why = Damaged(errno);
+        why = Damaged(errno, 0, "at");
         return false;
     }
     hive_node_h select = 0, controlSet = 0, enumKey = 0;
@@ -134,14 +169,14 @@ bool SystemHive::Open(Folder folder, const std::string& name, bool writable, std
         std::size_t len = 0;
         errno = 0;
         if (hivex_value_type(hive_, current, &t, &len) != 0) {
-            why = Damaged(errno);
+            why = Damaged(errno, select, "at");
             return false;
         }
         if (t == hive_t_REG_DWORD && len == 4) {
             errno = 0;
             const std::int32_t number = hivex_value_dword(hive_, current);
             if (number == -1 && errno != 0) {
-                why = Damaged(errno);
+                why = Damaged(errno, select, "at");
                 return false;
             }
             char setName[32];
@@ -162,7 +197,7 @@ bool SystemHive::Lookup(Getter get, hive_node_h node, const char* name, std::siz
     errno = 0;
     out = get(hive_, node, name);
     if (out == 0 && errno != 0) {
-        why = Damaged(errno);
+        why = Damaged(errno, node, "at");
         return false;
     }
     return true;
@@ -172,7 +207,7 @@ bool SystemHive::ReadInstances(hive_node_h enumKey, std::string& why) {
     const auto children = [&](hive_node_h node) {
         errno = 0;
         Owned<hive_node_h> list(hivex_node_children(hive_, node));
-        if (!list) why = Damaged(errno);
+        if (!list) why = Damaged(errno, node, "at");
         return list;
     };
     const auto enumerators = children(enumKey);
@@ -194,7 +229,7 @@ bool SystemHive::ReadInstances(hive_node_h enumKey, std::string& why) {
                     errno = 0;
                     Owned<char> data(hivex_value_value(hive_, v, &t, &len));
                     if (!data) {
-                        why = Damaged(errno);
+                        why = Damaged(errno, *i, "at");
                         return false;
                     }
                     if (t == hive_t_REG_MULTI_SZ) inst.hardwareIds = MultiStrings(data.get(), len);
@@ -206,27 +241,53 @@ bool SystemHive::ReadInstances(hive_node_h enumKey, std::string& why) {
     return true;
 }
 
-int SystemHive::Delete(DeviceInstance& instance) {
+std::string SystemHive::Delete(DeviceInstance& instance) {
+    errno = 0;
     if (hivex_node_delete_child(hive_, instance.node) != 0) {
         spoiled_ = true;
-        return errno ? errno : EIO;
+        return Damaged(errno, instance.node, "below");
     }
     instance.removed = true;
     changed_ = true;
-    return 0;
+    return {};
+}
+
+int SystemHive::OpenTemporary(std::string& tmp) {
+    std::random_device random;
+    for (int attempt = 0;; ++attempt) {
+        char suffix[32];
+        std::snprintf(suffix, sizeof suffix, "%s%08x", kTemporaryMark, static_cast<unsigned>(random()));
+        tmp = name_ + suffix;
+        const int fd = ::openat(folder_.fd(), tmp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) return fd;
+        if (errno != EEXIST || attempt == 100) return -1;
+    }
+}
+
+void SystemHive::RemoveLeftovers() {
+    // Runs take turns under the Windows folder's lock, so a temporary here
+    // is what a run that was killed left: a backup or a new hive cut short.
+    std::vector<std::string> names;
+    if (folder_.List(names) != 0) return;
+    const std::string mark = name_ + kTemporaryMark;
+    for (const std::string& n : names) {
+        if (n.size() != mark.size() + kTemporaryDigits || !n.starts_with(mark) ||
+            !std::all_of(n.begin() + static_cast<std::ptrdiff_t>(mark.size()), n.end(),
+                         [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }))
+            continue;
+        struct stat st {};
+        if (::fstatat(folder_.fd(), n.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+            ::unlinkat(folder_.fd(), n.c_str(), 0);
+    }
 }
 
 int SystemHive::CopyToBackup() {
-    int out = -1;
-    const int taken = TakeAsideName(
-        folder_, name_,
-        [&](const std::string& candidate) {
-            out = ::openat(folder_.fd(), candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                           mode_);
-            return out < 0 ? errno : 0;
-        },
-        backup_);
-    if (taken != 0) return taken;
+    // Copied under a temporary name and synced before it takes a backup's
+    // name: a backup is whole or not there.
+    std::string tmp;
+    const int out = OpenTemporary(tmp);
+    if (out < 0) return errno;
+    (void)::fchmod(out, mode_);  // some mounts keep no modes: not an error
     std::vector<char> buf(1 << 20);
     int err = 0;
     for (off_t at = 0; err == 0;) {
@@ -241,20 +302,21 @@ int SystemHive::CopyToBackup() {
     }
     if (err == 0 && ::fsync(out) != 0) err = errno;
     if (::close(out) != 0 && err == 0) err = errno;
-    if (err != 0) ::unlinkat(folder_.fd(), backup_.c_str(), 0);
+    if (err == 0) {
+        err = TakeAsideName(
+            folder_, name_, [&](const std::string& candidate) { return RenameNoReplace(folder_, tmp, candidate); },
+            backup_);
+    }
+    if (err != 0) {
+        ::unlinkat(folder_.fd(), tmp.c_str(), 0);
+        backup_.clear();
+    }
     return err;
 }
 
 int SystemHive::WriteTemporary(std::string& tmp) {
-    std::random_device random;
-    int fd = -1;
-    for (int attempt = 0; fd < 0; ++attempt) {
-        char suffix[32];
-        std::snprintf(suffix, sizeof suffix, ".devscrub-%08x", static_cast<unsigned>(random()));
-        tmp = name_ + suffix;
-        fd = ::openat(folder_.fd(), tmp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0 && (errno != EEXIST || attempt == 100)) return errno;
-    }
+    const int fd = OpenTemporary(tmp);
+    if (fd < 0) return errno;
     int err = 0;
     // hivex writes to a name: the descriptor's own, so the bytes land in the
     // file just created inside the config folder and nowhere else.
@@ -268,17 +330,34 @@ int SystemHive::WriteTemporary(std::string& tmp) {
     return err;
 }
 
-int SystemHive::Commit() {
-    if (const int e = CopyToBackup()) return e;
+bool SystemHive::StillTheOneRead() const {
+    struct stat now {};
+    return ::fstatat(folder_.fd(), name_.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == read_.st_dev &&
+           now.st_ino == read_.st_ino && now.st_size == read_.st_size &&
+           now.st_mtim.tv_sec == read_.st_mtim.tv_sec && now.st_mtim.tv_nsec == read_.st_mtim.tv_nsec;
+}
+
+std::string SystemHive::Commit(const std::function<void()>& beforeRename) {
+    if (const int e = CopyToBackup()) return "SYSTEM hive cannot be backed up: " + ErrnoText(e);
+    if (::fsync(folder_.fd()) != 0) return "SYSTEM hive's backup cannot be synced: " + ErrnoText(errno);
     std::string tmp;
-    if (const int e = WriteTemporary(tmp)) return e;
+    if (const int e = WriteTemporary(tmp)) return "SYSTEM hive cannot be written: " + ErrnoText(e);
+    if (beforeRename) beforeRename();
+    // Other DevScrub runs wait for the lock; this catches anything else.
+    // What DevScrub made for a hive it no longer holds goes again.
+    if (!StillTheOneRead()) {
+        ::unlinkat(folder_.fd(), tmp.c_str(), 0);
+        ::unlinkat(folder_.fd(), backup_.c_str(), 0);
+        backup_.clear();
+        return "SYSTEM hive was changed by another program while DevScrub ran; left as that program wrote it";
+    }
     if (::renameat(folder_.fd(), tmp.c_str(), folder_.fd(), name_.c_str()) != 0) {
         const int e = errno;
         ::unlinkat(folder_.fd(), tmp.c_str(), 0);
-        return e;
+        return "SYSTEM hive cannot be replaced: " + ErrnoText(e);
     }
     changed_ = false;
-    return ::fsync(folder_.fd()) == 0 ? 0 : errno;
+    return ::fsync(folder_.fd()) == 0 ? std::string() : "SYSTEM hive's folder cannot be synced: " + ErrnoText(errno);
 }
 
 }  // namespace devscrub

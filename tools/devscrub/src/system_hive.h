@@ -4,11 +4,13 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <hivex.h>
+#include <sys/stat.h>
 
 #include "fsutil.h"
 
@@ -36,16 +38,19 @@ public:
     bool Open(Folder folder, const std::string& name, bool writable, std::string& why);
 
     std::vector<DeviceInstance>& instances() { return instances_; }
-    // Deletes the instance key with everything below it (in memory): 0 or errno.
-    int Delete(DeviceInstance& instance);
+    // Deletes the instance key with everything below it (in memory): empty,
+    // or why not (the hive is damaged, and where).
+    std::string Delete(DeviceInstance& instance);
     bool changed() const { return changed_; }
     // A deletion failed part way: what is in memory may no longer be a
     // consistent hive, so it must not be written.
     bool spoiled() const { return spoiled_; }
-    // Copies the hive as it was to "<name>.%04x" (created exclusively,
-    // synced), writes the edited hive to a temporary file beside it, syncs it
-    // and renames it over the hive, then syncs the folder: 0 or errno.
-    int Commit();
+    // Copies the hive as it was to a temporary file, syncs it and renames it
+    // to "<name>.%04x" (never over a name in use); writes the edited hive to
+    // a temporary file beside it, syncs it and, if the hive is still the
+    // file that was read, renames it over the hive; then syncs the folder.
+    // Empty, or why not. `beforeRename` runs just before that last check.
+    std::string Commit(const std::function<void()>& beforeRename = {});
     const std::string& backup() const { return backup_; }
 
 private:
@@ -57,10 +62,19 @@ private:
     bool Lookup(Getter get, hive_node_h node, const char* name, std::size_t& out, std::string& why);
     int CopyToBackup();
     int WriteTemporary(std::string& tmp);
+    // "<name>.devscrub-%08x", created exclusively: the descriptor, or -1 with errno.
+    int OpenTemporary(std::string& tmp);
+    // Removes the temporaries that killed runs left beside the hive.
+    void RemoveLeftovers();
+    bool StillTheOneRead() const;
+    // The key's path below the root, for messages.
+    std::string KeyPath(hive_node_h node);
+    std::string Damaged(int e, hive_node_h node, const char* where);
 
     Folder folder_;  // the config folder, reached without links
     std::string name_, backup_;
     int fd_ = -1;  // the hive file as checked, the source of the backup
+    struct stat read_ {};  // that file as it was when read
     unsigned mode_ = 0600;
     hive_h* hive_ = nullptr;
     std::vector<DeviceInstance> instances_;

@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <fcntl.h>
 #include <cstdio>
 #include <cstdlib>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "devscrub/devscrub.h"
 #include "fixture.h"
+#include "killpoints.h"
 
 namespace devscrub {
 namespace {
@@ -52,12 +56,12 @@ private:
     std::FILE* file_;
 };
 
-RunResult Scrub(std::vector<std::string> args) {
+RunResult Scrub(std::vector<std::string> args, const StepHook& atStep = {}) {
     args.insert(args.begin(), "DevScrub");
     RunResult r;
     Captured out, err;
-    r.code = DevScrubMain(args, out.file(), err.file(),
-                          [&](std::chrono::milliseconds ms) { r.pauses.push_back(ms); });
+    r.code = DevScrubMain(
+        args, out.file(), err.file(), [&](std::chrono::milliseconds ms) { r.pauses.push_back(ms); }, atStep);
     r.out = out.text();
     r.err = err.text();
     return r;
@@ -100,9 +104,9 @@ TEST(ConsoleProgress, PrintsPercentTextPaddingAndLineEnd) {
         {7, 600, "Purging file b.inf", kFinding, ConsoleLine("01% Purging file b.inf", '\n')},
         {599, 600, "Scanning file z.inf", kPassing, ConsoleLine("99% Scanning file z.inf", '\r')},
         {600, 600, "Finished purging.", kFinal, ConsoleLine("99% Finished purging.", '\n')},
-        // The error text's own line feed counts towards the 79 characters.
+        // The error text's own line feed ends the line: no line of blanks follows.
         {600, 600, "Error encountered: No such file or directory\n", kError,
-         "99% Error encountered: No such file or directory\n" + std::string(30, ' ') + "\n"},
+         ConsoleLine("99% Error encountered: No such file or directory", '\n')},
         {3, 600, longText, kPassing, "00% " + longText + "\r"},
     };
     for (const Case& c : cases) {
@@ -143,8 +147,6 @@ TEST(CommandLine, UsageForWrongArgumentsTouchesNothing) {
         {},
         {"4e56", "b400"},
         {"--windir"},
-        {"--windir", (tmp.path() / "missing").string()},
-        {"--windir", (tmp.path() / "plain.txt").string()},
         {"--windir", w, "4e56"},
         {"--windir", w, "4e56", "b400", "1"},
         {"--windir", w, "14e56", "b400"},
@@ -173,7 +175,7 @@ TEST(CommandLine, UsageForWrongArgumentsTouchesNothing) {
 TEST(FileContainsText, MatchesIgnoringCaseAnywhereIncludingTheVeryEnd) {
     TempDir tmp;
     RecordingSink sink;
-    Purger p(BuiltInTargets(), sink, {tmp.path(), false, nullptr, nullptr});
+    Purger p(BuiltInTargets(), sink, {tmp.path(), false, nullptr, nullptr, {}});
     const std::string id = "USB\\VID_4E56&PID_B400";
     const struct {
         std::string bytes;
@@ -199,7 +201,7 @@ TEST(FileContainsText, MatchesIgnoringCaseAnywhereIncludingTheVeryEnd) {
 TEST(FileContainsText, FindsTextsThatCrossAReadPiece) {
     TempDir tmp;
     RecordingSink sink;
-    Purger p(BuiltInTargets(), sink, {tmp.path(), false, nullptr, nullptr});
+    Purger p(BuiltInTargets(), sink, {tmp.path(), false, nullptr, nullptr, {}});
     const std::string id = "USB\\VID_4E56&PID_B401";
     const std::string desc = "NVR USB  ";
     const std::string texts[] = {id, desc, "absent"};
@@ -218,7 +220,7 @@ TEST(FileContainsText, FindsTextsThatCrossAReadPiece) {
 TEST(FileContainsText, GivesNoAnswerForWhatItCannotRead) {
     TempDir tmp;
     RecordingSink sink;
-    Purger p(BuiltInTargets(), sink, {tmp.path(), false, nullptr, nullptr});
+    Purger p(BuiltInTargets(), sink, {tmp.path(), false, nullptr, nullptr, {}});
     const std::string id = "USB\\VID_4E56&PID_B400";
     WriteBytes(tmp.path() / "real.inf", id);
     ASSERT_EQ(::symlink("real.inf", (tmp.path() / "link.inf").c_str()), 0);
@@ -261,7 +263,7 @@ TEST(FileContainsText, GivesNoAnswerForWhatItCannotRead) {
 TEST(RenameAside, TakesTheFirstFreeNumberAndNeverReplaces) {
     TempDir tmp;
     RecordingSink sink;
-    Purger p(BuiltInTargets(), sink, {tmp.path(), false, nullptr, nullptr});
+    Purger p(BuiltInTargets(), sink, {tmp.path(), false, nullptr, nullptr, {}});
     const fs::path f = tmp.path() / "oem3.inf";
     WriteBytes(f, "new");
     WriteBytes(tmp.path() / "oem3.inf.0001", "first");
@@ -285,14 +287,17 @@ TEST(RenameAside, TakesTheFirstFreeNumberAndNeverReplaces) {
 TEST(RenameAside, ReportsAFailureOtherThanATakenNameOnce) {
     TempDir tmp;
     RecordingSink sink;
-    Purger p(BuiltInTargets(), sink, {tmp.path(), false, nullptr, nullptr});
+    Purger p(BuiltInTargets(), sink, {tmp.path(), false, nullptr, nullptr, {}});
     // Room for the name, not for the suffix: no number can help.
     const fs::path f = tmp.path() / (std::string(250, 'n') + ".inf");
     WriteBytes(f, "x");
     EXPECT_EQ(p.RenameAside(f), std::nullopt);
     EXPECT_EQ(ReadBytes(f), "x");
     ASSERT_EQ(sink.lines.size(), 1u);
-    EXPECT_EQ(sink.lines[0], (Line{600, 600, "Error encountered: File name too long\n", kError}));
+    EXPECT_EQ(sink.lines[0], (Line{600, 600,
+                                   "Error encountered: " + f.filename().string() +
+                                       " cannot be renamed aside: File name too long\n",
+                                   kError}));
 }
 
 // ---------------------------------------------------------------- runs
@@ -301,6 +306,32 @@ std::vector<std::string> Args(const fs::path& windows, std::vector<std::string> 
     std::vector<std::string> a = {"--windir", windows.string()};
     a.insert(a.end(), more.begin(), more.end());
     return a;
+}
+
+// What a config folder holds besides SYSTEM and its logs.
+struct ConfigState {
+    Names backups;      // SYSTEM.%04x
+    Names others;       // anything else: temporaries
+};
+
+ConfigState ReadConfig(const fs::path& config) {
+    ConfigState c;
+    for (const auto& e : fs::directory_iterator(config)) {
+        const std::string n = e.path().filename().string();
+        if (n == "SYSTEM" || n == "SYSTEM.LOG1" || n == "SYSTEM.LOG2") continue;
+        (n.size() == 11 && n.starts_with("SYSTEM.") ? c.backups : c.others).push_back(n);
+    }
+    std::sort(c.backups.begin(), c.backups.end());
+    std::sort(c.others.begin(), c.others.end());
+    return c;
+}
+
+// The board's instances left in the current control set, and the other device's.
+std::pair<std::size_t, std::size_t> CurrentInstances(const fs::path& hive) {
+    const std::string usb = "ControlSet001\\Enum\\USB\\";
+    std::size_t board = 0;
+    for (const char* d : {"VID_4E56&PID_B400", "VID_4E56&PID_B401"}) board += SubkeyNames(hive, usb + d).value().size();
+    return {board, SubkeyNames(hive, usb + "VID_1234&PID_0001").value().size()};
 }
 
 TEST(Purge, PurgesFilesAndCurrentControlSet) {
@@ -355,10 +386,12 @@ TEST(Purge, LaterRunsChangeNothingUntilANewFileAppears) {
     ASSERT_EQ(Scrub(Args(windows)).code, 1);
     const auto after = Snapshot(tmp.path());
 
-    // inf\other now holds no .inf file: the scan fails there and the
-    // registry is skipped, as the original did.
+    // inf\other now holds no .inf file: nothing to purge there; the registry
+    // pass runs, finds nothing and writes nothing.
     RunResult r = Scrub(Args(windows));
-    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.code, 1) << r.out;
+    EXPECT_EQ(r.out.find("Found instance"), std::string::npos);
+    EXPECT_NE(r.out.find("Finished purging."), std::string::npos);
     EXPECT_EQ(Snapshot(tmp.path()), after);
 
     // With a file there the registry pass runs, finds nothing and writes nothing.
@@ -502,7 +535,9 @@ TEST(Purge, RefusesHivesItCannotEditSafely) {
         {"data size not in pages", header(0x28, 0xFFF, true),
          "SYSTEM hive header is damaged (its data size does not fit the file)"},
         {"no data", header(0x28, 0, true), "SYSTEM hive header is damaged (its data size does not fit the file)"},
-        {"subkey count", subkeyCount, "SYSTEM hive is damaged: Operation not supported"},
+        {"subkey count", subkeyCount,
+         "SYSTEM hive is damaged at ControlSet001: a key's list of subkeys or values is not what the key says it "
+         "holds"},
         {"no Select", noSelect, "SYSTEM hive has no current control set"},
         {"missing set", missingSet, "SYSTEM hive has no current control set"},
     };
@@ -516,7 +551,7 @@ TEST(Purge, RefusesHivesItCannotEditSafely) {
         const std::string error = "Error encountered: " + c.reason + "\n";
         EXPECT_EQ(r.code, 2) << c.name;
         EXPECT_EQ(r.err, error) << c.name;
-        EXPECT_NE(r.out.find(ConsoleLine("00% purging registry", '\r') + ConsoleLine("99% " + error, '\n') +
+        EXPECT_NE(r.out.find(ConsoleLine("00% purging registry", '\r') + ConsoleLine("99% Error encountered: " + c.reason, '\n') +
                              ConsoleLine("99% Finished purging.", '\n')),
                   std::string::npos)
             << c.name << "\n" << r.out;
@@ -572,7 +607,7 @@ TEST(Purge, AnInfFileThatCannotBeReadIsAnError) {
         const std::string error = "Error encountered: " + c.reason + "\n";
         EXPECT_EQ(r.code, 2) << c.name;
         EXPECT_EQ(r.err, error) << c.name;
-        EXPECT_NE(r.out.find(ConsoleLine("00% Scanning file OEM5.INF", '\r') + ConsoleLine("99% " + error, '\n') +
+        EXPECT_NE(r.out.find(ConsoleLine("00% Scanning file OEM5.INF", '\r') + ConsoleLine("99% Error encountered: " + c.reason, '\n') +
                              ConsoleLine("00% Scanning file x.inf", '\r')),
                   std::string::npos)
             << c.name << "\n" << r.out;
@@ -636,55 +671,84 @@ TEST(Purge, TheWindowsFolderItselfMayBeNamedThroughALink) {
 }
 
 TEST(Purge, AFailedDeletionLeavesTheHiveUnwritten) {
-    TempDir tmp;
-    const fs::path windows = tmp.path() / "Windows";
-    fs::create_directories(windows / "INF");
-    WriteBytes(windows / "INF" / "machine.inf", "[Version]\r\n");
-    const fs::path hive = SampleHive(windows);
-    fs::create_directories(hive.parent_path());
-    testing::WriteEmptyHive(hive);
-    {
-        testing::HiveWriter w(hive);
-        w.SetDword(w.Key("Select"), "Current", 1);
-        testing::AddUsbInstance(w, 1, "VID_4E56&PID_B400", "broken");
-        testing::AddUsbInstance(w, 1, "VID_4E56&PID_B401", "fine");
-        w.Commit();
-    }
-    // Point the first instance's subkey list outside the file: hivex opens
-    // the hive and reads the instance, but cannot delete what lies below it.
-    std::string bytes = ReadBytes(hive);
-    const std::size_t key = testing::KeyCell(bytes, "broken");
-    ASSERT_NE(key, std::string::npos);
-    testing::SetWord(bytes, key + testing::kKeySubkeyList, 0x7FFFFFF0);
-    WriteBytes(hive, bytes);
+    const auto word = [](const std::string& b, std::size_t at) { return testing::HeaderWord(b, at); };
+    const struct {
+        const char* name;
+        // Spoils the hive bytes so that the instance "broken" cannot be deleted.
+        std::function<void(std::string&)> spoil;
+        std::string reason;
+    } cases[] = {
+        // Its subkey list points outside the file: hivex opens the hive and
+        // reads the instance, but cannot delete what lies below it.
+        {"outside", [](std::string& b) {
+             const std::size_t key = testing::KeyCell(b, "broken");
+             ASSERT_NE(key, std::string::npos);
+             testing::SetWord(b, key + testing::kKeySubkeyList, 0x7FFFFFF0);
+         },
+         "a key or value points outside the hive"},
+        // Its "Device Parameters" key lists the instance's own subkeys: a loop.
+        {"loop", [&](std::string& b) {
+             const std::size_t key = testing::KeyCell(b, "broken");
+             const std::size_t below = testing::KeyCell(b, "Device Parameters");
+             ASSERT_NE(key, std::string::npos);
+             ASSERT_NE(below, std::string::npos);
+             testing::SetWord(b, below + testing::kKeySubkeyCount, 1);
+             testing::SetWord(b, below + testing::kKeySubkeyList, word(b, key + testing::kKeySubkeyList));
+         },
+         "its keys loop back on themselves"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir tmp;
+        const fs::path windows = tmp.path() / "Windows";
+        fs::create_directories(windows / "INF");
+        WriteBytes(windows / "INF" / "machine.inf", "[Version]\r\n");
+        const fs::path hive = SampleHive(windows);
+        fs::create_directories(hive.parent_path());
+        testing::WriteEmptyHive(hive);
+        {
+            testing::HiveWriter w(hive);
+            w.SetDword(w.Key("Select"), "Current", 1);
+            testing::AddUsbInstance(w, 1, "VID_4E56&PID_B400", "broken");
+            testing::AddUsbInstance(w, 1, "VID_4E56&PID_B401", "fine");
+            w.Commit();
+        }
+        std::string bytes = ReadBytes(hive);
+        c.spoil(bytes);
+        WriteBytes(hive, bytes);
 
-    const RunResult r = Scrub(Args(windows));
-    EXPECT_EQ(r.out, ConsoleLine("00% Scanning file machine.inf", '\r') + ConsoleLine("00% purging registry", '\r') +
-                         ConsoleLine("00% Found instance in registry", '\n') +
-                         ConsoleLine("99% Error encountered: Bad address\n", '\n') +
-                         ConsoleLine("00% Found instance in registry", '\n') +
-                         ConsoleLine("99% Error encountered: SYSTEM hive left unchanged after a failed deletion\n", '\n') +
-                         ConsoleLine("99% Finished purging.", '\n'));
-    EXPECT_EQ(r.code, 2);
-    EXPECT_EQ(ReadBytes(hive), bytes);
-    EXPECT_FALSE(fs::exists(hive.parent_path() / "SYSTEM.0001"));
+        const RunResult r = Scrub(Args(windows));
+        EXPECT_EQ(r.out, ConsoleLine("00% Scanning file machine.inf", '\r') + ConsoleLine("00% purging registry", '\r') +
+                             ConsoleLine("00% Found instance in registry", '\n') +
+                             ConsoleLine("99% Error encountered: SYSTEM hive is damaged below "
+                                         "ControlSet001\\Enum\\USB\\VID_4E56&PID_B400\\broken: " + c.reason, '\n') +
+                             ConsoleLine("00% Found instance in registry", '\n') +
+                             ConsoleLine("99% Error encountered: SYSTEM hive left unchanged after a failed deletion",
+                                         '\n') +
+                             ConsoleLine("99% Finished purging.", '\n'));
+        EXPECT_EQ(r.code, 2);
+        EXPECT_EQ(ReadBytes(hive), bytes);
+        EXPECT_FALSE(fs::exists(hive.parent_path() / "SYSTEM.0001"));
+    }
 }
 
-TEST(Purge, EmptyOtherFolderEndsTheRunBeforeTheRegistry) {
+TEST(Purge, AnOtherFolderWithoutInfFilesIsNothingToPurge) {
     TempDir tmp;
     const fs::path windows = BuildSampleTree(tmp.path());
     fs::remove(windows / "INF" / "other" / "Tail.Inf");
     WriteBytes(windows / "INF" / "other" / "notes.txt", "no driver files here");
-    const std::string hive = ReadBytes(SampleHive(windows));
     RunResult r = Scrub(Args(windows));
     EXPECT_EQ(r.out, ConsoleLine("00% Scanning file layout.inf", '\r') + ConsoleLine("00% Scanning file OEM5.INF", '\r') +
                          ConsoleLine("00% Purging file OEM5.INF", '\n') + ConsoleLine("00% Scanning file x.inf", '\r') +
-                         "99% Error encountered: No such file or directory\n" + std::string(30, ' ') + "\n");
-    EXPECT_EQ(r.err, "Error encountered: No such file or directory\n");
-    EXPECT_EQ(r.code, 2);
-    EXPECT_EQ(ReadBytes(SampleHive(windows)), hive);
+                         ConsoleLine("00% purging registry", '\r') +
+                         ConsoleLine("00% Found instance in registry", '\n') +
+                         ConsoleLine("00% Found instance in registry", '\n') +
+                         ConsoleLine("99% Finished purging.", '\n'));
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(CurrentInstances(SampleHive(windows)), (std::pair<std::size_t, std::size_t>{0, 1}));
 
-    // Without the folder at all there is nothing wrong.
+    // Without the folder at all there is nothing wrong either.
     fs::remove_all(windows / "INF" / "other");
     r = Scrub(Args(windows));
     EXPECT_EQ(r.code, 1);
@@ -716,6 +780,249 @@ TEST(Purge, BuiltInTable) {
     }
     EXPECT_EQ(t[20].hardwareId, "USB\\VID_4E56&PID_B400");
     EXPECT_EQ(t[20].description, "NVR USB  ");
+}
+
+
+// ---------------------------------------------------------------- interrupted and overlapping runs
+
+// Runs DevScrubMain in a child process; its console goes to `outFd`.
+pid_t ScrubInChild(const std::vector<std::string>& args, int outFd, const StepHook& atStep = {}) {
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid != 0) return pid;
+    std::vector<std::string> all = {"DevScrub"};
+    all.insert(all.end(), args.begin(), args.end());
+    std::FILE* out = ::fdopen(outFd, "w");
+    Captured err;
+    const int code = DevScrubMain(all, out, err.file(), [](std::chrono::milliseconds) {}, atStep);
+    std::fclose(out);
+    ::_exit(code);
+}
+
+int ExitCode(pid_t pid) {
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+// A run held at a step stops itself there (SIGSTOP); this waits until it has.
+void WaitUntilStopped(pid_t pid) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, WUNTRACED), pid);
+    ASSERT_TRUE(WIFSTOPPED(status)) << "the first run ended before its held step";
+}
+
+StepHook StopAt(std::string_view held) {
+    return [held = std::string(held)](std::string_view step) {
+        if (step == held) ::raise(SIGSTOP);
+    };
+}
+
+// The first run is held at each step that matters while a second run with
+// other targets starts: the second waits its turn, says so, and then purges
+// the hive the first one wrote. Both do in the files what they printed.
+TEST(TwoRuns, TheSecondWaitsForTheFirstAndBothDoWhatTheyPrint) {
+    for (const char* held : {"locked", "hive read", "hive written"}) {
+        SCOPED_TRACE(held);
+        TempDir tmp;
+        const fs::path windows = BuildSampleTree(tmp.path());
+        const fs::path hive = SampleHive(windows);
+        const std::string original = ReadBytes(hive);
+        const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        const pid_t first = ScrubInChild(Args(windows), devNull, StopAt(held));
+        ::close(devNull);
+        WaitUntilStopped(first);
+
+        int pipeFds[2];
+        ASSERT_EQ(::pipe(pipeFds), 0);
+        const pid_t second = ScrubInChild(Args(windows, {"1234", "0001"}), pipeFds[1]);
+        ::close(pipeFds[1]);
+        // Read until the second run says it waits (or ends without waiting).
+        std::string said;
+        const std::string waiting = "Waiting for another DevScrub run on this Windows folder to finish";
+        char buf[256];
+        while (said.find(waiting) == std::string::npos) {
+            const ssize_t n = ::read(pipeFds[0], buf, sizeof buf);
+            if (n <= 0) break;
+            said.append(buf, static_cast<std::size_t>(n));
+        }
+        EXPECT_NE(said.find(waiting), std::string::npos) << said;
+        ::kill(first, SIGCONT);
+        EXPECT_EQ(ExitCode(first), 1);
+        for (ssize_t n; (n = ::read(pipeFds[0], buf, sizeof buf)) > 0;) said.append(buf, static_cast<std::size_t>(n));
+        ::close(pipeFds[0]);
+        EXPECT_EQ(ExitCode(second), 1) << said;
+        EXPECT_NE(said.find("Found instance in registry"), std::string::npos) << said;
+
+        EXPECT_EQ(CurrentInstances(hive), (std::pair<std::size_t, std::size_t>{0, 0}));
+        const fs::path config = hive.parent_path();
+        EXPECT_EQ(ReadConfig(config).backups, (Names{"SYSTEM.0001", "SYSTEM.0002"}));
+        EXPECT_EQ(ReadBytes(config / "SYSTEM.0001"), original);
+        EXPECT_EQ(CurrentInstances(config / "SYSTEM.0002"), (std::pair<std::size_t, std::size_t>{0, 1}));
+        EXPECT_EQ(ReadConfig(config).others, Names{});
+    }
+}
+
+// Something other than DevScrub changes SYSTEM while a run holds its new
+// hive: the run leaves SYSTEM as the other program wrote it, and says so.
+TEST(Purge, NeverRenamesOverAHiveOtherThanTheOneItRead) {
+    const struct {
+        const char* name;
+        std::function<void(const fs::path& hive)> change;
+    } cases[] = {
+        {"replaced", [](const fs::path& hive) {
+             WriteBytes(hive.string() + ".other", "another hive");
+             fs::rename(hive.string() + ".other", hive);
+         }},
+        {"rewritten in place", [](const fs::path& hive) {
+             std::string b = ReadBytes(hive);
+             b += std::string(0x1000, '\0');
+             WriteBytes(hive, b);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir tmp;
+        const fs::path windows = BuildSampleTree(tmp.path());
+        const fs::path hive = SampleHive(windows);
+        std::string changed;
+        const RunResult r = Scrub(Args(windows), [&](std::string_view step) {
+            if (step != "hive written") return;
+            c.change(hive);
+            changed = ReadBytes(hive);
+        });
+        EXPECT_EQ(r.code, 2);
+        EXPECT_EQ(r.err, "Error encountered: SYSTEM hive was changed by another program while DevScrub ran; "
+                         "left as that program wrote it\n");
+        ASSERT_FALSE(changed.empty());
+        EXPECT_EQ(ReadBytes(hive), changed);
+        const ConfigState left = ReadConfig(hive.parent_path());
+        EXPECT_EQ(left.backups, Names{});
+        EXPECT_EQ(left.others, Names{});
+    }
+}
+
+// A run killed at every step that changes a file, each time followed by a
+// run that is not: the hive is always the old one or the new one, every
+// backup is whole, and the second run finishes the purge and leaves the
+// folders as one uninterrupted run would.
+TEST(Purge, ARunKilledAtAnyStepIsFinishedByTheNextRun) {
+    TempDir tmp;
+    const fs::path model = BuildSampleTree(tmp.path() / "model");
+    const std::string original = ReadBytes(SampleHive(model));
+    const auto copyOfModel = [&](const fs::path& to) {
+        fs::copy(model, to, fs::copy_options::recursive);
+        return to;
+    };
+    // An uninterrupted run: the points it passes and what it leaves.
+    const fs::path whole = copyOfModel(tmp.path() / "whole");
+    killpoints::armedAt = -1;
+    killpoints::passed = 0;
+    ASSERT_EQ(Scrub(Args(whole)).code, 1);
+    const long points = killpoints::passed;
+    killpoints::armedAt = 0;
+    const auto finishedInf = Snapshot(whole / "INF");
+    ASSERT_GE(points, 10);
+
+    int oldHive = 0, newHive = 0;
+    for (long at = 1; at <= points; ++at) {
+        SCOPED_TRACE("killed at point " + std::to_string(at) + " of " + std::to_string(points));
+        const fs::path windows = copyOfModel(tmp.path() / ("k" + std::to_string(at)));
+        const fs::path hive = SampleHive(windows);
+        std::fflush(nullptr);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            killpoints::passed = 0;
+            killpoints::armedAt = at;
+            Scrub(Args(windows));
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the run was not killed";
+
+        const auto [board, other] = CurrentInstances(hive);
+        EXPECT_EQ(other, 1u);
+        (board == 0 ? newHive : oldHive) += 1;
+        if (board != 0) {
+            EXPECT_EQ(ReadBytes(hive), original);
+        }
+        for (const std::string& b : ReadConfig(hive.parent_path()).backups)
+            EXPECT_EQ(ReadBytes(hive.parent_path() / b), original) << b << " is not the whole old hive";
+
+        const RunResult again = Scrub(Args(windows));
+        EXPECT_EQ(again.code, 1) << again.out;
+        EXPECT_NE(again.out.find("Finished purging."), std::string::npos);
+        EXPECT_EQ(Snapshot(windows / "INF"), finishedInf);
+        EXPECT_EQ(CurrentInstances(hive), (std::pair<std::size_t, std::size_t>{0, 1}));
+        const ConfigState left = ReadConfig(hive.parent_path());
+        EXPECT_EQ(left.others, Names{}) << "left behind";
+        EXPECT_FALSE(left.backups.empty());
+        for (const std::string& b : left.backups) EXPECT_EQ(ReadBytes(hive.parent_path() / b), original) << b;
+        fs::remove_all(windows);
+    }
+    EXPECT_EQ(oldHive + newHive, points);
+    std::printf("%ld kills: the old hive %d, the new hive %d\n", points, oldHive, newHive);
+}
+
+// ---------------------------------------------------------------- names and messages
+
+TEST(CommandLine, EscapesEverythingATerminalActsOn) {
+    const struct {
+        std::string name, shown;
+    } cases[] = {
+        {"oem5.inf", "oem5.inf"},
+        {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80.inf", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80.inf"},
+        {"a\x1b[2Jb\r\n.inf", "a\\x1b[2Jb\\x0d\\x0a.inf"},
+        {"del\x7f.inf", "del\\x7f.inf"},
+        {"csi\xc2\x9b" "2J.inf", "csi\\xc2\\x9b2J.inf"},    // U+009B, the 8-bit CSI
+        {"nel\xc2\x85.inf", "nel\\xc2\\x85.inf"},           // U+0085
+        {"raw\x9b" "2J.inf", "raw\\x9b2J.inf"},             // the CSI byte alone
+        {"cut\xc3", "cut\\xc3"},                            // a sequence cut short
+        {"long\xc0\xaf.inf", "long\\xc0\\xaf.inf"},         // an overlong '/'
+        {"sur\xed\xa0\x80.inf", "sur\\xed\\xa0\\x80.inf"},  // a UTF-16 surrogate
+        {"big\xf4\x90\x80\x80.inf", "big\\xf4\\x90\\x80\\x80.inf"},  // past U+10FFFF
+        {"rlo\xe2\x80\xae.fni", "rlo\\xe2\\x80\\xae.fni"},  // right-to-left override
+    };
+    for (const auto& c : cases) EXPECT_EQ(EscapeName(c.name), c.shown) << c.shown;
+}
+
+TEST(Purge, NamesWithControlCodesReachNoOutputRaw) {
+    TempDir tmp;
+    const fs::path windows = BuildSampleTree(tmp.path());
+    const std::string csi = "\xc2\x9b";
+    WriteBytes(windows / "INF" / ("a" + csi + "2J.inf"), "USB\\VID_4E56&PID_B401");
+    ASSERT_EQ(::mkfifo((windows / "INF" / ("b" + csi + "2J.inf")).c_str(), 0600), 0);
+    fs::create_directory_symlink(tmp.path(), windows / "INF" / ("c" + csi + ".inf"));
+    const RunResult r = Scrub(Args(windows));
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.out.find(csi), std::string::npos) << r.out;
+    EXPECT_EQ(r.err.find(csi), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("Purging file a\\xc2\\x9b2J.inf"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("INF/b\\xc2\\x9b2J.inf is not a regular file"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("INF/c\\xc2\\x9b.inf is a link"), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::exists(windows / "INF" / ("a" + csi + "2J.inf.0001")));
+}
+
+TEST(CommandLine, SaysWhatIsWrongWithTheWindowsFolder) {
+    TempDir tmp;
+    WriteBytes(tmp.path() / "plain.txt", "not a folder");
+    const struct {
+        fs::path windir;
+        std::string why;
+    } cases[] = {
+        {tmp.path() / "missing", " does not exist"},
+        {tmp.path() / "plain.txt", " is not a folder"},
+        {tmp.path() / "plain.txt" / "below", " cannot be opened: Not a directory"},
+        {tmp.path() / ("odd\x1b[2J"), " does not exist"},
+    };
+    for (const auto& c : cases) {
+        const RunResult r = Scrub(Args(c.windir));
+        EXPECT_EQ(r.code, 255);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "Error encountered: Windows folder " + EscapeName(c.windir.string()) + c.why + "\n");
+    }
 }
 
 }  // namespace

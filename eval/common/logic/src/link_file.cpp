@@ -24,7 +24,8 @@ std::optional<std::string> boxTimes(const std::string& box, double factor, doubl
 
 Message linkFileRefusal(const std::string& key, const std::string& why)
 {
-    return refusal("The link configuration file was not written: " + key + " " + why, MessageIcon::Exclamation);
+    return refusal(sentences({"The link configuration file was not written: " + key + " " + why}),
+                   MessageIcon::Exclamation);
 }
 
 std::optional<std::string> boxKey(const std::string& box, double factor, const std::string& key,

@@ -20,6 +20,25 @@ Message entryRefusal(std::string text, MessageIcon icon) {
     return m;
 }
 
+std::string sentences(std::initializer_list<std::string_view> parts) {
+    std::string out;
+    for (std::string_view part : parts) {
+        while (!part.empty() && (part.back() == ' ' || part.back() == '\t'))
+            part.remove_suffix(1);
+        if (part.empty())
+            continue;
+        if (!out.empty())
+            out += ' ';
+        out += part;
+        std::string_view end = part;
+        if (end.back() == '"' || end.back() == ')')
+            end.remove_suffix(1);
+        if (end.empty() || std::string_view(".!?").find(end.back()) == std::string_view::npos)
+            out += '.';
+    }
+    return out;
+}
+
 Message warning(std::string text, MessageIcon icon, std::optional<std::string> caption, bool beep) {
     return Message{MessageKind::Warning, std::move(text), icon, std::move(caption), beep};
 }

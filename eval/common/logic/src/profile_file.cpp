@@ -2,10 +2,41 @@
 
 namespace kxeval {
 
+namespace {
+
+// The one text of a file a program could not write or read:
+//   The file "<path>" could not be <done> (<key>): <reason>. Nothing was changed.
+std::string fileRefusalText(const std::string& path, std::string_view done, const std::string& key, std::string why)
+{
+    // The profile's reasons are sentences, some ending "; nothing was changed.":
+    // the message says that once, at its end.
+    for (const std::string_view tail : {std::string_view("; nothing was changed."), std::string_view(".")})
+        if (why.ends_with(tail)) {
+            why.erase(why.size() - tail.size());
+            break;
+        }
+    std::string text = "The file \"" + path + "\" could not be " + std::string(done);
+    if (!key.empty())
+        text += " (" + key + ")";
+    if (!why.empty())
+        text += ": " + why;
+    return text + ". Nothing was changed.";
+}
+
+}  // namespace
+
 Message importVersionRefusal()
 {
     return refusal("Error: Import file incompatible with this version of software. You should check the " +
                    std::string(kMakerWebSite) + " website for updates");
+}
+
+Message importRefusal(const std::string& path)
+{
+    const std::string why = kx::ProfileReadError(path);
+    if (why.empty())
+        return importVersionRefusal();
+    return refusal(fileRefusalText(path, "read", {}, why), MessageIcon::Exclamation);
 }
 
 std::string heldText(const std::string& path, std::string_view section, std::string_view key)
@@ -24,26 +55,6 @@ std::string keyName(const kx::ProfileEntry& entry)
     return entry.section + "/" + entry.key;
 }
 
-namespace {
-
-std::string fileNotWrittenText(const std::string& path, const std::string& key, std::string why)
-{
-    // The writer's reasons are sentences, some ending "; nothing was changed.":
-    // the message says that once, at its end.
-    for (const std::string_view tail : {std::string_view("; nothing was changed."), std::string_view(".")})
-        if (why.ends_with(tail)) {
-            why.erase(why.size() - tail.size());
-            break;
-        }
-    std::string text = "The file \"" + path + "\" could not be written";
-    if (!key.empty())
-        text += " (" + key + ")";
-    if (!why.empty())
-        text += ": " + why;
-    return text + ". Nothing was changed.";
-}
-
-}  // namespace
 
 Messages writeProfileFile(const std::string& path, const std::vector<kx::ProfileEntry>& writes)
 {
@@ -51,7 +62,7 @@ Messages writeProfileFile(const std::string& path, const std::vector<kx::Profile
     if (r.ok)
         return {};
     const std::string key = r.failed < writes.size() ? keyName(writes[r.failed]) : std::string();
-    return {refusal(fileNotWrittenText(path, key, kx::ProfileWriteError()), MessageIcon::Exclamation)};
+    return {refusal(fileRefusalText(path, "written", key, kx::ProfileWriteError()), MessageIcon::Exclamation)};
 }
 
 }  // namespace kxeval

@@ -48,10 +48,14 @@ bool ParallelPortBoard::moveTo(std::uint16_t dataAddress)
     return true;
 }
 
+kx::parport::SerialProtocol portProtocol(PortBoard kind)
+{
+    return kind == PortBoard::Transmitter ? kx::parport::kTransmitterBoard : kx::parport::kKxr8859Board;
+}
+
 std::unique_ptr<ParallelPortBoard> makeParallelPortBoard(PortBoard kind)
 {
-    return std::make_unique<ParallelPortBoard>(kind == PortBoard::Transmitter ? kx::parport::kTransmitterBoard
-                                                                              : kx::parport::kKxr8859Board);
+    return std::make_unique<ParallelPortBoard>(portProtocol(kind));
 }
 
 }  // namespace kxeval

@@ -97,7 +97,7 @@ public:
         if (verdict_ == Verdict::NotTaken || (verdict_ == Verdict::None && refusalSeen_)) {
             std::string why = why_;
             for (const std::string& h : held_)
-                why += (why.empty() ? "" : " ") + h;
+                why = why.empty() ? h : sentences({why, h});
             mark(why);
         } else {
             take();
@@ -156,10 +156,9 @@ public:
         }
         unmarkLook();
         marked_ = false;
-        std::string text = caption_ + ": \"" + shown.toStdString() + "\" was not taken.";
-        if (!why.empty())
-            text += " " + why;
-        text += " The box shows the value in effect, \"" + inEffect_.toStdString() + "\", again.";
+        const std::string text =
+            sentences({caption_ + ": \"" + shown.toStdString() + "\" was not taken", why,
+                       "The box shows the value in effect, \"" + inEffect_.toStdString() + "\", again"});
         if (say)
             kx::forms::showMessage(QString::fromStdString(text), kx::forms::Icon::Exclamation);
         return false;

@@ -28,7 +28,11 @@ EvalForms::~EvalForms()
     main_.reset();
 }
 
-void EvalForms::closeWindows() { windows_.clear(); }
+void EvalForms::closeWindows()
+{
+    closing_ = true;
+    windows_.clear();
+}
 
 std::unique_ptr<EvalMain> EvalForms::makeMain() { return program_.createMain(*this); }
 
@@ -67,7 +71,10 @@ kx::forms::Form& EvalForms::window(const QString& name, const QString& caption)
             std::unique_ptr<kx::forms::Form> w = leavingEntries(make());
             // However a window goes (its return button or its close box), the
             // captions then show what its entries left in the fields.
-            QObject::connect(w.get(), &QObject::destroyed, &main(), [this] { program_.assembleRegisters(); });
+            QObject::connect(w.get(), &QObject::destroyed, &main(), [this] {
+                if (!closing_)
+                    program_.assembleRegisters();
+            });
             return w;
         });
     }

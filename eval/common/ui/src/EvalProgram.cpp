@@ -44,10 +44,29 @@ BoardChooser boardsFor(const ProgramConstants& constants, IBoard& usb, IBoard* p
 
 std::unique_ptr<ParallelPortBoard> portBoardFor(const ProgramConstants& constants)
 {
-    for (BoardKind kind : constants.boardKinds)
-        if (kind == BoardKind::ParallelPort)
-            return makeParallelPortBoard(constants.portBoard);
-    return nullptr;
+    if (!constants.portBoard || !constants.listsBoard(BoardKind::ParallelPort))
+        return nullptr;
+    return makeParallelPortBoard(*constants.portBoard);
+}
+
+std::optional<std::string> programFault(const ProgramConstants& c, const WordShape& shape)
+{
+    if (c.title.empty())
+        return "The program names no title.";
+    if (c.deviceName.empty())
+        return "The program names no device.";
+    for (const HelpEntry& entry : c.helpMenu)
+        if (entry.window == "aboutform" && (c.aboutDescription.empty() || c.aboutRevision.empty()))
+            return "The Help menu opens the about box, and the program names no about description or revision.";
+    if (c.listsBoard(BoardKind::ParallelPort)) {
+        if (!c.portBoard)
+            return "The board list has a parallel-port entry, and the program names no board for it.";
+        const int bits = portProtocol(*c.portBoard).wordBits;
+        if (bits != shape.wordBits)
+            return "The board on the parallel port takes " + std::to_string(bits) + "-bit words; the chip's "
+                   "register words have " + std::to_string(shape.wordBits) + " bits.";
+    }
+    return std::nullopt;
 }
 
 std::unique_ptr<EvalMain> EvalProgram::createMain(EvalForms& forms)

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+#include <cstdio>
+
 #include "kxeval/board.h"
 #include "kxeval/nvrmac_board.h"
 #include "kxeval/parport_board.h"
@@ -27,9 +29,15 @@ int runEvalProgram(int argc, char** argv, const ProgramFactory& makeProgram, con
     QApplication::setQuitOnLastWindowClosed(false);
     const std::string commandLine = commandLineText(argc, argv);
 
+    const std::unique_ptr<EvalProgram> program = makeProgram();
+    if (const std::optional<std::string> fault =
+            programFault(program->constants(), program->registerModel().shape())) {
+        // A program built without what it needs must not reach a board.
+        std::fprintf(stderr, "%s cannot start: %s\n", argc > 0 ? argv[0] : "The program", fault->c_str());
+        return 1;
+    }
     routeLinkMessages();
     const std::unique_ptr<IBoard> usb = makeNvrMacBoard();
-    const std::unique_ptr<EvalProgram> program = makeProgram();
     // A program whose board list names the parallel port gets the board there.
     const std::unique_ptr<ParallelPortBoard> port = portBoardFor(program->constants());
     BoardChooser chooser = boardsFor(program->constants(), *usb, port.get());

@@ -165,4 +165,50 @@ TEST(EntryRule, ATextSetByCodeStandsAndATakenTextCanComeFromElsewhere)
     EXPECT_EQ(w.box->text(), "3");
 }
 
+
+// The box's message joins the program's reasons into its own sentences; a
+// reason given without its full stop (as some of the programs' own texts are)
+// still ends its sentence, and a reason alone is the mark's tip as given.
+TEST(EntryRule, TheLeaveMessageEndsEverySentenceOfItsReasons)
+{
+    struct Case {
+        std::vector<std::string> held;  // refusals held for the box, in order
+        std::optional<std::string> why;  // or the handler's own verdict and reason
+        std::string reasons;             // what the message says between its own sentences
+    };
+    const Case cases[] = {
+        {{"IF Cal Upper Tone Divide outside of limits"}, {}, " IF Cal Upper Tone Divide outside of limits."},
+        {{"The rate is below 5."}, {}, " The rate is below 5."},
+        {{"Is the rate below 5?"}, {}, " Is the rate below 5?"},
+        {{"Max is 255 (\"255\")"}, {}, " Max is 255 (\"255\")."},
+        {{"First limit", "Second limit."}, {}, " First limit. Second limit."},
+        {{}, std::string("Not a number"), " Not a number."},
+        {{}, std::string(), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reasons);
+        kx::forms::MessageRecorder messages;
+        kxeval::testing::ensureApp();
+        QWidget window;
+        auto* box = new QLineEdit(QStringLiteral("10"), &window);
+        kxeval::onEntry(box, "Divide", [&] {
+            if (box->text() == QLatin1String("10"))
+                return;
+            for (const std::string& h : c.held)
+                ASSERT_TRUE(kxeval::holdForEntry(kxeval::entryRefusal(h)));
+            if (c.why)
+                kxeval::entryNotTaken(box, *c.why);
+        });
+        emptyBox(box);
+        typeInto(box, "3");
+        if (c.held.size() == 1) {
+            EXPECT_EQ(box->toolTip().toStdString(), c.held.front());
+        }
+        leaveBox(box);
+        ASSERT_EQ(messages.count(), 1u);
+        EXPECT_EQ(messages.last().text.toStdString(),
+                  "Divide: \"3\" was not taken." + c.reasons + " The box shows the value in effect, \"10\", again.");
+    }
+}
+
 }  // namespace

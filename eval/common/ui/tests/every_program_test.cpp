@@ -39,6 +39,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "every_program_registry.h"
@@ -48,6 +49,7 @@
 #include "kx/forms/selector.h"
 #include "kx/forms/toggle.h"
 #include "kxeval/parport_board.h"
+#include "kxeval/profile_file.h"
 #include "kxeval/rate_messages.h"
 #include "kxevalui/Editing.h"
 #include "kxevalui/harness.h"
@@ -318,6 +320,14 @@ TYPED_TEST_SUITE(EveryProgram, typename ToTypes<RegisteredPrograms>::type, Progr
 // for them: the role base claims the port when its board is chosen, keeps
 // Connect USB and CHIP ENABLE off the panel, gives the Help menu its about
 // box, and the port is released when the window closes.
+// What a program cannot run without it names itself, and the board on its
+// port frames words as wide as its chip's.
+TYPED_TEST(EveryProgram, NamesWhatItCannotRunWithout)
+{
+    typename TypeParam::Program probe;
+    EXPECT_EQ(kxeval::programFault(probe.constants(), probe.registerModel().shape()), std::nullopt);
+}
+
 TYPED_TEST(EveryProgram, APortOnlyProgramClaimsReleasesAndShowsNoUsbControls)
 {
     using P = typename TypeParam::Program;
@@ -407,6 +417,36 @@ TYPED_TEST(EveryProgram, WindowsOpenedAndClosedWithNoInputChangeNoWord)
     this->forgetWords();
     m.cmdUpdateAll->click();
     EXPECT_EQ(this->boardWords(), startUp);
+}
+
+// A window its return button closed is deleted by the event loop; a program
+// whose loop ended first (or a test that runs none) takes the rest apart with
+// those windows still there, and their going must not reach parts of the
+// program already gone.
+TYPED_TEST(EveryProgram, WindowsClosedButNotYetDeletedGoWithTheProgram)
+{
+    using P = typename TypeParam::Program;
+    auto h = std::make_unique<kxeval::testing::Harness<P>>();
+    h->settleWhenDestroyed = false;
+    kxeval::EvalMain& m = h->panel();
+    std::vector<QPointer<QWidget>> closed;
+    for (const Opener& o : openers(m)) {
+        const std::vector<QWidget*> before = shownWindows(&m);
+        o.open();
+        for (QWidget* w : shownWindows(&m)) {
+            if (std::find(before.begin(), before.end(), w) != before.end())
+                continue;
+            closed.emplace_back(w);
+            auto* form = qobject_cast<kx::forms::Form*>(w);
+            if (form && form->cancelButton())
+                form->cancelButton()->click();
+            else
+                w->close();
+        }
+    }
+    const auto waiting = std::count_if(closed.begin(), closed.end(), [](const QPointer<QWidget>& w) { return !w.isNull(); });
+    ASSERT_GT(waiting, 0) << "no closed window waits for the event loop";
+    h.reset();
 }
 
 TYPED_TEST(EveryProgram, TypedEntriesNeverStopTheUserAndOnlyValuesInEffectAreWritten)
@@ -639,6 +679,48 @@ TYPED_TEST(EveryProgram, SettingsSavedAtStartUpBringTheStartUpBack)
     }
     EXPECT_TRUE(h.messages.texts().empty()) << h.messages.texts().front().toStdString();
 }
+// File > Get Settings on what is no settings file: a FIFO (no writer: the
+// import must not wait for one), a device, a folder say what the file is, as a
+// refused save does; a missing or empty file is a file of another version.
+TYPED_TEST(EveryProgram, GetSettingsSaysWhyWhatIsNoFileCannotBeRead)
+{
+    using P = typename TypeParam::Program;
+    kxeval::testing::Harness<P> h;
+    kxeval::EvalMain& m = h.panel();
+    auto* open = m.findChild<QAction*>(QStringLiteral("mnuOpen"));
+    if (!open)
+        GTEST_SKIP() << "the program reads no settings file";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string folder = std::filesystem::canonical(dir.path().toStdString()).string();
+    const std::string fifo = folder + "/fifo.txt";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string empty = folder + "/empty.txt";
+    std::ofstream(empty).close();
+    const std::string version = kxeval::importVersionRefusal().text;
+    const auto unreadable = [](const std::string& path) {
+        return "The file \"" + path + "\" could not be read: " + path + " is not a regular file. Nothing was changed.";
+    };
+    const std::pair<std::string, std::string> cases[] = {
+        {fifo, unreadable(fifo)},
+        {"/dev/zero", unreadable("/dev/zero")},
+        {folder, unreadable(folder)},
+        {folder + "/missing.txt", version},
+        {empty, version},
+    };
+    const std::vector<std::uint32_t> words =
+        captionedWords(h.program.constants(), [&h](int reg) { return h.caption(reg); });
+    for (const auto& [path, text] : cases) {
+        SCOPED_TRACE(path);
+        h.messages.clear();
+        h.forms.fileDialog().setChooser(kx::forms::CommonDialog::answering(QString::fromStdString(path)));
+        open->trigger();
+        ASSERT_EQ(h.messages.count(), 1u);
+        EXPECT_EQ(h.messages.last().text.toStdString(), text);
+        EXPECT_EQ(captionedWords(h.program.constants(), [&h](int reg) { return h.caption(reg); }), words);
+    }
+}
+
 // ===================================================================== keyboard
 // Every control that does something on the front panel -- opens a window or
 // writes a word -- is reached by Tab from the panel; every button or label

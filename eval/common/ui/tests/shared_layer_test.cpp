@@ -12,9 +12,15 @@
 #include <QPushButton>
 #include <QtTest/QTest>
 
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+
 #include "kx/sim_chip.h"
 #include "kxeval/parport_board.h"
 #include "kxevalui/EvalMain.h"
+#include "kxevalui/Startup.h"
 #include "kxevalui/aboutform.h"
 #include "kxevalui/harness.h"
 #include "toy_program.h"
@@ -106,6 +112,76 @@ TEST(SharedLayer, APortEntryGetsTheBoardOnTheParallelPortWithItsProtocol)
         EXPECT_EQ(chip->words().back(), (kx::parport::ChipWord{bits, 0x0020CF})) << bits;
     }
     kx::parport::replaceProcessBus(std::move(previous));
+}
+
+// A program names what it cannot run without; what it forgets, or a port
+// board that frames the chip's words in another width, stops it at start-up.
+TEST(SharedLayer, AProgramThatForgetsWhatItNeedsOrMisframesItsWordsDoesNotStart)
+{
+    const kxeval::WordShape bits24{24, 2, 4};
+    const kxeval::WordShape bits32{32, 4, 16};
+    struct Case {
+        const char* what;
+        std::function<void(kxeval::ProgramConstants&)> change;
+        kxeval::WordShape shape;
+        bool starts;
+    };
+    using C = kxeval::ProgramConstants;
+    const Case cases[] = {
+        {"as built", [](C&) {}, bits24, true},
+        {"no title", [](C& c) { c.title.clear(); }, bits24, false},
+        {"no device", [](C& c) { c.deviceName.clear(); }, bits24, false},
+        {"no about description", [](C& c) { c.aboutDescription.clear(); }, bits24, false},
+        {"no about revision", [](C& c) { c.aboutRevision.clear(); }, bits24, false},
+        {"no about box in its Help menu", [](C& c) { c.aboutRevision.clear(), c.helpMenu.clear(); }, bits24, true},
+        {"no board named for its port entry", [](C& c) { c.portBoard.reset(); }, bits24, false},
+        {"32-bit port board for 24-bit words", [](C& c) { c.portBoard = kxeval::PortBoard::Kxr8859; }, bits24, false},
+        {"24-bit port board for 32-bit words", [](C&) {}, bits32, false},
+        {"32-bit port board for 32-bit words", [](C& c) { c.portBoard = kxeval::PortBoard::Kxr8859; }, bits32, true},
+        {"USB alone, no port board",
+         [](C& c) { c.boardList = {"USB"}, c.boardKinds = {kxeval::BoardKind::Usb}, c.portBoard.reset(); }, bits32,
+         true},
+    };
+    for (const Case& k : cases) {
+        kxeval::ProgramConstants c = toyeval::ToyProgram().constants();
+        k.change(c);
+        const std::optional<std::string> fault = kxeval::programFault(c, k.shape);
+        EXPECT_EQ(!fault, k.starts) << k.what << ": " << fault.value_or("starts");
+    }
+    // A port entry without a named board gets no board to misframe words on.
+    kxeval::ProgramConstants unnamed = toyeval::ToyProgram().constants();
+    unnamed.portBoard.reset();
+    EXPECT_EQ(kxeval::portBoardFor(unnamed), nullptr);
+}
+
+// The start-up ends before any window or board is made.
+TEST(SharedLayerDeathTest, TheStartUpEndsAProgramThatCannotStart)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Unnamed : toyeval::ToyProgram {
+        const kxeval::ProgramConstants& constants() const override
+        {
+            static const kxeval::ProgramConstants c = [] {
+                kxeval::ProgramConstants k = toyeval::ToyProgram().constants();
+                k.portBoard.reset();
+                return k;
+            }();
+            return c;
+        }
+    };
+    static char name[] = "unnamed-eval";
+    static char* argv[] = {name, nullptr};
+    EXPECT_EXIT(
+        {
+            const int code = kxeval::runEvalProgram(
+                1, argv, [] { return std::unique_ptr<kxeval::EvalProgram>(std::make_unique<Unnamed>()); },
+                [](kxeval::EvalProgram&, kxeval::FormsServices) -> std::unique_ptr<kxeval::EvalForms> {
+                    std::fprintf(stderr, "forms made\n");
+                    std::_Exit(3);
+                });
+            std::_Exit(code);
+        },
+        ::testing::ExitedWithCode(1), "unnamed-eval cannot start: .*parallel-port entry");
 }
 
 TEST(SharedLayer, AWriteThatDidNotReachTheBoardStaysPending)

@@ -39,6 +39,7 @@ const kxeval::ProgramConstants& ToyProgram::constants() const
         k.deviceName = "TOY24";
         k.boardList = {"Toy board (Parallel Port)", "Toy board (USB)"};
         k.boardKinds = {kxeval::BoardKind::ParallelPort, kxeval::BoardKind::Usb};
+        k.portBoard = kxeval::PortBoard::Transmitter;
         for (int r = 0; r < 4; ++r) {
             const std::string n = std::to_string(r);
             k.registers.push_back({r, "R" + n, "lblR" + n, "cmdR" + n, "Register " + n, "Register " + n});
@@ -46,6 +47,8 @@ const kxeval::ProgramConstants& ToyProgram::constants() const
         k.assemblyOrder = {3, 2, 1, 0};
         k.updateAllOrder = {0, 1, 2, 3};
         k.updateAllCaption = "Update All";
+        k.aboutDescription = "An evaluation tool for the toy chip";
+        k.aboutRevision = "REV 1.0";
         return k;
     }();
     return c;

@@ -111,8 +111,9 @@ void SettingsReader::stop(std::string_view section, std::string_view key, const 
     if (stopped_)
         return;
     stopped_ = true;
-    messages_.push_back(fileRefusal("The settings file was not loaded completely: " + name(section, key) + " " + why +
-                                    ". The import stopped there; what it had set before stays."));
+    messages_.push_back(fileRefusal(kxeval::sentences({"The settings file was not loaded completely: " +
+                                                           name(section, key) + " " + why,
+                                                       "The import stopped there; what it had set before stays."})));
 }
 
 std::optional<int> SettingsReader::integer(std::string_view section, std::string_view key)

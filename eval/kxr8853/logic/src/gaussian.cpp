@@ -37,7 +37,7 @@ GaussianResult gaussianCalculate(Model& m, int modCtrlIndex, int indexCountIndex
     }
     // Clamped before it is made whole, so no entry overflows.
     int divider = 0;
-    if (*typed > 127) {
+    if (*typed >= 127.5) {  // what rounds above 127; 127.4 is 127 as typed
         divider = 127;
         res.dividerBox = " 127";
     } else if (*typed < 0) {
@@ -48,9 +48,6 @@ GaussianResult gaussianCalculate(Model& m, int modCtrlIndex, int indexCountIndex
         if (divider < 1) {
             divider = 1;
             res.dividerBox = " 1";
-        } else if (divider > 127) {  // 127.5 rounds to 128
-            divider = 127;
-            res.dividerBox = " 127";
         }
     }
     m.fields.set(F::R2Deviation, divider);

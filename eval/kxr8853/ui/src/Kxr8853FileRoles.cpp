@@ -99,7 +99,7 @@ void Kxr8853Roles::importSettings(const std::string& path)
 {
     kxr8853::SettingsReader r(path);
     if (!r.versionOk()) {
-        show({kxeval::importVersionRefusal()});
+        show({kxeval::importRefusal(path)});
         return;
     }
     const ImportFlag flag(importing_);

@@ -88,6 +88,8 @@ const kxtrxui::TransceiverConstants& kxr8853Constants()
         k.paHighEnd = "+13dBm";
         k.portMenu = false;
         k.aboutDescription = "An evaluation tool for the NVR KXR8853 low-power ISM-band transceiver";
+        // The revision line is the one the KXR8857 program's about box shows.
+        k.aboutRevision = "REV 3.3 Release, June 2010";
         k.ifCalButtonWindow = "frmAFC";
         k.ifCalButtonCaption = "AFC";
         k.synth.fButtons = false;

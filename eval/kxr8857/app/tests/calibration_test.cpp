@@ -290,6 +290,7 @@ TEST_F(Chip, IfCalBoxesRefuseWhatTheirFieldsCannotHold)
     w->Text1->setText(QStringLiteral("300"));
     w->Command1->click();
     EXPECT_EQ(w->Text1->text(), "40");
+    ASSERT_GE(p.messages.count(), 1u);
     EXPECT_NE(p.messages.records().front().message.text.indexOf("IF Cal Dwell Time: \"300\" was not taken."), -1);
     EXPECT_EQ(p.program.model().fields.value(F::R6DwellTime), 40u);
     EXPECT_EQ(p.program.model().fields.value(F::R6LowerTone), 117u);

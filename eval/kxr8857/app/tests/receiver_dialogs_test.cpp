@@ -196,6 +196,7 @@ TEST(Demod, KStaysAtLeast1AndKUpLeavesR4sOtherFields)
     EXPECT_EQ(field(c.p, F::R4PostDemod), post);
     const auto texts = c.p.messages.texts();
     EXPECT_NE(std::find(texts.begin(), texts.end(), QString::fromLatin1(kWide)), texts.end());
+    ASSERT_FALSE(texts.empty());
     EXPECT_TRUE(texts.back().contains("1023")) << "the last presses are refused";
 }
 

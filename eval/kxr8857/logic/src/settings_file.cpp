@@ -202,8 +202,8 @@ public:
         if (failed_)
             return;
         failed_ = true;
-        messages_.push_back(fileRefusal("The settings file was not loaded: " + name(section, key) + " " + why +
-                                    ". Nothing was changed."));
+        messages_.push_back(fileRefusal(kxeval::sentences(
+            {"The settings file was not loaded: " + name(section, key) + " " + why, "Nothing was changed."})));
     }
 
 private:
@@ -223,7 +223,7 @@ SettingsImport readSettingsFile(const std::string& path, int modulationIndexNow,
 {
     SettingsImport in;
     if (kx::GetProfileInt(path, "File", "Version", 0) != 1) {
-        in.messages.push_back(kxeval::importVersionRefusal());
+        in.messages.push_back(kxeval::importRefusal(path));
         return in;
     }
     if (kx::GetProfileString(path, "Phy", "Chip", "", 256) != limits.chip) {

@@ -135,7 +135,8 @@ TEST_F(Calibration, CoarseThenFineAsTheChipSeesThem) {
     board.words.clear();
     const CalibrationResult badBox = fineCalibration({"400", "75", "117"}, m.fields, ports);
     EXPECT_FALSE(badBox.ran);
-    EXPECT_EQ(badBox.messages.at(0).text, kDwellOutOfLimits);
+    ASSERT_EQ(badBox.messages.size(), 1u);
+    EXPECT_EQ(badBox.messages[0].text, kDwellOutOfLimits);
     EXPECT_TRUE(board.words.empty());
 
     const CalibrationResult fine = fineCalibration({"40", "75", "117"}, m.fields, ports);

@@ -280,7 +280,8 @@ TEST_F(DataRate, DivideBy2DoublesTheCodeOnly) {
     EXPECT_EQ(r.lblFskDev, "2.1021");
     // 100 kHz is code 333, doubled 666: too wide for the nine-bit field.
     const auto big = run("100", "9.6");
-    EXPECT_EQ(big.messages.at(0).text, "Deviation frequency too large");
+    ASSERT_EQ(big.messages.size(), 1u);
+    EXPECT_EQ(big.messages[0].text, "Deviation frequency too large");
     EXPECT_EQ(fields.value(F::R2Deviation), 14u);
 }
 
@@ -306,14 +307,16 @@ TEST_F(DataRate, DividesBeyondTheirFieldsAreRefused) {
 
     // A rate below XTAL/12,240 needs a divide above 15.
     r = run("2", "0.1");
-    EXPECT_EQ(r.messages.at(0).text, kTooLow);
+    ASSERT_EQ(r.messages.size(), 1u);
+    EXPECT_EQ(r.messages[0].text, kTooLow);
     EXPECT_FALSE(r.dataRate.calculated);
 
     // A small crystal at a high rate rounds the clock-recovery divide to 0.
     values.crystalMHz = 0.5f;
     r = run("40", "75");
     EXPECT_FALSE(r.dataRate.calculated);
-    EXPECT_EQ(r.messages.back().kind, kxeval::MessageKind::Refusal);
+    ASSERT_EQ(r.messages.size(), 1u);
+    EXPECT_EQ(r.messages[0].kind, kxeval::MessageKind::Refusal);
 }
 
 }  // namespace

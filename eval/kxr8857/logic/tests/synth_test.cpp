@@ -88,7 +88,7 @@ TEST_F(Synth, BandEdgesAreOutsideAndLeaveTheDividers) {
         SharedValues v;
         ASSERT_TRUE(f.set(F::R6UpperTone, 1));
         const auto r = calculateSynth(SynthEntries{rf, "19.68", "19.68"}, f, v);
-        EXPECT_EQ(texts(r.messages), std::vector<std::string>{kInternalBand}) << rf;
+        ASSERT_EQ(texts(r.messages), std::vector<std::string>{kInternalBand}) << rf;
         EXPECT_EQ(r.messages[0].icon, kxeval::MessageIcon::Stop);
         EXPECT_EQ(r.messages[0].caption, "Warning");
         EXPECT_FALSE(r.dividersStored);
@@ -102,7 +102,7 @@ TEST_F(Synth, BandEdgesAreOutsideAndLeaveTheDividers) {
 
 TEST_F(Synth, ReferenceDivideAndIntegerMultiple) {
     auto r = calc("869.5", "5");
-    EXPECT_EQ(texts(r.messages), std::vector<std::string>{kIntegerMultiple});
+    ASSERT_EQ(texts(r.messages), std::vector<std::string>{kIntegerMultiple});
     EXPECT_EQ(r.messages[0].icon, kxeval::MessageIcon::Exclamation);
     EXPECT_FALSE(r.messages[0].caption.has_value());
     EXPECT_EQ(fields.value(F::R1R), 4u);
@@ -334,7 +334,8 @@ TEST_F(Synth, FracStepsThatCannotRun) {
     // N 255 has no N + 1 in its field.
     r = stepFrac(true, FracStepEntries{{"869.5", "19.68", "19.68"}, "255", "32767"}, fields, values);
     EXPECT_TRUE(r.refused);
-    EXPECT_EQ(r.messages.at(0).kind, kxeval::MessageKind::Refusal);
+    ASSERT_EQ(r.messages.size(), 1u);
+    EXPECT_EQ(r.messages[0].kind, kxeval::MessageKind::Refusal);
     EXPECT_EQ(fields.value(F::R0N), 44u);
     // A box edited into something that is not a number is refused, not read.
     r = stepFrac(true, FracStepEntries{{"869.5", "abc", "19.68"}, "44", "1"}, fields, values);

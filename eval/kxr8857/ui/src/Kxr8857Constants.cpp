@@ -12,6 +12,8 @@ const kxtrxui::TransceiverConstants& kxr8857Constants()
         k.title = "KXR8857 Evaluation Software";
         k.deviceName = "KXR8857";
         k.revisionMenu = "&About this Rev (Rev 3.1)";
+        k.aboutDescription = "An evaluation tool for the NVR KXR8857 low-power narrow-band transceiver";
+        k.aboutRevision = "REV 3.3 Release, June 2010";
         k.helpMenu.push_back({"&IBM Thinkpad Help", "mnuIBM", "IBMhelpform", "IBM Thinkpad Help"});
         k.boardList = {"EVAL-KXR88XXMB2"};
         k.registers = kxtrxui::transceiverRegisterRows();

@@ -282,9 +282,10 @@ TEST_F(Kxr8859Sim, FailedConnectKeepsTheProgramAndItsEntries)
     m().ConnectUSB->click();
     EXPECT_EQ(h->ended, 0);
     EXPECT_EQ(m().ConnectUSB->text(), "Connect USB");
-    EXPECT_NE(std::find(messageTexts().begin(), messageTexts().end(),
+    const std::vector<std::string> shown = messageTexts();  // one copy: its iterators are compared
+    EXPECT_NE(std::find(shown.begin(), shown.end(),
                         "Failed to initialise RPC link to target board. Check USB connection."),
-              messageTexts().end());
+              shown.end());
     EXPECT_EQ(m().txtDatarate->text(), "100");
 }
 
@@ -312,10 +313,12 @@ TEST_F(Kxr8859Sim, SynthesizerWindowLowBandAndRefusal)
     const QString before = m().registerCaption(0)->text();
     s.txtVCOout1->setText("465");
     s.CmdCalculate->click();
+    ASSERT_FALSE(messageTexts().empty());
     EXPECT_EQ(messageTexts().back(), "Frequency outside of VCO Range for KXR8859");
     EXPECT_EQ(m().registerCaption(0)->text(), before);
     s.Command1->click();
     // 200 kHz doubles beyond the deviation field in the low band: refused on Return.
+    ASSERT_FALSE(messageTexts().empty());
     EXPECT_EQ(messageTexts().back(),
               "Deviation frequency is too large. Increase the PFD frequency to allow a a larger FSK deviation.");
 }
@@ -348,6 +351,7 @@ TEST_F(Kxr8859Sim, ClaimRuleOnThePortEntry)
     // Operating system not determined: the critical box, no set-up.
     kx::parport::injectOSVersion(-1);
     m().cmbMB->setCurrentIndex(0);
+    ASSERT_FALSE(messageTexts().empty());
     EXPECT_EQ(messageTexts().back(), "Failed to determine operating system");
     auto a = port_->bus().accesses();
     EXPECT_TRUE(std::none_of(a.begin(), a.end(), [](const Access& x) { return x.address == 0x37A; }));
@@ -358,6 +362,7 @@ TEST_F(Kxr8859Sim, ClaimRuleOnThePortEntry)
     port_->bus().refuseClaims(true);
     port_->bus().clearAccesses();
     m().cmbMB->setCurrentIndex(0);
+    ASSERT_FALSE(messageTexts().empty());
     EXPECT_EQ(messageTexts().back(), "Failed to claim Parallel Port");
     a = port_->bus().accesses();
     EXPECT_TRUE(std::none_of(a.begin(), a.end(), [](const Access& x) { return x.address == 0x37A; }));

@@ -250,7 +250,7 @@ Messages exportSettings(const std::string& path, const SettingsExport& values)
 Messages importSettings(const std::string& path, SettingsTarget& target, const SettingsLimits& limits)
 {
     if (kx::GetProfileInt(path, "File", "Version", 0) != 1)
-        return {kxeval::importVersionRefusal()};
+        return {kxeval::importRefusal(path)};
     Importer importer(path, target, limits);
     for (const ImportStep& s : kImportSteps) {
         if (s.fskOnly && !importer.fsk())
@@ -258,8 +258,10 @@ Messages importSettings(const std::string& path, SettingsTarget& target, const S
         if (const std::optional<Stop> stop = importer.run(s)) {
             // The fields hold what was applied; the captions must show it.
             target.assembleRegisters();
-            return {kxeval::refusal("The settings file was loaded only in part: " + stop->key + " " + stop->why +
-                                        ". What the file gave before it was applied; the import stopped there.",
+            return {kxeval::refusal(kxeval::sentences({"The settings file was loaded only in part: " + stop->key + " " +
+                                                           stop->why,
+                                                       "What the file gave before it was applied; the import "
+                                                       "stopped there."}),
                                     kxeval::MessageIcon::Exclamation)};
         }
     }

@@ -113,6 +113,7 @@ TEST(Kxr8859Synth, BandEdgesAreRefusedAndChangeNothing) {
         const Snapshot before = snapshot(m);
         const auto r = kxr8859::calculateSynth(m, {rf, "11.0592", "11.0592"});
         EXPECT_TRUE(r.refused);
+        ASSERT_EQ(r.messages.size(), 1u);
         EXPECT_EQ(texts(r.messages), std::vector<std::string>{"Frequency outside of VCO Range for KXR8859"});
         EXPECT_EQ(r.messages[0].caption, std::optional<std::string>("Warning"));
         EXPECT_TRUE(snapshot(m) == before);
@@ -209,6 +210,7 @@ TEST(Kxr8859Synth, WarningsGoOnAndStore) {
 
     r = kxr8859::calculateSynth(m, {"915", "5", "11.0592"});
     ASSERT_FALSE(r.refused);
+    ASSERT_FALSE(r.messages.empty());
     EXPECT_EQ(texts(r.messages).front(), "Crystal frequency should be an integer multiple of PFD ");
     EXPECT_EQ(m.values.rawR, 2);
     EXPECT_FLOAT_EQ(m.values.pfdMHz, 5.5296f);

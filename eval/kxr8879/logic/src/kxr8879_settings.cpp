@@ -37,6 +37,12 @@ public:
             return refuse(section, key, "holds " + kxeval::heldText(path_, section, key) + ", beyond 16 bits");
         return v;
     }
+    // A key that is only compared with a few values and given to no control:
+    // whatever whole number the profile functions read.
+    std::int32_t whole(const char* section, const char* key) const
+    {
+        return kx::GetProfileInt(path_, section, key, 0);
+    }
     // A value a list, a bar or a knob takes: lo to hi.
     std::optional<int> ranged(const char* section, const char* key, int lo, int hi, const char* what)
     {
@@ -65,8 +71,9 @@ public:
         if (!out_.stopped) {
             out_.stopped = true;
             out_.messages.push_back(kxeval::refusal(
-                "The settings file was loaded only up to " + std::string(section) + "/" + key + ": it " + why +
-                    ". The keys before it were applied; the rest were not read.",
+                kxeval::sentences({"The settings file was loaded only up to " + std::string(section) + "/" + key +
+                                       ": it " + why,
+                                   "The keys before it were applied; the rest were not read."}),
                 MessageIcon::Exclamation));
         }
         return std::nullopt;
@@ -139,7 +146,7 @@ Kxr8879SettingsImport readKxr8879Settings(const std::string& path)
 {
     Kxr8879SettingsImport in;
     if ((kx::GetProfileInt(path, "File", "Version", 0) & 0xFFFF) != 1) {
-        in.messages.push_back(kxeval::importVersionRefusal());
+        in.messages.push_back(kxeval::importRefusal(path));
         return in;
     }
     in.accepted = true;
@@ -161,25 +168,18 @@ Kxr8879SettingsImport readKxr8879Settings(const std::string& path)
         return in;
     in.doubler = *doubler == 1;
 
-    if (const std::optional<int> vco = r.integer("VCO", "VCODivider")) {
-        switch (*vco) {
-        case 0:
-        case 1: in.vcoDivideIndex = 0; break;
-        case 2: in.vcoDivideIndex = 1; break;
-        case 4: in.vcoDivideIndex = 2; break;
-        case 8: in.vcoDivideIndex = 3; break;
-        default: break;
-        }
-    } else {
-        return in;
+    switch (r.whole("VCO", "VCODivider")) {
+    case 0:
+    case 1: in.vcoDivideIndex = 0; break;
+    case 2: in.vcoDivideIndex = 1; break;
+    case 4: in.vcoDivideIndex = 2; break;
+    case 8: in.vcoDivideIndex = 3; break;
+    default: break;
     }
     in.icpIndex = r.ranged("PLL", "IcpIndex", -1, 3, "list");
     if (!in.icpIndex)
         return in;
-    const std::optional<int> prescaler = r.integer("PLL", "Prescaler");
-    if (!prescaler)
-        return in;
-    in.prescaler89 = *prescaler != 4;
+    in.prescaler89 = r.whole("PLL", "Prescaler") != 4;
     in.calculate = true;
 
     const int scheme = schemeIndex(r.text("Phy", "Modulation"));
@@ -215,11 +215,9 @@ Kxr8879SettingsImport readKxr8879Settings(const std::string& path)
                 return in;
             break;
         case 4: {
-            const std::optional<int> counter = r.integer("Phy", "INDEX_COUNTER");
-            if (!counter)
-                return in;
+            const std::int32_t counter = r.whole("Phy", "INDEX_COUNTER");
             for (int i = 0; i < 4; ++i)
-                if (*counter == 16 << i)
+                if (counter == 16 << i)
                     in.indexCountIndex = i;
             in.dividerBox = std::to_string(kx::GetProfileInt(path, "Phy", "DIVIDER_FACTOR", 0));
             in.gaussian = true;
@@ -232,8 +230,8 @@ Kxr8879SettingsImport readKxr8879Settings(const std::string& path)
             return in;
     }
 
-    const std::optional<int> other = r.integer("Other", "OTHER_ENABLED");
-    if (!other || *other == 0)
+    // Only the low 16 bits count, as for the version.
+    if ((r.whole("Other", "OTHER_ENABLED") & 0xFFFF) == 0)
         return in;
     in.other = true;
     if (!(in.vcoAdjust = r.ranged("Other", "VCO_ADJUST", 0, 3, "bar")))
@@ -246,14 +244,8 @@ Kxr8879SettingsImport readKxr8879Settings(const std::string& path)
         return in;
     if (!(in.muxout = r.ranged("Other", "MUX_OUT", 0, 15, "MUXOUT options")))
         return in;
-    const std::optional<int> invert = r.integer("Other", "DATA_INVERT");
-    if (!invert)
-        return in;
-    in.dataInvert = *invert == 1;
-    const std::optional<int> ldp = r.integer("Other", "LOCK_DP");
-    if (!ldp)
-        return in;
-    in.lockDetectPrecision = *ldp == 1;
+    in.dataInvert = r.whole("Other", "DATA_INVERT") == 1;
+    in.lockDetectPrecision = r.whole("Other", "LOCK_DP") == 1;
     return in;
 }
 

@@ -319,6 +319,7 @@ TEST(TxPanel, ADeviationThatDoesNotFitOrIsNoNumberChangesNothing)
         EXPECT_EQ(r.p().fields().value(TxField::Deviation), 12u) << text;
         EXPECT_EQ(r.h.messages.count(), ++shown) << text;
     }
+    ASSERT_FALSE(r.h.messages.records().empty());
     EXPECT_TRUE(r.h.messages.records().front().message.text.startsWith("Desired Deviation: \"abc\" was not taken."));
 }
 

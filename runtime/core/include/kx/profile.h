@@ -68,6 +68,12 @@ ProfileLockTiming SetProfileLockTiming(const ProfileLockTiming& timing);
 // refused, naming the file or the folder; empty after one that succeeded.
 std::string ProfileWriteError();
 
+// Why the file cannot be read, in the words a refused rewrite uses for it
+// ("<file> is not a regular file.", "<file> cannot be read."); empty when it
+// can be read or there is no file of that name. Never opens a FIFO, so a FIFO
+// without a writer does not hold the caller.
+std::string ProfileReadError(const std::string& path);
+
 // Several writes to one file as one rewrite: the file ends exactly as the
 // same WriteProfileString calls in the same order would leave it, but it is
 // read once and replaced once, atomically, and only when every write is

@@ -56,11 +56,19 @@ private:
 using PauseFn = std::function<void(std::chrono::milliseconds)>;
 void RealPause(std::chrono::milliseconds ms);
 
+// Called at the named steps of a run, so that a test can hold the run there
+// and do something else meanwhile: "locked" (the Windows folder is locked and
+// nothing is read yet), "hive read" (the SYSTEM hive is read and edited in
+// memory), "hive written" (the new hive is synced under its temporary name,
+// not yet renamed over SYSTEM).
+using StepHook = std::function<void(std::string_view step)>;
+
 struct PurgeOptions {
     std::filesystem::path windowsFolder;
     bool dryRun = false;
     PauseFn pause = RealPause;
     std::FILE* boxes = stderr;  // where message-box texts go
+    StepHook atStep;
 };
 
 class Purger {
@@ -103,7 +111,10 @@ private:
     // Opens the subfolder `name` of `parent`, found ignoring case; a failure
     // or a link is reported.
     Reach Enter(const Folder& parent, std::string_view name, Folder& out);
+    bool Lock(const Folder& windows);
     bool ScanFolder(const Folder& folder);
+    bool Matches(const std::vector<bool>& found) const;
+    void FinishCompanions(const Folder& folder, const std::vector<std::string>& names);
     std::optional<std::vector<bool>> SearchFile(int dirfd, const std::string& name, const std::string& shown,
                                                 std::span<const std::string> texts, std::string& why);
     std::optional<std::string> RenameAsideIn(const Folder& folder, const std::string& name);
@@ -111,6 +122,7 @@ private:
     void ReportError(const std::string& reason);
     void PurgeRegistry(const Folder& windows);
     void Pause();
+    void Step(std::string_view name);
 
     int step_ = 0;
     std::span<const PurgeTarget> targets_;
@@ -128,13 +140,15 @@ private:
 std::optional<std::uint16_t> ReadHexArgument(std::string_view text);
 // "USB\VID_%04x&PID_%04x".
 std::string UsbHardwareId(std::uint16_t vid, std::uint16_t pid);
-// Bytes below 0x20 and 0x7f as "\xNN", so names cannot steer the terminal.
+// Names as "\xNN" wherever a terminal could act on their bytes: C0 controls
+// and DEL, C1 controls (U+0080-U+009F), bidirectional controls, and every
+// byte that is not part of well-formed UTF-8.
 std::string EscapeName(std::string_view name);
 void PrintUsage(std::FILE* out);
 
 // The whole program: exit code 1 after a clean run, 2 after a run that
 // reported an error, skipped the registry or stopped early, 255 after usage.
 int DevScrubMain(std::span<const std::string> args, std::FILE* out, std::FILE* err,
-                 const PauseFn& pause);
+                 const PauseFn& pause, const StepHook& atStep = {});
 
 }  // namespace devscrub

@@ -1,8 +1,10 @@
 // Messages that a calculation asks its window to show, in order.
 #pragma once
 
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kxeval {
@@ -42,5 +44,12 @@ Message refusal(std::string text, MessageIcon icon = MessageIcon::None,
 Message entryRefusal(std::string text, MessageIcon icon = MessageIcon::None);
 Message warning(std::string text, MessageIcon icon = MessageIcon::None,
                 std::optional<std::string> caption = std::nullopt, bool beep = false);
+
+// One text of several sentences, each ended: a part that does not end in ".",
+// "!" or "?" (before a closing quote or bracket) gets a full stop. Empty parts
+// are left out. Every message made by joining a reason into a text of its own
+// is made with it, so a reason given without its full stop (some of the
+// programs' texts have none) does not run into the next sentence.
+std::string sentences(std::initializer_list<std::string_view> parts);
 
 }  // namespace kxeval

@@ -16,8 +16,13 @@ namespace kxeval {
 inline constexpr std::string_view kMakerWebSite = "www.kxradio.example";
 
 // The box a settings import shows for a file whose [File] Version is not 1
-// (also a missing or unreadable file): nothing was changed.
+// (also a missing file): nothing was changed.
 Message importVersionRefusal();
+// The box a settings import shows for a file it does not load: one that
+// cannot be read (a FIFO, a device, a folder, no rights) says so as a refused
+// save does, "The file "<path>" could not be read: <reason>. Nothing was
+// changed."; any other, the version box. Every program's import refuses with it.
+Message importRefusal(const std::string& path);
 
 // A key's value as the file holds it (blanks around it dropped), for messages
 // that name a value a reader refused: a number beyond what the reader takes

@@ -63,6 +63,8 @@ private:
     bool claimed_ = false;
 };
 
+// The serial protocol of a kind of board on the parallel port.
+kx::parport::SerialProtocol portProtocol(PortBoard kind);
 // The parallel-port board a program's constants name.
 std::unique_ptr<ParallelPortBoard> makeParallelPortBoard(PortBoard kind);
 

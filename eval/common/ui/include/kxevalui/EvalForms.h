@@ -76,7 +76,12 @@ public:
     kx::forms::CommonDialog& fileDialog() { return fileDialog_; }
 
 protected:
-    // Unloads the named windows before the front panel goes (they are its children).
+    // Unloads the named windows before the front panel goes (they are its
+    // children). The forms are being taken apart from then on: a window that
+    // goes later (one its return button unloaded, which the event loop has not
+    // deleted yet, goes with the front panel) no longer reassembles the
+    // captions, whose roles may reach members of forms already destroyed.
+    // Every forms class's destructor calls it first.
     void closeWindows();
     // How the front panel is made; a family's forms make their own typed panel.
     virtual std::unique_ptr<EvalMain> makeMain();
@@ -88,6 +93,7 @@ private:
     std::map<QString, FormFactory> provided_;
     std::map<QString, std::unique_ptr<kx::forms::FormHolder<kx::forms::Form>>> windows_;
     kx::forms::CommonDialog fileDialog_;
+    bool closing_ = false;
 };
 
 }  // namespace kxeval

@@ -23,6 +23,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,7 +59,11 @@ struct HelpEntry {
     std::string caption;
 };
 
-// Per-program constants the shared windows show.
+// Per-program constants the shared windows show. What a program cannot run
+// without has no default here (no chip's value stands in for a program that
+// forgot its own): the title, the device, the board on the parallel port when
+// the list has one, and the about texts when the Help menu opens the about
+// box. programFault() names what is missing.
 struct ProgramConstants {
     std::string title;         // window caption and message box caption
     std::string deviceName;    // the device string (settings files, checks)
@@ -72,7 +77,7 @@ struct ProgramConstants {
     // One kind per board list entry; missing entries are USB boards.
     std::vector<BoardKind> boardKinds;
     // What the parallel-port entries drive.
-    PortBoard portBoard = PortBoard::Kxr8859;
+    std::optional<PortBoard> portBoard;
     std::vector<RegisterRow> registers;
     // The "update all" button: its caption, tool tip and the registers it
     // writes, in order.
@@ -85,11 +90,9 @@ struct ProgramConstants {
     std::uint32_t quietRegisters = 0;
     // The connect sequence stops the board's radio MAC first.
     bool macCloseBeforeInitialise = false;
-    // The about box's description and revision lines (the KXR8857's unless a
-    // program gives its own).
-    std::string aboutDescription =
-        "An evaluation tool for the NVR KXR8857 low-power narrow-band transceiver";
-    std::string aboutRevision = "REV 3.3 Release, June 2010";
+    // The about box's description and revision lines.
+    std::string aboutDescription;
+    std::string aboutRevision;
     // The Help menu the skeleton builds; by default the about box alone.
     std::vector<HelpEntry> helpMenu = {{"", "mnuAbout", "aboutform", "Who's behind this software ?"}};
 
@@ -113,8 +116,15 @@ struct ProgramConstants {
 // parallel-port entries `port` (a board that reaches nothing when null).
 BoardChooser boardsFor(const ProgramConstants& constants, IBoard& usb, IBoard* port = nullptr);
 // The board on the parallel port that a program's board list names (with the
-// protocol its constants give), or null when the list names none.
+// protocol its constants give), or null when the list names none or the
+// constants name no board.
 std::unique_ptr<ParallelPortBoard> portBoardFor(const ProgramConstants& constants);
+// What keeps a program from starting: something it must name and does not
+// (title, device, the board on the parallel port its list has, the about
+// texts its Help menu shows), or a port board whose words are not as wide as
+// the chip's register words. The first problem as text, or nothing. The
+// start-up ends with it before any window or board is made.
+std::optional<std::string> programFault(const ProgramConstants& constants, const WordShape& shape);
 
 class EvalProgram {
 public:

@@ -67,7 +67,11 @@ struct Harness {
         program.attach(forms);
         panel().Form_Load(commandLine);
     }
-    ~Harness() { settle(); }
+    ~Harness()
+    {
+        if (settleWhenDestroyed)
+            settle();
+    }
     Harness(const Harness&) = delete;
     Harness& operator=(const Harness&) = delete;
 
@@ -83,6 +87,9 @@ struct Harness {
     // Lets unloaded windows go, as the event loop would.
     static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
+    // False: the program is taken apart as it is, windows unloaded but not yet
+    // deleted included (a program whose event loop ended before deleting them).
+    bool settleWhenDestroyed = true;
     std::vector<std::string> log;
     RecordingBoard recorder{log};
     RecordingPause pause{log};

@@ -10,6 +10,7 @@ const kxeval::ProgramConstants& constants()
         k.deviceName = "TOYPORT";
         k.boardList = {"Toy board (Parallel Port)"};
         k.boardKinds = {kxeval::BoardKind::ParallelPort};
+        // Its words are 24 bits: the transmitter boards' protocol (nothing is assumed).
         k.portBoard = kxeval::PortBoard::Transmitter;
         k.registers = {{0, "R0", "lblR0hex", "cmdR0", "Register 0", "Update Register 0"},
                        {1, "R1", "lblR1hex", "cmdR1", "Register 1", "Update Register 1"}};
