@@ -1,6 +1,8 @@
 #include "kx/profile.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -369,6 +371,10 @@ std::string applyWrite(const std::string& text, std::string_view section, std::s
     return out;
 }
 
+// How writes wait for their turn; set by SetProfileLockTiming.
+std::atomic<std::chrono::steady_clock::duration::rep> tPatience{ProfileLockTiming{}.patience.count()};
+std::atomic<std::chrono::steady_clock::time_point (*)()> tNow{ProfileLockTiming{}.now};
+
 // The advisory lock (flock) a rewrite holds from before the file is read
 // until after the new file is renamed into place, so that two processes
 // writing one file in turn never lose each other's keys.
@@ -380,16 +386,30 @@ std::string applyWrite(const std::string& text, std::string_view section, std::s
 // settings belong. A lock file beside the target would avoid that, but every
 // writer killed while holding it would leave that file in the user's folder;
 // a folder's lock leaves nothing behind. It also never changes under its
-// waiters, as a file renamed over does, so any number of writers simply take
-// turns. Writers of different files in one folder take turns too, which costs
-// little: a rewrite is a few milliseconds.
+// waiters, as a file renamed over does. Writers of different files in one
+// folder take turns too, which costs little: a rewrite is a few milliseconds.
+//
+// The turns go in order of arrival. A flock grants no order: its waiters are
+// woken together and race, so a writer could lose every race to later ones.
+// Each writer therefore first takes a ticket, the monotonic clock's reading,
+// held as a read lock (an open-file-description lock, on the same descriptor
+// as the flock) on the one byte at that offset of the folder, and tries for
+// the flock only once no ticket lower than its own is left. Nothing is written
+// anywhere: tickets and the lock go with the descriptor, when the writer is
+// done or killed. A writer that took its ticket before another looked for
+// the ones ahead goes first; writers that arrive at the same moment, and
+// programs that take the flock without a ticket, are ordered by the flock alone.
+// Where the folder takes no such lock, writers take the flock in no order.
 class RewriteLock {
 public:
     RewriteLock() = default;
     RewriteLock(const RewriteLock&) = delete;
     RewriteLock& operator=(const RewriteLock&) = delete;
     ~RewriteLock() {
-        if (fd_ >= 0) ::close(fd_);  // releases the lock
+        if (fd_ < 0) return;
+        // The flock first, so the writer next in line finds it free once the ticket is gone.
+        ::flock(fd_, LOCK_UN);
+        ::close(fd_);  // releases the ticket
     }
 
     bool lock(const std::string& path) {
@@ -404,27 +424,76 @@ public:
         if (fd < 0)
             return refuse("No file can be made in the folder " + folder + " (" + std::strerror(errno) +
                           "); nothing was changed.");
-        // A writer holds the lock for one rewrite; one that holds it far
-        // longer (or another user's program that took it) must not hang this one.
-        for (int waited = 0; waited < 5000; ++waited) {
-            if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-                fd_ = fd;
-                return true;
+        const off_t ticket = takeTicket(fd);
+        const auto patience = std::chrono::steady_clock::duration(tPatience.load());
+        const auto now = tNow.load();
+        // The writer this one waits behind (a ticket below its own, or -1:
+        // none, it waits for the flock alone) and since when it has.
+        std::optional<std::chrono::steady_clock::time_point> since;
+        off_t waitingFor = -1;
+        for (;;) {
+            const off_t ahead = ticket > 0 ? ticketIn(fd, 0, ticket) : -1;
+            if (ahead < 0) {
+                if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+                    fd_ = fd;
+                    return true;
+                }
+                if (errno != EWOULDBLOCK && errno != EINTR) {
+                    ::close(fd);
+                    return true;
+                }
             }
-            if (errno != EWOULDBLOCK && errno != EINTR) {
+            // The wait runs out only while the same writer stays ahead: one
+            // that keeps the folder far longer than a rewrite takes (or another
+            // user's program that took it) must not hang this one.
+            const auto t = now();
+            if (!since || ahead != waitingFor) {
+                since = t;
+                waitingFor = ahead;
+            } else if (t - *since > patience) {
                 ::close(fd);
-                return true;
+                return refuse("The folder " + folder + " is locked by another program; nothing was changed.");
             }
-            ::usleep(1000);
+            // The first two in line look often, so the folder changes hands
+            // quickly; the others need only notice that the line has moved.
+            const bool soon = ahead < 0 || (ticketIn(fd, 0, ahead) < 0 && ticketIn(fd, ahead + 1, ticket) < 0);
+            const timespec pause{0, soon ? 500'000 : 5'000'000};
+            ::nanosleep(&pause, nullptr);
         }
-        ::close(fd);
-        return refuse("The folder " + folder + " is locked by another program; nothing was changed.");
     }
 
     // False when the rewrite goes unlocked (see above).
     bool held() const { return fd_ >= 0; }
 
 private:
+    static struct flock byteLock(short type, off_t start, off_t length) {
+        struct flock l {};
+        l.l_type = type;
+        l.l_whence = SEEK_SET;
+        l.l_start = start;
+        l.l_len = length;
+        return l;
+    }
+
+    // This writer's ticket, or 0 when the folder takes no ticket.
+    static off_t takeTicket(int fd) {
+        timespec t {};
+        if (::clock_gettime(CLOCK_MONOTONIC, &t) != 0) return 0;
+        const off_t ticket = static_cast<off_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec + 1;
+        struct flock l = byteLock(F_RDLCK, ticket, 1);
+        return ::fcntl(fd, F_OFD_SETLK, &l) == 0 ? ticket : 0;
+    }
+
+    // A ticket in [from, to) that is still held, or -1 when none is. Of
+    // several, the kernel reports the first it lists (on Linux the earliest
+    // taken); it reports another only once that one is gone.
+    static off_t ticketIn(int fd, off_t from, off_t to) {
+        if (to <= from) return -1;
+        struct flock l = byteLock(F_WRLCK, from, to - from);
+        if (::fcntl(fd, F_OFD_GETLK, &l) != 0 || l.l_type == F_UNLCK) return -1;
+        return l.l_start;
+    }
+
     int fd_ = -1;
 };
 
@@ -493,6 +562,13 @@ const char* const kBadWrite = "A section, key or value would break the file's li
 }  // namespace
 
 std::string ProfileWriteError() { return tlsWriteError; }
+
+ProfileLockTiming SetProfileLockTiming(const ProfileLockTiming& timing) {
+    ProfileLockTiming was;
+    was.patience = std::chrono::steady_clock::duration(tPatience.exchange(timing.patience.count()));
+    was.now = tNow.exchange(timing.now != nullptr ? timing.now : ProfileLockTiming{}.now);
+    return was;
+}
 
 std::string ProfileReadError(const std::string& path) {
     if (path.empty()) return "No file was named.";

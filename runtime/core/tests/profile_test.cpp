@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +28,41 @@
 
 // Kill points (killpoints.h): every step at which a save changes the folder.
 #include "killpoints.h"
+
+// Clocks a writer in a child process measures its wait for the folder by.
+namespace clocks {
+using Clock = std::chrono::steady_clock;
+int tellFd = -1;    // where the clock says it was read
+int answerFd = -1;  // where the test answers with the time (asking clock)
+
+// The real clock, which says when it is first read: the writer has then taken
+// its place in the line and found it has to wait.
+Clock::time_point telling() {
+    static bool told = false;
+    if (!told) killpoints::tell(tellFd, "q", 1);
+    told = true;
+    return Clock::now();
+}
+
+// A clock whose every reading the test gives, in seconds, after it was asked.
+Clock::time_point asking() {
+    killpoints::tell(tellFd, "r", 1);
+    std::int64_t seconds = 0;
+    ::syscall(SYS_read, answerFd, &seconds, sizeof seconds);
+    return Clock::time_point(std::chrono::seconds(seconds));
+}
+
+// A clock that moves on a second at every reading. Read a thousand times in
+// one test, it stops the program: a write that never gives up would hang it.
+std::int64_t tickingSeconds = 0;
+Clock::time_point ticking() {
+    if (++tickingSeconds > 1000) {
+        std::fprintf(stderr, "A write still waits for the folder after %lld s\n", static_cast<long long>(tickingSeconds));
+        std::abort();
+    }
+    return Clock::time_point(std::chrono::seconds(tickingSeconds));
+}
+}  // namespace clocks
 
 namespace {
 
@@ -65,8 +101,93 @@ protected:
         return names;
     }
 
+    // A writer of key=key in section W, in a child process; what it says
+    // comes on `heard` ('h': held at its step, 'q': it waits in line, 'r': it
+    // asks the time), and `answer` lets it go on or gives the time.
+    struct Writer {
+        pid_t pid = -1;
+        int heard = -1;
+        int answer = -1;
+
+        char next() const {
+            char c = 0;
+            return ::read(heard, &c, 1) == 1 ? c : '\0';  // '\0': it has ended
+        }
+        void letGo() const { ASSERT_EQ(::write(answer, "g", 1), 1); }
+        void giveTime(std::int64_t seconds) const {
+            ASSERT_EQ(::write(answer, &seconds, sizeof seconds), static_cast<ssize_t>(sizeof seconds));
+        }
+        // Waits for it to end: whether its write was accepted.
+        bool accepted() {
+            ::close(heard);
+            ::close(answer);
+            int status = 0;
+            ::waitpid(pid, &status, 0);
+            return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        }
+    };
+
+    // A writer held at `holdAt` (if named), waiting for the folder by `clock`
+    // for at most `patience` each writer ahead of it.
+    Writer startWriter(const std::string& key, killpoints::Step holdAt = {},
+                       std::chrono::steady_clock::time_point (*clock)() = clocks::telling,
+                       std::chrono::steady_clock::duration patience = std::chrono::steady_clock::duration::max()) const {
+        int heard[2];
+        int answer[2];
+        if (::pipe(heard) != 0 || ::pipe(answer) != 0) return {};
+        std::fflush(stdout);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(heard[0]);
+            ::close(answer[1]);
+            killpoints::stopAt = holdAt;
+            killpoints::heldTell = clocks::tellFd = heard[1];
+            killpoints::heldWait = clocks::answerFd = answer[0];
+            kx::SetProfileLockTiming({patience, clock});
+            ::_exit(kx::WriteProfileString(path_, "W", key, key) ? 0 : 1);
+        }
+        ::close(heard[1]);
+        ::close(answer[0]);
+        return {pid, heard[0], answer[1]};
+    }
+
+    // The keys of section W, in the order they stand in the file.
+    std::vector<std::string> keysInOrder() const {
+        std::vector<std::string> keys;
+        std::istringstream in(bytes());
+        for (std::string line; std::getline(in, line);)
+            if (const std::size_t eq = line.find('='); eq != std::string::npos) keys.push_back(line.substr(0, eq));
+        return keys;
+    }
+
     std::string dir_;
     std::string path_;
+};
+
+// Runs `writer` in a child process and waits for it: whether it was killed
+// at its kill point (one that returns was not).
+bool killedInChild(const std::function<void()>& writer) {
+    std::fflush(stdout);
+    const pid_t pid = ::fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        writer();
+        ::_exit(0);
+    }
+    int status = 0;
+    return ::waitpid(pid, &status, 0) == pid && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+// Sets how this process's writes wait, for one test.
+class LockTiming {
+public:
+    explicit LockTiming(kx::ProfileLockTiming timing) : was_(kx::SetProfileLockTiming(timing)) {}
+    LockTiming(const LockTiming&) = delete;
+    LockTiming& operator=(const LockTiming&) = delete;
+    ~LockTiming() { kx::SetProfileLockTiming(was_); }
+
+private:
+    kx::ProfileLockTiming was_;
 };
 
 TEST_F(ProfileTest, ANewFileTakesItsLayoutFromTheOrderOfWrites) {
@@ -351,45 +472,27 @@ TEST_F(ProfileTest, AFolderThatCannotBeListedStillTakesWrites) {
 // Rewrites killed part way leave their temporaries; the next rewrite removes
 // the user's own, and leaves alone what may belong to someone or something else.
 TEST_F(ProfileTest, TemporariesOfKilledRewritesAreRemovedByTheNextRewrite) {
-    // A large file keeps each rewrite busy long enough to be killed in it.
-    std::string big = "[A]\r\n";
-    while (big.size() < 600000) big += "pad" + std::to_string(big.size()) + "=" + std::string(50, 'p') + "\r\n";
-    put(big);
+    const std::string pad(50, 'p');
+    put("[A]\r\npad5=" + pad + "\r\n");
     const auto temporaries = [&] {
         std::size_t n = 0;
         for (const std::string& name : folderEntries()) n += name != "settings.txt";
         return n;
     };
-    for (int kill = 0; kill < 100 && temporaries() == 0; ++kill) {
-        int started[2];
-        ASSERT_EQ(::pipe(started), 0);
-        const pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            ::close(started[0]);
-            for (int i = 0;; ++i) {
-                kx::WriteProfileString(path_, "A", "n", std::to_string(i));
-                if (i == 0) {
-                    // The parent times its kill from here, not from the fork: on a loaded
-                    // machine (or under a sanitizer) starting the child can take longer
-                    // than a whole rewrite.
-                    [[maybe_unused]] const auto n = ::write(started[1], "x", 1);
-                    ::close(started[1]);
-                }
-            }
-        }
-        ::close(started[1]);
-        char c = 0;
-        [[maybe_unused]] const auto got = ::read(started[0], &c, 1);
-        ::close(started[0]);
-        // Moments spread over a whole rewrite of this file (tens of ms).
-        ::usleep(static_cast<useconds_t>(1000 + 3000 * ((kill * 5) % 13)));
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
+    // Every step from the temporary's making to its rename.
+    const killpoints::Step steps[] = {{"fchmod", true}, {"write", true}, {"fsync", true}, {"rename", false}};
+    for (const killpoints::Step& step : steps) {
+        SCOPED_TRACE("killed " + std::string(step.after ? "after " : "before ") + std::string(step.call));
+        ASSERT_TRUE(killedInChild([&] {
+            killpoints::stopAt = step;
+            kx::WriteProfileString(path_, "A", "n", "killed");
+        })) << "the writer was not killed";
+        // Each killed rewrite leaves its own temporary (it removed the one before)
+        // and the file as it was.
+        EXPECT_EQ(temporaries(), 1u);
+        EXPECT_EQ(kx::GetProfileString(path_, "A", "pad5", "none"), pad);
+        EXPECT_FALSE(kx::HasProfileKey(path_, "A", "n"));
     }
-    ASSERT_GT(temporaries(), 0u) << "no rewrite was killed in the middle";
-    // Whatever moment the kill came, the file is whole.
-    EXPECT_EQ(kx::GetProfileString(path_, "A", "pad5", "none"), std::string(50, 'p'));
 
     // Named the way rewrites named them before: any file's, so only old ones go.
     const std::string legacyOld = dir_ + "/.kxprofile-aB3dE9";
@@ -425,6 +528,8 @@ TEST_F(ProfileTest, TwoWriterProcessesKeepEachOthersKeys) {
         const pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
+            // Turns, not patience: however slow the disk, neither gives up on the other.
+            kx::SetProfileLockTiming({std::chrono::steady_clock::duration::max()});
             bool ok = true;
             for (int k = 0; k < kKeys; ++k)
                 ok = kx::WriteProfileString(path_, "W" + std::to_string(k % 3), "w" + std::to_string(w) + "k" +
@@ -493,24 +598,18 @@ TEST_F(ProfileTest, AWriterKilledAtAnyStepLeavesNoFileTheOldOneOrTheNewOne) {
             SCOPED_TRACE("killed at point " + std::to_string(at) + " of " + std::to_string(points));
             int finished[2];
             ASSERT_EQ(::pipe(finished), 0);
-            std::fflush(stdout);
-            const pid_t pid = ::fork();
-            ASSERT_GE(pid, 0);
-            if (pid == 0) {
+            const bool killed = killedInChild([&] {
                 ::close(finished[0]);
                 killpoints::passed = 0;
                 killpoints::armedAt = at;
                 for (int save = 1; save <= kSaves; ++save) {
-                    if (!sc.save(path_, save)) ::_exit(1);
+                    if (!sc.save(path_, save)) return;
                     // Told without passing a point, so the count stays that of the run above.
-                    ::syscall(SYS_write, finished[1], "s", 1);
+                    killpoints::tell(finished[1], "s", 1);
                 }
-                ::_exit(0);
-            }
+            });
             ::close(finished[1]);
-            int status = 0;
-            ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer was not killed";
+            ASSERT_TRUE(killed) << "the writer was not killed";
             char told[kSaves + 1];
             const ssize_t done = ::read(finished[0], told, sizeof told);
             ::close(finished[0]);
@@ -556,6 +655,8 @@ TEST_F(ProfileTest, ACrowdOfWritersOfANewFileAllGetTheirTurn) {
             // Every rewrite takes as long, whatever the disk: turns, not durability, are tested here.
             killpoints::armedAt = -1;
             killpoints::diskWait = 1000;
+            // However slowly the machine lets the crowd through, nobody gives up.
+            kx::SetProfileLockTiming({std::chrono::steady_clock::duration::max()});
             ::_exit(kx::WriteProfileString(path_, "W", "w" + std::to_string(w), std::to_string(w)) ? 0 : 1);
         }
         writers.push_back(pid);
@@ -574,6 +675,125 @@ TEST_F(ProfileTest, ACrowdOfWritersOfANewFileAllGetTheirTurn) {
         lost += kx::GetProfileString(path_, "W", "w" + std::to_string(w), "") != std::to_string(w);
     EXPECT_EQ(lost, 0);
     EXPECT_EQ(folderEntries(), std::set<std::string>{"settings.txt"});
+}
+
+// What a power cut leaves under the file's name is what reached the disk:
+// a writer killed right after its rename must already have synced the file it
+// renamed, or the cut could leave an empty file where the settings were.
+TEST_F(ProfileTest, TheNewFileIsSyncedBeforeTheRenameShowsIt) {
+    struct Case {
+        const char* name;
+        const char* before;  // the file before the write; nullptr: none
+        std::function<bool(const std::string& path)> write;
+    };
+    const Case cases[] = {
+        {"a first save", nullptr, [](const std::string& path) { return kx::WriteProfileString(path, "A", "k", "v"); }},
+        {"a rewrite", "[A]\r\nk=old\r\n",
+         [](const std::string& path) { return kx::WriteProfileString(path, "A", "k", "v"); }},
+        {"a batch", "[A]\r\nk=old\r\n",
+         [](const std::string& path) { return kx::WriteProfileStrings(path, {{"A", "k", "v"}, {"B", "j", "w"}}).ok; }},
+        {"a whole file", "old", [](const std::string& path) { return kx::ReplaceFileText(path, "[A]\r\nk=v\r\n"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::unlink(path_.c_str());
+        if (c.before != nullptr) put(c.before);
+        int synced[2];
+        ASSERT_EQ(::pipe(synced), 0);
+        const bool killed = killedInChild([&] {
+            ::close(synced[0]);
+            killpoints::syncLog = synced[1];
+            killpoints::stopAt = {"rename", true};
+            c.write(path_);
+        });
+        ::close(synced[1]);
+        ASSERT_TRUE(killed) << "the writer was not killed";
+        std::set<ino_t> syncedFiles;
+        for (ino_t ino = 0; ::read(synced[0], &ino, sizeof ino) == static_cast<ssize_t>(sizeof ino);)
+            syncedFiles.insert(ino);
+        ::close(synced[0]);
+        struct stat st {};
+        ASSERT_EQ(::stat(path_.c_str(), &st), 0) << "the rename did not happen";
+        EXPECT_EQ(kx::GetProfileString(path_, "A", "k", ""), "v");
+        EXPECT_EQ(syncedFiles.count(st.st_ino), 1u) << "the file was renamed into place before it was synced";
+    }
+}
+
+// Writers that find the folder taken go in the order they came, not in the
+// order they happen to look again once it is free.
+TEST_F(ProfileTest, WritersWaitingForTheFolderGoInTheOrderTheyCame) {
+    Writer holder = startWriter("holder", {"rename", false});
+    ASSERT_EQ(holder.next(), 'h');
+    std::vector<std::string> expected{"holder"};
+    std::vector<Writer> line;
+    for (int w = 0; w < 8; ++w) {
+        expected.push_back("w" + std::to_string(w));
+        line.push_back(startWriter(expected.back()));
+        ASSERT_EQ(line.back().next(), 'q') << "the writer did not wait";  // in line before the next comes
+    }
+    holder.letGo();
+    EXPECT_TRUE(holder.accepted());
+    for (Writer& w : line) EXPECT_TRUE(w.accepted());
+    EXPECT_EQ(keysInOrder(), expected);
+}
+
+// A write waits for as long as the writers ahead of it keep taking their turns,
+// even when that is longer in all than it would wait for any one of them.
+TEST_F(ProfileTest, AWriteWaitsForAsLongAsTheWritersAheadKeepTakingTurns) {
+    Writer first = startWriter("first", {"rename", false});
+    ASSERT_EQ(first.next(), 'h');
+    Writer second = startWriter("second", {"rename", false});
+    ASSERT_EQ(second.next(), 'q');
+    // Ten seconds for each writer ahead, by a clock the test moves.
+    Writer last = startWriter("last", {}, clocks::asking, std::chrono::seconds(10));
+    ASSERT_EQ(last.next(), 'r');  // it waits behind the first
+    last.giveTime(0);
+    ASSERT_EQ(last.next(), 'r');
+    first.letGo();
+    EXPECT_TRUE(first.accepted());
+    ASSERT_EQ(second.next(), 'h');  // the second now holds the folder
+    last.giveTime(9);
+    ASSERT_EQ(last.next(), 'r');  // it waits behind the second: 18 s in all
+    last.giveTime(18);
+    ASSERT_EQ(last.next(), 'r');
+    second.letGo();
+    EXPECT_TRUE(second.accepted());
+    last.giveTime(27);
+    EXPECT_EQ(last.next(), '\0') << "it still waits";
+    EXPECT_TRUE(last.accepted()) << "it gave up while the writers ahead took their turns";
+    EXPECT_EQ(keysInOrder(), (std::vector<std::string>{"first", "second", "last"}));
+}
+
+// A write gives up, changing nothing, once one holder keeps the folder far
+// longer than a rewrite takes: a writer stopped in the middle, or a program
+// that took the folder's lock and keeps it.
+TEST_F(ProfileTest, AWriteGivesUpWhenOneHolderKeepsTheFolder) {
+    clocks::tickingSeconds = 0;
+    const LockTiming timing({std::chrono::seconds(10), clocks::ticking});
+    const std::string refusal = "The folder " + dir_ + " is locked by another program; nothing was changed.";
+    {
+        SCOPED_TRACE("a writer held in its rewrite");
+        Writer holder = startWriter("holder", {"rename", false});
+        ASSERT_EQ(holder.next(), 'h');
+        EXPECT_FALSE(kx::WriteProfileString(path_, "W", "late", "1"));
+        EXPECT_EQ(kx::ProfileWriteError(), refusal);
+        holder.letGo();
+        EXPECT_TRUE(holder.accepted());
+        EXPECT_EQ(keysInOrder(), std::vector<std::string>{"holder"});
+    }
+    {
+        SCOPED_TRACE("another program's lock");
+        const int other = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY);
+        ASSERT_GE(other, 0);
+        ASSERT_EQ(::flock(other, LOCK_EX), 0);
+        EXPECT_FALSE(kx::WriteProfileStrings(path_, {{"W", "late", "1"}}).ok);
+        EXPECT_EQ(kx::ProfileWriteError(), refusal);
+        EXPECT_FALSE(kx::ReplaceFileText(path_, "gone"));
+        ::close(other);
+        EXPECT_EQ(keysInOrder(), std::vector<std::string>{"holder"});
+    }
+    EXPECT_EQ(folderEntries(), std::set<std::string>{"settings.txt"});
+    EXPECT_TRUE(kx::WriteProfileString(path_, "W", "free", "1")) << "the folder is free again";
 }
 
 TEST_F(ProfileTest, LargeFilesAreReadUpToTheCapAndNeverCutOnWrite) {

@@ -108,6 +108,11 @@ struct ScriptedUser {
     {
         return [this](const CommonDialog::Request &r) {
             seen.push_back(r);
+            // A dialog the script did not expect fails the test instead of reading past the script.
+            if (answers.empty()) {
+                ADD_FAILURE() << "a dialog beyond the script";
+                return std::optional<CommonDialog::Choice>{};
+            }
             auto a = answers.front();
             answers.pop_front();
             return a;

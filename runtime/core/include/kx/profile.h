@@ -3,6 +3,7 @@
 // Files are 8-bit text: names and values are passed through as bytes.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -17,13 +18,15 @@ namespace kx {
 // a new file first appears whole, so a writer killed at any moment leaves no
 // file, the old one or the new one) and holds an advisory lock (flock) on the
 // file's folder from the read to the rename, so that concurrent writers in
-// other processes take turns. A folder that
-// takes no new file refuses the write (the file is never rewritten in place).
-// Temporaries that killed rewrites of the file left beside it are removed.
-// Returns false when the file cannot be written (missing folder, read-only
-// file, not a regular file, larger than kMaxProfileBytes) or when a name or the
-// value would break the line structure (empty name, CR, LF or NUL anywhere, '='
-// in the key, ']' in the section); nothing is changed then. New lines end in CR LF.
+// this and other processes take turns, in the order they came (see
+// ProfileLockTiming). A folder that takes no new file refuses the write (the
+// file is never rewritten in place). Temporaries that killed rewrites of the
+// file left beside it are removed. Returns false when the file cannot be
+// written (missing folder, read-only file, not a regular file, larger than
+// kMaxProfileBytes, the folder kept by one writer for longer than
+// ProfileLockTiming::patience) or when a name or the value would break the
+// line structure (empty name, CR, LF or NUL anywhere, '=' in the key, ']' in
+// the section); nothing is changed then. New lines end in CR LF.
 bool WriteProfileString(const std::string& path, std::string_view section,
                         std::string_view key, std::string_view value);
 
@@ -41,6 +44,25 @@ struct ProfileWritesResult {
     // it), or 0 when the file cannot be read or written at all.
     std::size_t failed = 0;
 };
+
+// How a write waits for its turn at the folder. Writers of one folder go in
+// the order they came: one that had taken its place in line before another
+// arrived goes before it, whatever the scheduler does once the folder is
+// free. (Writers that arrive at the same moment, and programs that lock the
+// folder without taking a place in line, go in no set order.) A write waits
+// for as long as the writers ahead of it keep taking their turns, however
+// many they are; it is refused only when the same one stays ahead of it
+// (writing, or stopped) for longer than `patience`.
+struct ProfileLockTiming {
+    // Far longer than any rewrite takes, even of the largest file on a busy disk.
+    std::chrono::steady_clock::duration patience = std::chrono::seconds(20);
+    // The clock the wait is measured by. A write reads it only once it finds it
+    // has to wait, and then at every look at the writers ahead of it.
+    std::chrono::steady_clock::time_point (*now)() = &std::chrono::steady_clock::now;
+};
+
+// Sets how every later write of this process waits; returns the timing it replaces.
+ProfileLockTiming SetProfileLockTiming(const ProfileLockTiming& timing);
 
 // Why the last WriteProfileString or WriteProfileStrings on this thread was
 // refused, naming the file or the folder; empty after one that succeeded.

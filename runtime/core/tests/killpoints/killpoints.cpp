@@ -6,6 +6,7 @@
 #include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace killpoints {
@@ -13,11 +14,32 @@ long armedAt = 0;
 long passed = 0;
 useconds_t diskWait = 0;
 
+Step stopAt;
+int heldTell = -1;
+int heldWait = -1;
+int syncLog = -1;
+
 void pass() {
     if (armedAt != 0 && ++passed == armedAt) ::kill(::getpid(), SIGKILL);
 }
 
+void tell(int fd, const void* data, std::size_t size) { ::syscall(SYS_write, fd, data, size); }
+
 namespace {
+int callsOfStep = 0;  // calls of stopAt.call so far
+
+// A point passed on the way into (or out of) a call, which may be the chosen step.
+void step(std::string_view call, bool after) {
+    pass();
+    if (stopAt.call != call) return;
+    if (!after) ++callsOfStep;
+    if (callsOfStep != stopAt.nth || after != stopAt.after) return;
+    if (heldTell < 0) ::kill(::getpid(), SIGKILL);
+    tell(heldTell, "h", 1);
+    char go = 0;
+    ::syscall(SYS_read, heldWait, &go, 1);
+}
+
 template <typename Fn>
 Fn real(const char* name) {
     return reinterpret_cast<Fn>(::dlsym(RTLD_NEXT, name));
@@ -26,9 +48,9 @@ Fn real(const char* name) {
 template <typename Fn, typename... Args>
 auto around(const char* name, Args... args) {
     static const Fn fn = real<Fn>(name);
-    pass();
+    step(name, false);
     const auto result = fn(args...);
-    pass();
+    step(name, true);
     return result;
 }
 }  // namespace
@@ -45,13 +67,17 @@ ssize_t write(int fd, const void* data, size_t size) {
     return killpoints::around<ssize_t (*)(int, const void*, size_t)>("write", fd, data, size);
 }
 int fsync(int fd) {
+    if (killpoints::syncLog >= 0) {
+        struct stat st {};
+        if (::fstat(fd, &st) == 0) killpoints::tell(killpoints::syncLog, &st.st_ino, sizeof st.st_ino);
+    }
     // A kill, unlike a power cut, loses nothing the kernel holds: where points
     // are counted the wait for the disk is left out, which keeps the kills
     // fast, or stands in for the disk as a wait of a fixed length.
     if (killpoints::armedAt != 0) {
-        killpoints::pass();
+        killpoints::step("fsync", false);
         if (killpoints::diskWait > 0) ::usleep(killpoints::diskWait);
-        killpoints::pass();
+        killpoints::step("fsync", true);
         return 0;
     }
     return killpoints::around<int (*)(int)>("fsync", fd);

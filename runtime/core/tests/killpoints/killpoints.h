@@ -8,8 +8,16 @@
 // Wrapped: flock, fchmod, write, fsync, rename, renameat, renameat2, linkat,
 // unlinkat. A test counts the points of a run that is never killed (armedAt
 // -1), then forks a child per point with armedAt set to it.
+//
+// A step can also be chosen by name (before or after the nth call of one of
+// them), where the process dies or, given a line to the test, is held until
+// the test lets it go on: a run held at a chosen step. And every fsync can be
+// logged, so that a test sees which files had reached the disk when a kill
+// (standing in for a power cut) came.
 #pragma once
 
+#include <cstddef>
+#include <string_view>
 #include <sys/types.h>
 
 namespace killpoints {
@@ -19,4 +27,18 @@ extern useconds_t diskWait;  // what fsync waits where points are counted
 
 // One point passed: the process dies here when it is the armed one.
 void pass();
+
+// A step by name: before or after the nth call of one of the wrapped calls.
+struct Step {
+    std::string_view call;  // empty: none chosen
+    bool after = false;
+    int nth = 1;
+};
+extern Step stopAt;   // where the process dies, or is held
+extern int heldTell;  // when set, the process is held at stopAt: writes a byte 'h' here...
+extern int heldWait;  // ...and goes on when a byte comes here
+extern int syncLog;   // when set, the inode number (ino_t) of every file synced is written here
+
+// Writes to fd by the system call itself, passing no point.
+void tell(int fd, const void* data, std::size_t size);
 }  // namespace killpoints
