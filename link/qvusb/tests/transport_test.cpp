@@ -174,7 +174,7 @@ TEST_F(SimTransport, ConcurrentSendersEachGetTheirOwnReplyOrResultThree) {
 // ---- time-outs ----------------------------------------------------------------
 
 TEST_F(SimTransport, SilentBoardEndsTheSendAfterTheFullWaitWithTheTimeoutText) {
-    qvusb::setTiming(shortSendTiming());
+    qvusb::setTiming(withShortEndpointTimeout(shortSendTiming()));
     board->setStatusSilent(true);
     open();
     const auto t0 = std::chrono::steady_clock::now();
@@ -330,7 +330,7 @@ TEST_F(SimTransport, WhatTheBoardHeldBeforeOpeningIsDroppedWhenTheLinkOpens) {
 TEST_F(SimTransport, AFrameReadCutOffByShutdownPostsNothing) {
     isolated([&] {
         qvusb::Timing t = fastTiming();
-        t.endpointTimeout = 5000ms;  // the read waits for the rest of the frame
+        t.endpointTimeout = kHangGuard;  // the read waits for the rest of the frame until the shutdown
         qvusb::setTiming(t);
         open();
         board->injectRaw({1}, {10, 0x01, 0x02});  // announces 11 bytes, brings 3
@@ -429,7 +429,9 @@ INSTANTIATE_TEST_SUITE_P(
                        b.injectUserInterrupt();
                    },
                    QV_USB_TRANSFER_TIMEOUT, "Unexpected USB timeout retrieving comms error data"},
-        PostedCase{"ErrorByteMissing", nullptr, [](SimBoard &b) { b.injectRaw({16}, {}); },
+        // The error byte's read times out.
+        PostedCase{"ErrorByteMissing", [](SimBoard &) { qvusb::setTiming(withShortEndpointTimeout(fastTiming())); },
+                   [](SimBoard &b) { b.injectRaw({16}, {}); },
                    QV_USB_TRANSFER_TIMEOUT, "Unexpected USB timeout retrieving comms error data"},
         PostedCase{"CommError", nullptr, [](SimBoard &b) { b.injectCommError(0x5A); }, QV_USB_COMMS_ERROR,
                    "I2C communication error (0x5A)"},
