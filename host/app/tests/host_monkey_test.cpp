@@ -13,6 +13,7 @@
 #include <fstream>
 
 #include "boardsim/sim_board.h"
+#include "kxtest/link_timing.h"
 #include "gui_support.h"
 #include "host_dlg.h"
 #include "hostapp/nvrmac_link.h"
@@ -126,11 +127,7 @@ TEST(HostMonkey, RandomUserAndMisbehavingBoardNeverCrashOrHang)
     QvUsbSetMessageHook(hook.hook, hook.user);
     auto board = std::make_shared<boardsim::SimBoard>();
     boardsim::attach(board);
-    qvusb::Timing fast = qvusb::timing();
-    fast.sendStep = 2ms;
-    fast.pollInterval = 2ms;
-    fast.endpointTimeout = 20ms;
-    qvusb::setTiming(fast);
+    qvusb::setTiming(kxtest::linkTiming());
 
     const std::uint32_t seed = mk::seedToUse(88);
     const int steps = mk::stepsToRun(600);

@@ -11,6 +11,7 @@
 
 #include "NvrMacDll.h"
 #include "boardsim/sim_board.h"
+#include "kxtest/link_timing.h"
 #include "qvusb/backend.h"
 #include "kx/linkconfig/sample_records.h"
 
@@ -41,13 +42,7 @@ boardsim::CallRecord Expected(const EepromCall& c) {
 class EepromOnSimBoard : public ::testing::Test {
 protected:
     void SetUp() override {
-        using namespace std::chrono_literals;
-        qvusb::Timing t;
-        t.sendStep = 1ms;
-        t.pollInterval = 1ms;
-        t.busyPollInterval = 1ms;
-        t.endpointTimeout = 20ms;
-        qvusb::setTiming(t);
+        qvusb::setTiming(kxtest::linkTiming());
         boardsim::attach(board_);
         rpc_set_message_hook(&EepromOnSimBoard::Box, this);
         ASSERT_EQ(rpc_initialise_vb(), 1);

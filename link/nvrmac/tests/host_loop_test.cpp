@@ -35,7 +35,7 @@ int16_t commandTask() {
 
 template <class Pred>
 bool waitFor(Pred pred) {
-    for (auto end = std::chrono::steady_clock::now() + 5s; std::chrono::steady_clock::now() < end;) {
+    for (auto end = std::chrono::steady_clock::now() + kxtest::kHangGuard; std::chrono::steady_clock::now() < end;) {
         if (pred())
             return true;
         std::this_thread::sleep_for(1ms);
@@ -74,7 +74,8 @@ TEST_F(OnSimBoard, ShutdownEndsALoopStartedAfterAFailedInitialise) {
         _exit(ok ? 0 : 1);
     }
     int status = 0;
-    for (auto end = std::chrono::steady_clock::now() + 10s;
+    // Past the child's own two waits, so that a stuck loop is told as such.
+    for (auto end = std::chrono::steady_clock::now() + 3 * kxtest::kHangGuard;
          waitpid(pid, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < end;)
         std::this_thread::sleep_for(5ms);
     if (waitpid(pid, &status, WNOHANG) == 0) {

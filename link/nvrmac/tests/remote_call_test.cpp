@@ -132,6 +132,9 @@ TEST_F(OnSimBoard, WritesReachTheBoardsRegistersAndEeprom) {
 }
 
 TEST_F(OnSimBoard, FailureBoxNamesTheCallAndCarriesTheTransportText) {
+    // Replies held until both calls gave up: their waits run out by the order
+    // of events, and briefly.
+    qvusb::setTiming(kxtest::shortSendLinkTiming());
     connect();
     board->holdReplies(true);
     EXPECT_EQ(dd_read_ee_word(0x20), 0xFFFFFFFFu);
@@ -294,7 +297,7 @@ TEST_F(OnSimBoard, SecondCallerWhileOneWaitsGetsTheBusyBox) {
         first = mac_get_sw_version();
         firstReached = rpc_last_call_reached_board();
     });
-    ASSERT_TRUE(board->waitForCalls(1, 2s));
+    ASSERT_TRUE(board->waitForCalls(1, kxtest::kHangGuard));
     EXPECT_EQ(mac_tx_packet(5, 1, 3, kAbc), MAC_TX_BUSY);
     EXPECT_EQ(rpc_last_call_reached_board(), 0);
     board->releaseReplies();
@@ -315,7 +318,7 @@ TEST_F(OnSimBoard, CallCutOffByShutdownShowsNoBox) {
         word = dd_read_ee_word(0x0040);
         reached = rpc_last_call_reached_board();
     });
-    ASSERT_TRUE(board->waitForCalls(1, 2s));
+    ASSERT_TRUE(board->waitForCalls(1, kxtest::kHangGuard));
     EXPECT_EQ(rpc_shutdown(), 1);
     waiter.join();
     EXPECT_EQ(word, 0xFFFFFFFFu);
@@ -331,7 +334,7 @@ TEST_F(OnSimBoard, AReplyLeftOverFromAClosedSessionIsNeverTheNextSessionsAnswer)
     connect();
     board->holdReplies(true);
     std::thread cutOff([] { mac_get_sw_version(); });
-    ASSERT_TRUE(board->waitForCalls(1, 2s));
+    ASSERT_TRUE(board->waitForCalls(1, kxtest::kHangGuard));
     EXPECT_EQ(rpc_shutdown(), 1);
     cutOff.join();
     board->releaseReplies();  // now ready on the board, fetched by nobody
@@ -348,9 +351,7 @@ TEST_F(OnSimBoard, AReplyLeftOverFromAClosedSessionIsNeverTheNextSessionsAnswer)
 // A caller that calls back to back, as a scheduler task does, while another
 // thread shuts the link down: no call may sit out the whole reply time-out.
 TEST_F(OnSimBoard, ShutdownRacingACallNeverStallsTheCaller) {
-    qvusb::Timing t = qvusb::timing();
-    t.sendStep = 1s;  // a stalled call would take 101 s: no load comes near
-    qvusb::setTiming(t);
+    // A stalled call would sit out the fixture's whole send wait of 101 s.
     for (int cycle = 0; cycle < 20; ++cycle) {
         SCOPED_TRACE(cycle);
         connect();
@@ -367,7 +368,7 @@ TEST_F(OnSimBoard, ShutdownRacingACallNeverStallsTheCaller) {
         const auto t0 = std::chrono::steady_clock::now();
         stop = true;
         caller.join();
-        EXPECT_LT(std::chrono::steady_clock::now() - t0, 30s);
+        EXPECT_LT(std::chrono::steady_clock::now() - t0, kxtest::kHangGuard);
     }
     EXPECT_TRUE(boxes().empty());
 }

@@ -14,6 +14,7 @@
 
 #include "NvrMacDll.h"
 #include "boardsim/sim_board.h"
+#include "kxtest/link_timing.h"
 #include "qvusb/backend.h"
 
 struct Box {
@@ -42,13 +43,7 @@ private:
 
 struct OnSimBoard : ::testing::Test {
     OnSimBoard() {
-        using namespace std::chrono_literals;
-        qvusb::Timing t;
-        t.sendStep = 1ms;  // a reply time-out after about 0.1 s
-        t.pollInterval = 1ms;
-        t.busyPollInterval = 1ms;
-        t.endpointTimeout = 20ms;
-        qvusb::setTiming(t);
+        qvusb::setTiming(kxtest::linkTiming());
         boardsim::attach(board);
         rpc_set_message_hook(&BoxRecorder::hook, &recorder);
     }

@@ -29,7 +29,7 @@ void reportOpenFailure(const char *what, int rc) {
 
 class LibusbDevice final : public UsbBackendDevice {
 public:
-    explicit LibusbDevice(libusb_device_handle *h) : h_(h) {
+    LibusbDevice(libusb_device_handle *h, LibusbBackend::EventWait wait) : h_(h), wait_(wait) {
         libusb_device *dev = libusb_get_device(h_);
         libusb_config_descriptor *cfg = nullptr;
         if (libusb_get_active_config_descriptor(dev, &cfg) == 0 && cfg) {
@@ -83,11 +83,13 @@ public:
             active_ = t;
         }
         while (!completed) {
-            if (libusb_handle_events_completed(context(), &completed) != 0 && !completed) {
-                // The event loop itself failed: take the transfer back before it is freed.
-                libusb_cancel_transfer(t);
-                while (!completed) libusb_handle_events_completed(context(), &completed);
-            }
+            const int rc = wait_(context(), &completed);
+            // A signal that came while waiting ends the wait, not the transfer:
+            // wait again, as libusb's own synchronous calls do.
+            if (rc == 0 || rc == LIBUSB_ERROR_INTERRUPTED || completed) continue;
+            // The event loop itself failed: take the transfer back before it is freed.
+            libusb_cancel_transfer(t);
+            while (!completed) libusb_handle_events_completed(context(), &completed);
         }
         {
             std::lock_guard lk(m_);
@@ -111,12 +113,15 @@ private:
     static void LIBUSB_CALL done(libusb_transfer *t) { *static_cast<int *>(t->user_data) = 1; }
 
     libusb_device_handle *h_;
+    LibusbBackend::EventWait wait_;
     std::map<std::uint8_t, int> kinds_;
     std::mutex m_;                       // guards active_ against abort() from other threads
     libusb_transfer *active_ = nullptr;  // the transfer in flight, if any
 };
 
 } // namespace
+
+LibusbBackend::LibusbBackend(EventWait wait) : wait_(wait ? wait : libusb_handle_events_completed) {}
 
 std::vector<libusb_device *> LibusbBackend::boards(libusb_device **list, ssize_t n) {
     std::vector<libusb_device *> found;
@@ -161,7 +166,7 @@ std::unique_ptr<UsbBackendDevice> LibusbBackend::open(int index) {
         libusb_close(h);
         return nullptr;
     }
-    return std::make_unique<LibusbDevice>(h);
+    return std::make_unique<LibusbDevice>(h, wait_);
 }
 
 } // namespace qvusb

@@ -8,12 +8,19 @@
 
 #include "qvusb/backend.h"
 
+struct libusb_context;
 struct libusb_device;
 
 namespace qvusb {
 
 class LibusbBackend final : public UsbBackend {
 public:
+    // Handles libusb's events until *completed is set or something happened;
+    // 0 or a libusb error, as libusb_handle_events_completed (the default),
+    // which tests replace to report what the system can (a signal).
+    using EventWait = int (*)(libusb_context *context, int *completed);
+    explicit LibusbBackend(EventWait wait = nullptr);
+
     int countDevices() override;
     // An access or busy error (no udev rule, another program has the board) is
     // told on stderr with libusb's reason; the caller then sees no board.
@@ -21,6 +28,7 @@ public:
 
 private:
     static std::vector<libusb_device *> boards(libusb_device **list, ssize_t n);
+    EventWait wait_;
 };
 
 } // namespace qvusb

@@ -49,6 +49,27 @@ thread_local LastResult tlsLast;
 
 void setLast(std::uint32_t code, std::uint32_t detail) { tlsLast = {code, detail}; }
 
+std::atomic<ManualClock *> manualClock{nullptr};
+
+Clock::time_point now() {
+    const ManualClock *c = manualClock.load();
+    return c ? c->now() : Clock::now();
+}
+
+// cv.wait_until on the transport's clock. A manual clock is moved without a
+// notice to anyone, so a wait on it looks at the clock again every millisecond.
+template <class Pred>
+bool waitUntil(std::condition_variable &cv, std::unique_lock<std::mutex> &lk, Clock::time_point until, Pred pred) {
+    ManualClock *c = manualClock.load();
+    if (!c) return cv.wait_until(lk, until, pred);
+    c->waitBegins();
+    while (!pred()) {
+        if (c->now() >= until) return false;
+        cv.wait_for(lk, std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 QV_USB_ERRCODE fail(QV_USB_ERRCODE code, std::uint32_t detail = 0) {
     setLast(code, detail);
     return code;
@@ -334,7 +355,7 @@ private:
             std::lock_guard lk(G.m);
             // Nothing more goes to the board once an error is posted, and a
             // closing session's thread leaves the next session's frame alone.
-            if (G.owed && Clock::now() >= G.owedUntil) G.owed = false;
+            if (G.owed && now() >= G.owedUntil) G.owed = false;
             if (G.sendPending && !G.posted && !G.owed && s_->running.load()) {
                 txLength = G.txLength;
                 std::memcpy(tx.data(), G.tx.data(), txLength);
@@ -369,9 +390,9 @@ private:
         if (wrote || fetched) return;
         std::unique_lock lk(G.m);
         const auto interval = G.waiting ? s_->timing.busyPollInterval : s_->timing.pollInterval;
-        auto until = Clock::now() + interval;
+        auto until = now() + interval;
         if (G.sendPending && G.owed) until = std::min(until, G.owedUntil);
-        G.pollerCv.wait_until(lk, until, [&] { return !s_->running.load() || G.handover != seen_; });
+        waitUntil(G.pollerCv, lk, until, [&] { return !s_->running.load() || G.handover != seen_; });
     }
 
     std::shared_ptr<Session> s_;
@@ -446,6 +467,8 @@ void setTiming(const Timing &t) {
 }
 
 Timing timing() { return currentTiming(); }
+
+void setClock(ManualClock *clock) { manualClock = clock; }
 
 BoardIds boardIds() {
     BoardIds ids;
@@ -592,11 +615,10 @@ QV_USB_ERRCODE QvUsbSend(const unsigned char *request, uint16_t length, unsigned
     ++G.handover;
     G.pollerCv.notify_all();
 
-    const auto deadline = Clock::now() + t.sendStep * t.sendSteps;
+    const auto deadline = now() + t.sendStep * t.sendSteps;
     G.deadline = deadline;
     const std::uint64_t generation = G.generation;
-    G.senderCv.wait_until(lk, deadline,
-                          [&] { return G.posted || G.replyReady || G.generation != generation; });
+    waitUntil(G.senderCv, lk, deadline, [&] { return G.posted || G.replyReady || G.generation != generation; });
 
     QV_USB_ERRCODE result;
     if (G.posted) {

@@ -66,6 +66,7 @@ struct EmulatedBoard::Impl {
     bool gone = false;
     bool stopping = false;
     bool claimedElsewhere = false;
+    bool transfersHeld = false;
     std::string kernelDriver;
     int detaches = 0, clearedHalts = 0;
     std::set<std::uint8_t> halted, ioErrors;
@@ -121,10 +122,16 @@ struct EmulatedBoard::Impl {
     void work() {
         std::unique_lock lk(m);
         for (;;) {
-            cv.wait(lk, [&] { return stopping || !queued.empty(); });
+            const auto servable = [&] {
+                return std::find_if(queued.begin(), queued.end(), [&](Urb *q) {
+                    return !transfersHeld || q->u()->type == USBDEVFS_URB_TYPE_CONTROL;
+                });
+            };
+            cv.wait(lk, [&] { return stopping || servable() != queued.end(); });
             if (stopping) return;
-            Urb *r = queued.front();
-            queued.pop_front();
+            const auto next = servable();
+            Urb *r = *next;
+            queued.erase(next);
             const std::uint8_t ep = r->u()->endpoint;
             std::shared_ptr<qvusb::UsbBackendDevice> dev = device;
             if (gone || !dev) {
@@ -457,6 +464,12 @@ void EmulatedBoard::stall(std::uint8_t endpoint) {
 void EmulatedBoard::ioError(std::uint8_t endpoint) {
     std::lock_guard lk(d_->m);
     d_->ioErrors.insert(endpoint);
+}
+
+void EmulatedBoard::holdTransfers(bool held) {
+    std::lock_guard lk(d_->m);
+    d_->transfersHeld = held;
+    d_->cv.notify_all();
 }
 
 void EmulatedBoard::claimedElsewhere(bool claimed) {

@@ -39,6 +39,10 @@ public:
     void stall(std::uint8_t endpoint);
     // The next URB on the endpoint ends with an I/O (protocol) error.
     void ioError(std::uint8_t endpoint);
+    // While held, URBs on the data endpoints stay queued, not served (control
+    // requests still are): a transfer the host submitted is then surely in
+    // flight.
+    void holdTransfers(bool held);
     // Another program has claimed interface 0: claims are refused as busy.
     void claimedElsewhere(bool claimed);
     // A kernel driver bound to interface 0 (empty: none); detaches() counts

@@ -2,6 +2,9 @@
 // another program holds, endpoints that stall or fail below the firmware, and
 // a device that leaves the bus. The transport's other cases run on this road
 // from transport_test.cpp.
+#include <libusb.h>
+
+#include <atomic>
 #include <future>
 
 #include "transport_fixture.h"
@@ -12,6 +15,23 @@ namespace {
 
 constexpr std::uint8_t kStatusEp = 0x81, kOutEp = 0x04, kInEp = 0x88;
 
+// A signal caught while a transfer waits for libusb's events ends the wait
+// with LIBUSB_ERROR_INTERRUPTED, as poll() does. Here every other wait is so
+// ended, and the emulated device serves nothing until the wait after it: the
+// interrupted transfer is surely still in flight.
+EmulatedBoard *signalled = nullptr;
+std::atomic<int> interruptions{0};
+int interruptedEveryOtherWait(libusb_context *context, int *completed) {
+    static std::atomic<unsigned> waits{0};
+    if (waits++ % 2 == 0) {
+        ++interruptions;
+        return LIBUSB_ERROR_INTERRUPTED;
+    }
+    signalled->holdTransfers(false);
+    const int rc = libusb_handle_events_completed(context, completed);
+    signalled->holdTransfers(true);
+    return rc;
+}
 
 } // namespace
 
@@ -74,6 +94,24 @@ TEST_F(LibusbRoad, StatusEndpointFaultsPostNothingAndTheLinkGoesOn) {
         QvUsbShutdown();
     }
     EXPECT_GE(emulated->clearedHalts(), 1);
+}
+
+// A signal is no transfer failure: the frames go and come as without one, and
+// nothing is posted.
+TEST_F(LibusbRoad, SignalWhileATransferWaitsIsNoFailure) {
+    isolated([&] {
+        qvusb::setBackend(std::make_shared<qvusb::LibusbBackend>(&interruptedEveryOtherWait));
+        signalled = emulated.get();
+        board->setVersion(0x00060102);
+        emulated->holdTransfers(true);
+        open();
+        std::vector<std::uint8_t> reply;
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_EQ(call({0x01}, &reply, 4), QV_USB_NO_ERROR) << lastText();
+            EXPECT_EQ(reply, (std::vector<std::uint8_t>{0x00, 0x06, 0x01, 0x02}));
+        }
+        EXPECT_GT(interruptions.load(), 0);
+    });
 }
 
 struct EndpointFault {

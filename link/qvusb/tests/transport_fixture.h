@@ -20,6 +20,7 @@
 
 #include "QvUsbComms.h"
 #include "boardsim/sim_board.h"
+#include "kxtest/link_timing.h"
 #include "qvusb/backend.h"
 #ifdef QVTEST_LIBUSB_ROAD
 #include "emulated_board.h"
@@ -36,34 +37,34 @@ inline constexpr bool kLibusbRoad = false;
 
 using namespace std::chrono_literals;
 
-// How long a test waits for what must happen before it gives up. Never reached
-// unless the code is at fault, whatever the load: no test passes or fails by
-// what the clock read.
-inline constexpr std::chrono::milliseconds kHangGuard = 30s;
+using kxtest::kHangGuard;
 
-// Polling and time-outs shrunk to milliseconds, but a send whose whole wait
-// (101 x 1 s) no load can use up: a reply or a posted error always ends it
-// first, however long the machine takes to move the frames, and a send that
-// wrongly waits it out takes 101 s, far past kHangGuard.
+// The shared link timing of the tests; through libusb each URB is a round trip
+// to the emulated device's handler thread, which a loaded machine can make
+// take longer than any production time-out. A frame transfer that timed out
+// posts an error for good, as it must with a real board, and would fail every
+// later test of the process: there the endpoint time-out too is one no load
+// reaches, and a test about a transfer timing out sets a short one itself.
 inline qvusb::Timing fastTiming() {
-    qvusb::Timing t;
-    t.sendStep = 1s;
-    t.pollInterval = 5ms;
-    t.busyPollInterval = 1ms;
-    // Through libusb each URB is a round trip to the emulated device's handler
-    // thread: a loaded machine can take longer than a few milliseconds, which a
-    // real board on its bus never does. There the production time-out applies.
-    t.endpointTimeout = kLibusbRoad ? 100ms : 10ms;
+    qvusb::Timing t = kxtest::linkTiming();
+    if (kLibusbRoad) t.endpointTimeout = kHangGuard;
     t.shutdownWait = 300ms;
     t.lockWait = 30ms;
     return t;
 }
 
 // For a send that must run out of its wait (a silent board, a reply held back
-// until the send gave up): 101 x 5 ms.
+// until the send gave up).
 inline qvusb::Timing shortSendTiming() {
     qvusb::Timing t = fastTiming();
-    t.sendStep = 5ms;
+    t.sendStep = kxtest::shortSendLinkTiming().sendStep;
+    return t;
+}
+
+// With transfers that must time out (a board that never answers, a frame it
+// announced but never brings): through libusb at the production time-out.
+inline qvusb::Timing withShortEndpointTimeout(qvusb::Timing t) {
+    t.endpointTimeout = kLibusbRoad ? qvusb::Timing{}.endpointTimeout : kxtest::linkTiming().endpointTimeout;
     return t;
 }
 

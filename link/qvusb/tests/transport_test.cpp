@@ -174,7 +174,7 @@ TEST_F(SimTransport, ConcurrentSendersEachGetTheirOwnReplyOrResultThree) {
 // ---- time-outs ----------------------------------------------------------------
 
 TEST_F(SimTransport, SilentBoardEndsTheSendAfterTheFullWaitWithTheTimeoutText) {
-    qvusb::setTiming(shortSendTiming());
+    qvusb::setTiming(withShortEndpointTimeout(shortSendTiming()));
     board->setStatusSilent(true);
     open();
     const auto t0 = std::chrono::steady_clock::now();
@@ -263,24 +263,45 @@ TEST_F(SimTransport, ReplyOwedToACutOffRequestNeverAnswersTheNextSession) {
 // A request held back behind a reply owed to a cut-off request goes out when
 // that reply's wait is over, also while the polling thread steps an hour at a
 // time: nothing else wakes it then, and the send would wait out its 101 s.
+// The transport's waits run on a clock moved by hand, so that the request is
+// always held back first and the owed wait ends only then.
 // On the simulated board's road the cut-off request is always owed; through
 // libusb the shutdown may cancel its write before the host saw it complete.
 TEST_F(SimTransport, RequestHeldBehindAnOwedReplyGoesOutWhenTheOwedWaitEnds) {
-    qvusb::Timing cutOff = fastTiming();
-    cutOff.sendStep = 20ms;  // the owed reply is waited for 2 s at most
+    qvusb::ManualClock clock;
+    qvusb::setClock(&clock);
+    std::future<QV_USB_ERRCODE> next;
+    // Shut down before the next call is waited for: a call the transport
+    // wrongly holds for good ends only then.
+    struct Restore {
+        ~Restore() {
+            QvUsbShutdown();
+            qvusb::setClock(nullptr);
+        }
+    } restore;
+    qvusb::Timing t = fastTiming();
+    t.pollInterval = 1h;
+    t.busyPollInterval = 1h;
+    qvusb::Timing cutOff = t;
+    cutOff.sendStep = 20ms;  // the owed reply is waited for 2.02 s of the clock
     qvusb::setTiming(cutOff);
     EXPECT_EQ(callCutOffByShutdown().result, QV_USB_REPLY_TIMEOUT);
     board->forgetReports();  // the board was reset: the owed reply never comes
     board->holdReplies(false);
+    board->clearCalls();
 
-    qvusb::Timing t = fastTiming();
-    t.pollInterval = 1h;
-    t.busyPollInterval = 1h;
-    qvusb::setTiming(t);
+    qvusb::setTiming(t);  // the next call waits 101 s of the clock
+    std::uint64_t waits = clock.waitsBegun();
     open();
-    const auto t0 = std::chrono::steady_clock::now();
-    EXPECT_EQ(call({0x01}), QV_USB_NO_ERROR) << lastText();
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, kHangGuard);
+    ASSERT_TRUE(eventually([&] { return clock.waitsBegun() == waits + 1; })) << "the polling thread never stepped";
+    waits = clock.waitsBegun();
+    next = std::async(std::launch::async, [&] { return call({0x01}); });
+    // The sender waits, and the polling thread, handed the request, holds it back.
+    ASSERT_TRUE(eventually([&] { return clock.waitsBegun() == waits + 2; }));
+    EXPECT_TRUE(board->calls().empty());
+    clock.advance(3s);
+    ASSERT_EQ(next.wait_for(kHangGuard), std::future_status::ready) << "the request was never written";
+    EXPECT_EQ(next.get(), QV_USB_NO_ERROR) << lastText();
 }
 
 // Every transfer is bounded by the endpoint time-out of the timing, never left
@@ -330,7 +351,7 @@ TEST_F(SimTransport, WhatTheBoardHeldBeforeOpeningIsDroppedWhenTheLinkOpens) {
 TEST_F(SimTransport, AFrameReadCutOffByShutdownPostsNothing) {
     isolated([&] {
         qvusb::Timing t = fastTiming();
-        t.endpointTimeout = 5000ms;  // the read waits for the rest of the frame
+        t.endpointTimeout = kHangGuard;  // the read waits for the rest of the frame until the shutdown
         qvusb::setTiming(t);
         open();
         board->injectRaw({1}, {10, 0x01, 0x02});  // announces 11 bytes, brings 3
@@ -429,7 +450,9 @@ INSTANTIATE_TEST_SUITE_P(
                        b.injectUserInterrupt();
                    },
                    QV_USB_TRANSFER_TIMEOUT, "Unexpected USB timeout retrieving comms error data"},
-        PostedCase{"ErrorByteMissing", nullptr, [](SimBoard &b) { b.injectRaw({16}, {}); },
+        // The error byte's read times out.
+        PostedCase{"ErrorByteMissing", [](SimBoard &) { qvusb::setTiming(withShortEndpointTimeout(fastTiming())); },
+                   [](SimBoard &b) { b.injectRaw({16}, {}); },
                    QV_USB_TRANSFER_TIMEOUT, "Unexpected USB timeout retrieving comms error data"},
         PostedCase{"CommError", nullptr, [](SimBoard &b) { b.injectCommError(0x5A); }, QV_USB_COMMS_ERROR,
                    "I2C communication error (0x5A)"},

@@ -3,6 +3,7 @@
 // and the simulated mother board (link/boardsim).
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -69,6 +70,26 @@ struct Timing {
 void setBackend(std::shared_ptr<UsbBackend> backend);
 void setTiming(const Timing &timing);
 Timing timing();
+
+// A clock that stands still until it is moved by hand, for the transport's
+// timed waits (a send's wait, the wait for a reply owed to a cut-off request,
+// the polling steps): a test then orders a wait's end against the events.
+class ManualClock {
+public:
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point now() const { return Clock::time_point(Clock::duration(ticks_.load())); }
+    void advance(Clock::duration by) { ticks_ += by.count(); }
+    // Timed waits begun on this clock so far, by senders and polling threads.
+    std::uint64_t waitsBegun() const { return waits_.load(); }
+    void waitBegins() { ++waits_; }
+
+private:
+    std::atomic<Clock::rep> ticks_{Clock::now().time_since_epoch().count()};
+    std::atomic<std::uint64_t> waits_{0};
+};
+// The transport's timed waits run on clock from now on; null: the steady clock.
+// The clock must outlive every transport session opened while it is set.
+void setClock(ManualClock *clock);
 
 // Board identity used by the libusb backend and checked by QvUsbInitialise:
 // vendor 0x4E56, products 0xB400 and 0xB401, overridable by QVUSB_VID and QVUSB_PID

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "boardsim/sim_board.h"
+#include "kxtest/link_timing.h"
 #include "kx/forms/monkey.h"
 #include "kxeval/fields.h"
 #include "kxeval/nvrmac_board.h"
@@ -52,11 +53,7 @@ protected:
         std::filesystem::current_path(dir_);
         boardsim::attach(sim_);
         saved_ = qvusb::timing();
-        qvusb::Timing fast = saved_;
-        fast.sendStep = 2ms;
-        fast.pollInterval = 2ms;
-        fast.endpointTimeout = 20ms;
-        qvusb::setTiming(fast);
+        qvusb::setTiming(kxtest::linkTiming());
         setPrintHooks({[] { return false; }, {}});
     }
     void TearDown() override

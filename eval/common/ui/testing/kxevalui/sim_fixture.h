@@ -19,6 +19,7 @@
 #include <string>
 
 #include "boardsim/sim_board.h"
+#include "kxtest/link_timing.h"
 #include "kx/port_layer.h"
 #include "kx/sim_chip.h"
 #include "kxeval/nvrmac_board.h"
@@ -102,11 +103,7 @@ protected:
         boardsim::attach(sim_);
         routeLinkMessages();
         saved_ = qvusb::timing();
-        qvusb::Timing fast = saved_;
-        fast.sendStep = std::chrono::milliseconds(2);
-        fast.pollInterval = std::chrono::milliseconds(2);
-        fast.endpointTimeout = std::chrono::milliseconds(20);
-        qvusb::setTiming(fast);
+        qvusb::setTiming(kxtest::linkTiming());
         port_ = std::make_unique<SimulatedPortBus>(testLogPath("port"));
     }
     void TearDown() override

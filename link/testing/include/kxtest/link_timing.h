@@ -1,0 +1,43 @@
+// The USB link's timing for tests that run it on a simulated board. Include
+// only where the link's in-process knobs are reachable (qvusb_testing, which
+// every program linking boardsim gets).
+#pragma once
+
+#include <chrono>
+
+#include "qvusb/backend.h"
+
+namespace kxtest {
+
+using namespace std::chrono_literals;
+
+// How long a test waits for what must happen before it gives up. Never reached
+// unless the code is at fault, whatever the load: no test passes or fails by
+// what the clock read.
+inline constexpr std::chrono::milliseconds kHangGuard = 30s;
+
+// Polling shrunk to milliseconds, so a call costs what the board takes; but a
+// send whose whole wait (101 x 1 s) no load can use up: a reply or a posted
+// error always ends it first, however long the machine takes to move the
+// frames, and a send that wrongly waits it out takes 101 s, far past
+// kHangGuard. The endpoint time-out is short: the simulated board answers a
+// transfer at once from memory whenever it has something to give, so only a
+// board made silent waits it out.
+inline qvusb::Timing linkTiming() {
+    qvusb::Timing t;
+    t.sendStep = 1s;
+    t.pollInterval = 2ms;
+    t.busyPollInterval = 1ms;
+    t.endpointTimeout = 20ms;
+    return t;
+}
+
+// For a send that must run out of its wait (a reply held back until the send
+// gave up, a silent board): 101 x 2 ms.
+inline qvusb::Timing shortSendLinkTiming() {
+    qvusb::Timing t = linkTiming();
+    t.sendStep = 2ms;
+    return t;
+}
+
+} // namespace kxtest
