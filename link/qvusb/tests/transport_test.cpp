@@ -782,6 +782,10 @@ TEST_F(SimTransport, AnotherProcessHoldingTheLinkMeetsTheQuestionUntilItLetsGo) 
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
+        // The other process opens the board on the simulated board's backend:
+        // libusb's threads did not come along into this child, and a lock one
+        // of them held at the fork would stay held in it for good.
+        qvusb::setBackend(board);
         const bool ok = QvUsbInitialise(nullptr) == QV_USB_NO_ERROR;
         char c = ok ? 'y' : 'n';
         (void)!write(toParent[1], &c, 1);
