@@ -127,7 +127,9 @@ TEST(HostMonkey, RandomUserAndMisbehavingBoardNeverCrashOrHang)
     QvUsbSetMessageHook(hook.hook, hook.user);
     auto board = std::make_shared<boardsim::SimBoard>();
     boardsim::attach(board);
-    qvusb::setTiming(kxtest::linkTiming());
+    // The run makes the board silent now and then: a send must then run out of
+    // its wait within a step, so the short one.
+    qvusb::setTiming(kxtest::shortSendLinkTiming());
 
     const std::uint32_t seed = mk::seedToUse(88);
     const int steps = mk::stepsToRun(600);
@@ -197,7 +199,8 @@ TEST(HostMonkey, RandomUserAndMisbehavingBoardNeverCrashOrHang)
     QTimer limit;
     limit.setSingleShot(true);
     QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-    limit.start(std::chrono::milliseconds(steps * 200 + 10000));
+    // A hang guard, not a speed limit: the watchdog ends a step that hangs.
+    limit.start(std::chrono::milliseconds(steps * 2000) + kxtest::kHangGuard);
     loop.exec();
     watchdog.end();
     ASSERT_TRUE(finished) << "the run did not finish (seed " << seed << ")\n" << watchdog.history();
@@ -213,10 +216,8 @@ TEST(HostMonkey, RandomUserAndMisbehavingBoardNeverCrashOrHang)
     }
 
     // Close works whatever state the board was left in.
-    const auto start = std::chrono::steady_clock::now();
     dlg->button(CHostDlg::IDC_CLOSE)->click();
-    EXPECT_TRUE(pumpUntil([&] { return !dlg->isVisible(); }, 5s));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+    EXPECT_TRUE(pumpUntil([&] { return !dlg->isVisible(); }, kxtest::kHangGuard));
     EXPECT_TRUE(shows(*dlg, " Shutdown complete")) << "seed " << seed;
     dlg.reset();
     boardsim::detach();

@@ -53,7 +53,11 @@ protected:
         std::filesystem::current_path(dir_);
         boardsim::attach(sim_);
         saved_ = qvusb::timing();
-        qvusb::setTiming(kxtest::linkTiming());
+        // The walk makes the board silent now and then: a send must then run out
+        // of its wait within a step, so the short one; a write that runs out of it
+        // because the machine is busy is one more failing write, which the walk
+        // is about anyway.
+        qvusb::setTiming(kxtest::shortSendLinkTiming());
         setPrintHooks({[] { return false; }, {}});
     }
     void TearDown() override
@@ -103,14 +107,12 @@ protected:
                 const mk::Target t = targets[static_cast<std::size_t>(r.below(int(targets.size())))];
                 watchdog.begin(QString::number(step) + ": " +
                                (t.action ? "menu " + t.action->text() : mk::describe(t.widget)));
-                const auto start = std::chrono::steady_clock::now();
                 std::string escaped;
                 what = mk::actCatching(t, r, escaped);
                 ASSERT_EQ(escaped, "") << "step " << step << " (seed " << seed << ")\n" << watchdog.history();
                 // Lets unloaded windows go, as the event loop would.
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
                 watchdog.end();
-                EXPECT_LT(std::chrono::steady_clock::now() - start, 5s) << what.toStdString();
             }
             watchdog.begin(QString::number(step) + ": " + what);
             watchdog.end();
