@@ -12,6 +12,12 @@
 
 namespace kxeval {
 
+void nameKxr8857AboutTexts(ProgramConstants& c)
+{
+    c.aboutDescription = "An evaluation tool for the NVR KXR8857 low-power narrow-band transceiver";
+    c.aboutRevision = "REV 3.3 Release, June 2010";
+}
+
 aboutform::aboutform(EvalForms& forms) : kx::forms::Form(&forms.main())
 {
     setObjectName(QStringLiteral("aboutform"));

@@ -1,5 +1,6 @@
 #include "kxr8857ui/Kxr8857Constants.h"
 
+#include "kxevalui/aboutform.h"
 #include "kxr8857/captions.h"
 #include "kxtrxui/TransceiverProgram.h"
 
@@ -12,8 +13,7 @@ const kxtrxui::TransceiverConstants& kxr8857Constants()
         k.title = "KXR8857 Evaluation Software";
         k.deviceName = "KXR8857";
         k.revisionMenu = "&About this Rev (Rev 3.1)";
-        k.aboutDescription = "An evaluation tool for the NVR KXR8857 low-power narrow-band transceiver";
-        k.aboutRevision = "REV 3.3 Release, June 2010";
+        kxeval::nameKxr8857AboutTexts(k);
         k.helpMenu.push_back({"&IBM Thinkpad Help", "mnuIBM", "IBMhelpform", "IBM Thinkpad Help"});
         k.boardList = {"EVAL-KXR88XXMB2"};
         k.registers = kxtrxui::transceiverRegisterRows();

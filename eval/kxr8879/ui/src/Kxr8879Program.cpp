@@ -29,7 +29,6 @@
 #include "kxtx/tx_calc.h"
 #include "kxtxui/Kxr8879Main.h"
 #include "kxtxui/Kxr8879Windows.h"
-#include "kxtxui/TransmitterProgram.h"
 
 namespace kxtxui {
 
@@ -60,7 +59,7 @@ kxeval::ProgramConstants makeConstants()
     c.updateAllCaption = "Program Registers";
     c.updateAllOrder = {kxtx::kRegR8879, kxtx::kRegN8879, kxtx::kRegMod8879, kxtx::kRegFunction8879};
     c.assemblyOrder = {kxtx::kRegFunction8879, kxtx::kRegMod8879, kxtx::kRegN8879, kxtx::kRegR8879};
-    nameTransceiverAboutTexts(c);
+    kxeval::nameKxr8857AboutTexts(c);
     return c;
 }
 

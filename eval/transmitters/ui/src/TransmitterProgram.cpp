@@ -1,6 +1,7 @@
 #include "kxtxui/TransmitterProgram.h"
 
 #include "kxevalui/Editing.h"
+#include "kxevalui/aboutform.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -52,19 +53,13 @@ kxeval::ProgramConstants makeConstants(const kxtx::TxBuild& b)
     c.updateAllOrder = {kxtx::kRegR, kxtx::kRegN, kxtx::kRegModulation, kxtx::kRegFunction};
     c.assemblyOrder = c.updateAllOrder;
     c.quietRegisters = 0xF;
-    nameTransceiverAboutTexts(c);
+    kxeval::nameKxr8857AboutTexts(c);
     return c;
 }
 
 using panel::windowOf;
 
 }  // namespace
-
-void nameTransceiverAboutTexts(kxeval::ProgramConstants& c)
-{
-    c.aboutDescription = "An evaluation tool for the NVR KXR8857 low-power narrow-band transceiver";
-    c.aboutRevision = "REV 3.3 Release, June 2010";
-}
 
 TransmitterProgram::TransmitterProgram(const kxtx::TxBuild& build)
     : build_(build), constants_(makeConstants(build)), model_(kxtx::txLayout())

@@ -11,6 +11,11 @@ class QPushButton;
 namespace kxeval {
 
 class EvalForms;
+struct ProgramConstants;
+
+// The KXR8857 program's about texts, which the transmitter programs show too:
+// they have none of their own.
+void nameKxr8857AboutTexts(ProgramConstants& c);
 
 class aboutform : public kx::forms::Form {
     Q_OBJECT

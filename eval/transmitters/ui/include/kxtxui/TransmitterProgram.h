@@ -17,10 +17,6 @@ namespace kxtxui {
 
 class Main;
 
-// The transmitter programs open the KXR8857 program's about box, texts and all:
-// they have none of their own.
-void nameTransceiverAboutTexts(kxeval::ProgramConstants& c);
-
 class TransmitterProgram : public kxeval::EvalProgram,
                            public kxeval::MuxClockOutHandlers,
                            public SynthWindowHandlers {
