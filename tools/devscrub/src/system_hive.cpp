@@ -331,10 +331,13 @@ int SystemHive::WriteTemporary(std::string& tmp) {
 }
 
 bool SystemHive::StillTheOneRead() const {
+    const auto same = [](const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; };
     struct stat now {};
+    // A rewrite in place may keep the size, and a program may set the
+    // modification time back; the change time only the kernel sets.
     return ::fstatat(folder_.fd(), name_.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == read_.st_dev &&
-           now.st_ino == read_.st_ino && now.st_size == read_.st_size &&
-           now.st_mtim.tv_sec == read_.st_mtim.tv_sec && now.st_mtim.tv_nsec == read_.st_mtim.tv_nsec;
+           now.st_ino == read_.st_ino && now.st_size == read_.st_size && same(now.st_mtim, read_.st_mtim) &&
+           same(now.st_ctim, read_.st_ctim);
 }
 
 std::string SystemHive::Commit(const std::function<void()>& beforeRename) {

@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include "devscrub/devscrub.h"
@@ -863,6 +864,39 @@ TEST(TwoRuns, TheSecondWaitsForTheFirstAndBothDoWhatTheyPrint) {
     }
 }
 
+bool Later(const timespec& a, const timespec& b) {
+    return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
+}
+
+// A file's times come from the file system's clock, which moves in ticks (a
+// few milliseconds, a second or more on some file systems): a change within
+// the tick of the file's last change can leave its times as they were. A test
+// that needs a change to show in them makes it once that clock, read from a
+// probe file on the same file system, has moved past the file's last change.
+void WaitUntilTheFileClockPasses(const fs::path& file, const fs::path& probe) {
+    struct stat was {}, now {};
+    ASSERT_EQ(::stat(file.c_str(), &was), 0);
+    const int fd = ::open(probe.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    // Only a hang guard: the clock moves within a tick.
+    const auto giveUp = std::chrono::steady_clock::now() + 30s;
+    for (mode_t mode = 0600;; mode ^= 0040) {
+        ASSERT_EQ(::fchmod(fd, mode), 0);
+        ASSERT_EQ(::fstat(fd, &now), 0);
+        if (Later(now.st_ctim, was.st_ctim)) break;
+        ASSERT_LT(std::chrono::steady_clock::now(), giveUp) << "the file system's clock stands still";
+        std::this_thread::yield();
+    }
+    ::close(fd);
+}
+
+// Another program's hive: the same size as the one read, one byte changed.
+void RewriteInPlaceKeepingTheSize(const fs::path& hive) {
+    std::string b = ReadBytes(hive);
+    b.back() = static_cast<char>(b.back() ^ 0x5A);
+    WriteBytes(hive, b);
+}
+
 // Something other than DevScrub changes SYSTEM while a run holds its new
 // hive: the run leaves SYSTEM as the other program wrote it, and says so.
 TEST(Purge, NeverRenamesOverAHiveOtherThanTheOneItRead) {
@@ -874,10 +908,24 @@ TEST(Purge, NeverRenamesOverAHiveOtherThanTheOneItRead) {
              WriteBytes(hive.string() + ".other", "another hive");
              fs::rename(hive.string() + ".other", hive);
          }},
-        {"rewritten in place", [](const fs::path& hive) {
+        {"rewritten in place, longer", [](const fs::path& hive) {
              std::string b = ReadBytes(hive);
              b += std::string(0x1000, '\0');
              WriteBytes(hive, b);
+         }},
+        {"rewritten in place, the same size", RewriteInPlaceKeepingTheSize},
+        // A program may set the modification time back; the change time
+        // stays as the rewrite left it.
+        {"rewritten in place, the same size, modification time set back", [](const fs::path& hive) {
+             struct stat was {};
+             ASSERT_EQ(::stat(hive.c_str(), &was), 0);
+             RewriteInPlaceKeepingTheSize(hive);
+             const timespec times[2] = {was.st_atim, was.st_mtim};
+             ASSERT_EQ(::utimensat(AT_FDCWD, hive.c_str(), times, 0), 0);
+             struct stat now {};
+             ASSERT_EQ(::stat(hive.c_str(), &now), 0);
+             ASSERT_EQ(now.st_size, was.st_size);
+             ASSERT_FALSE(Later(now.st_mtim, was.st_mtim) || Later(was.st_mtim, now.st_mtim));
          }},
     };
     for (const auto& c : cases) {
@@ -885,6 +933,7 @@ TEST(Purge, NeverRenamesOverAHiveOtherThanTheOneItRead) {
         TempDir tmp;
         const fs::path windows = BuildSampleTree(tmp.path());
         const fs::path hive = SampleHive(windows);
+        WaitUntilTheFileClockPasses(hive, tmp.path() / "clock probe");
         std::string changed;
         const RunResult r = Scrub(Args(windows), [&](std::string_view step) {
             if (step != "hive written") return;
