@@ -898,22 +898,29 @@ void RewriteInPlaceKeepingTheSize(const fs::path& hive) {
 }
 
 // Something other than DevScrub changes SYSTEM while a run holds its new
-// hive: the run leaves SYSTEM as the other program wrote it, and says so.
+// hive: the run leaves SYSTEM as the other program left it, and says so. It
+// removes its new hive but keeps its backup, which may be the only copy of
+// the hive left, and names it.
 TEST(Purge, NeverRenamesOverAHiveOtherThanTheOneItRead) {
+    const std::string changed = "SYSTEM hive was changed by another program while DevScrub ran; left as that "
+                                "program wrote it";
     const struct {
         const char* name;
         std::function<void(const fs::path& hive)> change;
+        std::string why;
     } cases[] = {
         {"replaced", [](const fs::path& hive) {
              WriteBytes(hive.string() + ".other", "another hive");
              fs::rename(hive.string() + ".other", hive);
-         }},
+         }, changed},
+        {"removed", [](const fs::path& hive) { fs::remove(hive); },
+         "SYSTEM hive was removed by another program while DevScrub ran"},
         {"rewritten in place, longer", [](const fs::path& hive) {
              std::string b = ReadBytes(hive);
              b += std::string(0x1000, '\0');
              WriteBytes(hive, b);
-         }},
-        {"rewritten in place, the same size", RewriteInPlaceKeepingTheSize},
+         }, changed},
+        {"rewritten in place, the same size", RewriteInPlaceKeepingTheSize, changed},
         // A program may set the modification time back; the change time
         // stays as the rewrite left it.
         {"rewritten in place, the same size, modification time set back", [](const fs::path& hive) {
@@ -926,28 +933,36 @@ TEST(Purge, NeverRenamesOverAHiveOtherThanTheOneItRead) {
              ASSERT_EQ(::stat(hive.c_str(), &now), 0);
              ASSERT_EQ(now.st_size, was.st_size);
              ASSERT_FALSE(Later(now.st_mtim, was.st_mtim) || Later(was.st_mtim, now.st_mtim));
-         }},
+         }, changed},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir tmp;
         const fs::path windows = BuildSampleTree(tmp.path());
         const fs::path hive = SampleHive(windows);
+        const std::string original = ReadBytes(hive);
         WaitUntilTheFileClockPasses(hive, tmp.path() / "clock probe");
-        std::string changed;
+        std::optional<std::string> left;  // SYSTEM as the other program left it
+        bool changedIt = false;
         const RunResult r = Scrub(Args(windows), [&](std::string_view step) {
             if (step != "hive written") return;
             c.change(hive);
-            changed = ReadBytes(hive);
+            changedIt = true;
+            if (fs::exists(hive)) left = ReadBytes(hive);
         });
+        ASSERT_TRUE(changedIt);
         EXPECT_EQ(r.code, 2);
-        EXPECT_EQ(r.err, "Error encountered: SYSTEM hive was changed by another program while DevScrub ran; "
-                         "left as that program wrote it\n");
-        ASSERT_FALSE(changed.empty());
-        EXPECT_EQ(ReadBytes(hive), changed);
-        const ConfigState left = ReadConfig(hive.parent_path());
-        EXPECT_EQ(left.backups, Names{});
-        EXPECT_EQ(left.others, Names{});
+        EXPECT_EQ(r.err, "Error encountered: " + c.why +
+                             "; the hive as DevScrub read it is kept in System32/config/SYSTEM.0001\n");
+        if (left) {
+            EXPECT_TRUE(ReadBytes(hive) == *left) << "SYSTEM is not as the other program left it";
+        } else {
+            EXPECT_FALSE(fs::exists(hive));
+        }
+        const ConfigState config = ReadConfig(hive.parent_path());
+        EXPECT_EQ(config.backups, Names{"SYSTEM.0001"});
+        EXPECT_TRUE(ReadBytes(hive.parent_path() / "SYSTEM.0001") == original) << "the backup is not the hive read";
+        EXPECT_EQ(config.others, Names{}) << "a temporary is left";
     }
 }
 
