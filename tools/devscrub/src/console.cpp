@@ -77,10 +77,11 @@ std::size_t Utf8Sequence(std::string_view s, std::size_t i, char32_t& cp) {
 }
 
 // Code points a terminal acts on or that reorder what is shown around them:
-// the C1 controls and the bidirectional marks, embeddings and isolates.
+// the C1 controls and the bidirectional marks (the Arabic letter mark, the
+// left-to-right and right-to-left marks), embeddings, overrides and isolates.
 bool SteersTheTerminal(char32_t cp) {
-    return (cp >= 0x80 && cp <= 0x9F) || cp == 0x200E || cp == 0x200F || (cp >= 0x202A && cp <= 0x202E) ||
-           (cp >= 0x2066 && cp <= 0x2069);
+    return (cp >= 0x80 && cp <= 0x9F) || cp == 0x061C || cp == 0x200E || cp == 0x200F ||
+           (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
 }
 
 void AppendEscaped(std::string& out, std::string_view bytes) {
@@ -98,7 +99,9 @@ std::string EscapeName(std::string_view name) {
     for (std::size_t i = 0; i < name.size();) {
         const auto u = static_cast<unsigned char>(name[i]);
         if (u < 0x80) {
-            if (u < 0x20 || u == 0x7f) {
+            // The backslash too: a name holding the text "\x1b" must not
+            // read as one that held the byte.
+            if (u < 0x20 || u == 0x7f || u == '\\') {
                 AppendEscaped(out, name.substr(i, 1));
             } else {
                 out += name[i];

@@ -382,7 +382,7 @@ void Purger::PurgeRegistry(const Folder& windows) {
     SystemHive hive;
     std::string why;
     if (!hive.Open(std::move(config), *file, !options_.dryRun, why)) {
-        ReportError(EscapeName(why));
+        ReportError(why);
         return;
     }
     for (const PurgeTarget& target : targets_) {
@@ -400,7 +400,7 @@ void Purger::PurgeRegistry(const Folder& windows) {
                 instance.removed = true;  // later targets would find it gone
             } else if (const std::string damage = hive.Delete(instance); !damage.empty()) {
                 instance.failed = true;
-                ReportError(EscapeName(damage));
+                ReportError(damage);
             }
         }
     }
@@ -409,7 +409,7 @@ void Purger::PurgeRegistry(const Folder& windows) {
         ReportError("SYSTEM hive left unchanged after a failed deletion");
     } else if (hive.changed()) {
         if (const std::string failed = hive.Commit([this] { Step("hive written"); }); !failed.empty())
-            ReportError(EscapeName(failed));
+            ReportError(failed);
     }
 }
 

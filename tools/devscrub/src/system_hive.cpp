@@ -13,6 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "devscrub/devscrub.h"
+
 namespace devscrub {
 namespace {
 
@@ -110,7 +112,9 @@ std::string SystemHive::KeyPath(hive_node_h node) {
     const hive_node_h root = hivex_root(hive_);
     for (int depth = 0; node != 0 && node != root && depth < 32; ++depth) {
         Owned<char> name(hivex_node_name(hive_, node));
-        names.emplace_back(name ? name.get() : "?");
+        // Each name escaped on its own: the backslashes between them are the
+        // path's, a backslash inside one is shown escaped.
+        names.emplace_back(name ? EscapeName(name.get()) : "?");
         node = hivex_node_parent(hive_, node);
     }
     std::string path;

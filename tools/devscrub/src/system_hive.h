@@ -25,6 +25,8 @@ struct DeviceInstance {
     bool failed = false;  // its deletion failed: trying again cannot help
 };
 
+// Every text a SystemHive gives back is ready to print: the key names in it
+// are escaped (EscapeName), the backslashes between them are the key path's.
 class SystemHive {
 public:
     SystemHive() = default;

@@ -673,23 +673,28 @@ TEST(Purge, TheWindowsFolderItselfMayBeNamedThroughALink) {
 
 TEST(Purge, AFailedDeletionLeavesTheHiveUnwritten) {
     const auto word = [](const std::string& b, std::size_t at) { return testing::HeaderWord(b, at); };
+    // The broken instance's name holds an escape byte and the text "\x1b":
+    // the message shows the one escaped and the other's backslash escaped,
+    // and the key path's own backslashes as they are.
+    const std::string broken = "broken\\x1b\x1b";
+    const std::string brokenShown = "broken\\x5cx1b\\x1b";
     const struct {
         const char* name;
-        // Spoils the hive bytes so that the instance "broken" cannot be deleted.
+        // Spoils the hive bytes so that the broken instance cannot be deleted.
         std::function<void(std::string&)> spoil;
         std::string reason;
     } cases[] = {
         // Its subkey list points outside the file: hivex opens the hive and
         // reads the instance, but cannot delete what lies below it.
-        {"outside", [](std::string& b) {
-             const std::size_t key = testing::KeyCell(b, "broken");
+        {"outside", [&](std::string& b) {
+             const std::size_t key = testing::KeyCell(b, broken);
              ASSERT_NE(key, std::string::npos);
              testing::SetWord(b, key + testing::kKeySubkeyList, 0x7FFFFFF0);
          },
          "a key or value points outside the hive"},
         // Its "Device Parameters" key lists the instance's own subkeys: a loop.
         {"loop", [&](std::string& b) {
-             const std::size_t key = testing::KeyCell(b, "broken");
+             const std::size_t key = testing::KeyCell(b, broken);
              const std::size_t below = testing::KeyCell(b, "Device Parameters");
              ASSERT_NE(key, std::string::npos);
              ASSERT_NE(below, std::string::npos);
@@ -710,7 +715,7 @@ TEST(Purge, AFailedDeletionLeavesTheHiveUnwritten) {
         {
             testing::HiveWriter w(hive);
             w.SetDword(w.Key("Select"), "Current", 1);
-            testing::AddUsbInstance(w, 1, "VID_4E56&PID_B400", "broken");
+            testing::AddUsbInstance(w, 1, "VID_4E56&PID_B400", broken);
             testing::AddUsbInstance(w, 1, "VID_4E56&PID_B401", "fine");
             w.Commit();
         }
@@ -722,7 +727,9 @@ TEST(Purge, AFailedDeletionLeavesTheHiveUnwritten) {
         EXPECT_EQ(r.out, ConsoleLine("00% Scanning file machine.inf", '\r') + ConsoleLine("00% purging registry", '\r') +
                              ConsoleLine("00% Found instance in registry", '\n') +
                              ConsoleLine("99% Error encountered: SYSTEM hive is damaged below "
-                                         "ControlSet001\\Enum\\USB\\VID_4E56&PID_B400\\broken: " + c.reason, '\n') +
+                                         "ControlSet001\\Enum\\USB\\VID_4E56&PID_B400\\" + brokenShown + ": " +
+                                             c.reason,
+                                         '\n') +
                              ConsoleLine("00% Found instance in registry", '\n') +
                              ConsoleLine("99% Error encountered: SYSTEM hive left unchanged after a failed deletion",
                                          '\n') +
@@ -1032,6 +1039,47 @@ TEST(Purge, ARunKilledAtAnyStepIsFinishedByTheNextRun) {
 
 // ---------------------------------------------------------------- names and messages
 
+std::string Utf8(char32_t cp) {
+    std::string s;
+    if (cp < 0x80) {
+        s += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        s += static_cast<char>(0xC0 | (cp >> 6));
+        s += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        s += static_cast<char>(0xE0 | (cp >> 12));
+        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    return s;
+}
+
+// Both ends of every range escaped, and the code points just outside them.
+TEST(CommandLine, EscapesEachEndOfEachRangeAndNothingBeside) {
+    const struct {
+        char32_t cp;
+        bool escaped;
+    } cases[] = {
+        {0x7E, false},   {0x7F, true},                    // DEL
+        {0x80, true},    {0x9F, true},   {0xA0, false},   // C1 controls
+        {0x61B, false},  {0x61C, true},  {0x61D, false},  // Arabic letter mark
+        {0x200D, false}, {0x200E, true}, {0x200F, true},  {0x2010, false},  // LRM, RLM
+        {0x2029, false}, {0x202A, true}, {0x202E, true},  {0x202F, false},  // embeddings, overrides
+        {0x2065, false}, {0x2066, true}, {0x2069, true},  {0x206A, false},  // isolates
+    };
+    for (const auto& c : cases) {
+        const std::string bytes = Utf8(c.cp);
+        std::string escaped;
+        for (const char b : bytes) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned>(static_cast<unsigned char>(b)));
+            escaped += hex;
+        }
+        EXPECT_EQ(EscapeName("a" + bytes + "b"), "a" + (c.escaped ? escaped : bytes) + "b")
+            << std::hex << "U+" << static_cast<unsigned>(c.cp);
+    }
+}
+
 TEST(CommandLine, EscapesEverythingATerminalActsOn) {
     const struct {
         std::string name, shown;
@@ -1048,6 +1096,9 @@ TEST(CommandLine, EscapesEverythingATerminalActsOn) {
         {"sur\xed\xa0\x80.inf", "sur\\xed\\xa0\\x80.inf"},  // a UTF-16 surrogate
         {"big\xf4\x90\x80\x80.inf", "big\\xf4\\x90\\x80\\x80.inf"},  // past U+10FFFF
         {"rlo\xe2\x80\xae.fni", "rlo\\xe2\\x80\\xae.fni"},  // right-to-left override
+        // The text of an escape is not one: its backslash is escaped.
+        {"odd\\x1b.inf", "odd\\x5cx1b.inf"},
+        {"a\\b\x1b", "a\\x5cb\\x1b"},
     };
     for (const auto& c : cases) EXPECT_EQ(EscapeName(c.name), c.shown) << c.shown;
 }
@@ -1059,11 +1110,14 @@ TEST(Purge, NamesWithControlCodesReachNoOutputRaw) {
     WriteBytes(windows / "INF" / ("a" + csi + "2J.inf"), "USB\\VID_4E56&PID_B401");
     ASSERT_EQ(::mkfifo((windows / "INF" / ("b" + csi + "2J.inf")).c_str(), 0600), 0);
     fs::create_directory_symlink(tmp.path(), windows / "INF" / ("c" + csi + ".inf"));
+    // A name that holds the text of the escape, not the byte, reads otherwise.
+    WriteBytes(windows / "INF" / "d\\xc2\\x9b.inf", "USB\\VID_4E56&PID_B401");
     const RunResult r = Scrub(Args(windows));
     EXPECT_EQ(r.code, 2);
     EXPECT_EQ(r.out.find(csi), std::string::npos) << r.out;
     EXPECT_EQ(r.err.find(csi), std::string::npos) << r.err;
     EXPECT_NE(r.out.find("Purging file a\\xc2\\x9b2J.inf"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Purging file d\\x5cxc2\\x5cx9b.inf"), std::string::npos) << r.out;
     EXPECT_NE(r.err.find("INF/b\\xc2\\x9b2J.inf is not a regular file"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("INF/c\\xc2\\x9b.inf is a link"), std::string::npos) << r.err;
     EXPECT_TRUE(fs::exists(windows / "INF" / ("a" + csi + "2J.inf.0001")));
