@@ -993,9 +993,13 @@ TEST(Purge, ARunKilledAtAnyStepIsFinishedByTheNextRun) {
     const long points = killpoints::passed;
     killpoints::armedAt = 0;
     const auto finishedInf = Snapshot(whole / "INF");
+    const std::string purged = ReadBytes(SampleHive(whole));
     ASSERT_GE(points, 10);
+    ASSERT_EQ(CurrentInstances(SampleHive(whole)), (std::pair<std::size_t, std::size_t>{0, 1}));
 
-    int oldHive = 0, newHive = 0;
+    // Per kill, what SYSTEM was: 'o' the old hive, 'n' the new one (as the
+    // uninterrupted run wrote it), '?' anything else.
+    std::string found;
     for (long at = 1; at <= points; ++at) {
         SCOPED_TRACE("killed at point " + std::to_string(at) + " of " + std::to_string(points));
         const fs::path windows = copyOfModel(tmp.path() / ("k" + std::to_string(at)));
@@ -1013,12 +1017,8 @@ TEST(Purge, ARunKilledAtAnyStepIsFinishedByTheNextRun) {
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the run was not killed";
 
-        const auto [board, other] = CurrentInstances(hive);
-        EXPECT_EQ(other, 1u);
-        (board == 0 ? newHive : oldHive) += 1;
-        if (board != 0) {
-            EXPECT_EQ(ReadBytes(hive), original);
-        }
+        const std::string left = ReadBytes(hive);
+        found += left == original ? 'o' : left == purged ? 'n' : '?';
         for (const std::string& b : ReadConfig(hive.parent_path()).backups)
             EXPECT_EQ(ReadBytes(hive.parent_path() / b), original) << b << " is not the whole old hive";
 
@@ -1026,15 +1026,21 @@ TEST(Purge, ARunKilledAtAnyStepIsFinishedByTheNextRun) {
         EXPECT_EQ(again.code, 1) << again.out;
         EXPECT_NE(again.out.find("Finished purging."), std::string::npos);
         EXPECT_EQ(Snapshot(windows / "INF"), finishedInf);
-        EXPECT_EQ(CurrentInstances(hive), (std::pair<std::size_t, std::size_t>{0, 1}));
-        const ConfigState left = ReadConfig(hive.parent_path());
-        EXPECT_EQ(left.others, Names{}) << "left behind";
-        EXPECT_FALSE(left.backups.empty());
-        for (const std::string& b : left.backups) EXPECT_EQ(ReadBytes(hive.parent_path() / b), original) << b;
+        EXPECT_TRUE(ReadBytes(hive) == purged) << "the hive is not as an uninterrupted run leaves it";
+        const ConfigState config = ReadConfig(hive.parent_path());
+        EXPECT_EQ(config.others, Names{}) << "left behind";
+        EXPECT_FALSE(config.backups.empty());
+        for (const std::string& b : config.backups) EXPECT_EQ(ReadBytes(hive.parent_path() / b), original) << b;
         fs::remove_all(windows);
     }
-    EXPECT_EQ(oldHive + newHive, points);
-    std::printf("%ld kills: the old hive %d, the new hive %d\n", points, oldHive, newHive);
+    // Every kill left one hive or the other, whole: the old one up to the
+    // point where the new one replaces it, the new one from there on; and
+    // the points reach both sides of that replacement.
+    const std::size_t firstNew = std::min(found.find('n'), found.size());
+    EXPECT_EQ(found, std::string(firstNew, 'o') + std::string(found.size() - firstNew, 'n'));
+    EXPECT_GT(firstNew, 0u) << "no kill came before the hive was replaced";
+    EXPECT_LT(firstNew, found.size()) << "no kill came after the hive was replaced";
+    std::printf("%ld kills: the old hive %zu, the new hive %zu\n", points, firstNew, found.size() - firstNew);
 }
 
 // ---------------------------------------------------------------- names and messages
