@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -826,6 +827,43 @@ StepHook StopAt(std::string_view held) {
     };
 }
 
+const std::string kWaiting = "Waiting for another DevScrub run on this Windows folder to finish";
+
+struct Overlap {
+    bool waited = false;  // the second run said it waits for the first
+    int first = -1, second = -1;  // exit codes
+    std::string said;  // the second run's console
+};
+
+// Starts the first run, which stops itself at `held`, then the second, and
+// reads what the second says until it says it waits (or ends: it did not
+// wait); then lets the first go on, and both end.
+Overlap RunOverlapping(const std::vector<std::string>& first, std::string_view held,
+                       const std::vector<std::string>& second) {
+    Overlap o;
+    const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const pid_t one = ScrubInChild(first, devNull, StopAt(held));
+    ::close(devNull);
+    WaitUntilStopped(one);
+    int pipeFds[2];
+    EXPECT_EQ(::pipe(pipeFds), 0);
+    const pid_t two = ScrubInChild(second, pipeFds[1]);
+    ::close(pipeFds[1]);
+    char buf[256];
+    while (o.said.find(kWaiting) == std::string::npos) {
+        const ssize_t n = ::read(pipeFds[0], buf, sizeof buf);
+        if (n <= 0) break;
+        o.said.append(buf, static_cast<std::size_t>(n));
+    }
+    o.waited = o.said.find(kWaiting) != std::string::npos;
+    ::kill(one, SIGCONT);
+    o.first = ExitCode(one);
+    for (ssize_t n; (n = ::read(pipeFds[0], buf, sizeof buf)) > 0;) o.said.append(buf, static_cast<std::size_t>(n));
+    ::close(pipeFds[0]);
+    o.second = ExitCode(two);
+    return o;
+}
+
 // The first run is held at each step that matters while a second run with
 // other targets starts: the second waits its turn, says so, and then purges
 // the hive the first one wrote. Both do in the files what they printed.
@@ -836,31 +874,11 @@ TEST(TwoRuns, TheSecondWaitsForTheFirstAndBothDoWhatTheyPrint) {
         const fs::path windows = BuildSampleTree(tmp.path());
         const fs::path hive = SampleHive(windows);
         const std::string original = ReadBytes(hive);
-        const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-        const pid_t first = ScrubInChild(Args(windows), devNull, StopAt(held));
-        ::close(devNull);
-        WaitUntilStopped(first);
-
-        int pipeFds[2];
-        ASSERT_EQ(::pipe(pipeFds), 0);
-        const pid_t second = ScrubInChild(Args(windows, {"1234", "0001"}), pipeFds[1]);
-        ::close(pipeFds[1]);
-        // Read until the second run says it waits (or ends without waiting).
-        std::string said;
-        const std::string waiting = "Waiting for another DevScrub run on this Windows folder to finish";
-        char buf[256];
-        while (said.find(waiting) == std::string::npos) {
-            const ssize_t n = ::read(pipeFds[0], buf, sizeof buf);
-            if (n <= 0) break;
-            said.append(buf, static_cast<std::size_t>(n));
-        }
-        EXPECT_NE(said.find(waiting), std::string::npos) << said;
-        ::kill(first, SIGCONT);
-        EXPECT_EQ(ExitCode(first), 1);
-        for (ssize_t n; (n = ::read(pipeFds[0], buf, sizeof buf)) > 0;) said.append(buf, static_cast<std::size_t>(n));
-        ::close(pipeFds[0]);
-        EXPECT_EQ(ExitCode(second), 1) << said;
-        EXPECT_NE(said.find("Found instance in registry"), std::string::npos) << said;
+        const Overlap o = RunOverlapping(Args(windows), held, Args(windows, {"1234", "0001"}));
+        EXPECT_TRUE(o.waited) << o.said;
+        EXPECT_EQ(o.first, 1);
+        EXPECT_EQ(o.second, 1) << o.said;
+        EXPECT_NE(o.said.find("Found instance in registry"), std::string::npos) << o.said;
 
         EXPECT_EQ(CurrentInstances(hive), (std::pair<std::size_t, std::size_t>{0, 0}));
         const fs::path config = hive.parent_path();
@@ -868,6 +886,92 @@ TEST(TwoRuns, TheSecondWaitsForTheFirstAndBothDoWhatTheyPrint) {
         EXPECT_EQ(ReadBytes(config / "SYSTEM.0001"), original);
         EXPECT_EQ(CurrentInstances(config / "SYSTEM.0002"), (std::pair<std::size_t, std::size_t>{0, 1}));
         EXPECT_EQ(ReadConfig(config).others, Names{});
+    }
+}
+
+// A dry run takes the lock too, shared: it never reads what a writing run
+// has half done, a writing run waits for it, and dry runs go on together.
+TEST(TwoRuns, DryRunsShareTheLockWithEachOtherOnly) {
+    const struct {
+        const char* name;
+        bool firstDry;
+        const char* held;
+        bool secondDry;
+        bool waits;
+    } cases[] = {
+        {"a dry run beside a dry run", true, "hive read", true, false},
+        {"a dry run behind a writing run", false, "hive written", true, true},
+        {"a writing run behind a dry run", true, "hive read", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir tmp;
+        const fs::path windows = BuildSampleTree(tmp.path());
+        const auto args = [&](bool dry) { return Args(windows, dry ? Names{"--dry-run"} : Names{}); };
+        const Overlap o = RunOverlapping(args(c.firstDry), c.held, args(c.secondDry));
+        EXPECT_EQ(o.waited, c.waits) << o.said;
+        EXPECT_EQ(o.first, 1);
+        EXPECT_EQ(o.second, 1) << o.said;
+        // Behind a writing run, the dry run sees what that run left: nothing
+        // more to purge.
+        const bool findsTheBoard = c.firstDry || !c.secondDry;
+        EXPECT_EQ(o.said.find("Found instance in registry") != std::string::npos, findsTheBoard) << o.said;
+        const std::size_t boardLeft = c.firstDry && c.secondDry ? 2 : 0;
+        EXPECT_EQ(CurrentInstances(SampleHive(windows)), (std::pair<std::size_t, std::size_t>{boardLeft, 1}));
+    }
+}
+
+// The backup and the new hive reach the disk before they take their names:
+// held just before each rename, the run has synced the file it renames.
+TEST(Purge, SyncsTheBackupAndTheNewHiveBeforeTheirRenames) {
+    const struct {
+        const char* what;
+        killpoints::Step rename;
+    } cases[] = {
+        {"the backup", {"renameat2", false, 1}},
+        {"the new hive", {"renameat", false, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir tmp;
+        const fs::path windows = BuildSampleTree(tmp.path());
+        fs::remove_all(windows / "INF");  // no file renamed aside: the hive's are the run's only renames
+        const fs::path config = SampleHive(windows).parent_path();
+        const fs::path log = tmp.path() / "synced";
+        const int logFd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        ASSERT_GE(logFd, 0);
+        int held[2], go[2];
+        ASSERT_EQ(::pipe(held), 0);
+        ASSERT_EQ(::pipe(go), 0);
+        const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        killpoints::stopAt = c.rename;
+        killpoints::heldTell = held[1];
+        killpoints::heldWait = go[0];
+        killpoints::syncLog = logFd;
+        const pid_t run = ScrubInChild(Args(windows), devNull);
+        killpoints::stopAt = {};
+        killpoints::heldTell = killpoints::heldWait = killpoints::syncLog = -1;
+        for (const int fd : {devNull, logFd, held[1], go[0]}) ::close(fd);
+
+        char h = 0;
+        EXPECT_EQ(::read(held[0], &h, 1), 1) << "the run never reached the rename";
+        // Held there, the one temporary beside the hive is the file it renames.
+        const Names temporaries = ReadConfig(config).others;
+        EXPECT_EQ(temporaries.size(), 1u);
+        if (temporaries.size() == 1) {
+            struct stat st {};
+            EXPECT_EQ(::stat((config / temporaries[0]).c_str(), &st), 0);
+            const std::string bytes = ReadBytes(log);
+            std::vector<ino_t> synced(bytes.size() / sizeof(ino_t));
+            std::memcpy(synced.data(), bytes.data(), synced.size() * sizeof(ino_t));
+            EXPECT_NE(std::find(synced.begin(), synced.end(), st.st_ino), synced.end())
+                << temporaries[0] << " was not synced before its rename";
+        }
+        EXPECT_EQ(::write(go[1], "g", 1), 1);
+        ::close(go[1]);
+        ::close(held[0]);
+        EXPECT_EQ(ExitCode(run), 1);
+        EXPECT_EQ(CurrentInstances(SampleHive(windows)), (std::pair<std::size_t, std::size_t>{0, 1}));
     }
 }
 
