@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "devscrub/devscrub.h"
+#include "fsutil.h"
 
 namespace devscrub {
 
@@ -168,13 +169,16 @@ int DevScrubMain(std::span<const std::string> args, std::FILE* out, std::FILE* e
         std::fflush(out);
         return kUsage;
     }
-    // The folder is named, but not one DevScrub can work on: say why.
+    // The folder is named, but not one DevScrub can work on: say why. A
+    // folder that is there but cannot be opened (no rights) is one of them.
     struct stat st {};
     std::string wrong;
     if (::stat(windir->c_str(), &st) != 0) {
         wrong = errno == ENOENT ? " does not exist" : std::string(" cannot be opened: ") + std::strerror(errno);
     } else if (!S_ISDIR(st.st_mode)) {
         wrong = " is not a folder";
+    } else if (Folder top; const int e = Folder::OpenTop(*windir, top)) {
+        wrong = std::string(" cannot be opened: ") + std::strerror(e);
     }
     if (!wrong.empty()) {
         std::fprintf(err, "Error encountered: Windows folder %s%s\n", EscapeName(*windir).c_str(), wrong.c_str());

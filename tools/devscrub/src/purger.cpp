@@ -111,7 +111,8 @@ void Purger::ReportLastError() {
 bool Purger::RunPurge() {
     Folder windows;
     if (const int e = Folder::OpenTop(options_.windowsFolder, windows)) {
-        ReportError("Windows folder cannot be opened: " + std::string(std::strerror(e)));
+        ReportError("Windows folder " + EscapeName(options_.windowsFolder.string()) + " cannot be opened: " +
+                    std::strerror(e));
         return false;
     }
     if (!Lock(windows)) return false;

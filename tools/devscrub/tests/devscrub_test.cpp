@@ -3,10 +3,12 @@
 #include <csignal>
 #include <fcntl.h>
 #include <cstdio>
+#include <linux/capability.h>
 #include <cstdlib>
 #include <cstring>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -1233,24 +1235,77 @@ TEST(Purge, NamesWithControlCodesReachNoOutputRaw) {
     EXPECT_TRUE(fs::exists(windows / "INF" / ("a" + csi + "2J.inf.0001")));
 }
 
+// Gives up the power to read, search and write past a file's mode (root's
+// CAP_DAC_OVERRIDE and CAP_DAC_READ_SEARCH): from then on the process meets
+// modes as any user does. False when the system refuses.
+bool GiveUpOverridingModes() {
+    __user_cap_header_struct head {};
+    head.version = _LINUX_CAPABILITY_VERSION_3;
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] {};
+    if (::syscall(SYS_capget, &head, data) != 0) return false;
+    for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) {
+        const std::uint32_t bit = 1u << (cap % 32);
+        data[cap / 32].effective &= ~bit;
+        data[cap / 32].permitted &= ~bit;
+        data[cap / 32].inheritable &= ~bit;
+    }
+    return ::syscall(SYS_capset, &head, data) == 0;
+}
+
+// A run in a child process that meets file modes as a user does, though the
+// tests may run as root; `scratch` takes its console and error output.
+RunResult ScrubAsAUser(const std::vector<std::string>& args, const fs::path& scratch) {
+    const fs::path out = scratch / "user.out", err = scratch / "user.err";
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (!GiveUpOverridingModes()) {
+            WriteBytes(err, "cannot give up overriding file modes");
+            ::_exit(99);
+        }
+        const RunResult r = Scrub(args);
+        WriteBytes(out, r.out);
+        WriteBytes(err, r.err);
+        ::_exit(r.code);
+    }
+    RunResult r;
+    r.code = ExitCode(pid);
+    r.out = ReadBytes(out);
+    r.err = ReadBytes(err);
+    return r;
+}
+
 TEST(CommandLine, SaysWhatIsWrongWithTheWindowsFolder) {
     TempDir tmp;
-    WriteBytes(tmp.path() / "plain.txt", "not a folder");
+    const fs::path scratch = tmp.path() / "scratch";
+    fs::create_directory(scratch);
+    const fs::path root = tmp.path() / "r";
+    WriteBytes(root / "plain.txt", "not a folder");
+    // Folders there that a user cannot open: one without any rights, one
+    // inside a folder without any.
+    fs::create_directories(root / "locked");
+    fs::create_directories(root / "shut" / "Windows");
+    fs::permissions(root / "locked", fs::perms::none);
+    fs::permissions(root / "shut", fs::perms::none);
     const struct {
-        fs::path windir;
-        std::string why;
+        std::string below, shown, why;
     } cases[] = {
-        {tmp.path() / "missing", " does not exist"},
-        {tmp.path() / "plain.txt", " is not a folder"},
-        {tmp.path() / "plain.txt" / "below", " cannot be opened: Not a directory"},
-        {tmp.path() / ("odd\x1b[2J"), " does not exist"},
+        {"missing", "missing", " does not exist"},
+        {"plain.txt", "plain.txt", " is not a folder"},
+        {"plain.txt/below", "plain.txt/below", " cannot be opened: Not a directory"},
+        {"odd\x1b[2J", "odd\\x1b[2J", " does not exist"},
+        {"odd\\x1b", "odd\\x5cx1b", " does not exist"},
+        {"locked", "locked", " cannot be opened: Permission denied"},
+        {"shut/Windows", "shut/Windows", " cannot be opened: Permission denied"},
     };
     for (const auto& c : cases) {
-        const RunResult r = Scrub(Args(c.windir));
+        SCOPED_TRACE(c.shown);
+        const RunResult r = ScrubAsAUser(Args(root / c.below), scratch);
         EXPECT_EQ(r.code, 255);
         EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, "Error encountered: Windows folder " + EscapeName(c.windir.string()) + c.why + "\n");
+        EXPECT_EQ(r.err, "Error encountered: Windows folder " + EscapeName(root.string()) + "/" + c.shown + c.why + "\n");
     }
+    for (const char* shut : {"locked", "shut"}) fs::permissions(root / shut, fs::perms::owner_all);
 }
 
 }  // namespace
