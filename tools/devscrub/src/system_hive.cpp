@@ -335,7 +335,9 @@ int SystemHive::WriteTemporary(std::string& tmp) {
 }
 
 std::string SystemHive::ChangedSinceRead() const {
-    const auto same = [](const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; };
+    const auto same = [](const timespec& a, const timespec& b) {
+        return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+    };
     struct stat now {};
     if (::fstatat(folder_.fd(), name_.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0) {
         return errno == ENOENT ? "SYSTEM hive was removed by another program while DevScrub ran"

@@ -1303,7 +1303,8 @@ TEST(CommandLine, SaysWhatIsWrongWithTheWindowsFolder) {
         const RunResult r = ScrubAsAUser(Args(root / c.below), scratch);
         EXPECT_EQ(r.code, 255);
         EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, "Error encountered: Windows folder " + EscapeName(root.string()) + "/" + c.shown + c.why + "\n");
+        EXPECT_EQ(r.err,
+                  "Error encountered: Windows folder " + EscapeName(root.string()) + "/" + c.shown + c.why + "\n");
     }
     for (const char* shut : {"locked", "shut"}) fs::permissions(root / shut, fs::perms::owner_all);
 }
