@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "devscrub/devscrub.h"
+#include "fsutil.h"
 
 namespace devscrub {
 
@@ -77,10 +78,11 @@ std::size_t Utf8Sequence(std::string_view s, std::size_t i, char32_t& cp) {
 }
 
 // Code points a terminal acts on or that reorder what is shown around them:
-// the C1 controls and the bidirectional marks, embeddings and isolates.
+// the C1 controls and the bidirectional marks (the Arabic letter mark, the
+// left-to-right and right-to-left marks), embeddings, overrides and isolates.
 bool SteersTheTerminal(char32_t cp) {
-    return (cp >= 0x80 && cp <= 0x9F) || cp == 0x200E || cp == 0x200F || (cp >= 0x202A && cp <= 0x202E) ||
-           (cp >= 0x2066 && cp <= 0x2069);
+    return (cp >= 0x80 && cp <= 0x9F) || cp == 0x061C || cp == 0x200E || cp == 0x200F ||
+           (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
 }
 
 void AppendEscaped(std::string& out, std::string_view bytes) {
@@ -98,7 +100,9 @@ std::string EscapeName(std::string_view name) {
     for (std::size_t i = 0; i < name.size();) {
         const auto u = static_cast<unsigned char>(name[i]);
         if (u < 0x80) {
-            if (u < 0x20 || u == 0x7f) {
+            // The backslash too: a name holding the text "\x1b" must not
+            // read as one that held the byte.
+            if (u < 0x20 || u == 0x7f || u == '\\') {
                 AppendEscaped(out, name.substr(i, 1));
             } else {
                 out += name[i];
@@ -165,13 +169,16 @@ int DevScrubMain(std::span<const std::string> args, std::FILE* out, std::FILE* e
         std::fflush(out);
         return kUsage;
     }
-    // The folder is named, but not one DevScrub can work on: say why.
+    // The folder is named, but not one DevScrub can work on: say why. A
+    // folder that is there but cannot be opened (no rights) is one of them.
     struct stat st {};
     std::string wrong;
     if (::stat(windir->c_str(), &st) != 0) {
         wrong = errno == ENOENT ? " does not exist" : std::string(" cannot be opened: ") + std::strerror(errno);
     } else if (!S_ISDIR(st.st_mode)) {
         wrong = " is not a folder";
+    } else if (Folder top; const int e = Folder::OpenTop(*windir, top)) {
+        wrong = std::string(" cannot be opened: ") + std::strerror(e);
     }
     if (!wrong.empty()) {
         std::fprintf(err, "Error encountered: Windows folder %s%s\n", EscapeName(*windir).c_str(), wrong.c_str());

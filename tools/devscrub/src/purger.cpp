@@ -111,7 +111,8 @@ void Purger::ReportLastError() {
 bool Purger::RunPurge() {
     Folder windows;
     if (const int e = Folder::OpenTop(options_.windowsFolder, windows)) {
-        ReportError("Windows folder cannot be opened: " + std::string(std::strerror(e)));
+        ReportError("Windows folder " + EscapeName(options_.windowsFolder.string()) + " cannot be opened: " +
+                    std::strerror(e));
         return false;
     }
     if (!Lock(windows)) return false;
@@ -382,7 +383,7 @@ void Purger::PurgeRegistry(const Folder& windows) {
     SystemHive hive;
     std::string why;
     if (!hive.Open(std::move(config), *file, !options_.dryRun, why)) {
-        ReportError(EscapeName(why));
+        ReportError(why);
         return;
     }
     for (const PurgeTarget& target : targets_) {
@@ -400,7 +401,7 @@ void Purger::PurgeRegistry(const Folder& windows) {
                 instance.removed = true;  // later targets would find it gone
             } else if (const std::string damage = hive.Delete(instance); !damage.empty()) {
                 instance.failed = true;
-                ReportError(EscapeName(damage));
+                ReportError(damage);
             }
         }
     }
@@ -409,7 +410,7 @@ void Purger::PurgeRegistry(const Folder& windows) {
         ReportError("SYSTEM hive left unchanged after a failed deletion");
     } else if (hive.changed()) {
         if (const std::string failed = hive.Commit([this] { Step("hive written"); }); !failed.empty())
-            ReportError(EscapeName(failed));
+            ReportError(failed);
     }
 }
 

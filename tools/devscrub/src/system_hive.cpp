@@ -13,6 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "devscrub/devscrub.h"
+
 namespace devscrub {
 namespace {
 
@@ -110,7 +112,9 @@ std::string SystemHive::KeyPath(hive_node_h node) {
     const hive_node_h root = hivex_root(hive_);
     for (int depth = 0; node != 0 && node != root && depth < 32; ++depth) {
         Owned<char> name(hivex_node_name(hive_, node));
-        names.emplace_back(name ? name.get() : "?");
+        // Each name escaped on its own: the backslashes between them are the
+        // path's, a backslash inside one is shown escaped.
+        names.emplace_back(name ? EscapeName(name.get()) : "?");
         node = hivex_node_parent(hive_, node);
     }
     std::string path;
@@ -330,34 +334,46 @@ int SystemHive::WriteTemporary(std::string& tmp) {
     return err;
 }
 
-bool SystemHive::StillTheOneRead() const {
+std::string SystemHive::ChangedSinceRead() const {
+    const auto same = [](const timespec& a, const timespec& b) {
+        return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+    };
     struct stat now {};
-    return ::fstatat(folder_.fd(), name_.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == read_.st_dev &&
-           now.st_ino == read_.st_ino && now.st_size == read_.st_size &&
-           now.st_mtim.tv_sec == read_.st_mtim.tv_sec && now.st_mtim.tv_nsec == read_.st_mtim.tv_nsec;
+    if (::fstatat(folder_.fd(), name_.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0) {
+        return errno == ENOENT ? "SYSTEM hive was removed by another program while DevScrub ran"
+                               : "SYSTEM hive cannot be checked before it is replaced: " + ErrnoText(errno);
+    }
+    // A rewrite in place may keep the size, and a program may set the
+    // modification time back; the change time only the kernel sets.
+    if (now.st_dev == read_.st_dev && now.st_ino == read_.st_ino && now.st_size == read_.st_size &&
+        same(now.st_mtim, read_.st_mtim) && same(now.st_ctim, read_.st_ctim))
+        return {};
+    return "SYSTEM hive was changed by another program while DevScrub ran; left as that program wrote it";
 }
 
 std::string SystemHive::Commit(const std::function<void()>& beforeRename) {
     if (const int e = CopyToBackup()) return "SYSTEM hive cannot be backed up: " + ErrnoText(e);
-    if (::fsync(folder_.fd()) != 0) return "SYSTEM hive's backup cannot be synced: " + ErrnoText(errno);
+    // From here on the backup may be the only copy of the hive as it was
+    // read (another program may remove SYSTEM meanwhile): whatever goes
+    // wrong, it stays, and the message says where it is.
+    const std::string kept = "; the hive as DevScrub read it is kept in " + folder_.Shown(backup_);
+    if (::fsync(folder_.fd()) != 0) return "SYSTEM hive's backup cannot be synced: " + ErrnoText(errno) + kept;
     std::string tmp;
-    if (const int e = WriteTemporary(tmp)) return "SYSTEM hive cannot be written: " + ErrnoText(e);
+    if (const int e = WriteTemporary(tmp)) return "SYSTEM hive cannot be written: " + ErrnoText(e) + kept;
     if (beforeRename) beforeRename();
     // Other DevScrub runs wait for the lock; this catches anything else.
-    // What DevScrub made for a hive it no longer holds goes again.
-    if (!StillTheOneRead()) {
+    if (const std::string changed = ChangedSinceRead(); !changed.empty()) {
         ::unlinkat(folder_.fd(), tmp.c_str(), 0);
-        ::unlinkat(folder_.fd(), backup_.c_str(), 0);
-        backup_.clear();
-        return "SYSTEM hive was changed by another program while DevScrub ran; left as that program wrote it";
+        return changed + kept;
     }
     if (::renameat(folder_.fd(), tmp.c_str(), folder_.fd(), name_.c_str()) != 0) {
         const int e = errno;
         ::unlinkat(folder_.fd(), tmp.c_str(), 0);
-        return "SYSTEM hive cannot be replaced: " + ErrnoText(e);
+        return "SYSTEM hive cannot be replaced: " + ErrnoText(e) + kept;
     }
     changed_ = false;
-    return ::fsync(folder_.fd()) == 0 ? std::string() : "SYSTEM hive's folder cannot be synced: " + ErrnoText(errno);
+    return ::fsync(folder_.fd()) == 0 ? std::string()
+                                      : "SYSTEM hive's folder cannot be synced: " + ErrnoText(errno) + kept;
 }
 
 }  // namespace devscrub

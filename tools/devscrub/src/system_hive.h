@@ -25,6 +25,8 @@ struct DeviceInstance {
     bool failed = false;  // its deletion failed: trying again cannot help
 };
 
+// Every text a SystemHive gives back is ready to print: the key names in it
+// are escaped (EscapeName), the backslashes between them are the key path's.
 class SystemHive {
 public:
     SystemHive() = default;
@@ -49,7 +51,9 @@ public:
     // to "<name>.%04x" (never over a name in use); writes the edited hive to
     // a temporary file beside it, syncs it and, if the hive is still the
     // file that was read, renames it over the hive; then syncs the folder.
-    // Empty, or why not. `beforeRename` runs just before that last check.
+    // Empty, or why not: a failure removes only the temporaries; a backup
+    // once made stays, and the text names it. `beforeRename` runs just
+    // before that last check.
     std::string Commit(const std::function<void()>& beforeRename = {});
     const std::string& backup() const { return backup_; }
 
@@ -66,7 +70,8 @@ private:
     int OpenTemporary(std::string& tmp);
     // Removes the temporaries that killed runs left beside the hive.
     void RemoveLeftovers();
-    bool StillTheOneRead() const;
+    // Empty while the hive is still the file that was read, else why not.
+    std::string ChangedSinceRead() const;
     // The key's path below the root, for messages.
     std::string KeyPath(hive_node_h node);
     std::string Damaged(int e, hive_node_h node, const char* where);

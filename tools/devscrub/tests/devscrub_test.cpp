@@ -3,10 +3,14 @@
 #include <csignal>
 #include <fcntl.h>
 #include <cstdio>
+#include <linux/capability.h>
 #include <cstdlib>
+#include <cstring>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include "devscrub/devscrub.h"
@@ -672,23 +676,28 @@ TEST(Purge, TheWindowsFolderItselfMayBeNamedThroughALink) {
 
 TEST(Purge, AFailedDeletionLeavesTheHiveUnwritten) {
     const auto word = [](const std::string& b, std::size_t at) { return testing::HeaderWord(b, at); };
+    // The broken instance's name holds an escape byte and the text "\x1b":
+    // the message shows the one escaped and the other's backslash escaped,
+    // and the key path's own backslashes as they are.
+    const std::string broken = "broken\\x1b\x1b";
+    const std::string brokenShown = "broken\\x5cx1b\\x1b";
     const struct {
         const char* name;
-        // Spoils the hive bytes so that the instance "broken" cannot be deleted.
+        // Spoils the hive bytes so that the broken instance cannot be deleted.
         std::function<void(std::string&)> spoil;
         std::string reason;
     } cases[] = {
         // Its subkey list points outside the file: hivex opens the hive and
         // reads the instance, but cannot delete what lies below it.
-        {"outside", [](std::string& b) {
-             const std::size_t key = testing::KeyCell(b, "broken");
+        {"outside", [&](std::string& b) {
+             const std::size_t key = testing::KeyCell(b, broken);
              ASSERT_NE(key, std::string::npos);
              testing::SetWord(b, key + testing::kKeySubkeyList, 0x7FFFFFF0);
          },
          "a key or value points outside the hive"},
         // Its "Device Parameters" key lists the instance's own subkeys: a loop.
         {"loop", [&](std::string& b) {
-             const std::size_t key = testing::KeyCell(b, "broken");
+             const std::size_t key = testing::KeyCell(b, broken);
              const std::size_t below = testing::KeyCell(b, "Device Parameters");
              ASSERT_NE(key, std::string::npos);
              ASSERT_NE(below, std::string::npos);
@@ -709,7 +718,7 @@ TEST(Purge, AFailedDeletionLeavesTheHiveUnwritten) {
         {
             testing::HiveWriter w(hive);
             w.SetDword(w.Key("Select"), "Current", 1);
-            testing::AddUsbInstance(w, 1, "VID_4E56&PID_B400", "broken");
+            testing::AddUsbInstance(w, 1, "VID_4E56&PID_B400", broken);
             testing::AddUsbInstance(w, 1, "VID_4E56&PID_B401", "fine");
             w.Commit();
         }
@@ -721,7 +730,9 @@ TEST(Purge, AFailedDeletionLeavesTheHiveUnwritten) {
         EXPECT_EQ(r.out, ConsoleLine("00% Scanning file machine.inf", '\r') + ConsoleLine("00% purging registry", '\r') +
                              ConsoleLine("00% Found instance in registry", '\n') +
                              ConsoleLine("99% Error encountered: SYSTEM hive is damaged below "
-                                         "ControlSet001\\Enum\\USB\\VID_4E56&PID_B400\\broken: " + c.reason, '\n') +
+                                         "ControlSet001\\Enum\\USB\\VID_4E56&PID_B400\\" + brokenShown + ": " +
+                                             c.reason,
+                                         '\n') +
                              ConsoleLine("00% Found instance in registry", '\n') +
                              ConsoleLine("99% Error encountered: SYSTEM hive left unchanged after a failed deletion",
                                          '\n') +
@@ -818,6 +829,43 @@ StepHook StopAt(std::string_view held) {
     };
 }
 
+const std::string kWaiting = "Waiting for another DevScrub run on this Windows folder to finish";
+
+struct Overlap {
+    bool waited = false;  // the second run said it waits for the first
+    int first = -1, second = -1;  // exit codes
+    std::string said;  // the second run's console
+};
+
+// Starts the first run, which stops itself at `held`, then the second, and
+// reads what the second says until it says it waits (or ends: it did not
+// wait); then lets the first go on, and both end.
+Overlap RunOverlapping(const std::vector<std::string>& first, std::string_view held,
+                       const std::vector<std::string>& second) {
+    Overlap o;
+    const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const pid_t one = ScrubInChild(first, devNull, StopAt(held));
+    ::close(devNull);
+    WaitUntilStopped(one);
+    int pipeFds[2];
+    EXPECT_EQ(::pipe(pipeFds), 0);
+    const pid_t two = ScrubInChild(second, pipeFds[1]);
+    ::close(pipeFds[1]);
+    char buf[256];
+    while (o.said.find(kWaiting) == std::string::npos) {
+        const ssize_t n = ::read(pipeFds[0], buf, sizeof buf);
+        if (n <= 0) break;
+        o.said.append(buf, static_cast<std::size_t>(n));
+    }
+    o.waited = o.said.find(kWaiting) != std::string::npos;
+    ::kill(one, SIGCONT);
+    o.first = ExitCode(one);
+    for (ssize_t n; (n = ::read(pipeFds[0], buf, sizeof buf)) > 0;) o.said.append(buf, static_cast<std::size_t>(n));
+    ::close(pipeFds[0]);
+    o.second = ExitCode(two);
+    return o;
+}
+
 // The first run is held at each step that matters while a second run with
 // other targets starts: the second waits its turn, says so, and then purges
 // the hive the first one wrote. Both do in the files what they printed.
@@ -828,31 +876,11 @@ TEST(TwoRuns, TheSecondWaitsForTheFirstAndBothDoWhatTheyPrint) {
         const fs::path windows = BuildSampleTree(tmp.path());
         const fs::path hive = SampleHive(windows);
         const std::string original = ReadBytes(hive);
-        const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-        const pid_t first = ScrubInChild(Args(windows), devNull, StopAt(held));
-        ::close(devNull);
-        WaitUntilStopped(first);
-
-        int pipeFds[2];
-        ASSERT_EQ(::pipe(pipeFds), 0);
-        const pid_t second = ScrubInChild(Args(windows, {"1234", "0001"}), pipeFds[1]);
-        ::close(pipeFds[1]);
-        // Read until the second run says it waits (or ends without waiting).
-        std::string said;
-        const std::string waiting = "Waiting for another DevScrub run on this Windows folder to finish";
-        char buf[256];
-        while (said.find(waiting) == std::string::npos) {
-            const ssize_t n = ::read(pipeFds[0], buf, sizeof buf);
-            if (n <= 0) break;
-            said.append(buf, static_cast<std::size_t>(n));
-        }
-        EXPECT_NE(said.find(waiting), std::string::npos) << said;
-        ::kill(first, SIGCONT);
-        EXPECT_EQ(ExitCode(first), 1);
-        for (ssize_t n; (n = ::read(pipeFds[0], buf, sizeof buf)) > 0;) said.append(buf, static_cast<std::size_t>(n));
-        ::close(pipeFds[0]);
-        EXPECT_EQ(ExitCode(second), 1) << said;
-        EXPECT_NE(said.find("Found instance in registry"), std::string::npos) << said;
+        const Overlap o = RunOverlapping(Args(windows), held, Args(windows, {"1234", "0001"}));
+        EXPECT_TRUE(o.waited) << o.said;
+        EXPECT_EQ(o.first, 1);
+        EXPECT_EQ(o.second, 1) << o.said;
+        EXPECT_NE(o.said.find("Found instance in registry"), std::string::npos) << o.said;
 
         EXPECT_EQ(CurrentInstances(hive), (std::pair<std::size_t, std::size_t>{0, 0}));
         const fs::path config = hive.parent_path();
@@ -863,42 +891,191 @@ TEST(TwoRuns, TheSecondWaitsForTheFirstAndBothDoWhatTheyPrint) {
     }
 }
 
+// A dry run takes the lock too, shared: it never reads what a writing run
+// has half done, a writing run waits for it, and dry runs go on together.
+TEST(TwoRuns, DryRunsShareTheLockWithEachOtherOnly) {
+    const struct {
+        const char* name;
+        bool firstDry;
+        const char* held;
+        bool secondDry;
+        bool waits;
+    } cases[] = {
+        {"a dry run beside a dry run", true, "hive read", true, false},
+        {"a dry run behind a writing run", false, "hive written", true, true},
+        {"a writing run behind a dry run", true, "hive read", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir tmp;
+        const fs::path windows = BuildSampleTree(tmp.path());
+        const auto args = [&](bool dry) { return Args(windows, dry ? Names{"--dry-run"} : Names{}); };
+        const Overlap o = RunOverlapping(args(c.firstDry), c.held, args(c.secondDry));
+        EXPECT_EQ(o.waited, c.waits) << o.said;
+        EXPECT_EQ(o.first, 1);
+        EXPECT_EQ(o.second, 1) << o.said;
+        // Behind a writing run, the dry run sees what that run left: nothing
+        // more to purge.
+        const bool findsTheBoard = c.firstDry || !c.secondDry;
+        EXPECT_EQ(o.said.find("Found instance in registry") != std::string::npos, findsTheBoard) << o.said;
+        const std::size_t boardLeft = c.firstDry && c.secondDry ? 2 : 0;
+        EXPECT_EQ(CurrentInstances(SampleHive(windows)), (std::pair<std::size_t, std::size_t>{boardLeft, 1}));
+    }
+}
+
+// The backup and the new hive reach the disk before they take their names:
+// held just before each rename, the run has synced the file it renames.
+TEST(Purge, SyncsTheBackupAndTheNewHiveBeforeTheirRenames) {
+    const struct {
+        const char* what;
+        killpoints::Step rename;
+    } cases[] = {
+        {"the backup", {"renameat2", false, 1}},
+        {"the new hive", {"renameat", false, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir tmp;
+        const fs::path windows = BuildSampleTree(tmp.path());
+        fs::remove_all(windows / "INF");  // no file renamed aside: the hive's are the run's only renames
+        const fs::path config = SampleHive(windows).parent_path();
+        const fs::path log = tmp.path() / "synced";
+        const int logFd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        ASSERT_GE(logFd, 0);
+        int held[2], go[2];
+        ASSERT_EQ(::pipe(held), 0);
+        ASSERT_EQ(::pipe(go), 0);
+        const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        killpoints::stopAt = c.rename;
+        killpoints::heldTell = held[1];
+        killpoints::heldWait = go[0];
+        killpoints::syncLog = logFd;
+        const pid_t run = ScrubInChild(Args(windows), devNull);
+        killpoints::stopAt = {};
+        killpoints::heldTell = killpoints::heldWait = killpoints::syncLog = -1;
+        for (const int fd : {devNull, logFd, held[1], go[0]}) ::close(fd);
+
+        char h = 0;
+        EXPECT_EQ(::read(held[0], &h, 1), 1) << "the run never reached the rename";
+        // Held there, the one temporary beside the hive is the file it renames.
+        const Names temporaries = ReadConfig(config).others;
+        EXPECT_EQ(temporaries.size(), 1u);
+        if (temporaries.size() == 1) {
+            struct stat st {};
+            EXPECT_EQ(::stat((config / temporaries[0]).c_str(), &st), 0);
+            const std::string bytes = ReadBytes(log);
+            std::vector<ino_t> synced(bytes.size() / sizeof(ino_t));
+            std::memcpy(synced.data(), bytes.data(), synced.size() * sizeof(ino_t));
+            EXPECT_NE(std::find(synced.begin(), synced.end(), st.st_ino), synced.end())
+                << temporaries[0] << " was not synced before its rename";
+        }
+        EXPECT_EQ(::write(go[1], "g", 1), 1);
+        ::close(go[1]);
+        ::close(held[0]);
+        EXPECT_EQ(ExitCode(run), 1);
+        EXPECT_EQ(CurrentInstances(SampleHive(windows)), (std::pair<std::size_t, std::size_t>{0, 1}));
+    }
+}
+
+bool Later(const timespec& a, const timespec& b) {
+    return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
+}
+
+// A file's times come from the file system's clock, which moves in ticks (a
+// few milliseconds, a second or more on some file systems): a change within
+// the tick of the file's last change can leave its times as they were. A test
+// that needs a change to show in them makes it once that clock, read from a
+// probe file on the same file system, has moved past the file's last change.
+void WaitUntilTheFileClockPasses(const fs::path& file, const fs::path& probe) {
+    struct stat was {}, now {};
+    ASSERT_EQ(::stat(file.c_str(), &was), 0);
+    const int fd = ::open(probe.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    // Only a hang guard: the clock moves within a tick.
+    const auto giveUp = std::chrono::steady_clock::now() + 30s;
+    for (mode_t mode = 0600;; mode ^= 0040) {
+        ASSERT_EQ(::fchmod(fd, mode), 0);
+        ASSERT_EQ(::fstat(fd, &now), 0);
+        if (Later(now.st_ctim, was.st_ctim)) break;
+        ASSERT_LT(std::chrono::steady_clock::now(), giveUp) << "the file system's clock stands still";
+        std::this_thread::yield();
+    }
+    ::close(fd);
+}
+
+// Another program's hive: the same size as the one read, one byte changed.
+void RewriteInPlaceKeepingTheSize(const fs::path& hive) {
+    std::string b = ReadBytes(hive);
+    b.back() = static_cast<char>(b.back() ^ 0x5A);
+    WriteBytes(hive, b);
+}
+
 // Something other than DevScrub changes SYSTEM while a run holds its new
-// hive: the run leaves SYSTEM as the other program wrote it, and says so.
+// hive: the run leaves SYSTEM as the other program left it, and says so. It
+// removes its new hive but keeps its backup, which may be the only copy of
+// the hive left, and names it.
 TEST(Purge, NeverRenamesOverAHiveOtherThanTheOneItRead) {
+    const std::string changed = "SYSTEM hive was changed by another program while DevScrub ran; left as that "
+                                "program wrote it";
     const struct {
         const char* name;
         std::function<void(const fs::path& hive)> change;
+        std::string why;
     } cases[] = {
         {"replaced", [](const fs::path& hive) {
              WriteBytes(hive.string() + ".other", "another hive");
              fs::rename(hive.string() + ".other", hive);
-         }},
-        {"rewritten in place", [](const fs::path& hive) {
+         }, changed},
+        {"removed", [](const fs::path& hive) { fs::remove(hive); },
+         "SYSTEM hive was removed by another program while DevScrub ran"},
+        {"rewritten in place, longer", [](const fs::path& hive) {
              std::string b = ReadBytes(hive);
              b += std::string(0x1000, '\0');
              WriteBytes(hive, b);
-         }},
+         }, changed},
+        {"rewritten in place, the same size", RewriteInPlaceKeepingTheSize, changed},
+        // A program may set the modification time back; the change time
+        // stays as the rewrite left it.
+        {"rewritten in place, the same size, modification time set back", [](const fs::path& hive) {
+             struct stat was {};
+             ASSERT_EQ(::stat(hive.c_str(), &was), 0);
+             RewriteInPlaceKeepingTheSize(hive);
+             const timespec times[2] = {was.st_atim, was.st_mtim};
+             ASSERT_EQ(::utimensat(AT_FDCWD, hive.c_str(), times, 0), 0);
+             struct stat now {};
+             ASSERT_EQ(::stat(hive.c_str(), &now), 0);
+             ASSERT_EQ(now.st_size, was.st_size);
+             ASSERT_FALSE(Later(now.st_mtim, was.st_mtim) || Later(was.st_mtim, now.st_mtim));
+         }, changed},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir tmp;
         const fs::path windows = BuildSampleTree(tmp.path());
         const fs::path hive = SampleHive(windows);
-        std::string changed;
+        const std::string original = ReadBytes(hive);
+        WaitUntilTheFileClockPasses(hive, tmp.path() / "clock probe");
+        std::optional<std::string> left;  // SYSTEM as the other program left it
+        bool changedIt = false;
         const RunResult r = Scrub(Args(windows), [&](std::string_view step) {
             if (step != "hive written") return;
             c.change(hive);
-            changed = ReadBytes(hive);
+            changedIt = true;
+            if (fs::exists(hive)) left = ReadBytes(hive);
         });
+        ASSERT_TRUE(changedIt);
         EXPECT_EQ(r.code, 2);
-        EXPECT_EQ(r.err, "Error encountered: SYSTEM hive was changed by another program while DevScrub ran; "
-                         "left as that program wrote it\n");
-        ASSERT_FALSE(changed.empty());
-        EXPECT_EQ(ReadBytes(hive), changed);
-        const ConfigState left = ReadConfig(hive.parent_path());
-        EXPECT_EQ(left.backups, Names{});
-        EXPECT_EQ(left.others, Names{});
+        EXPECT_EQ(r.err, "Error encountered: " + c.why +
+                             "; the hive as DevScrub read it is kept in System32/config/SYSTEM.0001\n");
+        if (left) {
+            EXPECT_TRUE(ReadBytes(hive) == *left) << "SYSTEM is not as the other program left it";
+        } else {
+            EXPECT_FALSE(fs::exists(hive));
+        }
+        const ConfigState config = ReadConfig(hive.parent_path());
+        EXPECT_EQ(config.backups, Names{"SYSTEM.0001"});
+        EXPECT_TRUE(ReadBytes(hive.parent_path() / "SYSTEM.0001") == original) << "the backup is not the hive read";
+        EXPECT_EQ(config.others, Names{}) << "a temporary is left";
     }
 }
 
@@ -922,9 +1099,13 @@ TEST(Purge, ARunKilledAtAnyStepIsFinishedByTheNextRun) {
     const long points = killpoints::passed;
     killpoints::armedAt = 0;
     const auto finishedInf = Snapshot(whole / "INF");
+    const std::string purged = ReadBytes(SampleHive(whole));
     ASSERT_GE(points, 10);
+    ASSERT_EQ(CurrentInstances(SampleHive(whole)), (std::pair<std::size_t, std::size_t>{0, 1}));
 
-    int oldHive = 0, newHive = 0;
+    // Per kill, what SYSTEM was: 'o' the old hive, 'n' the new one (as the
+    // uninterrupted run wrote it), '?' anything else.
+    std::string found;
     for (long at = 1; at <= points; ++at) {
         SCOPED_TRACE("killed at point " + std::to_string(at) + " of " + std::to_string(points));
         const fs::path windows = copyOfModel(tmp.path() / ("k" + std::to_string(at)));
@@ -942,12 +1123,8 @@ TEST(Purge, ARunKilledAtAnyStepIsFinishedByTheNextRun) {
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the run was not killed";
 
-        const auto [board, other] = CurrentInstances(hive);
-        EXPECT_EQ(other, 1u);
-        (board == 0 ? newHive : oldHive) += 1;
-        if (board != 0) {
-            EXPECT_EQ(ReadBytes(hive), original);
-        }
+        const std::string left = ReadBytes(hive);
+        found += left == original ? 'o' : left == purged ? 'n' : '?';
         for (const std::string& b : ReadConfig(hive.parent_path()).backups)
             EXPECT_EQ(ReadBytes(hive.parent_path() / b), original) << b << " is not the whole old hive";
 
@@ -955,18 +1132,65 @@ TEST(Purge, ARunKilledAtAnyStepIsFinishedByTheNextRun) {
         EXPECT_EQ(again.code, 1) << again.out;
         EXPECT_NE(again.out.find("Finished purging."), std::string::npos);
         EXPECT_EQ(Snapshot(windows / "INF"), finishedInf);
-        EXPECT_EQ(CurrentInstances(hive), (std::pair<std::size_t, std::size_t>{0, 1}));
-        const ConfigState left = ReadConfig(hive.parent_path());
-        EXPECT_EQ(left.others, Names{}) << "left behind";
-        EXPECT_FALSE(left.backups.empty());
-        for (const std::string& b : left.backups) EXPECT_EQ(ReadBytes(hive.parent_path() / b), original) << b;
+        EXPECT_TRUE(ReadBytes(hive) == purged) << "the hive is not as an uninterrupted run leaves it";
+        const ConfigState config = ReadConfig(hive.parent_path());
+        EXPECT_EQ(config.others, Names{}) << "left behind";
+        EXPECT_FALSE(config.backups.empty());
+        for (const std::string& b : config.backups) EXPECT_EQ(ReadBytes(hive.parent_path() / b), original) << b;
         fs::remove_all(windows);
     }
-    EXPECT_EQ(oldHive + newHive, points);
-    std::printf("%ld kills: the old hive %d, the new hive %d\n", points, oldHive, newHive);
+    // Every kill left one hive or the other, whole: the old one up to the
+    // point where the new one replaces it, the new one from there on; and
+    // the points reach both sides of that replacement.
+    const std::size_t firstNew = std::min(found.find('n'), found.size());
+    EXPECT_EQ(found, std::string(firstNew, 'o') + std::string(found.size() - firstNew, 'n'));
+    EXPECT_GT(firstNew, 0u) << "no kill came before the hive was replaced";
+    EXPECT_LT(firstNew, found.size()) << "no kill came after the hive was replaced";
+    std::printf("%ld kills: the old hive %zu, the new hive %zu\n", points, firstNew, found.size() - firstNew);
 }
 
 // ---------------------------------------------------------------- names and messages
+
+std::string Utf8(char32_t cp) {
+    std::string s;
+    if (cp < 0x80) {
+        s += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        s += static_cast<char>(0xC0 | (cp >> 6));
+        s += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        s += static_cast<char>(0xE0 | (cp >> 12));
+        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    return s;
+}
+
+// Both ends of every range escaped, and the code points just outside them.
+TEST(CommandLine, EscapesEachEndOfEachRangeAndNothingBeside) {
+    const struct {
+        char32_t cp;
+        bool escaped;
+    } cases[] = {
+        {0x7E, false},   {0x7F, true},                    // DEL
+        {0x80, true},    {0x9F, true},   {0xA0, false},   // C1 controls
+        {0x61B, false},  {0x61C, true},  {0x61D, false},  // Arabic letter mark
+        {0x200D, false}, {0x200E, true}, {0x200F, true},  {0x2010, false},  // LRM, RLM
+        {0x2029, false}, {0x202A, true}, {0x202E, true},  {0x202F, false},  // embeddings, overrides
+        {0x2065, false}, {0x2066, true}, {0x2069, true},  {0x206A, false},  // isolates
+    };
+    for (const auto& c : cases) {
+        const std::string bytes = Utf8(c.cp);
+        std::string escaped;
+        for (const char b : bytes) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned>(static_cast<unsigned char>(b)));
+            escaped += hex;
+        }
+        EXPECT_EQ(EscapeName("a" + bytes + "b"), "a" + (c.escaped ? escaped : bytes) + "b")
+            << std::hex << "U+" << static_cast<unsigned>(c.cp);
+    }
+}
 
 TEST(CommandLine, EscapesEverythingATerminalActsOn) {
     const struct {
@@ -984,6 +1208,9 @@ TEST(CommandLine, EscapesEverythingATerminalActsOn) {
         {"sur\xed\xa0\x80.inf", "sur\\xed\\xa0\\x80.inf"},  // a UTF-16 surrogate
         {"big\xf4\x90\x80\x80.inf", "big\\xf4\\x90\\x80\\x80.inf"},  // past U+10FFFF
         {"rlo\xe2\x80\xae.fni", "rlo\\xe2\\x80\\xae.fni"},  // right-to-left override
+        // The text of an escape is not one: its backslash is escaped.
+        {"odd\\x1b.inf", "odd\\x5cx1b.inf"},
+        {"a\\b\x1b", "a\\x5cb\\x1b"},
     };
     for (const auto& c : cases) EXPECT_EQ(EscapeName(c.name), c.shown) << c.shown;
 }
@@ -995,34 +1222,91 @@ TEST(Purge, NamesWithControlCodesReachNoOutputRaw) {
     WriteBytes(windows / "INF" / ("a" + csi + "2J.inf"), "USB\\VID_4E56&PID_B401");
     ASSERT_EQ(::mkfifo((windows / "INF" / ("b" + csi + "2J.inf")).c_str(), 0600), 0);
     fs::create_directory_symlink(tmp.path(), windows / "INF" / ("c" + csi + ".inf"));
+    // A name that holds the text of the escape, not the byte, reads otherwise.
+    WriteBytes(windows / "INF" / "d\\xc2\\x9b.inf", "USB\\VID_4E56&PID_B401");
     const RunResult r = Scrub(Args(windows));
     EXPECT_EQ(r.code, 2);
     EXPECT_EQ(r.out.find(csi), std::string::npos) << r.out;
     EXPECT_EQ(r.err.find(csi), std::string::npos) << r.err;
     EXPECT_NE(r.out.find("Purging file a\\xc2\\x9b2J.inf"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Purging file d\\x5cxc2\\x5cx9b.inf"), std::string::npos) << r.out;
     EXPECT_NE(r.err.find("INF/b\\xc2\\x9b2J.inf is not a regular file"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("INF/c\\xc2\\x9b.inf is a link"), std::string::npos) << r.err;
     EXPECT_TRUE(fs::exists(windows / "INF" / ("a" + csi + "2J.inf.0001")));
 }
 
+// Gives up the power to read, search and write past a file's mode (root's
+// CAP_DAC_OVERRIDE and CAP_DAC_READ_SEARCH): from then on the process meets
+// modes as any user does. False when the system refuses.
+bool GiveUpOverridingModes() {
+    __user_cap_header_struct head {};
+    head.version = _LINUX_CAPABILITY_VERSION_3;
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] {};
+    if (::syscall(SYS_capget, &head, data) != 0) return false;
+    for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) {
+        const std::uint32_t bit = 1u << (cap % 32);
+        data[cap / 32].effective &= ~bit;
+        data[cap / 32].permitted &= ~bit;
+        data[cap / 32].inheritable &= ~bit;
+    }
+    return ::syscall(SYS_capset, &head, data) == 0;
+}
+
+// A run in a child process that meets file modes as a user does, though the
+// tests may run as root; `scratch` takes its console and error output.
+RunResult ScrubAsAUser(const std::vector<std::string>& args, const fs::path& scratch) {
+    const fs::path out = scratch / "user.out", err = scratch / "user.err";
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (!GiveUpOverridingModes()) {
+            WriteBytes(err, "cannot give up overriding file modes");
+            ::_exit(99);
+        }
+        const RunResult r = Scrub(args);
+        WriteBytes(out, r.out);
+        WriteBytes(err, r.err);
+        ::_exit(r.code);
+    }
+    RunResult r;
+    r.code = ExitCode(pid);
+    r.out = ReadBytes(out);
+    r.err = ReadBytes(err);
+    return r;
+}
+
 TEST(CommandLine, SaysWhatIsWrongWithTheWindowsFolder) {
     TempDir tmp;
-    WriteBytes(tmp.path() / "plain.txt", "not a folder");
+    const fs::path scratch = tmp.path() / "scratch";
+    fs::create_directory(scratch);
+    const fs::path root = tmp.path() / "r";
+    WriteBytes(root / "plain.txt", "not a folder");
+    // Folders there that a user cannot open: one without any rights, one
+    // inside a folder without any.
+    fs::create_directories(root / "locked");
+    fs::create_directories(root / "shut" / "Windows");
+    fs::permissions(root / "locked", fs::perms::none);
+    fs::permissions(root / "shut", fs::perms::none);
     const struct {
-        fs::path windir;
-        std::string why;
+        std::string below, shown, why;
     } cases[] = {
-        {tmp.path() / "missing", " does not exist"},
-        {tmp.path() / "plain.txt", " is not a folder"},
-        {tmp.path() / "plain.txt" / "below", " cannot be opened: Not a directory"},
-        {tmp.path() / ("odd\x1b[2J"), " does not exist"},
+        {"missing", "missing", " does not exist"},
+        {"plain.txt", "plain.txt", " is not a folder"},
+        {"plain.txt/below", "plain.txt/below", " cannot be opened: Not a directory"},
+        {"odd\x1b[2J", "odd\\x1b[2J", " does not exist"},
+        {"odd\\x1b", "odd\\x5cx1b", " does not exist"},
+        {"locked", "locked", " cannot be opened: Permission denied"},
+        {"shut/Windows", "shut/Windows", " cannot be opened: Permission denied"},
     };
     for (const auto& c : cases) {
-        const RunResult r = Scrub(Args(c.windir));
+        SCOPED_TRACE(c.shown);
+        const RunResult r = ScrubAsAUser(Args(root / c.below), scratch);
         EXPECT_EQ(r.code, 255);
         EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, "Error encountered: Windows folder " + EscapeName(c.windir.string()) + c.why + "\n");
+        EXPECT_EQ(r.err,
+                  "Error encountered: Windows folder " + EscapeName(root.string()) + "/" + c.shown + c.why + "\n");
     }
+    for (const char* shut : {"locked", "shut"}) fs::permissions(root / shut, fs::perms::owner_all);
 }
 
 }  // namespace

@@ -133,12 +133,16 @@ hive_node_h HiveWriter::Key(std::string_view path) {
         const std::size_t cut = path.find('\\');
         const std::string part(path.substr(0, cut));
         path = cut == std::string_view::npos ? std::string_view() : path.substr(cut + 1);
-        hive_node_h child = hivex_node_get_child(hive_, node, part.c_str());
-        if (child == 0) child = hivex_node_add_child(hive_, node, part.c_str());
-        if (child == 0) Fail("hivex_node_add_child " + part);
-        node = child;
+        node = Child(node, part);
     }
     return node;
+}
+
+hive_node_h HiveWriter::Child(hive_node_h parent, const std::string& name) {
+    hive_node_h child = hivex_node_get_child(hive_, parent, name.c_str());
+    if (child == 0) child = hivex_node_add_child(hive_, parent, name.c_str());
+    if (child == 0) Fail("hivex_node_add_child " + name);
+    return child;
 }
 
 void HiveWriter::SetDword(hive_node_h key, const char* name, std::uint32_t value) {
@@ -194,12 +198,12 @@ std::optional<std::vector<std::string>> SubkeyNames(const fs::path& hive, std::s
 void AddUsbInstance(HiveWriter& w, int set, std::string_view device, std::string_view instance) {
     char cs[32];
     std::snprintf(cs, sizeof cs, "ControlSet%03d", set);
-    const std::string key = std::string(cs) + "\\Enum\\USB\\" + std::string(device) + "\\" + std::string(instance);
-    const hive_node_h node = w.Key(key);
+    const hive_node_h node =
+        w.Child(w.Key(std::string(cs) + "\\Enum\\USB\\" + std::string(device)), std::string(instance));
     const std::string id = "USB\\" + std::string(device);
     w.SetMultiString(node, "HardwareID", {id + "&REV_0100", id});
     w.SetString(node, "Service", "usbdrv");
-    w.SetDword(w.Key(key + "\\Device Parameters"), "SelectiveSuspend", 1);
+    w.SetDword(w.Child(node, "Device Parameters"), "SelectiveSuspend", 1);
 }
 
 std::map<std::string, std::string> Snapshot(const fs::path& root) {

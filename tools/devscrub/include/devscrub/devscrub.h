@@ -142,7 +142,8 @@ std::optional<std::uint16_t> ReadHexArgument(std::string_view text);
 std::string UsbHardwareId(std::uint16_t vid, std::uint16_t pid);
 // Names as "\xNN" wherever a terminal could act on their bytes: C0 controls
 // and DEL, C1 controls (U+0080-U+009F), bidirectional controls, and every
-// byte that is not part of well-formed UTF-8.
+// byte that is not part of well-formed UTF-8; and the backslash itself
+// ("\x5c"), so that "\xNN" in a name shown always stands for one byte.
 std::string EscapeName(std::string_view name);
 void PrintUsage(std::FILE* out);
 
