@@ -23,8 +23,15 @@ struct LimitOutcome {
     // silence looks to it like one taken, and the row's other checks decide.
     std::optional<bool> accepted;
     std::vector<std::string> messages;
-    bool untouched = true;  // what a refusal must leave as it was
+    // Whether what a refusal must leave as it was stayed so, as the probe saw
+    // it by looking before and after.
+    std::optional<bool> untouched = std::nullopt;
     std::optional<std::int64_t> stored = std::nullopt;  // what the probe reads back, where it reads one
+    // The probe holds nothing a refusal could change: it turns a value into
+    // another (a list index for a field, the address a button sends) or into
+    // a verdict. A refused row is then told apart only by what the probe
+    // gives back, so it has to expect a message or a read-back.
+    bool keepsNoState = false;
 };
 using LimitCheck = std::function<LimitOutcome(const std::string& value)>;
 
@@ -80,7 +87,7 @@ inline void expectLimits(const std::vector<LimitRow>& rows, const std::map<std::
         }
         EXPECT_EQ(o.messages, row.messages);
         if (!row.accepted) {
-            EXPECT_TRUE(o.untouched);
+            EXPECT_TRUE(o.untouched.value_or(true));
         }
         if (row.stored) {
             EXPECT_EQ(o.stored, row.stored);
