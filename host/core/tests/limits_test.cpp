@@ -146,10 +146,7 @@ Outcome Destination(const std::string& text) {
 // A probe of a mapping that keeps nothing: taken when the value comes
 // through as it was typed, and what it comes through as.
 Outcome Mapped(const std::string& text, std::int64_t result) {
-    Outcome o{std::stoll(text) == result, {}};
-    o.stored = result;
-    o.keepsNoState = true;
-    return o;
+    return kxtest::mappedTo(std::stoll(text) == result, {}, result);
 }
 
 // What a button sends as the destination: 0-255 as it is, else broadcast.

@@ -178,10 +178,7 @@ Outcome gaussianDivider(const std::string& text) {
 // divide: the CDR divide it shows.
 Outcome shownCdr(const std::string& cdr) {
     const DividerPair shown = shownDividers(1, std::stoi(cdr));
-    Outcome o{shown == DividerPair{1, std::stoi(cdr)}, {}};
-    o.stored = shown.cdr;
-    o.keepsNoState = true;
-    return o;
+    return kxtest::mappedTo(shown == DividerPair{1, std::stoi(cdr)}, {}, shown.cdr);
 }
 
 // The sequencer divide is at most 255: with the ASK demodulator it is

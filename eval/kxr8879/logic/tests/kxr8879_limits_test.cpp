@@ -34,14 +34,8 @@ constexpr char kMultiple[] = "Crystal frequency should be an integer multiple of
 float typed(const std::string& v) { return kx::ToSingle(kx::ToDouble(v)); }
 
 // The calculations keep nothing: what a value does shows in what they give
-// back. `taken` says whether the value came through as typed.
-Outcome mapped(bool taken, std::vector<std::string> messages, std::int64_t result)
-{
-    Outcome o{taken, std::move(messages)};
-    o.stored = result;
-    o.keepsNoState = true;
-    return o;
-}
+// back.
+using kxtest::mappedTo;
 
 // A synthesizer limit that warns and goes on: the calculation is taken.
 Probe synthWarning(std::function<Kxr8879Divides(float)> run)
@@ -59,7 +53,7 @@ Probe crystalUsed(float pfd)
     return [pfd](const std::string& v) {
         const Kxr8879Divides d = kxr8879Synth(434.0f, pfd, typed(v), 1, false);
         EXPECT_TRUE(d.stored) << v;
-        return mapped(d.messages.empty(), texts(d.messages), std::llround(d.crystalMHz * 1000.0));
+        return mappedTo(d.messages.empty(), texts(d.messages), std::llround(d.crystalMHz * 1000.0));
     };
 }
 
@@ -151,7 +145,7 @@ const std::map<std::string, Probe>& probes()
          [](const std::string& v) {
              const Kxr8879Divides d = kxr8879Synth(868.3f, typed(v), 11.0592f, 2, false);
              EXPECT_EQ(d.rawR, 3) << v;
-             return mapped(d.messages.empty(), texts(d.messages), std::llround(d.pfdMHz * 1e6));
+             return mappedTo(d.messages.empty(), texts(d.messages), std::llround(d.pfdMHz * 1e6));
          }},
         // A rest of a whole PFD step is the next N, so F stays within 0-4095.
         {"calculated F, RF MHz at PFD 4",
@@ -159,7 +153,7 @@ const std::map<std::string, Probe>& probes()
              const Kxr8879Divides d = kxr8879Synth(typed(v), 4.0f, 4.0f, 1, false);
              EXPECT_TRUE(d.stored) << v;
              EXPECT_LE(d.rawF, 4095) << v;
-             return mapped(d.rawN == 100, texts(d.messages), fSteps(d.rawN, d.rawF));
+             return mappedTo(d.rawN == 100, texts(d.messages), fSteps(d.rawN, d.rawF));
          }},
         {"calculated R, crystal MHz at PFD 2.5",
          synthRefusal([](float crystal) { return kxr8879Synth(434.0f, 2.5f, crystal, 1, true); })},
@@ -188,7 +182,7 @@ const std::map<std::string, Probe>& probes()
              if (n < 1 || n > 127) {
                  EXPECT_EQ(g.dividerBox, n < 1 ? "1" : "127") << v;
              }
-             return mapped(!g.dividerBox && g.divider == n, {}, g.divider);
+             return mappedTo(!g.dividerBox && g.divider == n, {}, g.divider);
          }},
         // No counter chosen: the fields are handed nothing to take.
         {"index counter list index",
@@ -200,25 +194,25 @@ const std::map<std::string, Probe>& probes()
         {"mod control list index",
          [](const std::string& v) {
              const Kxr8879Gaussian g = kxr8879Gaussian(std::stoi(v), 0, "64", 3.6864f, false);
-             return mapped(g.modControl == std::stoi(v), {}, g.modControl);
+             return mappedTo(g.modControl == std::stoi(v), {}, g.modControl);
          }},
         // The divide the knob gives, 0 with the clock out off.
         {"clock-out knob position",
          [](const std::string& v) {
              const Kxr8879ClockOut c = kxr8879ClockOut(std::stoi(v), 11.0592f);
              EXPECT_EQ(c.shown == "Off", !c.enabled) << v;
-             return mapped(c.enabled && c.divide == std::stoi(v), {}, c.enabled ? c.divide : 0);
+             return mappedTo(c.enabled && c.divide == std::stoi(v), {}, c.enabled ? c.divide : 0);
          }},
         {"clock-out divide field",
          [](const std::string& v) {
              const int position = kxr8879ClockOutPosition(static_cast<std::uint32_t>(std::stoi(v)), true);
-             return mapped(position == std::stoi(v), {}, position);
+             return mappedTo(position == std::stoi(v), {}, position);
          }},
         // Up to 32 bits after the two-character prefix: the word, or -1 for none.
         {"direct register box",
          [](const std::string& v) {
              const std::optional<std::uint32_t> word = kxr8879DirectWord(v);
-             return mapped(word.has_value(), {}, word ? std::int64_t{*word} : -1);
+             return mappedTo(word.has_value(), {}, word ? std::int64_t{*word} : -1);
          }},
 
         // The divider the PFD box gives against the 11.0592 MHz crystal.

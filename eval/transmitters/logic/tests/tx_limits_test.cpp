@@ -36,14 +36,8 @@ SynthDivides synthesize(const std::string& rf, const std::string& pfd, const std
 }
 
 // The calculations keep nothing: what a value does shows in what they give
-// back. `taken` says whether the value came through as typed.
-Outcome mapped(bool taken, const kxeval::Messages& messages, std::int64_t result)
-{
-    Outcome o{taken, texts(messages)};
-    o.stored = result;
-    o.keepsNoState = true;
-    return o;
-}
+// back.
+using kxtest::mappedTo;
 
 // A synthesizer limit that warns and goes on: the calculation is taken.
 Probe synthWarning(std::function<SynthDivides(const std::string&)> run)
@@ -60,7 +54,7 @@ Probe crystalUsed(const char* rf, const char* pfd)
 {
     return [=](const std::string& v) {
         const SynthDivides d = synthesize(rf, pfd, v);
-        return mapped(d.messages.empty(), d.messages, std::llround(d.crystalMHz * 1000.0));
+        return mappedTo(d.messages.empty(), texts(d.messages), std::llround(d.crystalMHz * 1000.0));
     };
 }
 
@@ -95,13 +89,13 @@ const std::map<std::string, Probe>& probes()
         {"VCO MHz, upper band",
          [](const std::string& v) {
              const SynthDivides d = synthesize(v, "19.6608", "19.6608");
-             return mapped(d.messages.empty() && !d.vcoBand, d.messages, d.vcoBand);
+             return mappedTo(d.messages.empty() && !d.vcoBand, texts(d.messages), d.vcoBand);
          }},
         // 400 < VCO < 500 MHz: the lower band, band bit set.
         {"VCO MHz, lower band",
          [](const std::string& v) {
              const SynthDivides d = synthesize(v, "19.6608", "19.6608");
-             return mapped(d.messages.empty() && d.vcoBand, d.messages, d.vcoBand);
+             return mappedTo(d.messages.empty() && d.vcoBand, texts(d.messages), d.vcoBand);
          }},
         {"PFD MHz, upper band", synthWarning([](const std::string& v) { return synthesize("900", v, v); })},
         {"PFD MHz, lower band", synthWarning([](const std::string& v) { return synthesize("450", v, v); })},
@@ -113,7 +107,7 @@ const std::map<std::string, Probe>& probes()
          [](const std::string& v) {
              const SynthDivides d = synthesize("900", v, "11.0592");
              EXPECT_EQ(d.rawR, 3) << v;
-             return mapped(d.messages.empty(), d.messages, std::llround(d.pfdMHz * 1e6));
+             return mappedTo(d.messages.empty(), texts(d.messages), std::llround(d.pfdMHz * 1e6));
          }},
         // A calculated F stays within 0-4095: a rest of a whole PFD step is the next N.
         {"calculated F, VCO MHz at PFD 4",
@@ -122,7 +116,7 @@ const std::map<std::string, Probe>& probes()
              EXPECT_TRUE(d.messages.empty()) << v;
              EXPECT_GE(d.rawF, 0) << v;
              EXPECT_LE(d.rawF, 4095) << v;
-             return mapped(d.rawN == 100, d.messages, fSteps(d.rawN, d.rawF));
+             return mappedTo(d.rawN == 100, texts(d.messages), fSteps(d.rawN, d.rawF));
          }},
         {"raw R", storedDivide(TxField::RCounter)},
         {"raw N", storedDivide(TxField::N)},
@@ -131,12 +125,12 @@ const std::map<std::string, Probe>& probes()
         {"F stepped up from",
          [](const std::string& v) {
              const Divide d = stepF(46, std::stoi(v), 1);
-             return mapped(d.rawN == 46 && d.rawF == std::stoi(v) + 1, {}, fSteps(d.rawN, d.rawF));
+             return mappedTo(d.rawN == 46 && d.rawF == std::stoi(v) + 1, {}, fSteps(d.rawN, d.rawF));
          }},
         {"F stepped down from",
          [](const std::string& v) {
              const Divide d = stepF(46, std::stoi(v), -1);
-             return mapped(d.rawN == 46 && d.rawF == std::stoi(v) - 1, {}, fSteps(d.rawN, d.rawF));
+             return mappedTo(d.rawN == 46 && d.rawF == std::stoi(v) - 1, {}, fSteps(d.rawN, d.rawF));
          }},
         // A PFD of 4.194304 MHz makes the deviation step exactly 1024 Hz; the
         // code, kHz x 1000 / 1024 rounded, must stay 0-127. The rows sit one
@@ -161,7 +155,7 @@ const std::map<std::string, Probe>& probes()
          [](const std::string& v) {
              const int index = std::stoi(v);
              const int position = clockOutPosition(static_cast<std::uint32_t>(index));
-             return mapped(position == index, {}, position);
+             return mappedTo(position == index, {}, position);
          }},
         // Coarse 1-3 have a power; 0 (PA off) and anything else show none and
         // read as PA off (read back as the level 0-3 whose name shows).
@@ -171,7 +165,7 @@ const std::map<std::string, Probe>& probes()
              int shown = 0;
              while (shown < 3 && paCoarseText(shown).name != paCoarseText(coarse).name)
                  ++shown;
-             return mapped(!paPowerText(coarse, 31).empty(), {}, shown);
+             return mappedTo(!paPowerText(coarse, 31).empty(), {}, shown);
          }},
     };
     return table;
