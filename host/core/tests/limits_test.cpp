@@ -71,69 +71,106 @@ std::vector<Row> Range(const std::string& what, const Check& check, std::int64_t
 }
 
 // The sync word box forces the length into 2-3: accepted when the length
-// stays as it was.
+// stays as it was. The record starts as the sync word at the nearer end of
+// 2-3 left it, so a length forced there has to leave it as it was.
 Outcome SyncWordLength(const std::string& length) {
+    const int typed = std::stoi(length);
     LinkConfig r;
     r.chip_type = kChipKxr8857;
-    r.sync_word_length = static_cast<std::uint8_t>(std::stoi(length));
+    r.sync_word_length = typed < 3 ? 2 : 3;
+    TakeSyncWordText(r, "0x123456");
+    const LinkConfig before = r;
+    r.sync_word_length = static_cast<std::uint8_t>(typed);
     const EntryResult e = TakeSyncWordText(r, "0x123456");
-    return {r.sync_word_length == std::stoi(length), Texts(e.messages), true};
+    Outcome o{r.sync_word_length == typed, Texts(e.messages), r == before};
+    o.stored = r.sync_word_length;
+    return o;
 }
 
-// The hopping list selects the mode's item, none outside 0-6.
+// A record shown in the dialog and taken back with OK, as the user leaves
+// it: what the dialog shows (the read-back), and whether the record came
+// back as it went in.
+template <class Shown>
+Outcome ShownAndTaken(LinkConfig r, Shown shown, bool taken) {
+    const LinkConfig before = r;
+    const LinkConfigView view = ShowLinkConfig(r);
+    ConfigDialogNumbers numbers = view.numbers;
+    EXPECT_TRUE(TakeBoxes(view.boxes, r, numbers).complete);
+    Outcome o{taken, {}, r == before};
+    o.stored = shown(view);
+    return o;
+}
+
+// The hopping list selects the mode's item, none (-1) outside 0-6: a mode it
+// cannot show stays in the record.
 Outcome HoppingMode(const std::string& mode) {
-    const int index = HoppingModeIndex(static_cast<std::uint32_t>(std::stoul(mode)));
-    return {index == std::stoi(mode), {}, index == -1};
+    LinkConfig r = InRange();
+    r.hopping_mode = static_cast<std::uint32_t>(std::stoul(mode));
+    const int index = HoppingModeIndex(r.hopping_mode);
+    return ShownAndTaken(r, [](const LinkConfigView& v) { return v.hopping_index; }, index == std::stoi(mode));
 }
 
-// A chip type selects its radio button 1401-1405 (there is no 1404).
+// A chip type selects its radio button 1401-1405 (there is no 1404), none
+// (0) for another type, which stays in the record.
 Outcome ChipButton(const std::string& type) {
-    const int id = ChipTypeButton(static_cast<std::uint32_t>(std::stoul(type)));
-    return {id == 1400 + std::stoi(type), {}, id == 0};
+    LinkConfig r = InRange();
+    r.chip_type = static_cast<std::uint32_t>(std::stoul(type));
+    const int id = ChipTypeButton(r.chip_type);
+    return ShownAndTaken(r, [](const LinkConfigView& v) { return v.chip_button; }, id == 1400 + std::stoi(type));
 }
 
-// A radio button id outside 1401-1405 gives chip type 0.
+// A radio button id outside 1401-1405 gives chip type 0 and changes nothing
+// else (a KXR8853 record with its PA ramp on, which only the KXR8857 drops).
 Outcome ChipTypeFromButton(const std::string& id) {
-    LinkConfig r;
+    LinkConfig r = InRange();
+    r.chip_type = kChipKxr8853;
+    r.use_pa_ramp = 1;
+    const LinkConfig before = r;
     ApplyChipTypeButton(r, std::stoi(id));
-    return {r.chip_type == static_cast<std::uint32_t>(std::stoi(id) - 1400), {}, r.chip_type == 0};
+    LinkConfig rest = r;
+    rest.chip_type = before.chip_type;
+    Outcome o{r.chip_type == static_cast<std::uint32_t>(std::stoi(id) - 1400), {}, rest == before};
+    o.stored = r.chip_type;
+    return o;
 }
 
-// The send-test-data destination box: 1 to 255 is taken.
+// The send-test-data destination box: 1 to 255 is taken and shown as
+// "0x%02X"; a refusal hands the box and the stored destination no text.
 Outcome Destination(const std::string& text) {
     const DestinationResult d = LeaveDestination(text);
-    return {d.valid, {}, d.text.empty()};
+    Outcome o{d.valid, {}, d.text.empty()};
+    if (!d.text.empty()) o.stored = std::stoll(d.text, nullptr, 16);
+    return o;
+}
+
+// A probe of a mapping that keeps nothing: taken when the value comes
+// through as it was typed, and what it comes through as.
+Outcome Mapped(const std::string& text, std::int64_t result) {
+    return kxtest::mappedTo(std::stoll(text) == result, {}, result);
 }
 
 // What a button sends as the destination: 0-255 as it is, else broadcast.
-Outcome DestinationSent(const std::string& text) {
-    const std::uint8_t sent = DestinationAddress(text);
-    return {std::stoll(text) == sent, {}, sent == 0xFF};
-}
+Outcome DestinationSent(const std::string& text) { return Mapped(text, DestinationAddress(text)); }
 
-// The EEPROM editor's address box: 0 to 0xFFFF is taken (as a multiple of 4).
+// The EEPROM editor's address box: 0 to 0xFFFF is taken as a multiple of 4
+// and shown; a refusal stores 0xFFFC and leaves the box's text as typed.
 Outcome EepromAddress(const std::string& text) {
     const EepromAddressResult a = LeaveEepromAddress(text);
-    return {a.valid, {}, a.address == 0xFFFC && a.text.empty()};
+    Outcome o{a.valid, {}, a.text.empty()};
+    o.stored = a.address;
+    return o;
 }
 
 // What a button sends as the EEPROM address: 0xFFFF for a text beyond 0-0xFFFF.
-Outcome EepromAddressSent(const std::string& text) {
-    const std::uint16_t sent = EepromCommandAddress(text);
-    return {std::stoll(text) == sent, {}, sent == 0xFFFF};
-}
+Outcome EepromAddressSent(const std::string& text) { return Mapped(text, EepromCommandAddress(text)); }
 
 // The EEPROM editor's data word: a value beyond 32 bits becomes 0xFFFFFFFF.
-Outcome DataWord(const std::string& text) {
-    const std::uint32_t w = ParseDataWord(text);
-    return {std::stoull(text) == w, {}, w == 0xFFFFFFFFu};
-}
+Outcome DataWord(const std::string& text) { return Mapped(text, ParseDataWord(text)); }
 
 // A test packet carries at most 250 bytes: the rest of the text is ignored.
 Outcome TestDataBytes(const std::string& count) {
     const std::string text(std::stoul(count), 'a');
-    const std::size_t bytes = ParseTestData(1, text, kMaxTestData).size();
-    return {bytes == text.size(), {}, bytes == kMaxTestData};
+    return Mapped(count, static_cast<std::int64_t>(ParseTestData(1, text, kMaxTestData).size()));
 }
 
 TEST(HostLimits, EveryRangeAtBothLimitsAndOneStepPast) {
@@ -184,41 +221,42 @@ TEST(HostLimits, EveryRangeAtBothLimitsAndOneStepPast) {
     add(Range("beacon length offset",
               NumberBox<&LinkConfig::beacon_length_correction>(&ConfigBoxes::beacon_length_correction), 0, 48));
     add({
-        {"sync word length forced into 2-3", SyncWordLength, "1", false, {}},
-        {"sync word length forced into 2-3", SyncWordLength, "2", true, {}},
-        {"sync word length forced into 2-3", SyncWordLength, "3", true, {}},
-        {"sync word length forced into 2-3", SyncWordLength, "4", false, {}},
-        {"hopping mode list 0-6", HoppingMode, "0", true, {}},
-        {"hopping mode list 0-6", HoppingMode, "6", true, {}},
-        {"hopping mode list 0-6", HoppingMode, "7", false, {}},
-        {"chip type button 1-5", ChipButton, "0", false, {}},
-        {"chip type button 1-5", ChipButton, "1", true, {}},
-        {"chip type button 1-5", ChipButton, "5", true, {}},
-        {"chip type button 1-5", ChipButton, "6", false, {}},
+        {"sync word length forced into 2-3", SyncWordLength, "1", false, {}, 2},
+        {"sync word length forced into 2-3", SyncWordLength, "2", true, {}, 2},
+        {"sync word length forced into 2-3", SyncWordLength, "3", true, {}, 3},
+        {"sync word length forced into 2-3", SyncWordLength, "4", false, {}, 3},
+        {"hopping mode list 0-6", HoppingMode, "0", true, {}, 0},
+        {"hopping mode list 0-6", HoppingMode, "6", true, {}, 6},
+        {"hopping mode list 0-6", HoppingMode, "7", false, {}, -1},
+        {"chip type button 1-5", ChipButton, "0", false, {}, 0},
+        {"chip type button 1-5", ChipButton, "1", true, {}, 1401},
+        {"chip type button 1-5", ChipButton, "4", false, {}, 0},
+        {"chip type button 1-5", ChipButton, "5", true, {}, 1405},
+        {"chip type button 1-5", ChipButton, "6", false, {}, 0},
         // Below 1401 the type is 0 whether refused or not: no row tells them apart.
-        {"chip type from button 1401-1405", ChipTypeFromButton, "1401", true, {}},
-        {"chip type from button 1401-1405", ChipTypeFromButton, "1405", true, {}},
-        {"chip type from button 1401-1405", ChipTypeFromButton, "1406", false, {}},
+        {"chip type from button 1401-1405", ChipTypeFromButton, "1401", true, {}, 1},
+        {"chip type from button 1401-1405", ChipTypeFromButton, "1405", true, {}, 5},
+        {"chip type from button 1401-1405", ChipTypeFromButton, "1406", false, {}, 0},
         {"destination box 1-255", Destination, "0", false, {}},
-        {"destination box 1-255", Destination, "1", true, {}},
-        {"destination box 1-255", Destination, "255", true, {}},
+        {"destination box 1-255", Destination, "1", true, {}, 1},
+        {"destination box 1-255", Destination, "255", true, {}, 255},
         {"destination box 1-255", Destination, "256", false, {}},
-        {"destination sent 0-255", DestinationSent, "-1", false, {}},
-        {"destination sent 0-255", DestinationSent, "0", true, {}},
-        {"destination sent 0-255", DestinationSent, "255", true, {}},
-        {"destination sent 0-255", DestinationSent, "256", false, {}},
-        {"EEPROM address box 0-0xFFFF", EepromAddress, "-1", false, {}},
-        {"EEPROM address box 0-0xFFFF", EepromAddress, "0", true, {}},
-        {"EEPROM address box 0-0xFFFF", EepromAddress, "65535", true, {}},
-        {"EEPROM address box 0-0xFFFF", EepromAddress, "65536", false, {}},
-        {"EEPROM address sent 0-0xFFFF", EepromAddressSent, "-1", false, {}},
-        {"EEPROM address sent 0-0xFFFF", EepromAddressSent, "0", true, {}},
-        {"EEPROM address sent 0-0xFFFF", EepromAddressSent, "65535", true, {}},
-        {"EEPROM address sent 0-0xFFFF", EepromAddressSent, "65536", false, {}},
-        {"EEPROM data word 32 bits", DataWord, "4294967294", true, {}},
-        {"EEPROM data word 32 bits", DataWord, "4294967296", false, {}},
-        {"test packet bytes at most 250", TestDataBytes, "250", true, {}},
-        {"test packet bytes at most 250", TestDataBytes, "251", false, {}},
+        {"destination sent 0-255", DestinationSent, "-1", false, {}, 0xFF},
+        {"destination sent 0-255", DestinationSent, "0", true, {}, 0},
+        {"destination sent 0-255", DestinationSent, "255", true, {}, 0xFF},
+        {"destination sent 0-255", DestinationSent, "256", false, {}, 0xFF},
+        {"EEPROM address box 0-0xFFFF", EepromAddress, "-1", false, {}, 0xFFFC},
+        {"EEPROM address box 0-0xFFFF", EepromAddress, "0", true, {}, 0},
+        {"EEPROM address box 0-0xFFFF", EepromAddress, "65535", true, {}, 0xFFFC},
+        {"EEPROM address box 0-0xFFFF", EepromAddress, "65536", false, {}, 0xFFFC},
+        {"EEPROM address sent 0-0xFFFF", EepromAddressSent, "-1", false, {}, 0xFFFF},
+        {"EEPROM address sent 0-0xFFFF", EepromAddressSent, "0", true, {}, 0},
+        {"EEPROM address sent 0-0xFFFF", EepromAddressSent, "65535", true, {}, 0xFFFF},
+        {"EEPROM address sent 0-0xFFFF", EepromAddressSent, "65536", false, {}, 0xFFFF},
+        {"EEPROM data word 32 bits", DataWord, "4294967294", true, {}, 0xFFFFFFFE},
+        {"EEPROM data word 32 bits", DataWord, "4294967296", false, {}, 0xFFFFFFFF},
+        {"test packet bytes at most 250", TestDataBytes, "250", true, {}, 250},
+        {"test packet bytes at most 250", TestDataBytes, "251", false, {}, 250},
     });
     kxtest::expectLimits(rows);
 }

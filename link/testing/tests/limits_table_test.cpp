@@ -28,8 +28,8 @@ TEST(LimitsTable, FailsARowTheProbeDisagreesWith) {
     };
     const Case cases[] = {
         {"refused where the row takes it", {false, {}}, {"r", "1", true}},
-        {"taken where the row refuses it", {true, {}}, {"r", "1", false}},
-        {"another message", {false, {"too large"}}, {"r", "1", false, {"too small"}}},
+        {"taken where the row refuses it", {true, {}, true}, {"r", "1", false}},
+        {"another message", {false, {"too large"}, true}, {"r", "1", false, {"too small"}}},
         {"a message too many", {true, {"warned", "again"}}, {"r", "1", true, {"warned"}}},
         {"a refusal that changed something", {false, {}, false}, {"r", "1", false}},
         {"another value stored", {true, {}, true, 4}, {"r", "1", true, {}, 5}},
@@ -49,12 +49,31 @@ TEST(LimitsTable, FailsARowTheProbeDisagreesWith) {
 TEST(LimitsTable, PassesWhatAgreesAndLeavesOpenWhatTheProbeCannotTell) {
     LimitOutcome silent;  // neither taken nor refused by any message
     silent.stored = 7;
+    silent.untouched = true;
     const std::map<std::string, LimitCheck> probes{
         {"taken", says({true, {"warned"}, false, 3})},
         {"silent", says(silent)},
     };
     kxtest::expectLimits({{"taken", "1", true, {"warned"}, 3}, {"silent", "1", true, {}, 7}, {"silent", "2", false}},
                          probes);
+}
+
+// A refusal nobody looked at could have changed anything: the row fails and
+// says which it is, whatever else agrees.
+TEST(LimitsTable, FailsARefusalWhoseProbeDidNotLookAtWhatItMustLeave) {
+    EXPECT_NONFATAL_FAILURE(kxtest::expectLimits({{"r", says({false, {"no"}}), "5", false, {"no"}}}),
+                            "did not look at what the refusal of r: 5 must leave as it was");
+    // A value taken leaves nothing to look at.
+    kxtest::expectLimits({{"r", says({true, {}}), "4", true}});
+}
+
+// A probe that holds nothing has only its output to show a refusal by.
+TEST(LimitsTable, FailsAStatelessRefusalThatExpectsNeitherAMessageNorAReadBack) {
+    EXPECT_NONFATAL_FAILURE(kxtest::expectLimits({{"list", says(kxtest::mappedTo(false, {}, 0)), "8", false}}),
+                            "the refusal of list: 8 expects neither a message nor a read-back");
+    kxtest::expectLimits({{"list", says(kxtest::mappedTo(false, {"outside the list"}, 0)), "8", false,
+                           {"outside the list"}}});
+    kxtest::expectLimits({{"list", says(kxtest::mappedTo(false, {}, 0)), "8", false, {}, 0}});
 }
 
 TEST(LimitsTable, FailsARowWithoutAProbe) {

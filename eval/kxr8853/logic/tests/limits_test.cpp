@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "kxeval/fields.h"
@@ -53,16 +54,26 @@ Check synthPfd(bool external, bool toggle, const std::string& rf, double multipl
         Model m = started();
         m.panel.inductor = external;
         m.panel.divideBy2Toggle = toggle;
-        const SynthResult r = calculateSynth(m, SynthEntries{rf, pfd, std::to_string(std::stod(pfd) * multiple)});
-        return Outcome{!r.refused, texts(r.messages)};
+        return run(m, [&] {
+            const SynthResult r =
+                calculateSynth(m, SynthEntries{rf, pfd, std::to_string(std::stod(pfd) * multiple)});
+            return Outcome{!r.refused, texts(r.messages)};
+        });
     };
 }
+// A crystal that is refused gives way to the PFD. The model starts as the
+// same Calculate with the crystal at the PFD left it, so such a crystal has
+// to leave every field, the crystal and the PFD as they were.
 Outcome crystal(const std::string& text) {
     Model m = started();
     m.panel.inductor = true;
-    const SynthResult r = calculateSynth(m, SynthEntries{"500", "10", text});
-    const auto shown = texts(r.messages);
-    return Outcome{std::find(shown.begin(), shown.end(), "Invalid Crystal Frequency") == shown.end(), shown};
+    EXPECT_FALSE(calculateSynth(m, SynthEntries{"500", "10", "10"}).refused);
+    const auto state = [&m] { return std::make_tuple(snapshot(m), m.values.crystalMHz, m.values.pfdMHz); };
+    return kxtest::untouchedBy(state, [&] {
+        const SynthResult r = calculateSynth(m, SynthEntries{"500", "10", text});
+        const auto shown = texts(r.messages);
+        return Outcome{std::find(shown.begin(), shown.end(), kxeval::kInvalidCrystalText) == shown.end(), shown};
+    });
 }
 
 // The data-rate box against a 4 MHz crystal, where every rate of the box's
@@ -134,41 +145,53 @@ Check box(std::function<Messages(Model&, const std::string&)> act) {
     };
 }
 
-// The AGC return's warnings for the high and the low box; the return goes on.
+// The AGC return's warnings for the high and the low box; the return goes on
+// but keeps the thresholds the boxes' own handlers left in the fields.
 Outcome agcReturnHigh(const std::string& text) {
     Model m = started();
-    const AgcReturn r = agcReturn(m, "30", text);
-    return Outcome{r.messages.empty(), texts(r.messages)};
+    return run(m, [&] {
+        const AgcReturn r = agcReturn(m, "30", text);
+        return Outcome{r.messages.empty(), texts(r.messages)};
+    });
 }
 Outcome agcReturnLow(const std::string& text) {
     Model m = started();
-    const AgcReturn r = agcReturn(m, text, "70");
-    return Outcome{r.messages.empty(), texts(r.messages)};
+    return run(m, [&] {
+        const AgcReturn r = agcReturn(m, text, "70");
+        return Outcome{r.messages.empty(), texts(r.messages)};
+    });
 }
 
-// The Gaussian divider: 1 to 127 is taken as typed, beyond it clamped.
+// The Gaussian divider: 1 to 127 is taken as typed, beyond it the box is put
+// back to the nearer end. The model starts as that end left it, so a value
+// beyond it has to change no field at all.
 Outcome gaussianDivider(const std::string& text) {
     Model m = started();
-    const GaussianResult r = gaussianCalculate(m, 0, 0, text);
-    return Outcome{!r.dividerBox.has_value(), texts(r.messages)};
+    gaussianCalculate(m, 0, 0, std::stod(text) < 64 ? "1" : "127");
+    return run(m, [&] {
+        const GaussianResult r = gaussianCalculate(m, 0, 0, text);
+        return Outcome{!r.dividerBox.has_value(), texts(r.messages)};
+    });
 }
 
-// The demodulator dialog folds a CDR divide above 255 into a larger demod divide.
+// The demodulator dialog folds a CDR divide above 255 into a larger demod
+// divide: the CDR divide it shows.
 Outcome shownCdr(const std::string& cdr) {
     const DividerPair shown = shownDividers(1, std::stoi(cdr));
-    return Outcome{shown == DividerPair{1, std::stoi(cdr)}, {}};
+    return kxtest::mappedTo(shown == DividerPair{1, std::stoi(cdr)}, {}, shown.cdr);
 }
 
 // The sequencer divide is at most 255: with the ASK demodulator it is
-// crystal / 40 kHz, so the probe is the crystal whose divide reaches it.
+// crystal / 40 kHz, so the probe is the crystal whose divide reaches it. The
+// crystal is taken; the divide stops at the field's top.
 Outcome seqDivide(const std::string& crystalMHz) {
     Model m = started();
     m.fields.set(F::R4Demodulator, 2);
     m.values.crystalMHz = std::stof(crystalMHz);
     m.panel.dataRate = "200";
-    EXPECT_TRUE(dataRateChange(m).calculated);
-    const long unclamped = std::lround(std::stod(crystalMHz) * 25.0);
-    return Outcome{static_cast<long>(m.fields.value(F::R3SeqDivide)) == unclamped, {}};
+    Outcome o{dataRateChange(m).calculated, {}};
+    o.stored = m.fields.value(F::R3SeqDivide);
+    return o;
 }
 
 std::string fieldRefusal(F f, std::int64_t v) { return kxeval::fieldRefusalText(Model().fields.spec(f), v); }
@@ -254,8 +277,9 @@ TEST(Kxr8853Limits, EveryRangeAtBothLimitsAndOneStepPast) {
         {"clock recovery divide within 8 bits", dataRateAtStart, "1.3", false,
          {"The data rate is too low for this crystal: the clock recovery divide would be 266, above the largest "
          "setting of 255. Nothing was changed."}},
-        {"sequencer divide at most 255", seqDivide, "10.2", true, {}},
-        {"sequencer divide at most 255", seqDivide, "10.24", false, {}},
+        {"sequencer divide at most 255", seqDivide, "10.16", true, {}, 254},
+        {"sequencer divide at most 255", seqDivide, "10.2", true, {}, 255},
+        {"sequencer divide at most 255", seqDivide, "10.24", true, {}, 255},
         {"deviation 0-500 kHz", deviation, "0", true, {}},
         {"deviation 0-500 kHz", deviation, "-0.01", false, {}},
         {"deviation 0-500 kHz", deviation, "500", true, {}},
@@ -272,8 +296,8 @@ TEST(Kxr8853Limits, EveryRangeAtBothLimitsAndOneStepPast) {
         {"discriminator within 10 bits", discriminator, "1023", true, {kDiscrimWarning}},
         {"discriminator within 10 bits", discriminator, "1024", false,
          {"The discriminator setting must be a whole number from 0 to 1023. Nothing was changed."}},
-        {"shown CDR divide folds above 255", shownCdr, "255", true, {}},
-        {"shown CDR divide folds above 255", shownCdr, "256", false, {}},
+        {"shown CDR divide folds above 255", shownCdr, "255", true, {}, 255},
+        {"shown CDR divide folds above 255", shownCdr, "256", false, {}, 128},
         {"AFC scaling 0-4095", afc, "0", true, {}},
         {"AFC scaling 0-4095", afc, "-1", false, {fieldRefusal(F::R11AfcScaling, -1)}},
         {"AFC scaling 0-4095", afc, "4095", true, {}},

@@ -196,9 +196,43 @@ const BoundCheck kLinkBaudRate{"link file, data rate box (kbps)", nullptr,
 
 // ---------------------------------------------------------------- settings file
 
-const BoundCheck kSettings{"settings file", nullptr,
-                           [](const char* v, Fields&, Values&) { return importWith(v, {}, "bounds_kxr8857.txt"); },
-                           nullptr};
+// Each key the rows set, with what the import keeps of it for its control.
+using Kept = std::optional<std::int64_t>;
+template <auto member>
+Kept kept(const SettingsImport& in)
+{
+    return in.*member;
+}
+// A key of a section the import keeps only when it reads the section.
+template <auto section, auto member>
+Kept keptIn(const SettingsImport& in)
+{
+    const auto& read = in.*section;
+    return read ? Kept((*read).*member) : std::nullopt;
+}
+using In = SettingsImport;
+const ImportedKey kLextKey{"VCO/Lext", kept<&In::vcoIndex>};
+const ImportedKey kIcpIndexKey{"PLL/IcpIndex", kept<&In::icpIndex>};
+const ImportedKey kVcoBandKey{"VCO/VCOBand", kept<&In::vcoBand>};
+const ImportedKey kVcoBiasKey{"VCO/VCOBias", kept<&In::vcoBias>};
+const ImportedKey kPaLevelKey{"Tx/PALevel", keptIn<&In::modulation, &ImportedModulation::paLevel>};
+const ImportedKey kPaBiasKey{"Phy/PABias", kept<&In::paBias>};
+const ImportedKey kIfBandwidthKey{"Rx/IF_BW", kept<&In::ifbwIndex>};
+const ImportedKey kMixerLinearityKey{"Rx/MIXER_LINEARITY", kept<&In::mixerLinearity>};
+const ImportedKey kDemodKey{"Rx/DEMOD", kept<&In::demodIndex>};
+const ImportedKey kSyncDetectKey{"Sync/SyncDetect", keptIn<&In::sync, &SyncSettings::detect>};
+const ImportedKey kWordLengthKey{"Sync/Wordlength", keptIn<&In::sync, &SyncSettings::length>};
+const ImportedKey kKiKey{"AFC/KI", keptIn<&In::afc, &AfcSettings::ki>};
+const ImportedKey kKpKey{"AFC/KP", keptIn<&In::afc, &AfcSettings::kp>};
+// The range in half kHz steps, as the R10 range field takes it.
+const ImportedKey kAfcRangeKey{"AFC/Range", keptIn<&In::afc, &AfcSettings::rangeCount>};
+const ImportedKey kAgcModeKey{"AGC/Mode", keptIn<&In::agc, &AgcSettings::mode>};
+const ImportedKey kLnaGainKey{"AGC/LNAGain", keptIn<&In::agc, &AgcSettings::lnaGain>};
+const ImportedKey kFilterGainKey{"AGC/FilterGain", keptIn<&In::agc, &AgcSettings::filterGain>};
+// The dwell box's text, as a number.
+const ImportedKey kDwellKey{"IF_Filter/Dwell", [](const In& in) {
+                                return in.ifFilter ? Kept(std::stoll(in.ifFilter->dwell)) : std::nullopt;
+                            }};
 
 const char* const kTooLarge = "Deviation frequency too large";
 const char* const kTooLow =
@@ -243,6 +277,7 @@ TEST_F(Kxr8857Bounds, EveryLimitHoldsAtItsEdgeAndRefusesOneStepPast)
     };
 
     const BoundRows at(kxr8857Layout());
+    const SettingsRows setting({}, "bounds_kxr8857.txt");
     std::vector<kxtest::LimitRow> rows = {
         // Deviation: above 100 kHz is refused; a code of 0 (below half a step
         // of 0.300293 kHz) is too small; with divide-by-2 the doubled code
@@ -418,79 +453,82 @@ TEST_F(Kxr8857Bounds, EveryLimitHoldsAtItsEdgeAndRefusesOneStepPast)
 
         // A settings file's list indexes (-1 is no selection) and slider
         // positions must lie within their controls; an integer within 16 bits.
-        at(kSettings, "VCO/Lext=-1", true, {}),
-        at(kSettings, "VCO/Lext=-2", false, {list("VCO/Lext", "-2", 1)}),
-        at(kSettings, "VCO/Lext=1", true, {}),
-        at(kSettings, "VCO/Lext=2", false, {list("VCO/Lext", "2", 1)}),
-        at(kSettings, "PLL/IcpIndex=-1", true, {}),
-        at(kSettings, "PLL/IcpIndex=-2", false, {list("PLL/IcpIndex", "-2", 3)}),
-        at(kSettings, "PLL/IcpIndex=3", true, {}),
-        at(kSettings, "PLL/IcpIndex=4", false, {list("PLL/IcpIndex", "4", 3)}),
-        at(kSettings, "VCO/VCOBand=0", true, {}),
-        at(kSettings, "VCO/VCOBand=-1", false, {slider("VCO/VCOBand", "-1", 3)}),
-        at(kSettings, "VCO/VCOBand=3", true, {}),
-        at(kSettings, "VCO/VCOBand=4", false, {slider("VCO/VCOBand", "4", 3)}),
+        setting(kLextKey, "-1", true, {}, -1),
+        setting(kLextKey, "-2", false, {list("VCO/Lext", "-2", 1)}),
+        setting(kLextKey, "1", true, {}, 1),
+        setting(kLextKey, "2", false, {list("VCO/Lext", "2", 1)}),
+        setting(kIcpIndexKey, "-1", true, {}, -1),
+        setting(kIcpIndexKey, "-2", false, {list("PLL/IcpIndex", "-2", 3)}),
+        setting(kIcpIndexKey, "3", true, {}, 3),
+        setting(kIcpIndexKey, "4", false, {list("PLL/IcpIndex", "4", 3)}),
+        setting(kVcoBandKey, "0", true, {}, 0),
+        setting(kVcoBandKey, "-1", false, {slider("VCO/VCOBand", "-1", 3)}),
+        setting(kVcoBandKey, "3", true, {}, 3),
+        setting(kVcoBandKey, "4", false, {slider("VCO/VCOBand", "4", 3)}),
         // VCOBias 0 is not read at all.
-        at(kSettings, "VCO/VCOBias=1", true, {}),
-        at(kSettings, "VCO/VCOBias=-1", false, {slider("VCO/VCOBias", "-1", 15)}),
-        at(kSettings, "VCO/VCOBias=15", true, {}),
-        at(kSettings, "VCO/VCOBias=16", false, {slider("VCO/VCOBias", "16", 15)}),
-        at(kSettings, "Tx/PALevel=0", true, {}),
-        at(kSettings, "Tx/PALevel=-1", false, {slider("Tx/PALevel", "-1", 63)}),
-        at(kSettings, "Tx/PALevel=63", true, {}),
-        at(kSettings, "Tx/PALevel=64", false, {slider("Tx/PALevel", "64", 63)}),
-        at(kSettings, "Phy/PABias=0", true, {}),
-        at(kSettings, "Phy/PABias=-1", false, {slider("Phy/PABias", "-1", 3)}),
-        at(kSettings, "Phy/PABias=3", true, {}),
-        at(kSettings, "Phy/PABias=4", false, {slider("Phy/PABias", "4", 3)}),
-        at(kSettings, "Rx/IF_BW=-1", true, {}),
-        at(kSettings, "Rx/IF_BW=-2", false, {list("Rx/IF_BW", "-2", 2)}),
-        at(kSettings, "Rx/IF_BW=2", true, {}),
-        at(kSettings, "Rx/IF_BW=3", false, {list("Rx/IF_BW", "3", 2)}),
-        at(kSettings, "Rx/MIXER_LINEARITY=0", true, {}),
-        at(kSettings, "Rx/MIXER_LINEARITY=-1", false, {notLoaded("Rx/MIXER_LINEARITY", "-1", "neither 0 nor 1")}),
-        at(kSettings, "Rx/MIXER_LINEARITY=1", true, {}),
-        at(kSettings, "Rx/MIXER_LINEARITY=2", false, {notLoaded("Rx/MIXER_LINEARITY", "2", "neither 0 nor 1")}),
-        at(kSettings, "Rx/DEMOD=-1", true, {}),
-        at(kSettings, "Rx/DEMOD=-2", false, {list("Rx/DEMOD", "-2", 3)}),
-        at(kSettings, "Rx/DEMOD=3", true, {}),
-        at(kSettings, "Rx/DEMOD=4", false, {list("Rx/DEMOD", "4", 3)}),
+        setting(kVcoBiasKey, "1", true, {}, 1),
+        setting(kVcoBiasKey, "-1", false, {slider("VCO/VCOBias", "-1", 15)}),
+        setting(kVcoBiasKey, "15", true, {}, 15),
+        setting(kVcoBiasKey, "16", false, {slider("VCO/VCOBias", "16", 15)}),
+        setting(kPaLevelKey, "0", true, {}, 0),
+        setting(kPaLevelKey, "-1", false, {slider("Tx/PALevel", "-1", 63)}),
+        setting(kPaLevelKey, "63", true, {}, 63),
+        setting(kPaLevelKey, "64", false, {slider("Tx/PALevel", "64", 63)}),
+        setting(kPaBiasKey, "0", true, {}, 0),
+        setting(kPaBiasKey, "-1", false, {slider("Phy/PABias", "-1", 3)}),
+        setting(kPaBiasKey, "3", true, {}, 3),
+        setting(kPaBiasKey, "4", false, {slider("Phy/PABias", "4", 3)}),
+        setting(kIfBandwidthKey, "-1", true, {}, -1),
+        setting(kIfBandwidthKey, "-2", false, {list("Rx/IF_BW", "-2", 2)}),
+        setting(kIfBandwidthKey, "2", true, {}, 2),
+        setting(kIfBandwidthKey, "3", false, {list("Rx/IF_BW", "3", 2)}),
+        setting(kMixerLinearityKey, "0", true, {}, 0),
+        setting(kMixerLinearityKey, "-1", false, {notLoaded("Rx/MIXER_LINEARITY", "-1", "neither 0 nor 1")}),
+        setting(kMixerLinearityKey, "1", true, {}, 1),
+        setting(kMixerLinearityKey, "2", false, {notLoaded("Rx/MIXER_LINEARITY", "2", "neither 0 nor 1")}),
+        setting(kDemodKey, "-1", true, {}, -1),
+        setting(kDemodKey, "-2", false, {list("Rx/DEMOD", "-2", 3)}),
+        setting(kDemodKey, "3", true, {}, 3),
+        setting(kDemodKey, "4", false, {list("Rx/DEMOD", "4", 3)}),
         // SyncDetect 0 leaves the Sync keys unread.
-        at(kSettings, "Sync/SyncDetect=-1", true, {}),
-        at(kSettings, "Sync/SyncDetect=-2", false, {list("Sync/SyncDetect", "-2", 3)}),
-        at(kSettings, "Sync/SyncDetect=3", true, {}),
-        at(kSettings, "Sync/SyncDetect=4", false, {list("Sync/SyncDetect", "4", 3)}),
-        at(kSettings, "Sync/Wordlength=-1", true, {}),
-        at(kSettings, "Sync/Wordlength=-2", false, {list("Sync/Wordlength", "-2", 3)}),
-        at(kSettings, "Sync/Wordlength=3", true, {}),
-        at(kSettings, "Sync/Wordlength=4", false, {list("Sync/Wordlength", "4", 3)}),
-        at(kSettings, "AFC/KI=-1", true, {}),
-        at(kSettings, "AFC/KI=-2", false, {list("AFC/KI", "-2", 15)}),
-        at(kSettings, "AFC/KI=15", true, {}),
-        at(kSettings, "AFC/KI=16", false, {list("AFC/KI", "16", 15)}),
-        at(kSettings, "AFC/KP=-1", true, {}),
-        at(kSettings, "AFC/KP=-2", false, {list("AFC/KP", "-2", 7)}),
-        at(kSettings, "AFC/KP=7", true, {}),
-        at(kSettings, "AFC/KP=8", false, {list("AFC/KP", "8", 7)}),
-        at(kSettings, "AFC/Range=0", true, {}),
-        at(kSettings, "AFC/Range=-0.5", false,
+        setting(kSyncDetectKey, "-1", true, {}, -1),
+        setting(kSyncDetectKey, "-2", false, {list("Sync/SyncDetect", "-2", 3)}),
+        setting(kSyncDetectKey, "3", true, {}, 3),
+        setting(kSyncDetectKey, "4", false, {list("Sync/SyncDetect", "4", 3)}),
+        setting(kWordLengthKey, "-1", true, {}, -1),
+        setting(kWordLengthKey, "-2", false, {list("Sync/Wordlength", "-2", 3)}),
+        setting(kWordLengthKey, "3", true, {}, 3),
+        setting(kWordLengthKey, "4", false, {list("Sync/Wordlength", "4", 3)}),
+        setting(kKiKey, "-1", true, {}, -1),
+        setting(kKiKey, "-2", false, {list("AFC/KI", "-2", 15)}),
+        setting(kKiKey, "15", true, {}, 15),
+        setting(kKiKey, "16", false, {list("AFC/KI", "16", 15)}),
+        setting(kKpKey, "-1", true, {}, -1),
+        setting(kKpKey, "-2", false, {list("AFC/KP", "-2", 7)}),
+        setting(kKpKey, "7", true, {}, 7),
+        setting(kKpKey, "8", false, {list("AFC/KP", "8", 7)}),
+        setting(kAfcRangeKey, "0", true, {}, 0),
+        setting(kAfcRangeKey, "2.5", true, {}, 5),
+        setting(kAfcRangeKey, "127", true, {}, 254),
+        setting(kAfcRangeKey, "127.5", true, {}, 255),
+        setting(kAfcRangeKey, "-0.5", false,
          {"The settings file was not loaded: AFC/Range is negative (\"-0.5\"). Nothing was changed."}),
-        at(kSettings, "AGC/Mode=-1", true, {}),
-        at(kSettings, "AGC/Mode=-2", false, {list("AGC/Mode", "-2", 2)}),
-        at(kSettings, "AGC/Mode=2", true, {}),
-        at(kSettings, "AGC/Mode=3", false, {list("AGC/Mode", "3", 2)}),
-        at(kSettings, "AGC/LNAGain=-1", true, {}),
-        at(kSettings, "AGC/LNAGain=-2", false, {list("AGC/LNAGain", "-2", 2)}),
-        at(kSettings, "AGC/LNAGain=2", true, {}),
-        at(kSettings, "AGC/LNAGain=3", false, {list("AGC/LNAGain", "3", 2)}),
-        at(kSettings, "AGC/FilterGain=-1", true, {}),
-        at(kSettings, "AGC/FilterGain=-2", false, {list("AGC/FilterGain", "-2", 2)}),
-        at(kSettings, "AGC/FilterGain=2", true, {}),
-        at(kSettings, "AGC/FilterGain=3", false, {list("AGC/FilterGain", "3", 2)}),
-        at(kSettings, "IF_Filter/Dwell=32767", true, {}),
-        at(kSettings, "IF_Filter/Dwell=32768", false, {notLoaded("IF_Filter/Dwell", "32768", "beyond 16 bits")}),
-        at(kSettings, "IF_Filter/Dwell=-32768", true, {}),
-        at(kSettings, "IF_Filter/Dwell=-32769", false, {notLoaded("IF_Filter/Dwell", "-32769", "beyond 16 bits")}),
+        setting(kAgcModeKey, "-1", true, {}, -1),
+        setting(kAgcModeKey, "-2", false, {list("AGC/Mode", "-2", 2)}),
+        setting(kAgcModeKey, "2", true, {}, 2),
+        setting(kAgcModeKey, "3", false, {list("AGC/Mode", "3", 2)}),
+        setting(kLnaGainKey, "-1", true, {}, -1),
+        setting(kLnaGainKey, "-2", false, {list("AGC/LNAGain", "-2", 2)}),
+        setting(kLnaGainKey, "2", true, {}, 2),
+        setting(kLnaGainKey, "3", false, {list("AGC/LNAGain", "3", 2)}),
+        setting(kFilterGainKey, "-1", true, {}, -1),
+        setting(kFilterGainKey, "-2", false, {list("AGC/FilterGain", "-2", 2)}),
+        setting(kFilterGainKey, "2", true, {}, 2),
+        setting(kFilterGainKey, "3", false, {list("AGC/FilterGain", "3", 2)}),
+        setting(kDwellKey, "32767", true, {}, 32767),
+        setting(kDwellKey, "32768", false, {notLoaded("IF_Filter/Dwell", "32768", "beyond 16 bits")}),
+        setting(kDwellKey, "-32768", true, {}, -32768),
+        setting(kDwellKey, "-32769", false, {notLoaded("IF_Filter/Dwell", "-32769", "beyond 16 bits")}),
     };
     for (kxtest::LimitRow& row : Synth::kxr8857Rows(at))
         rows.push_back(std::move(row));

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "kxeval/rate_messages.h"
@@ -42,27 +43,33 @@ Check synth(const std::string& pfd, const std::string& crystal) {
     };
 }
 
-// The VCO bias the band table gives an RF (from a bias of 5 that no band gives).
-Check vcoBias(std::uint32_t expected) {
-    return [=](const std::string& rf) {
-        Model m;
-        initialiseBoard(m);
-        m.fields.set(F::R1VcoBias, 5);
-        const SynthResult r = calculateSynth(m, SynthEntries{rf, "11.0592", "11.0592"});
-        EXPECT_FALSE(r.refused);
-        return Outcome{m.fields.value(F::R1VcoBias) == expected, texts(r.messages)};
-    };
+// The VCO bias the band table gives an RF, read back from a start of 5 that
+// no band gives (an RF of no band keeps it).
+Outcome vcoBias(const std::string& rf) {
+    Model m;
+    initialiseBoard(m);
+    m.fields.set(F::R1VcoBias, 5);
+    const SynthResult r = calculateSynth(m, SynthEntries{rf, "11.0592", "11.0592"});
+    Outcome o{!r.refused, texts(r.messages)};
+    o.stored = m.fields.value(F::R1VcoBias);
+    return o;
 }
 
+// A crystal that is refused gives way to the PFD. The model starts as the
+// same Calculate with the crystal at the PFD left it, so such a crystal has
+// to leave every field, caption and value as it was.
 Outcome crystal(const std::string& text) {
     Model m;
     initialiseBoard(m);
-    const SynthResult r = calculateSynth(m, SynthEntries{"900", "10", text});
-    // A new crystal reruns the data rate, whose jitter warning is not this row's.
-    std::vector<std::string> shown;
-    for (const std::string& t : texts(r.messages))
-        if (t != kxeval::jitterWarning().text) shown.push_back(t);
-    return Outcome{std::find(shown.begin(), shown.end(), "Invalid Crystal Frequency") == shown.end(), shown};
+    EXPECT_FALSE(calculateSynth(m, SynthEntries{"900", "10", "10"}).refused);
+    return run(m, [&] {
+        const SynthResult r = calculateSynth(m, SynthEntries{"900", "10", text});
+        // A new crystal reruns the data rate, whose jitter warning is not this row's.
+        std::vector<std::string> shown;
+        for (const std::string& t : texts(r.messages))
+            if (t != kxeval::jitterWarning().text) shown.push_back(t);
+        return Outcome{std::find(shown.begin(), shown.end(), kxeval::kInvalidCrystalText) == shown.end(), shown};
+    });
 }
 
 // The data-rate box; crystalMHz 0 keeps the start-up crystal.
@@ -112,18 +119,17 @@ TEST(Kxr8859Limits, EveryRangeAtBothLimitsAndOneStepPast) {
     const Check wideDeviation = deviation(30.0f, false);
     const Check code = deviation(11.0592f, false);
     const Check codeHalved = deviation(11.0592f, true);
-    const Check lockMode = [](const std::string& v) {
-        Model m;
-        initialiseBoard(m);
-        ThresholdLock lock;
-        return Outcome{lockModeChange(m, lock, std::stoi(v)), {}};
+    // The lists set the threshold lock kept beside the fields.
+    const auto lockList = [](bool (*click)(kxr8853::Model&, ThresholdLock&, int)) -> Check {
+        return [click](const std::string& v) {
+            Model m;
+            initialiseBoard(m);
+            const auto state = [&m] { return std::make_tuple(snapshot(m), m.lock.whole, m.lock.part); };
+            return kxtest::untouchedBy(state, [&] { return Outcome{click(m, m.lock, std::stoi(v)), {}}; });
+        };
     };
-    const Check swdMode = [](const std::string& v) {
-        Model m;
-        initialiseBoard(m);
-        ThresholdLock lock;
-        return Outcome{swdModeClick(m, lock, std::stoi(v)), {}};
-    };
+    const Check lockMode = lockList(lockModeChange);
+    const Check swdMode = lockList(swdModeClick);
     const std::vector<Row> rows = {
         {"upper band (exclusive)", band, "861", false, {kBand}},
         {"upper band (exclusive)", band, "861.001", true, {}},
@@ -133,13 +139,13 @@ TEST(Kxr8859Limits, EveryRangeAtBothLimitsAndOneStepPast) {
         {"lower band (exclusive)", band, "430.001", true, {}},
         {"lower band (exclusive)", band, "464.999", true, {}},
         {"lower band (exclusive)", band, "465", false, {kBand}},
-        {"VCO bias 12 above 901", vcoBias(12), "901", false, {}},
-        {"VCO bias 12 above 901", vcoBias(12), "901.001", true, {}},
-        {"VCO bias 12 above 450 in the lower band", vcoBias(12), "450", false, {}},
-        {"VCO bias 12 above 450 in the lower band", vcoBias(12), "450.001", true, {}},
-        {"VCO bias 10 above 862", vcoBias(10), "862", false, {}},
-        {"VCO bias 10 above 862", vcoBias(10), "862.001", true, {}},
-        {"VCO bias 10 above 430 in the lower band", vcoBias(10), "430.001", true, {}},
+        {"VCO bias 12 above 901", vcoBias, "901", true, {}, 10},
+        {"VCO bias 12 above 901", vcoBias, "901.001", true, {}, 12},
+        {"VCO bias 12 above 450 in the lower band", vcoBias, "450", true, {}, 10},
+        {"VCO bias 12 above 450 in the lower band", vcoBias, "450.001", true, {}, 12},
+        {"VCO bias 10 above 862", vcoBias, "862", true, {}, 5},
+        {"VCO bias 10 above 862", vcoBias, "862.001", true, {}, 10},
+        {"VCO bias 10 above 430 in the lower band", vcoBias, "430.001", true, {}, 10},
         // The crystal check passes 40 MHz, but its IF filter divide of 800 does not fit the field.
         {"crystal at most 40", crystal, "40", true, {kIfFilter800}},
         {"crystal at most 40", crystal, "40.001", false, {"Invalid Crystal Frequency"}},

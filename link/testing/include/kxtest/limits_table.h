@@ -1,7 +1,8 @@
 // A table of limits: each row probes one value of one range (a box's accepted
 // range, a field's limit, a count's maximum, a key a file holds) and says
 // whether it is taken, with which messages, and where it matters what it
-// stored; a value that is not taken must change nothing.
+// stored; a value that is not taken must change nothing, and its probe has
+// to have looked (or to hold nothing a refusal could change).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -23,8 +24,16 @@ struct LimitOutcome {
     // silence looks to it like one taken, and the row's other checks decide.
     std::optional<bool> accepted;
     std::vector<std::string> messages;
-    bool untouched = true;  // what a refusal must leave as it was
+    // Whether what a refusal must leave as it was stayed so, as the probe saw
+    // it by looking before and after. Left empty, a refused row fails: a
+    // refusal nobody looked at could have changed anything.
+    std::optional<bool> untouched = std::nullopt;
     std::optional<std::int64_t> stored = std::nullopt;  // what the probe reads back, where it reads one
+    // The probe holds nothing a refusal could change: it turns a value into
+    // another (a list index for a field, the address a button sends) or into
+    // a verdict. A refused row is then told apart only by what the probe
+    // gives back, so it has to expect a message or a read-back.
+    bool keepsNoState = false;
 };
 using LimitCheck = std::function<LimitOutcome(const std::string& value)>;
 
@@ -50,6 +59,15 @@ struct LimitRow {
     std::vector<std::string> messages;    // every message shown, in order
     std::optional<std::int64_t> stored;   // checked where the row gives it
 };
+
+// The outcome of a probe that keeps nothing: whether the value came through
+// as it was given, the messages, and what it came through as.
+inline LimitOutcome mappedTo(bool taken, std::vector<std::string> messages, std::int64_t result) {
+    LimitOutcome o{taken, std::move(messages)};
+    o.stored = result;
+    o.keepsNoState = true;
+    return o;
+}
 
 // Runs act and notes whether what snapshot shows stayed as it was.
 template <class Snapshot, class Act>
@@ -80,7 +98,16 @@ inline void expectLimits(const std::vector<LimitRow>& rows, const std::map<std::
         }
         EXPECT_EQ(o.messages, row.messages);
         if (!row.accepted) {
-            EXPECT_TRUE(o.untouched);
+            const std::string refusal = row.what + ": " + row.value;
+            if (o.untouched) {
+                EXPECT_TRUE(*o.untouched) << "the refusal of " << refusal << " changed what it must leave as it was";
+            } else if (!o.keepsNoState) {
+                ADD_FAILURE() << "the probe did not look at what the refusal of " << refusal
+                              << " must leave as it was";
+            } else if (row.messages.empty() && !row.stored) {
+                ADD_FAILURE() << "the refusal of " << refusal
+                              << " expects neither a message nor a read-back: nothing tells it from a value taken";
+            }
         }
         if (row.stored) {
             EXPECT_EQ(o.stored, row.stored);

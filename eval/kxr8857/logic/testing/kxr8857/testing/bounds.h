@@ -2,6 +2,7 @@
 // field or a calculated value has, probed at each limit and one step past it.
 // A probe reads back what an accepted entry stores; a refused one has to give
 // exactly its message and leave every register word and shared value as it was.
+// The settings reader's rows read back what the import keeps of their key.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kx/conv.h"
@@ -174,8 +176,9 @@ struct SynthBounds {
 };
 
 // Reads a settings file that holds what a file needs to be read through, with
-// `entry` ("Section/Key=value") in it, and gives the reader's messages.
-inline kxeval::Messages importWith(const char* entry, const SettingsReadOptions& limits, const char* fileName)
+// `entry` ("Section/Key=value") in it.
+inline SettingsImport importWith(const std::string& entry, const SettingsReadOptions& limits,
+                                 const std::string& fileName)
 {
     std::map<std::string, std::map<std::string, std::string>> ini{
         {"File", {{"Version", "1"}}},
@@ -184,10 +187,9 @@ inline kxeval::Messages importWith(const char* entry, const SettingsReadOptions&
         {"Sync", {{"SyncDetect", "1"}, {"SyncWord", "0x2AA"}}},
         {"AFC", {{"Status", "True"}}},
         {"AGC", {{"Mode", "0"}}}};
-    const std::string e = entry;
-    const auto slash = e.find('/');
-    const auto equals = e.find('=');
-    ini[e.substr(0, slash)][e.substr(slash + 1, equals - slash - 1)] = e.substr(equals + 1);
+    const auto slash = entry.find('/');
+    const auto equals = entry.find('=');
+    ini[entry.substr(0, slash)][entry.substr(slash + 1, equals - slash - 1)] = entry.substr(equals + 1);
     const std::string path = ::testing::TempDir() + fileName;
     {
         std::ofstream out(path, std::ios::trunc);
@@ -197,7 +199,46 @@ inline kxeval::Messages importWith(const char* entry, const SettingsReadOptions&
                 out << key << '=' << value << "\r\n";
         }
     }
-    return readSettingsFile(path, 0, limits).messages;
+    return readSettingsFile(path, 0, limits);
 }
+
+// A key of the settings file and what the reader keeps of it for the program
+// to apply, empty while it keeps nothing.
+struct ImportedKey {
+    const char* key;  // "Section/Key"
+    std::optional<std::int64_t> (*kept)(const SettingsImport&);
+};
+
+// The rows of the settings reader, one key at a time. A value it takes has to
+// come back as the program would apply it; a refusal has to leave the import
+// with nothing to apply at all.
+class SettingsRows {
+public:
+    SettingsRows(SettingsReadOptions limits, std::string fileName)
+        : limits_(std::move(limits)), fileName_(std::move(fileName))
+    {
+    }
+
+    kxtest::LimitRow operator()(const ImportedKey& key, std::string value, bool accepted,
+                                std::vector<std::string> messages = {},
+                                std::optional<std::int64_t> stored = {}) const
+    {
+        kxtest::LimitCheck probe = [limits = limits_, fileName = fileName_, key](const std::string& v) {
+            const SettingsImport in = importWith(std::string(key.key) + "=" + v, limits, fileName);
+            kxtest::LimitOutcome o;
+            o.accepted = !kxeval::anyRefusal(in.messages);
+            o.messages = kxeval::testing::texts(in.messages);
+            o.untouched = !in.ok;
+            o.stored = key.kept(in);
+            return o;
+        };
+        return {std::string("settings file, ") + key.key, std::move(probe), std::move(value), accepted,
+                std::move(messages), stored};
+    }
+
+private:
+    SettingsReadOptions limits_;
+    std::string fileName_;
+};
 
 }  // namespace kxr8857::test
