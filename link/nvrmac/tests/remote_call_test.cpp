@@ -1,7 +1,6 @@
 // Remote calls through QvUsbComms to the simulated board, in-process.
 #include <atomic>
 #include <functional>
-#include <mutex>
 #include <thread>
 
 #include "sim_fixture.h"
@@ -258,31 +257,25 @@ struct SeenEvent {
     int8_t rssi;
     Bytes data;
 };
-std::mutex eventsM;
-std::vector<SeenEvent> events;
+kxtest::Notice eventsSeen;
+std::vector<SeenEvent> events;  // under eventsSeen
 void onEvent(MAC_CALLBACK_T *e) {
-    std::lock_guard lock(eventsM);
-    events.push_back(SeenEvent{e->type, e->address, e->rssi, Bytes(e->data, e->data + e->length)});
+    SeenEvent seen{e->type, e->address, e->rssi, Bytes(e->data, e->data + e->length)};
+    eventsSeen.with([&] { events.push_back(std::move(seen)); });
 }
 
 TEST_F(OnSimBoard, LinkEventsReachTheCallbackGivenToInitialise) {
+    eventsSeen.with([] { events.clear(); });
     int owner = 0;
     ASSERT_EQ(rpc_initialise(&owner, &onEvent), 1);
     board->injectEvent(3, 0x05, -60, {0x01, 0x02});
-    for (int i = 0; i < 2000; ++i) {
-        {
-            std::lock_guard lock(eventsM);
-            if (!events.empty())
-                break;
-        }
-        std::this_thread::sleep_for(1ms);
-    }
-    std::lock_guard lock(eventsM);
-    ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(events[0].type, 3u);
-    EXPECT_EQ(events[0].address, 0x05);
-    EXPECT_EQ(events[0].rssi, -60);
-    EXPECT_EQ(events[0].data, (Bytes{0x01, 0x02}));
+    ASSERT_TRUE(eventsSeen.waitFor([] { return !events.empty(); })) << "no event reached the callback";
+    const std::vector<SeenEvent> seen = eventsSeen.with([] { return events; });
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].type, 3u);
+    EXPECT_EQ(seen[0].address, 0x05);
+    EXPECT_EQ(seen[0].rssi, -60);
+    EXPECT_EQ(seen[0].data, (Bytes{0x01, 0x02}));
 }
 
 // Threaded cases: a second caller while one waits, and a shutdown that cuts
