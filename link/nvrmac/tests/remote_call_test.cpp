@@ -344,24 +344,31 @@ TEST_F(OnSimBoard, AReplyLeftOverFromAClosedSessionIsNeverTheNextSessionsAnswer)
 // A caller that calls back to back, as a scheduler task does, while another
 // thread shuts the link down: no call may sit out the whole reply time-out.
 TEST_F(OnSimBoard, ShutdownRacingACallNeverStallsTheCaller) {
-    // A stalled call would sit out the fixture's whole send wait of 101 s.
     for (int cycle = 0; cycle < 20; ++cycle) {
         SCOPED_TRACE(cycle);
         connect();
+        kxtest::Notice progress;
         std::atomic<bool> stop{false};
+        std::atomic<bool> stopped{false};
         std::atomic<int> calls{0};
         std::thread caller([&] {
             while (!stop.load()) {
                 dd_read_8853_reg(cycle & 15);
                 ++calls;
+                progress.notify();
             }
+            stopped = true;
+            progress.notify();
         });
-        while (calls.load() < 1 + cycle % 7) std::this_thread::yield();
+        // The shutdown falls at a different point of the caller's run each cycle.
+        EXPECT_TRUE(progress.waitFor([&] { return calls.load() >= 1 + cycle % 7; }));
         EXPECT_EQ(rpc_shutdown(), 1);
-        const auto t0 = std::chrono::steady_clock::now();
         stop = true;
+        // A stalled call would sit out the fixture's whole send wait of 101 s,
+        // far past the guard.
+        const bool ended = progress.waitFor([&] { return stopped.load(); });
         caller.join();
-        EXPECT_LT(std::chrono::steady_clock::now() - t0, kxtest::kHangGuard);
+        ASSERT_TRUE(ended) << "a call outlived the shutdown";
     }
     EXPECT_TRUE(boxes().empty());
 }
