@@ -6,46 +6,42 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
 #include <thread>
 
 #include "scheduler.h"
 #include "sim_fixture.h"
 
-using namespace std::chrono_literals;
-
 namespace {
 
+// Each task and handler below tells the test what it did through this.
+kxtest::Notice progress;
 std::atomic<uint32_t> versionSeen{0};
 std::atomic<int> handlerRuns{0};
 std::atomic<int> commandRuns{0};
 
 int32_t onUserInterrupt() {
     ++handlerRuns;
+    progress.notify();
     return 0;
 }
 int16_t connectTask() {
     versionSeen = mac_get_sw_version();
     sched_set_user_event_handler(&onUserInterrupt);
+    progress.notify();
     return 0;
 }
 int16_t commandTask() {
     ++commandRuns;
+    progress.notify();
     return 10;
-}
-
-template <class Pred>
-bool waitFor(Pred pred) {
-    for (auto end = std::chrono::steady_clock::now() + kxtest::kHangGuard; std::chrono::steady_clock::now() < end;) {
-        if (pred())
-            return true;
-        std::this_thread::sleep_for(1ms);
-    }
-    return false;
 }
 
 std::atomic<int> idleRuns{0};
 int16_t idleTask() {
     ++idleRuns;
+    progress.notify();
     return 1;
 }
 
@@ -57,33 +53,33 @@ TEST_F(OnSimBoard, ShutdownEndsALoopStartedAfterAFailedInitialise) {
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
+        // The scenario's hang guard: a loop that does not end, or anything
+        // else that hangs, ends the process.
+        alarm(static_cast<unsigned>(std::chrono::duration_cast<std::chrono::seconds>(kxtest::kHangGuard).count()));
+        const auto step = [](bool ok, const char *what) {
+            if (!ok) {
+                std::fprintf(stderr, "scenario: %s\n", what);
+                _exit(1);
+            }
+        };
         board->setPresent(false);
-        bool ok = rpc_initialise_vb() == 0;
+        step(rpc_initialise_vb() == 0, "rpc_initialise_vb() opened a link with no board");
         sched_initialise();
-        ok = ok && sched_add_task(&idleTask, 1) == 0;
-        std::atomic<bool> ended{false};
-        std::thread loop([&] {
-            sched_enter_main_loop();
-            ended = true;
-        });
-        ok = ok && waitFor([] { return idleRuns.load() > 0; });
-        ok = ok && rpc_shutdown() == 1;
-        ok = ok && waitFor([&] { return ended.load(); });
-        if (!ended) _exit(2);  // the loop is stuck; the thread cannot be joined
-        loop.join();
-        _exit(ok ? 0 : 1);
+        step(sched_add_task(&idleTask, 1) == 0, "sched_add_task() refused the task");
+        std::thread loop(sched_enter_main_loop);
+        step(progress.waitFor([] { return idleRuns.load() > 0; }), "the loop ran no task");
+        step(rpc_shutdown() == 1, "rpc_shutdown() did not return 1");
+        loop.join();  // the hang guard ends a loop that does not end
+        _exit(0);
     }
     int status = 0;
-    // Past the child's own two waits, so that a stuck loop is told as such.
-    for (auto end = std::chrono::steady_clock::now() + 3 * kxtest::kHangGuard;
-         waitpid(pid, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < end;)
-        std::this_thread::sleep_for(5ms);
-    if (waitpid(pid, &status, WNOHANG) == 0) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
+    pid_t waited;
+    while ((waited = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
     }
+    ASSERT_EQ(waited, pid);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << (WIFEXITED(status) && WEXITSTATUS(status) == 2 ? "the loop did not end" : "the scenario failed");
+        << (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM ? "the scenario hung: the loop did not end"
+                                                                : "the scenario failed");
 }
 
 TEST_F(OnSimBoard, HostLoopServesTasksAndInterruptsUntilShutdown) {
@@ -97,12 +93,21 @@ TEST_F(OnSimBoard, HostLoopServesTasksAndInterruptsUntilShutdown) {
     ASSERT_EQ(sched_add_task(&connectTask, 1), 0);
     ASSERT_EQ(sched_add_task(&commandTask, 10), 0);
     std::thread loop(sched_enter_main_loop);
+    // However the test ends, the loop ends before its thread goes.
+    struct EndLoop {
+        std::thread &thread;
+        ~EndLoop() {
+            rpc_shutdown();
+            if (thread.joinable())
+                thread.join();
+        }
+    } endLoop{loop};
 
-    ASSERT_TRUE(waitFor([] { return versionSeen.load() != 0; }));
+    ASSERT_TRUE(progress.waitFor([] { return versionSeen.load() != 0; }));
     EXPECT_EQ(versionSeen, 0x00020105u);
-    ASSERT_TRUE(waitFor([] { return commandRuns.load() >= 2; }));
+    ASSERT_TRUE(progress.waitFor([] { return commandRuns.load() >= 2; }));
     board->injectUserInterrupt();
-    ASSERT_TRUE(waitFor([] { return handlerRuns.load() == 1; }));
+    ASSERT_TRUE(progress.waitFor([] { return handlerRuns.load() == 1; }));
 
     EXPECT_EQ(rpc_shutdown(), 1);
     loop.join();

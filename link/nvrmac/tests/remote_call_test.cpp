@@ -1,10 +1,11 @@
 // Remote calls through QvUsbComms to the simulated board, in-process.
 #include <atomic>
 #include <functional>
-#include <mutex>
 #include <thread>
 
+#include "remote_call.h"
 #include "sim_fixture.h"
+#include "transport.h"
 
 using namespace std::chrono_literals;
 using Bytes = std::vector<uint8_t>;
@@ -258,31 +259,25 @@ struct SeenEvent {
     int8_t rssi;
     Bytes data;
 };
-std::mutex eventsM;
-std::vector<SeenEvent> events;
+kxtest::Notice eventsSeen;
+std::vector<SeenEvent> events;  // under eventsSeen
 void onEvent(MAC_CALLBACK_T *e) {
-    std::lock_guard lock(eventsM);
-    events.push_back(SeenEvent{e->type, e->address, e->rssi, Bytes(e->data, e->data + e->length)});
+    SeenEvent seen{e->type, e->address, e->rssi, Bytes(e->data, e->data + e->length)};
+    eventsSeen.with([&] { events.push_back(std::move(seen)); });
 }
 
 TEST_F(OnSimBoard, LinkEventsReachTheCallbackGivenToInitialise) {
+    eventsSeen.with([] { events.clear(); });
     int owner = 0;
     ASSERT_EQ(rpc_initialise(&owner, &onEvent), 1);
     board->injectEvent(3, 0x05, -60, {0x01, 0x02});
-    for (int i = 0; i < 2000; ++i) {
-        {
-            std::lock_guard lock(eventsM);
-            if (!events.empty())
-                break;
-        }
-        std::this_thread::sleep_for(1ms);
-    }
-    std::lock_guard lock(eventsM);
-    ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(events[0].type, 3u);
-    EXPECT_EQ(events[0].address, 0x05);
-    EXPECT_EQ(events[0].rssi, -60);
-    EXPECT_EQ(events[0].data, (Bytes{0x01, 0x02}));
+    ASSERT_TRUE(eventsSeen.waitFor([] { return !events.empty(); })) << "no event reached the callback";
+    const std::vector<SeenEvent> seen = eventsSeen.with([] { return events; });
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].type, 3u);
+    EXPECT_EQ(seen[0].address, 0x05);
+    EXPECT_EQ(seen[0].rssi, -60);
+    EXPECT_EQ(seen[0].data, (Bytes{0x01, 0x02}));
 }
 
 // Threaded cases: a second caller while one waits, and a shutdown that cuts
@@ -348,27 +343,150 @@ TEST_F(OnSimBoard, AReplyLeftOverFromAClosedSessionIsNeverTheNextSessionsAnswer)
     EXPECT_TRUE(boxes().empty());
 }
 
+// The link over QvUsbComms with a catch behind the send: the next send to
+// return is held there until the test lets it go. The test then decides what
+// happens between the transport giving a call up and the call looking at the
+// link again.
+struct SendCatch {
+    kxtest::Notice notice;
+    // Under the notice.
+    bool armed = false;    // the next send to return is held
+    bool holding = false;  // a send has returned and is held
+    bool letGo = false;
+    int32_t result = 0;    // what the held send returned
+
+    void arm() {
+        notice.with([this] {
+            armed = true;
+            holding = letGo = false;
+        });
+    }
+    bool waitHolding() {
+        return notice.waitFor([this] { return holding; });
+    }
+    void release() {
+        notice.with([this] { letGo = true; });
+    }
+};
+SendCatch sendCatch;
+
+int32_t caughtSend(const uint8_t *request, uint16_t length, uint8_t *reply, uint16_t *replyLength) {
+    const int32_t rc = nvrmac::qvUsbTransport().send(request, length, reply, replyLength);
+    const bool held = sendCatch.notice.with([rc] {
+        const bool caught = sendCatch.armed;
+        sendCatch.armed = false;
+        sendCatch.holding = caught;
+        if (caught)
+            sendCatch.result = rc;
+        return caught;
+    });
+    if (held)
+        sendCatch.notice.waitFor([] { return sendCatch.letGo; });
+    return rc;
+}
+
+nvrmac::Transport catchingTransport() {
+    nvrmac::Transport t = nvrmac::qvUsbTransport();
+    t.send = &caughtSend;
+    return t;
+}
+
+// A link of its own over the process's transport and the simulated board.
+struct CaughtLink : OnSimBoard {
+    CaughtLink() : link(catchingTransport(), scheduler) {
+        link.setMessageHook(&BoxRecorder::hook, &recorder);
+    }
+    ~CaughtLink() override {
+        sendCatch.release();
+        if (cutOff.joinable())
+            cutOff.join();
+        link.shutdown();
+    }
+    uint32_t call(nvrmac::Call c, std::initializer_list<uint32_t> args, const Bytes &block = {}) {
+        return link.call(nvrmac::callSpec(c), args, block.empty() ? nullptr : block.data(), block.size());
+    }
+    std::string boxTexts() const {
+        std::string all;
+        for (const Box &b : boxes())
+            all += "[" + b.text + "]";
+        return all;
+    }
+
+    nvrmac::Scheduler scheduler;
+    nvrmac::Link link;
+    // A call made on a thread of its own, and what it returned.
+    std::thread cutOff;
+    std::atomic<uint32_t> word{0};
+    std::atomic<bool> reached{true};
+};
+
+// A shutdown (rpc_shutdown) cuts a waiting call off, and the link is opened
+// again (rpc_initialise) before that call has looked at it: its failure
+// belongs to the closed session and shows no box in the new one, while the
+// new session's calls, failures included, are its own.
+TEST_F(CaughtLink, ACallCutOffByAShutdownShowsNoBoxInTheSessionOpenedBeforeItEnds) {
+    board->setChipRegister(3, 0x00ABCDE3);
+    ASSERT_EQ(link.initialise(nullptr, nullptr), 1);
+    board->holdReplies(true);
+    sendCatch.arm();
+    cutOff = std::thread([this] {
+        word = call(nvrmac::Call::ReadEeWord, {0x0040});
+        reached = nvrmac::Link::lastCallReachedBoard();
+    });
+    ASSERT_TRUE(board->waitForCalls(1, kxtest::kHangGuard));
+    EXPECT_EQ(link.shutdown(), 1);
+    ASSERT_TRUE(sendCatch.waitHolding()) << "the shutdown did not end the waiting send";
+    EXPECT_EQ(sendCatch.result, QV_USB_REPLY_TIMEOUT);
+
+    int owner = 0;
+    ASSERT_EQ(link.initialise(&owner, nullptr), 1);
+    sendCatch.release();
+    cutOff.join();
+    EXPECT_EQ(word, 0xFFFFFFFFu);
+    EXPECT_FALSE(reached);
+    EXPECT_TRUE(boxes().empty()) << boxTexts();
+    EXPECT_TRUE(link.up());
+
+    // The board answers the cut-off request only now; the new session's call
+    // still gets its own answer.
+    board->releaseReplies();
+    EXPECT_EQ(call(nvrmac::Call::ReadReg, {3}), 0x00ABCDE3u);
+    EXPECT_TRUE(nvrmac::Link::lastCallReachedBoard());
+    EXPECT_TRUE(boxes().empty()) << boxTexts();
+    // A failure of the new session is reported as ever.
+    EXPECT_EQ(call(nvrmac::Call::ConfigSet, {252}, Bytes(252, 0x5A)), 1u);
+    ASSERT_EQ(boxes().size(), 1u) << boxTexts();
+    EXPECT_EQ(boxes()[0].text, "config_set() failed:\nTried to send 255 bytes but maximum allowed is 254");
+}
+
 // A caller that calls back to back, as a scheduler task does, while another
 // thread shuts the link down: no call may sit out the whole reply time-out.
 TEST_F(OnSimBoard, ShutdownRacingACallNeverStallsTheCaller) {
-    // A stalled call would sit out the fixture's whole send wait of 101 s.
     for (int cycle = 0; cycle < 20; ++cycle) {
         SCOPED_TRACE(cycle);
         connect();
+        kxtest::Notice progress;
         std::atomic<bool> stop{false};
+        std::atomic<bool> stopped{false};
         std::atomic<int> calls{0};
         std::thread caller([&] {
             while (!stop.load()) {
                 dd_read_8853_reg(cycle & 15);
                 ++calls;
+                progress.notify();
             }
+            stopped = true;
+            progress.notify();
         });
-        while (calls.load() < 1 + cycle % 7) std::this_thread::yield();
+        // The shutdown falls at a different point of the caller's run each cycle.
+        EXPECT_TRUE(progress.waitFor([&] { return calls.load() >= 1 + cycle % 7; }));
         EXPECT_EQ(rpc_shutdown(), 1);
-        const auto t0 = std::chrono::steady_clock::now();
         stop = true;
+        // A stalled call would sit out the fixture's whole send wait of 101 s,
+        // far past the guard.
+        const bool ended = progress.waitFor([&] { return stopped.load(); });
         caller.join();
-        EXPECT_LT(std::chrono::steady_clock::now() - t0, kxtest::kHangGuard);
+        ASSERT_TRUE(ended) << "a call outlived the shutdown";
     }
     EXPECT_TRUE(boxes().empty());
 }

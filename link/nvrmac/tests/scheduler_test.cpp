@@ -6,8 +6,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 #include <vector>
+
+#include "kxtest/hang_guard.h"
 
 using namespace std::chrono_literals;
 using nvrmac::Scheduler;
@@ -243,17 +246,29 @@ TEST_F(SchedulerTest, SleepOfNothingReturnsAtOnce) {
 struct SchedulerWakeTest : SchedulerTest {
     SchedulerWakeTest() : SchedulerTest(10ms) {}
     void runLoopAndWake(const std::function<void()> &wake) {
+        kxtest::Notice loopEnd;
         std::atomic<bool> returned{false};
         std::thread loop([&] {
             sched.enterMainLoop();
             returned = true;
+            loopEnd.notify();
         });
-        // Let it settle into its sleep.
-        while (sched.ticksCounted() < 2)
-            std::this_thread::sleep_for(1ms);
+        // Asleep once it has counted wait time-outs; nothing announces a tick.
+        EXPECT_TRUE(kxtest::eventually([&] { return sched.ticksCounted() >= 2; }));
         wake();
+        // A tick whose time-out came just before the wake may still be
+        // counted after this; a loop that heeds the wake counts no other.
+        const uint64_t atWake = sched.ticksCounted();
+        const bool ended = loopEnd.waitFor([&] { return returned.load(); });
+        EXPECT_TRUE(ended) << "the loop slept on";
+        if (!ended) {
+            // Any way out of the sleep, so that the thread can be joined.
+            sched.clearRunning();
+            sched.wakeUp();
+            sched.signalUserInterrupt();
+        }
         loop.join();
-        EXPECT_TRUE(returned);
+        EXPECT_LE(sched.ticksCounted() - atWake, 1u) << "the loop slept on after the wake";
     }
 };
 
@@ -262,7 +277,6 @@ TEST_F(SchedulerWakeTest, ShutdownWakesAnIdleLoopWithinOneWait) {
         sched.clearRunning();
         sched.wakeUp();
     });
-    EXPECT_LT(sched.ticksCounted(), 100u);
     EXPECT_FALSE(sched.running());
 }
 
@@ -271,7 +285,6 @@ TEST_F(SchedulerWakeTest, UserInterruptWakesAnIdleLoop) {
     stopAfterRuns = -1;  // the handler ends the loop
     runLoopAndWake([&] { sched.signalUserInterrupt(); });
     EXPECT_EQ(handlerCalls, 1);
-    EXPECT_LT(sched.ticksCounted(), 100u);
 }
 
 }  // namespace
