@@ -21,6 +21,7 @@
 #include "kxr8857/kxr8857_layout.h"
 #include "kxeval/nvrmac_board.h"
 #include "kxevalui/frmRegisters.h"
+#include "kxevalui/Widgets.h"
 #include "kxevalui/frmSaveReg.h"
 
 namespace {
@@ -286,14 +287,21 @@ TEST(DirectRegisterWindow, TypingLimitsDoNotCutACaptionSetAtOpening)
     EXPECT_EQ(w->Text[4]->text(), "0x12345678");
 }
 
+// The register save window, as the direct register window's procedure opens it.
+kxeval::frmSaveReg* openSaveWindow(Program& p)
+{
+    p.main().Command1->click();
+    auto* regs = p.forms.windowAs<kxeval::frmRegisters>("frmRegisters");
+    if (!regs)
+        return nullptr;
+    regs->saveRegValues();
+    return p.forms.windowAs<kxeval::frmSaveReg>("frmSaveReg");
+}
+
 TEST_F(Files, RegisterSaveWindowWritesTheBoxesOfTheDirectRegisterWindow)
 {
     Program p({}, board_.get());
-    p.main().Command1->click();
-    auto* regs = p.forms.windowAs<kxeval::frmRegisters>("frmRegisters");
-    ASSERT_NE(regs, nullptr);
-    regs->saveRegValues();
-    auto* save = p.forms.windowAs<kxeval::frmSaveReg>("frmSaveReg");
+    kxeval::frmSaveReg* save = openSaveWindow(p);
     ASSERT_NE(save, nullptr);
     EXPECT_EQ(save->Text1->text(), "KXR8853Settings.ini");
     save->setFolder(QString::fromStdString(dir_.string()));
@@ -314,6 +322,46 @@ TEST_F(Files, RegisterSaveWindowWritesTheBoxesOfTheDirectRegisterWindow)
     EXPECT_EQ(p.messages.count(), 1u);
     emit save->File1->itemClicked(save->File1->item(0));
     EXPECT_EQ(save->Text1->text(), "KXR8853Settings.ini");
+}
+
+// The window keeps the width it has with the shortest folder, whatever the
+// folder's length: a long path is shown shortened in the middle, whole in its
+// tool tip, and the file goes to that folder, not to the shortened text.
+TEST_F(Files, RegisterSaveWindowKeepsItsWidthWithALongFolderAndSavesThere)
+{
+    Program p({}, board_.get());
+    kxeval::frmSaveReg* save = openSaveWindow(p);
+    ASSERT_NE(save, nullptr);
+    save->setFolder(QStringLiteral("/"));
+    const int shortWidth = save->sizeHint().width();
+
+    fs::path deep = dir_;
+    for (int i = 0; i < 12; ++i)
+        deep /= "register-words-of-the-evaluation-board-" + std::to_string(i);
+    fs::create_directories(deep);
+    const QString folder = QString::fromStdString(deep.string());
+    save->setFolder(folder);
+    EXPECT_LE(save->sizeHint().width(), shortWidth);
+
+    save->show();  // at its size hint
+    kxeval::ElidedLabel* path = save->Dir1Path;
+    EXPECT_EQ(path->text(), folder);
+    EXPECT_EQ(path->toolTip(), folder);
+    const QString shown = path->shownText();
+    EXPECT_LE(path->fontMetrics().horizontalAdvance(shown), path->contentsRect().width());
+    const QChar ellipsis(0x2026);
+    ASSERT_EQ(shown.count(ellipsis), 1) << shown.toStdString();
+    const QString head = shown.section(ellipsis, 0, 0), tail = shown.section(ellipsis, 1);
+    EXPECT_FALSE(head.isEmpty());
+    EXPECT_FALSE(tail.isEmpty());
+    EXPECT_TRUE(folder.startsWith(head)) << shown.toStdString();
+    EXPECT_TRUE(folder.endsWith(tail)) << shown.toStdString();
+
+    save->Command1->click();
+    EXPECT_EQ(p.messages.count(), 0u);
+    EXPECT_EQ(readAll((deep / "KXR8853Settings.ini").string()).rfind("[Registers]\r\n", 0), 0u);
+    ASSERT_EQ(save->File1->count(), 1);
+    EXPECT_EQ(save->File1->item(0)->text(), "KXR8853Settings.ini");
 }
 
 }  // namespace
