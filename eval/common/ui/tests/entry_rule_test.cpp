@@ -140,7 +140,7 @@ TEST(EntryRule, OnlyTheUserLeavingReturnsAMarkedBox)
         emptyBox(w.box);
         typeInto(w.box, "2");
         leaveBox(w.box, c.reason);
-        EXPECT_EQ(w.box->text(), c.leaves ? "10" : "2");
+        EXPECT_EQ(w.box->text().toStdString(), c.leaves ? "10" : "2");
         EXPECT_EQ(kxeval::entryMarked(w.box), !c.leaves);
         EXPECT_EQ(w.red(), !c.leaves);
         EXPECT_EQ(w.messages.count(), c.leaves ? 1u : 0u);
