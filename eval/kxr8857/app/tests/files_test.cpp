@@ -13,6 +13,7 @@
 
 #include "boardsim/sim_board.h"
 #include "file_folder.h"
+#include "kx/forms/form.h"
 #include "kx/forms/screenshot.h"
 #include "kx/linkconfig/link_config.h"
 #include "kx/profile.h"
@@ -324,26 +325,43 @@ TEST_F(Files, RegisterSaveWindowWritesTheBoxesOfTheDirectRegisterWindow)
     EXPECT_EQ(save->Text1->text(), "KXR8853Settings.ini");
 }
 
-// The window keeps the width it has with the shortest folder, whatever the
-// folder's length: a long path is shown shortened in the middle, whole in its
-// tool tip, and the file goes to that folder, not to the shortened text.
+// The window opens in the program's current folder, at the width it has with
+// the shortest folder whatever the folder's length: a long path is shown
+// shortened in the middle, whole in its tool tip, and the file goes to that
+// folder, not to the shortened text.
 TEST_F(Files, RegisterSaveWindowKeepsItsWidthWithALongFolderAndSavesThere)
 {
     Program p({}, board_.get());
-    kxeval::frmSaveReg* save = openSaveWindow(p);
+    const fs::path previous = fs::current_path();
+    struct Back {
+        fs::path folder;
+        ~Back() { fs::current_path(folder); }
+    } back{previous};
+    // The width the window opens at in `folder`; the window stays open.
+    auto openIn = [&](const fs::path& folder) -> kxeval::frmSaveReg* {
+        fs::current_path(folder);
+        kxeval::frmSaveReg* save = openSaveWindow(p);
+        fs::current_path(previous);
+        return save;
+    };
+    kxeval::frmSaveReg* save = openIn("/");
     ASSERT_NE(save, nullptr);
-    save->setFolder(QStringLiteral("/"));
-    const int shortWidth = save->sizeHint().width();
+    ASSERT_TRUE(save->isVisible());
+    const int shortWidth = save->width();
+    save->cmdCloseRegSave->click();
 
     fs::path deep = dir_;
     for (int i = 0; i < 12; ++i)
         deep /= "register-words-of-the-evaluation-board-" + std::to_string(i);
     fs::create_directories(deep);
     const QString folder = QString::fromStdString(deep.string());
-    save->setFolder(folder);
-    EXPECT_LE(save->sizeHint().width(), shortWidth);
+    save = openIn(deep);
+    ASSERT_NE(save, nullptr);
+    ASSERT_TRUE(save->isVisible());
+    EXPECT_EQ(save->folder(), folder);
+    EXPECT_LE(save->width(), shortWidth);
+    EXPECT_LE(kx::forms::openingSize(*save).width(), shortWidth);
 
-    save->show();  // at its size hint
     kxeval::ElidedLabel* path = save->Dir1Path;
     EXPECT_EQ(path->text(), folder);
     EXPECT_EQ(path->toolTip(), folder);
