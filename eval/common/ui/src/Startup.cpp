@@ -25,17 +25,19 @@ std::string commandLineText(int argc, char** argv)
 
 int runEvalProgram(int argc, char** argv, const ProgramFactory& makeProgram, const FormsFactory& makeForms)
 {
-    QApplication app(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    const std::string commandLine = commandLineText(argc, argv);
-
+    // The program (its constants and register model, no window) is checked
+    // before the application object exists: a program built without what it
+    // needs says so even where no display can be opened, and reaches no board.
     const std::unique_ptr<EvalProgram> program = makeProgram();
     if (const std::optional<std::string> fault =
             programFault(program->constants(), program->registerModel().shape())) {
-        // A program built without what it needs must not reach a board.
         std::fprintf(stderr, "%s cannot start: %s\n", argc > 0 ? argv[0] : "The program", fault->c_str());
         return 1;
     }
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    // What is left once the application has taken its own options (-style, ...).
+    const std::string commandLine = commandLineText(argc, argv);
     routeLinkMessages();
     const std::unique_ptr<IBoard> usb = makeNvrMacBoard();
     // A program whose board list names the parallel port gets the board there.
