@@ -1,6 +1,7 @@
 #include "kxevalui/Startup.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -51,6 +52,12 @@ int runEvalProgram(int argc, char** argv, const ProgramFactory& makeProgram, con
     EvalMain& panel = forms->main();
     panel.Form_Load(commandLine);
     panel.show();
+    // KX_EVAL_QUIT_AFTER_START: once start-up is over and the event loop has
+    // run what it posted, the front panel closes as its close box closes it.
+    // A check from outside sees the whole start-up and its end (the simulated
+    // port's log) and knows when it is over.
+    if (qEnvironmentVariableIsSet("KX_EVAL_QUIT_AFTER_START"))
+        QTimer::singleShot(0, &panel, [&panel] { panel.close(); });
     return QApplication::exec();
 }
 
