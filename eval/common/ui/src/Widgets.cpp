@@ -1,6 +1,8 @@
 #include "kxevalui/Widgets.h"
 
 #include <QLabel>
+#include <QPainter>
+#include <QStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStringList>
@@ -9,6 +11,26 @@
 #include "kx/forms/form.h"
 
 namespace kxeval {
+
+ElidedLabel::ElidedLabel(QWidget* parent) : QLabel(parent)
+{
+    setTextFormat(Qt::PlainText);
+    // The layout gives the label the width the rest of the window needs; its
+    // text's width asks for nothing.
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+}
+
+QString ElidedLabel::shownText() const
+{
+    return fontMetrics().elidedText(text(), Qt::ElideMiddle, contentsRect().width());
+}
+
+void ElidedLabel::paintEvent(QPaintEvent* /*event*/)
+{
+    QPainter painter(this);
+    style()->drawItemText(&painter, contentsRect(), QStyle::visualAlignment(layoutDirection(), alignment()),
+                          palette(), isEnabled(), shownText(), foregroundRole());
+}
 
 QLabel* makePlainLabel(std::string_view text, QWidget* parent, const char* name)
 {

@@ -27,7 +27,7 @@ frmSaveReg::frmSaveReg(EvalProgram& program, EvalForms& forms)
     auto* outer = new QVBoxLayout(this);
     Frame1 = kxeval::named(new QGroupBox(QStringLiteral("Frame1"), this), "Frame1");
     auto* g = new QGridLayout(Frame1);
-    Dir1Path = kxeval::named(new QLabel(Frame1), "Dir1Path");
+    Dir1Path = kxeval::named(new ElidedLabel(Frame1), "Dir1Path");
     Dir1 = kxeval::named(new QListWidget(Frame1), "Dir1");
     File1 = kxeval::named(new QListWidget(Frame1), "File1");
     Label1 = kxeval::named(new QLabel(QStringLiteral("File Name"), Frame1), "Label1");
@@ -67,7 +67,9 @@ void frmSaveReg::setFolder(const QString& folder)
     if (!dir.exists())
         return;
     folder_ = QDir::cleanPath(dir.absolutePath());
+    // A long path is shown shortened; the save uses folder_ itself.
     Dir1Path->setText(QDir::toNativeSeparators(folder_));
+    Dir1Path->setToolTip(Dir1Path->text());
     Dir1->clear();
     if (!dir.isRoot())
         Dir1->addItem(QStringLiteral(".."));

@@ -104,9 +104,6 @@ TEST(EntryRule, LeavingAMarkedBoxReturnsItToTheValueInEffect)
     emptyBox(w.box);
     typeInto(w.box, "2");
     const int runs = w.runs;
-    // A box opening over the window is not the user leaving.
-    leaveBox(w.box, Qt::ActiveWindowFocusReason);
-    EXPECT_EQ(w.box->text(), "2");
     leaveBox(w.box);
     EXPECT_EQ(w.box->text(), "10");
     EXPECT_FALSE(kxeval::entryMarked(w.box));
@@ -117,6 +114,37 @@ TEST(EntryRule, LeavingAMarkedBoxReturnsItToTheValueInEffect)
               "Data Rate: \"2\" was not taken. The rate is below 5. The box shows the value in effect, \"10\", again.");
     leaveBox(w.box);
     EXPECT_EQ(w.messages.count(), 1u) << "a box in effect leaves quietly";
+}
+
+// A box or menu opening over the window (a message box, the box's own context
+// menu) takes the focus away without the user leaving: the refused text stays
+// marked for the user to mend. Tab, a click elsewhere or a shortcut leaves.
+TEST(EntryRule, OnlyTheUserLeavingReturnsAMarkedBox)
+{
+    struct Case {
+        const char* what;
+        Qt::FocusReason reason;
+        bool leaves;
+    };
+    const Case cases[] = {
+        {"a popup (context menu)", Qt::PopupFocusReason, false},
+        {"another window made active", Qt::ActiveWindowFocusReason, false},
+        {"Tab", Qt::TabFocusReason, true},
+        {"Shift+Tab", Qt::BacktabFocusReason, true},
+        {"a mouse click elsewhere", Qt::MouseFocusReason, true},
+        {"a shortcut", Qt::ShortcutFocusReason, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RateWindow w;
+        emptyBox(w.box);
+        typeInto(w.box, "2");
+        leaveBox(w.box, c.reason);
+        EXPECT_EQ(w.box->text().toStdString(), c.leaves ? "10" : "2");
+        EXPECT_EQ(kxeval::entryMarked(w.box), !c.leaves);
+        EXPECT_EQ(w.red(), !c.leaves);
+        EXPECT_EQ(w.messages.count(), c.leaves ? 1u : 0u);
+    }
 }
 
 TEST(EntryRule, CommandsReadOnlyTheValueInEffect)

@@ -22,6 +22,7 @@
 #include "kxevalui/EvalMain.h"
 #include "kxevalui/Startup.h"
 #include "kxevalui/aboutform.h"
+#include "kxevalui/active_window.h"
 #include "kxevalui/harness.h"
 #include "toy_program.h"
 
@@ -154,34 +155,56 @@ TEST(SharedLayer, AProgramThatForgetsWhatItNeedsOrMisframesItsWordsDoesNotStart)
     EXPECT_EQ(kxeval::portBoardFor(unnamed), nullptr);
 }
 
-// The start-up ends before any window or board is made.
+// The start-up ends a program that cannot start before any window or board is
+// made, and before the application object: where no display can be opened
+// (none named, the X platform asked for) the line still says why.
 TEST(SharedLayerDeathTest, TheStartUpEndsAProgramThatCannotStart)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    struct Unnamed : toyeval::ToyProgram {
-        const kxeval::ProgramConstants& constants() const override
+    struct Faulty : toyeval::ToyProgram {
+        explicit Faulty(std::function<void(kxeval::ProgramConstants&)> change)
+            : constants_([&] {
+                  kxeval::ProgramConstants k = toyeval::ToyProgram().constants();
+                  change(k);
+                  return k;
+              }())
         {
-            static const kxeval::ProgramConstants c = [] {
-                kxeval::ProgramConstants k = toyeval::ToyProgram().constants();
-                k.portBoard.reset();
-                return k;
-            }();
-            return c;
         }
+        const kxeval::ProgramConstants& constants() const override { return constants_; }
+        kxeval::ProgramConstants constants_;
     };
-    static char name[] = "unnamed-eval";
+    struct Case {
+        const char* what;
+        std::function<void(kxeval::ProgramConstants&)> change;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"no board for its port entry", [](kxeval::ProgramConstants& c) { c.portBoard.reset(); },
+         "parallel-port entry, and the program names no board"},
+        {"a port board of 32-bit words for its 24-bit words",
+         [](kxeval::ProgramConstants& c) { c.portBoard = kxeval::PortBoard::Kxr8859; },
+         "takes 32-bit words; the chip's register words have 24 bits"},
+    };
+    static char name[] = "faulty-eval";
     static char* argv[] = {name, nullptr};
-    EXPECT_EXIT(
-        {
-            const int code = kxeval::runEvalProgram(
-                1, argv, [] { return std::unique_ptr<kxeval::EvalProgram>(std::make_unique<Unnamed>()); },
-                [](kxeval::EvalProgram&, kxeval::FormsServices) -> std::unique_ptr<kxeval::EvalForms> {
-                    std::fprintf(stderr, "forms made\n");
-                    std::_Exit(3);
-                });
-            std::_Exit(code);
-        },
-        ::testing::ExitedWithCode(1), "unnamed-eval cannot start: .*parallel-port entry");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EXIT(
+            {
+                ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+                ::unsetenv("DISPLAY");
+                ::unsetenv("WAYLAND_DISPLAY");
+                const int code = kxeval::runEvalProgram(
+                    1, argv,
+                    [&c] { return std::unique_ptr<kxeval::EvalProgram>(std::make_unique<Faulty>(c.change)); },
+                    [](kxeval::EvalProgram&, kxeval::FormsServices) -> std::unique_ptr<kxeval::EvalForms> {
+                        std::fprintf(stderr, "forms made\n");
+                        std::_Exit(3);
+                    });
+                std::_Exit(code);
+            },
+            ::testing::ExitedWithCode(1), std::string("faulty-eval cannot start: .*") + c.says);
+    }
 }
 
 TEST(SharedLayer, AWriteThatDidNotReachTheBoardStaysPending)
@@ -251,10 +274,7 @@ TEST(SharedLayer, TabFollowsThePanelsLayoutAndStartsAtItsFirstControl)
     kxeval::EvalMain& m = p.main();
     // The USB board: its Connect USB and CHIP ENABLE are on the panel.
     m.cmbMB->setCurrentIndex(1);
-    m.show();
-    QApplication::setActiveWindow(&m);
-    m.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&m));
+    ASSERT_TRUE(kxeval::testing::showActive(m));
     ASSERT_TRUE(m.ConnectUSB->isVisible());
     EXPECT_EQ(QApplication::focusWidget(), p.program.txtLevel);
 

@@ -13,6 +13,7 @@
 
 #include "boardsim/sim_board.h"
 #include "file_folder.h"
+#include "kx/forms/form.h"
 #include "kx/forms/screenshot.h"
 #include "kx/linkconfig/link_config.h"
 #include "kx/profile.h"
@@ -21,6 +22,7 @@
 #include "kxr8857/kxr8857_layout.h"
 #include "kxeval/nvrmac_board.h"
 #include "kxevalui/frmRegisters.h"
+#include "kxevalui/Widgets.h"
 #include "kxevalui/frmSaveReg.h"
 
 namespace {
@@ -286,14 +288,21 @@ TEST(DirectRegisterWindow, TypingLimitsDoNotCutACaptionSetAtOpening)
     EXPECT_EQ(w->Text[4]->text(), "0x12345678");
 }
 
+// The register save window, as the direct register window's procedure opens it.
+kxeval::frmSaveReg* openSaveWindow(Program& p)
+{
+    p.main().Command1->click();
+    auto* regs = p.forms.windowAs<kxeval::frmRegisters>("frmRegisters");
+    if (!regs)
+        return nullptr;
+    regs->saveRegValues();
+    return p.forms.windowAs<kxeval::frmSaveReg>("frmSaveReg");
+}
+
 TEST_F(Files, RegisterSaveWindowWritesTheBoxesOfTheDirectRegisterWindow)
 {
     Program p({}, board_.get());
-    p.main().Command1->click();
-    auto* regs = p.forms.windowAs<kxeval::frmRegisters>("frmRegisters");
-    ASSERT_NE(regs, nullptr);
-    regs->saveRegValues();
-    auto* save = p.forms.windowAs<kxeval::frmSaveReg>("frmSaveReg");
+    kxeval::frmSaveReg* save = openSaveWindow(p);
     ASSERT_NE(save, nullptr);
     EXPECT_EQ(save->Text1->text(), "KXR8853Settings.ini");
     save->setFolder(QString::fromStdString(dir_.string()));
@@ -314,6 +323,63 @@ TEST_F(Files, RegisterSaveWindowWritesTheBoxesOfTheDirectRegisterWindow)
     EXPECT_EQ(p.messages.count(), 1u);
     emit save->File1->itemClicked(save->File1->item(0));
     EXPECT_EQ(save->Text1->text(), "KXR8853Settings.ini");
+}
+
+// The window opens in the program's current folder, at the width it has with
+// the shortest folder whatever the folder's length: a long path is shown
+// shortened in the middle, whole in its tool tip, and the file goes to that
+// folder, not to the shortened text.
+TEST_F(Files, RegisterSaveWindowKeepsItsWidthWithALongFolderAndSavesThere)
+{
+    Program p({}, board_.get());
+    const fs::path previous = fs::current_path();
+    struct Back {
+        fs::path folder;
+        ~Back() { fs::current_path(folder); }
+    } back{previous};
+    // The width the window opens at in `folder`; the window stays open.
+    auto openIn = [&](const fs::path& folder) -> kxeval::frmSaveReg* {
+        fs::current_path(folder);
+        kxeval::frmSaveReg* save = openSaveWindow(p);
+        fs::current_path(previous);
+        return save;
+    };
+    kxeval::frmSaveReg* save = openIn("/");
+    ASSERT_NE(save, nullptr);
+    ASSERT_TRUE(save->isVisible());
+    const int shortWidth = save->width();
+    save->cmdCloseRegSave->click();
+
+    fs::path deep = dir_;
+    for (int i = 0; i < 12; ++i)
+        deep /= "register-words-of-the-evaluation-board-" + std::to_string(i);
+    fs::create_directories(deep);
+    const QString folder = QString::fromStdString(deep.string());
+    save = openIn(deep);
+    ASSERT_NE(save, nullptr);
+    ASSERT_TRUE(save->isVisible());
+    EXPECT_EQ(save->folder(), folder);
+    EXPECT_LE(save->width(), shortWidth);
+    EXPECT_LE(kx::forms::openingSize(*save).width(), shortWidth);
+
+    kxeval::ElidedLabel* path = save->Dir1Path;
+    EXPECT_EQ(path->text(), folder);
+    EXPECT_EQ(path->toolTip(), folder);
+    const QString shown = path->shownText();
+    EXPECT_LE(path->fontMetrics().horizontalAdvance(shown), path->contentsRect().width());
+    const QChar ellipsis(0x2026);
+    ASSERT_EQ(shown.count(ellipsis), 1) << shown.toStdString();
+    const QString head = shown.section(ellipsis, 0, 0), tail = shown.section(ellipsis, 1);
+    EXPECT_FALSE(head.isEmpty());
+    EXPECT_FALSE(tail.isEmpty());
+    EXPECT_TRUE(folder.startsWith(head)) << shown.toStdString();
+    EXPECT_TRUE(folder.endsWith(tail)) << shown.toStdString();
+
+    save->Command1->click();
+    EXPECT_EQ(p.messages.count(), 0u);
+    EXPECT_EQ(readAll((deep / "KXR8853Settings.ini").string()).rfind("[Registers]\r\n", 0), 0u);
+    ASSERT_EQ(save->File1->count(), 1);
+    EXPECT_EQ(save->File1->item(0)->text(), "KXR8853Settings.ini");
 }
 
 }  // namespace

@@ -239,15 +239,44 @@ TEST_F(Calibration, WorkaroundFailingPartWayStillWritesBack) {
     EXPECT_FALSE(model.display.captions[4].pending);
 }
 
+// The tone goes to the odd multiple of the clock nearest the channel; a
+// channel on an even multiple itself (8 MHz x 108) takes the one above.
 TEST(IrCal, ImageTonePlacement) {
-    EXPECT_EQ(nearestOddMultiple(869.5, 6.56), 133);
-    EXPECT_EQ(nearestOddMultiple(132.3, 1.0), 133);
-    EXPECT_EQ(nearestOddMultiple(131.7, 1.0), 131);
-    EXPECT_EQ(nearestOddMultiple(132.5, 1.0), 133) << "tie to even 132, above it";
-    const IrRfPlan p = planImageTone({true, 2}, 19.68f, 19.68f / 3, 869.5);
-    EXPECT_TRUE(p.messages.empty());
-    EXPECT_EQ(p.clockText, "6.5600 MHz");
-    EXPECT_EQ(p.rfBox, "872.480000");
+    struct Case {
+        double rfMHz, clockMHz;
+        std::int32_t n;
+        const char* why;
+    };
+    const Case cases[] = {
+        {869.5, 6.56, 133, "odd nearest multiple stays"},
+        {132.3, 1.0, 133, "even 132, above it"},
+        {131.7, 1.0, 131, "even 132, below it"},
+        {132.5, 1.0, 133, "tie to even 132, above it"},
+        {864.0, 8.0, 109, "exactly even 108"},
+        {4.0, 2.0, 3, "exactly even 2"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(nearestOddMultiple(c.rfMHz, c.clockMHz), c.n) << c.rfMHz << " / " << c.clockMHz << ": " << c.why;
+
+    struct Plan {
+        IrRfEntries entries;
+        float crystalMHz, demodClockMHz;
+        double rfMHz;
+        std::optional<std::string> clockText;
+        std::string rfBox;
+    };
+    const Plan plans[] = {
+        {{true, 2}, 19.68f, 19.68f / 3, 869.5, "6.5600 MHz", "872.480000"},
+        {{false, -1}, 19.68f, 8.0f, 864.0, std::nullopt, "872.000000"},
+        {{true, 1}, 16.0f, 6.56f, 864.0, "8.0000 MHz", "872.000000"},
+    };
+    for (const Plan& c : plans) {
+        SCOPED_TRACE(c.rfMHz);
+        const IrRfPlan p = planImageTone(c.entries, c.crystalMHz, c.demodClockMHz, c.rfMHz);
+        EXPECT_TRUE(p.messages.empty());
+        EXPECT_EQ(p.clockText, c.clockText);
+        EXPECT_EQ(p.rfBox, c.rfBox);
+    }
     const IrRfPlan none = planImageTone({true, -1}, 19.68f, 6.56f, 869.5);
     ASSERT_EQ(none.messages.size(), 1u);
     EXPECT_EQ(none.messages[0].kind, kxeval::MessageKind::Refusal);

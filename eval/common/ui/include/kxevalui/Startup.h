@@ -1,7 +1,10 @@
-// The start-up every evaluation program's main() calls: the application, the
-// board link (NvrMacDll, or the simulated board with QVUSB_DEVICE=sim) behind a
-// board chooser, the program and its windows, Form_Load with the command line
-// (an optional settings file, possibly in quotes), and the event loop.
+// The start-up every evaluation program's main() calls: the program and its
+// check (programFault: a program that cannot start ends here, before anything
+// needs a display), the application, the board link (NvrMacDll, or the
+// simulated board with QVUSB_DEVICE=sim) behind a board chooser, the program's
+// windows, Form_Load with the command line (an optional settings file, possibly
+// in quotes), and the event loop. The program class is made before the
+// application object: its constructor makes no widget.
 #pragma once
 
 #include <functional>

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QComboBox>
+#include <QLabel>
 #include <QScrollBar>
 #include <QString>
 
@@ -16,7 +17,6 @@
 #include <string_view>
 #include <vector>
 
-class QLabel;
 class QPushButton;
 class QRadioButton;
 
@@ -41,6 +41,18 @@ QScrollBar* makeScroll(QWidget* parent, const char* name, Qt::Orientation orient
 // A label that shows its text as it stands (runs of blanks, trailing blanks,
 // spellings), never as rich text.
 QLabel* makePlainLabel(std::string_view text, QWidget* parent, const char* name = nullptr);
+// A label for a text of any length, such as a folder path: the window never
+// grows with it. What does not fit is left out in the middle ("/home/…/regs");
+// text() keeps it whole (give it as the tool tip too).
+class ElidedLabel : public QLabel {
+public:
+    explicit ElidedLabel(QWidget* parent = nullptr);
+    // The text as the label draws it at its width.
+    QString shownText() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
 // A button whose click closes its window and does nothing else; Escape presses it.
 QPushButton* makeCloseButton(kx::forms::Form* form, const char* caption, const char* name);
 // Click of a list: runs when the selected index changes (also from code).

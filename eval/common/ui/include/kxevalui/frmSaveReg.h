@@ -13,6 +13,7 @@ class QPushButton;
 
 namespace kxeval {
 
+class ElidedLabel;
 class EvalForms;
 class EvalProgram;
 
@@ -29,7 +30,7 @@ public:
     void cmdCloseRegSave_Click();
 
     QGroupBox* Frame1 = nullptr;
-    QLabel* Dir1Path = nullptr;     // the folder the lists show
+    ElidedLabel* Dir1Path = nullptr;  // the folder the lists show (whole in its tool tip)
     QListWidget* Dir1 = nullptr;    // ".." and the folder's subfolders
     QListWidget* File1 = nullptr;   // the folder's files
     QLabel* Label1 = nullptr;       // "File Name"

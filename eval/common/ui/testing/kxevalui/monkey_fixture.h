@@ -45,7 +45,6 @@ class MonkeyRun : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        using namespace std::chrono_literals;
         char dir[] = "/tmp/kxeval-monkey-XXXXXX";
         ASSERT_NE(::mkdtemp(dir), nullptr);
         dir_ = dir;
@@ -80,7 +79,6 @@ protected:
     void walk(EvalForms& forms, std::uint32_t seed, int steps, const std::function<std::string()>& fault,
               int faultsFrom = 0)
     {
-        using namespace std::chrono_literals;
         namespace mk = kx::forms::monkey;
         mk::Random r(seed);
         // The File commands save and load files of the run's folder.
@@ -91,7 +89,8 @@ protected:
         EvalMain& panel = forms.main();
         panel.show();
         panel.ConnectUSB->click();
-        mk::Watchdog watchdog(20s);
+        // Only a step that hangs reaches the guard, however busy the machine.
+        mk::Watchdog watchdog(kxtest::kHangGuard);
         bool lastingFault = false;
 
         for (int step = 0; step < steps; ++step) {

@@ -1,0 +1,26 @@
+// A window shown and made the active one, as the user's click on it makes it.
+// The platform delivers the activation at the next turn of the event loop: the
+// wait ends on it, and kHangGuard only turns an activation that never comes
+// into a failure, however busy the machine. Include where the link's test knobs
+// are reachable (a test linking boardsim).
+#pragma once
+
+#include <QApplication>
+#include <QWidget>
+#include <QtTest/QTest>
+
+#include <chrono>
+
+#include "kxtest/link_timing.h"
+
+namespace kxeval::testing {
+
+[[nodiscard]] inline bool showActive(QWidget& window)
+{
+    window.show();
+    QApplication::setActiveWindow(&window);
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window, static_cast<int>(kxtest::kHangGuard.count()));
+}
+
+}  // namespace kxeval::testing
