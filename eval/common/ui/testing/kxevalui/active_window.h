@@ -1,8 +1,7 @@
 // A window shown and made the active one, as the user's click on it makes it.
 // The platform delivers the activation at the next turn of the event loop: the
 // wait ends on it, and kHangGuard only turns an activation that never comes
-// into a failure, however busy the machine. Include where the link's test knobs
-// are reachable (a test linking boardsim).
+// into a failure, however busy the machine.
 #pragma once
 
 #include <QApplication>
@@ -11,7 +10,7 @@
 
 #include <chrono>
 
-#include "kxtest/link_timing.h"
+#include "kxtest/hang_guard.h"
 
 namespace kxeval::testing {
 
