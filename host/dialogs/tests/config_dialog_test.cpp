@@ -3,6 +3,8 @@
 // through a program side that keeps an EEPROM with the board's rules.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QFile>
 #include <QFocusEvent>
 #include <QTemporaryDir>
@@ -372,6 +374,19 @@ TEST_F(ConfigDialog, AFailedOrCancelledLoadKeepsTheRecord)
     EXPECT_EQ(dlg->statusLine()->text(), "Load config file failed");
     EXPECT_EQ(dlg->record(), ValidRecord());
     EXPECT_EQ(dlg->box(cfg::kName)->text(), "Bench");
+
+    // A FIFO that no program writes to: the box says why at once, nothing waits for a writer.
+    const QString fifo = dir.filePath("fifo.ini");
+    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    choose(fifo);
+    boxes.clear();
+    dlg->button(cfg::kLoad)->click();
+    ASSERT_EQ(test::Texts(boxes).size(), 1);
+    EXPECT_EQ(boxes.last().text.toStdString(), ("The file \"" + fifo + "\" could not be read: " + fifo +
+                                                 " is not a regular file. Nothing was changed.").toStdString());
+    EXPECT_EQ(boxes.last().caption, "Error");
+    EXPECT_EQ(dlg->statusLine()->text(), "Load config file failed");
+    EXPECT_EQ(dlg->record(), ValidRecord());
 
     choose({});
     dlg->button(cfg::kLoad)->click();
