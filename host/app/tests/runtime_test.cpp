@@ -253,6 +253,8 @@ TEST(HostRuntimeLifecycle, StartsConnectsRunsCommandsInOrderAndShutsDown)
     FakeLink link;
     ReportLog reports;
     HostRuntime host(link, reports);
+    // Whether the scheduler thread ends in time is never left to the load.
+    host.setShutdownWait(kxtest::kHangGuard);
     int owner = 0;
     ASSERT_TRUE(host.start(&owner));
     ASSERT_TRUE(host.hasSchedulerThread());

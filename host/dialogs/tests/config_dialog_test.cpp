@@ -14,6 +14,7 @@
 #include "host/link_config.h"
 #include "hostdlg/config_dialog.h"
 #include "kx/forms/messages.h"
+#include "kxtest/hang_guard.h"
 #include "valid_record.h"
 
 namespace hostdlg {
@@ -589,7 +590,7 @@ TEST_F(ConfigDialog, FocusMovedByTheUserRunsTheLeaveHandlers)
     auto dlg = open(ValidRecord());
     dlg->show();
     dlg->activateWindow();
-    if (!QTest::qWaitForWindowActive(dlg.get())) GTEST_SKIP() << "no window activation on this platform";
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.get(), int(kxtest::kHangGuard.count()))) << "the window never became active";
     dlg->demoSelectList()->setFocus(Qt::MouseFocusReason);
     dlg->demoSelectList()->setEditText("0x00B00500");
     dlg->box(cfg::kName)->setFocus(Qt::TabFocusReason);
@@ -696,7 +697,7 @@ TEST_F(ConfigDialog, ATypedDemoSelectWordIsReadAsTyped)
     auto dlg = open(ValidRecord());
     dlg->show();
     dlg->activateWindow();
-    if (!QTest::qWaitForWindowActive(dlg.get())) GTEST_SKIP() << "no window activation on this platform";
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.get(), int(kxtest::kHangGuard.count()))) << "the window never became active";
     QComboBox* list = dlg->demoSelectList();
     list->setFocus();
     list->lineEdit()->clear();
