@@ -13,15 +13,19 @@
 #include <thread>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "host/memory_eeprom.h"
 #include "hostapp/link.h"
 #include "hostapp/messages.h"
+#include "kxtest/hang_guard.h"
 
 namespace hostapp::testing {
 
-// Polls condition every millisecond until it holds or limit has passed.
+// Looks at condition every millisecond until it holds; false only when it
+// has not held for the hang guard, which no load uses up.
 inline bool waitFor(const std::function<bool()>& condition,
-                    std::chrono::milliseconds limit = std::chrono::seconds(5))
+                    std::chrono::milliseconds limit = kxtest::kHangGuard)
 {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!condition()) {
@@ -43,11 +47,25 @@ public:
     host::MemoryEeprom eeprom;
     // Remote calls from this one on do not reach the board (-1: all do).
     int unreachableFrom = -1;
-    // How long the loop keeps running after rpcShutdown, as a task stuck
-    // in a call would.
-    std::chrono::milliseconds loopLingers{0};
     // Runs on the scheduler thread once the loop has stopped.
     std::function<void()> onLoopEnd;
+
+    // Keeps the scheduler thread from ending after the loop has stopped, as a
+    // task stuck in a call would, until releaseLoopEnd(). A test that never
+    // lets it go fails, and the thread ends after the hang guard.
+    void holdLoopEnd()
+    {
+        std::lock_guard lock(m_);
+        holdEnd_ = true;
+    }
+    void releaseLoopEnd()
+    {
+        {
+            std::lock_guard lock(m_);
+            holdEnd_ = false;
+        }
+        cv_.notify_all();
+    }
 
     std::vector<std::string> calls() const
     {
@@ -105,8 +123,9 @@ public:
             cv_.wait_for(lock, std::chrono::milliseconds(1));
             for (auto& t : tasks_) --t.countdown;
         }
+        if (!cv_.wait_for(lock, kxtest::kHangGuard, [this] { return !holdEnd_; }))
+            ADD_FAILURE() << "the scheduler thread was held and never let go";
         lock.unlock();
-        std::this_thread::sleep_for(loopLingers);
         if (onLoopEnd) onLoopEnd();
     }
     void schedSetUserEventHandler(UserEventFn handler) override
@@ -199,6 +218,7 @@ private:
     std::vector<std::string> calls_;
     std::vector<Slot> tasks_;
     bool running_ = true;
+    bool holdEnd_ = false;
     bool interrupt_ = false;
     std::atomic<bool> linkUp_{false};
     MacEventFn onEvent_ = nullptr;

@@ -15,6 +15,7 @@
 
 #include "host_dlg.h"
 #include "info_box.h"
+#include "kxtest/hang_guard.h"
 
 namespace hostui::testing {
 
@@ -29,9 +30,10 @@ inline QApplication& app()
     return *instance;
 }
 
-// Runs the event loop until condition holds or limit passes.
+// Runs the event loop until condition holds; false only when it has not held
+// for the hang guard, which no load uses up.
 inline bool pumpUntil(const std::function<bool()>& condition,
-                      std::chrono::milliseconds limit = std::chrono::seconds(5))
+                      std::chrono::milliseconds limit = kxtest::kHangGuard)
 {
     const auto end = std::chrono::steady_clock::now() + limit;
     for (;;) {

@@ -50,6 +50,8 @@ protected:
     {
         auto dlg = std::make_unique<CHostDlg>(link_);
         dlg->setClock([] { return std::time_t{1173863131}; });
+        // Whether the scheduler thread ends in time is never left to the load.
+        dlg->runtime().setShutdownWait(kxtest::kHangGuard);
         EXPECT_TRUE(dlg->OnInitDialog());
         dlg->show();
         return dlg;
@@ -85,7 +87,7 @@ TEST_F(HostDialog, StartsConnectsAndClosesAfterEveryShutdownLine)
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(dlg.get(), &escape);
     QCoreApplication::sendEvent(dlg.get(), &escape);
-    ASSERT_TRUE(pumpUntil([&] { return !dlg->isVisible(); }, 2s));
+    ASSERT_TRUE(pumpUntil([&] { return !dlg->isVisible(); }));
     EXPECT_EQ(dlg->result(), QDialog::Rejected);
     const auto lines = shownLines(*dlg);
     const std::vector<std::string> expected = {
@@ -289,15 +291,14 @@ TEST_F(HostDialog, UserGuideAndDialogButtonsUseTheirServices)
 TEST_F(HostDialog, BoxFromTheSchedulerThreadDuringShutdownIsAnswered)
 {
     // The scheduler thread raises a failure box while the window waits for it
-    // to end; the window serves the box instead of deadlocking.
+    // to end; the window serves the box instead of deadlocking. A window that
+    // did not would find the thread still held by its box when the wait ran out.
     kx::forms::MessageRecorder boxes(true);
     link_.onLoopEnd = [] { kx::forms::showMessage("late failure", kx::forms::Icon::Exclamation, "RPC error"); };
     auto dlg = openDialog();
     ASSERT_TRUE(pumpUntil([&] { return shows(*dlg, " Initialisation complete"); }));
-    const auto start = std::chrono::steady_clock::now();
     dlg->button(CHostDlg::IDC_CLOSE)->click();
-    ASSERT_TRUE(pumpUntil([&] { return !dlg->isVisible(); }, 3s));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+    ASSERT_TRUE(pumpUntil([&] { return !dlg->isVisible(); }));
     ASSERT_EQ(boxes.count(), 1u);
     EXPECT_TRUE(boxes.records()[0].onGuiThread);
     EXPECT_TRUE(shows(*dlg, "    Scheduler thread shut down"));
@@ -305,13 +306,15 @@ TEST_F(HostDialog, BoxFromTheSchedulerThreadDuringShutdownIsAnswered)
 
 TEST_F(HostDialog, SchedulerThreadThatOutlivesTheWaitIsReportedNotDestroyed)
 {
-    link_.loopLingers = 400ms;
+    // The thread cannot end until the test lets it: the wait runs out, however short or long.
+    link_.holdLoopEnd();
     auto dlg = openDialog();
     dlg->runtime().setShutdownWait(50ms);
     dlg->button(CHostDlg::IDC_CLOSE)->click();
     ASSERT_TRUE(pumpUntil([&] { return !dlg->isVisible(); }));
     EXPECT_TRUE(shows(*dlg, " !! Scheduler thread failed to shut down in time"));
     EXPECT_TRUE(shows(*dlg, " Shutdown complete"));
+    link_.releaseLoopEnd();
     dlg.reset();  // waits for the thread
 }
 

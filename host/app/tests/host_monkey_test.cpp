@@ -143,7 +143,8 @@ TEST(HostMonkey, RandomUserAndMisbehavingBoardNeverCrashOrHang)
     dlg->logFileDialog().setChooser(randomChooser(r, dir));
     dlg->configFileDialog().setChooser(randomChooser(r, dir));
 
-    mk::Watchdog watchdog(20s);
+    // Ends a step that hangs; no step on any load comes near it.
+    mk::Watchdog watchdog(kxtest::kHangGuard);
     bool lastingFault = false;
     int step = 0;
     bool finished = false;

@@ -28,6 +28,7 @@
 #include "hostdlg/send_data_dialog.h"
 #include "kx/forms/messages.h"
 #include "kx/forms/screenshot.h"
+#include "kxtest/link_timing.h"
 #include "sample_record.h"
 
 using namespace hostui;
@@ -60,7 +61,13 @@ protected:
         const pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
-            run(body);
+            // A fatal failure ends the run by a throw; it must end the process
+            // too, never return into the test program's own run of the tests.
+            try {
+                run(body);
+            } catch (...) {
+                ADD_FAILURE() << "the run ended at a fatal failure";
+            }
             std::fflush(stdout);
             ::_exit(::testing::Test::HasFailure() ? 1 : 0);
         }
@@ -72,20 +79,20 @@ protected:
     std::unique_ptr<CHostDlg> openDialog()
     {
         auto dlg = std::make_unique<CHostDlg>(link);
+        // Whether the scheduler thread ends in time is never left to the load.
+        dlg->runtime().setShutdownWait(kxtest::kHangGuard);
         if (!dlg->OnInitDialog()) return dlg;
         dlg->show();
         EXPECT_TRUE(pumpUntil([&] { return shows(*dlg, " Initialisation complete"); }));
         return dlg;
     }
 
-    // Presses Close and returns how long the dialog took to end (given up
-    // after 30 s: a close that never ends fails, not hangs).
-    std::chrono::milliseconds close(CHostDlg& dlg)
+    // Presses Close and waits for the dialog to end (a close that never ends
+    // fails, not hangs). How long a close takes is measured by bench_host_close.
+    void close(CHostDlg& dlg)
     {
-        const auto start = std::chrono::steady_clock::now();
         dlg.button(CHostDlg::IDC_CLOSE)->click();
-        EXPECT_TRUE(pumpUntil([&] { return !dlg.isVisible(); }, 30s));
-        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        EXPECT_TRUE(pumpUntil([&] { return !dlg.isVisible(); }));
     }
 
     std::shared_ptr<boardsim::SimBoard> board;
@@ -99,6 +106,8 @@ private:
         ::setenv("XDG_RUNTIME_DIR", dir, 1);  // the transport's lock file
         ::unsetenv("QVUSB_DEVICE");
         app();
+        // A send waits far longer than any load can hold up the board's answer.
+        qvusb::setTiming(kxtest::linkTiming());
         const auto hook = kx::forms::messageHook();
         rpc_set_message_hook(hook.hook, hook.user);
         QvUsbSetMessageHook(hook.hook, hook.user);
@@ -112,7 +121,7 @@ private:
 
 }  // namespace
 
-TEST_F(HostOnSimBoard, ConnectsLogsBoardEventsAndClosesWithinASecond)
+TEST_F(HostOnSimBoard, ConnectsLogsBoardEventsAndCloses)
 {
     isolated([&] {
         board->setVersion(0x00060102);
@@ -141,7 +150,7 @@ TEST_F(HostOnSimBoard, ConnectsLogsBoardEventsAndClosesWithinASecond)
 
         kx::forms::screenshotIfRequested(*dlg, "KXR88xxHost");
 
-        EXPECT_LT(close(*dlg), 1000ms);
+        close(*dlg);
         const auto lines = shownLines(*dlg);
         ASSERT_GE(lines.size(), 4u);
         EXPECT_EQ(std::vector<std::string>(lines.end() - 4, lines.end()),
@@ -165,7 +174,7 @@ TEST_F(HostOnSimBoard, DownloadsAConfigurationIntoTheEepromAndReadsItBack)
         ASSERT_TRUE(dlg->PostCommand(hostapp::EraseEepromAll{}));
         ASSERT_TRUE(dlg->PostCommand(hostapp::DownloadConfig{me, hostapp::testing::sampleConfig()}));
         ASSERT_TRUE(dlg->PostCommand(hostapp::ReadConfig{me}));
-        ASSERT_TRUE(pumpUntil([&] { return readBack.has_value(); }, 10s));
+        ASSERT_TRUE(pumpUntil([&] { return readBack.has_value(); }));
         EXPECT_EQ(*readBack, hostapp::testing::sampleConfig());
 
         host::MemoryEeprom expected;
@@ -211,14 +220,14 @@ TEST_F(HostOnSimBoard, ClosingDuringADownloadEndsItAndCloses)
     isolated([&] {
         kx::forms::MessageRecorder boxes;
         auto dlg = openDialog();
-        // Every reply takes a minute: a close that waited for the one in flight,
-        // or let the download go on, would take a minute or more; one that cuts
-        // it short takes no time, whatever the load.
-        board->delayReplies(60s);
+        // No reply comes: a close that waited for the one in flight, or let the
+        // download go on, would find the scheduler thread still in the download
+        // when its wait ran out; one that cuts the call short lets it end.
+        board->holdReplies(true);
         board->clearCalls();
         ASSERT_TRUE(dlg->PostCommand(hostapp::DownloadConfig{hostapp::kNoReply, hostapp::testing::sampleConfig()}));
-        ASSERT_TRUE(board->waitForCalls(1, 30s));
-        EXPECT_LT(close(*dlg), 30s);
+        ASSERT_TRUE(board->waitForCalls(1, kxtest::kHangGuard));
+        close(*dlg);
         EXPECT_LT(board->calls().size(), 60u);
         const auto lines = shownLines(*dlg);
         // The download's remaining writes return at once; it did not complete.
@@ -240,13 +249,13 @@ TEST_F(HostOnSimBoard, ReadBackThatFailsOnTheWayDeliversNoRecord)
         });
         board->failOutTransfers(-1);
         ASSERT_TRUE(dlg->PostCommand(hostapp::ReadConfig{me}));
-        ASSERT_TRUE(pumpUntil([&] { return shows(*dlg, " !! Read config from EEprom failed."); }, 10s));
+        ASSERT_TRUE(pumpUntil([&] { return shows(*dlg, " !! Read config from EEprom failed."); }));
         QCoreApplication::processEvents();
         EXPECT_FALSE(delivered);
         EXPECT_FALSE(shows(*dlg, "    Read config from EEprom completed."));
         ASSERT_GT(boxes.count(), 0u);
         EXPECT_EQ(boxes.last().caption, "RPC error");
-        EXPECT_LT(close(*dlg), 1000ms);
+        close(*dlg);
     });
 }
 
@@ -268,7 +277,7 @@ TEST_F(HostOnSimBoard, DownloadWithoutEraseOverAnotherConfigurationIsNotComplete
         auto dlg = openDialog();
         ASSERT_TRUE(dlg->PostCommand(hostapp::EraseEepromAll{}));
         ASSERT_TRUE(dlg->PostCommand(hostapp::DownloadConfig{hostapp::kNoReply, host::ReadLinkConfigFile(fileA).record}));
-        ASSERT_TRUE(pumpUntil([&] { return shows(*dlg, "    Programming EEprom completed."); }, 10s));
+        ASSERT_TRUE(pumpUntil([&] { return shows(*dlg, "    Programming EEprom completed."); }));
 
         hostapp::HostState& s = dlg->state();
         s.config = host::ReadLinkConfigFile(fileB).record;
@@ -276,7 +285,7 @@ TEST_F(HostOnSimBoard, DownloadWithoutEraseOverAnotherConfigurationIsNotComplete
                                                        [&](hostdlg::CConfigDlg& writer) {
             boxes.script({Answer::Ok, Answer::No, Answer::No});  // proceed, tasks run on, no erase
             writer.button(hostdlg::cfg::kDownload)->click();
-            EXPECT_TRUE(pumpUntil([&] { return shows(*dlg, " !! Programming EEprom failed."); }, 10s));
+            EXPECT_TRUE(pumpUntil([&] { return shows(*dlg, " !! Programming EEprom failed."); }));
         }));
         // The first byte B needs set that A cleared: the rx registers match,
         // the baud rate word's third byte (0x25 of 9600) does not.
@@ -295,40 +304,32 @@ TEST_F(HostOnSimBoard, OneFailedTransferStopsTheDownloadWithOneBox)
         kx::forms::MessageRecorder boxes;
         auto dlg = openDialog();
         board->clearCalls();
-        // The call after the 19th (the 20th, or the 21st on a slow machine)
-        // never reaches the board: its request transfer fails.
-        board->delayReplies(50ms);
+        // The first call's reply waits until the request after it is set to
+        // fail: the second call never reaches the board.
+        board->holdReplies(true);
         ASSERT_TRUE(dlg->PostCommand(hostapp::DownloadConfig{hostapp::kNoReply, acceptedConfig()}));
-        ASSERT_TRUE(board->waitForCalls(19, 10s));
+        ASSERT_TRUE(board->waitForCalls(1, kxtest::kHangGuard));
         board->failOutTransfers(1);
-        ASSERT_TRUE(pumpUntil([&] { return shows(*dlg, " !! Programming EEprom failed."); }, 20s));
-        board->delayReplies(0ms);
-        ASSERT_TRUE(pumpUntil([&] { return boxes.count() >= 1; }, 5s));
-        const std::size_t reached = board->calls().size();
-        pumpUntil([] { return false; }, 300ms);  // room for any further box or call
-        EXPECT_EQ(boxes.count(), 1u);
-        EXPECT_EQ(boxes.last().caption, "RPC error");
-        EXPECT_TRUE(reached == 19u || reached == 20u) << reached;
-        EXPECT_EQ(board->calls().size(), reached) << "nothing sent after the failed call";
+        board->releaseReplies();
+        ASSERT_TRUE(pumpUntil([&] { return shows(*dlg, " !! Programming EEprom failed."); }));
         EXPECT_FALSE(shows(*dlg, "    Programming EEprom completed."));
 
-        // A later command tries the link again: it may have come back.
-        const std::size_t before = board->calls().size();
+        // A later command tries the link again, on the same thread behind the
+        // download: once it has ended, the download has made every call and
+        // raised every box it ever will. The session's transfer error stands,
+        // so its first call fails at once, with a box of its own.
         bool delivered = false;
         const hostapp::ReplyTo me = dlg->addReplyReceiver([&](const hostapp::HostReport& r) {
             delivered = delivered || std::holds_alternative<hostapp::ConfigReadBack>(r);
         });
         ASSERT_TRUE(dlg->PostCommand(hostapp::ReadConfig{me}));
-        ASSERT_TRUE(pumpUntil([&] {
-            return shows(*dlg, "    Read config from EEprom completed.") || shows(*dlg, " !! Read config from EEprom failed.");
-        }, 20s));
+        ASSERT_TRUE(pumpUntil([&] { return shows(*dlg, " !! Read config from EEprom failed."); }));
         QCoreApplication::processEvents();
-        if (shows(*dlg, "    Read config from EEprom completed.")) {
-            EXPECT_TRUE(delivered);
-            EXPECT_EQ(board->calls().size(), before + 60u);
-        } else {
-            EXPECT_EQ(boxes.count(), 2u) << "one box for the read-back's one failed call";
-        }
+        EXPECT_FALSE(delivered);
+        ASSERT_EQ(boxes.count(), 2u) << "one box for each command's one failed call";
+        for (const auto& r : boxes.records()) EXPECT_EQ(r.message.caption, "RPC error");
+        EXPECT_TRUE(boxes.records()[0].message.text.startsWith("dd_write_ee_word() failed:"));
+        EXPECT_EQ(board->calls().size(), 1u) << "nothing sent after the failed call";
         close(*dlg);
     });
 }
@@ -344,7 +345,7 @@ TEST_F(HostOnSimBoard, FailedEepromEditorReadShowsNoValue)
                                                              [&](hostdlg::CEepromEditorDlg& editor) {
             board->failOutTransfers(1);
             editor.button(1090)->click();
-            EXPECT_TRUE(pumpUntil([&] { return shows(*dlg, " !! EEPROM addr 0x0044 read failed"); }, 20s));
+            EXPECT_TRUE(pumpUntil([&] { return shows(*dlg, " !! EEPROM addr 0x0044 read failed"); }));
             QCoreApplication::processEvents();
             EXPECT_EQ(editor.dataBox()->text(), "0x12345678");
         }));
@@ -369,7 +370,7 @@ TEST_F(HostOnSimBoard, ConfigurationDialogDownloadsAndReadsTheRecordBack)
             // Proceed, stop the board's tasks, erase first.
             boxes.script({Answer::Ok, Answer::Yes, Answer::Yes});
             writer.button(hostdlg::cfg::kDownload)->click();
-            EXPECT_TRUE(pumpUntil([&] { return shows(*dlg, "    Programming EEprom completed."); }, 10s));
+            EXPECT_TRUE(pumpUntil([&] { return shows(*dlg, "    Programming EEprom completed."); }));
             kx::forms::screenshotIfRequested(writer, "CConfigDlg");
         }));
         EXPECT_EQ(s.configName, "bench") << "closed without OK";
@@ -392,7 +393,7 @@ TEST_F(HostOnSimBoard, ConfigurationDialogDownloadsAndReadsTheRecordBack)
                                                        [&](hostdlg::CConfigDlg& reader) {
             boxes.script({Answer::No});
             reader.button(hostdlg::cfg::kReadBack)->click();
-            EXPECT_TRUE(pumpUntil([&] { return reader.record() == acceptedConfig(); }, 10s));
+            EXPECT_TRUE(pumpUntil([&] { return reader.record() == acceptedConfig(); }));
             EXPECT_EQ(reader.box(hostdlg::cfg::kName)->text(), "Config read back from EEPROM.");
             buttonCaptioned(reader, "OK")->click();
         }));

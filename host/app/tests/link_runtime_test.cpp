@@ -9,13 +9,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "boardsim/sim_board.h"
 #include "fake_link.h"
 #include "host/memory_eeprom.h"
 #include "hostapp/nvrmac_link.h"
 #include "hostapp/runtime.h"
+#include "kxtest/link_timing.h"
 #include "sample_record.h"
 
 using namespace hostapp;
@@ -38,6 +38,8 @@ TEST(HostRuntimeOnSimBoard, EventsDuringADownloadAndReadBackThenShutdown)
     ASSERT_NE(::mkdtemp(dir), nullptr);
     ::setenv("XDG_RUNTIME_DIR", dir, 1);  // the transport's lock file
     ::unsetenv("QVUSB_DEVICE");
+    // A send waits far longer than any load can hold up the board's answer.
+    qvusb::setTiming(kxtest::linkTiming());
     auto board = std::make_shared<boardsim::SimBoard>();
     board->setVersion(0x00060102);
     boardsim::attach(board);
@@ -46,31 +48,33 @@ TEST(HostRuntimeOnSimBoard, EventsDuringADownloadAndReadBackThenShutdown)
     hostapp::testing::ReportLog reports;
     {
         HostRuntime host(link, reports);
+        // Whether the scheduler thread ends in time is never left to the load.
+        host.setShutdownWait(kxtest::kHangGuard);
         ASSERT_TRUE(host.start(nullptr));
-        ASSERT_TRUE(waitFor([&] { return countOf(reports.texts(), "Initialisation complete") == 1; }, 10s));
+        ASSERT_TRUE(waitFor([&] { return countOf(reports.texts(), "Initialisation complete") == 1; }));
         EXPECT_EQ(countOf(reports.texts(),
                           "Target software version: Velmora v6 (Target S/W build 2, RPC build 1)"),
                   1u);
 
         // The board reports packets and interrupts while the scheduler thread
-        // waits for the replies of a download and a read-back.
+        // waits for the replies of a download and a read-back (180 calls): one
+        // after every sixth call that reached the board, whatever the load.
         board->delayReplies(1ms);
+        const std::size_t before = board->calls().size();
         ASSERT_TRUE(host.postCommand(DownloadConfig{kNoReply, hostapp::testing::sampleConfig()}));
         ASSERT_TRUE(host.postCommand(ReadConfig{5}));
         constexpr int kPackets = 20;
         for (int i = 1; i <= kPackets; ++i) {
+            ASSERT_TRUE(board->waitForCalls(before + 6 * static_cast<std::size_t>(i), kxtest::kHangGuard));
             const std::string text = "PER # " + std::to_string(i) + " of " + std::to_string(kPackets);
             board->injectEvent(3, 0x05, -60, {text.begin(), text.end()});
             if (i % 5 == 0) board->injectUserInterrupt();
-            std::this_thread::sleep_for(2ms);
         }
-        ASSERT_TRUE(waitFor(
-            [&] {
-                for (const auto& r : reports.reports())
-                    if (std::holds_alternative<ConfigReadBack>(r)) return true;
-                return false;
-            },
-            10s));
+        ASSERT_TRUE(waitFor([&] {
+            for (const auto& r : reports.reports())
+                if (std::holds_alternative<ConfigReadBack>(r)) return true;
+            return false;
+        }));
 
         host.shutdown(&HostRuntime::blockingWait);
         EXPECT_FALSE(host.hasSchedulerThread());

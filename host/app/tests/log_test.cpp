@@ -12,6 +12,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "kxtest/hang_guard.h"
+
 namespace fs = std::filesystem;
 using namespace hostapp;
 
@@ -167,7 +169,7 @@ TEST(LogFile, APipeWithoutReaderIsRefusedNotWaitedFor)
     const fs::path pipe = dir.path / "pipe.log";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     auto result = std::async(std::launch::async, [&] { return appendLogFileLine(pipe.string(), "line"); });
-    if (result.wait_for(std::chrono::seconds(2)) != std::future_status::ready) {
+    if (result.wait_for(kxtest::kHangGuard) != std::future_status::ready) {
         // Let the blocked open go before failing.
         const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
         result.wait();

@@ -253,6 +253,8 @@ TEST(HostRuntimeLifecycle, StartsConnectsRunsCommandsInOrderAndShutsDown)
     FakeLink link;
     ReportLog reports;
     HostRuntime host(link, reports);
+    // Whether the scheduler thread ends in time is never left to the load.
+    host.setShutdownWait(kxtest::kHangGuard);
     int owner = 0;
     ASSERT_TRUE(host.start(&owner));
     ASSERT_TRUE(host.hasSchedulerThread());
@@ -312,8 +314,9 @@ TEST(HostRuntimeLifecycle, ThreadOutlivingTheWaitIsReportedAndJoinedLater)
     FakeLink link;
     ReportLog reports;
     HostRuntime host(link, reports);
+    // The thread cannot end until the test lets it: the wait runs out, however short or long.
     host.setShutdownWait(20ms);
-    link.loopLingers = 300ms;
+    link.holdLoopEnd();
     ASSERT_TRUE(host.start(nullptr));
     host.shutdown(&HostRuntime::blockingWait);
     const auto lines = reports.lines();
@@ -326,10 +329,13 @@ TEST(HostRuntimeLifecycle, ThreadOutlivingTheWaitIsReportedAndJoinedLater)
     EXPECT_FALSE(host.hasSchedulerThread());
     EXPECT_FALSE(host.postCommand(ResetTarget{}));
     // The window going away waits for the thread instead of destroying it
-    // while it runs.
+    // while it runs: the thread is let go only once that wait has begun.
     int waits = 0;
     host.finish([&](std::chrono::milliseconds timeout, const std::function<bool()>& finished) {
-        ++waits;
+        if (waits++ == 0) {
+            EXPECT_FALSE(finished());
+            link.releaseLoopEnd();
+        }
         HostRuntime::blockingWait(timeout, finished);
     });
     EXPECT_GE(waits, 1);

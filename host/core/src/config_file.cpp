@@ -1,8 +1,28 @@
 #include "host/link_config.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
 
+#include "kx/file_refusal.h"
+#include "kx/profile.h"
+
 namespace host {
+
+namespace {
+
+// Why the file could not be read at all (a FIFO, a device, a folder, no such
+// file, no rights), found without opening anything that could hold the
+// caller; empty when it was there to be read, and so is wrong in itself.
+std::string WhyUnread(const std::string& path) {
+    std::string why = kx::ProfileReadError(path);
+    struct stat st {};
+    if (why.empty() && ::stat(path.c_str(), &st) != 0 && errno == ENOENT) why = path + " does not exist.";
+    return why;
+}
+
+}  // namespace
 
 Message ErrorMessage(std::string text) {
     return Message{std::move(text), "Error", MessageIcon::Stop, MessageButtons::Ok};
@@ -12,13 +32,17 @@ ConfigFileResult LoadConfigFile(const std::string& path) {
     ConfigFileResult out;
     LinkConfigReadResult read = ReadLinkConfigFile(path);
     if (!read.accepted()) {
+        out.status = "Load config file failed";
+        if (const std::string why = WhyUnread(path); !why.empty()) {
+            out.messages.push_back(ErrorMessage(kx::FileRefusalText(path, "read", {}, why)));
+            return out;
+        }
         char text[256];
         std::snprintf(text, sizeof text,
                       "Load config failed.\n(Ensure the config file is the correct version "
                       "(ConfigVersion=%d) and that it contains ALL the required fields.)",
                       static_cast<int>(kConfigVersion));
         out.messages.push_back(ErrorMessage(text));
-        out.status = "Load config file failed";
         return out;
     }
     out.done = true;

@@ -6,10 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
+#include <future>
 
-#include <sys/stat.h>
+#include "kxtest/hang_guard.h"
 
 #include "kx/linkconfig/file_fixture.h"
 #include "kx/linkconfig/sample_records.h"
@@ -97,6 +102,73 @@ TEST_F(LinkConfigFile, AFailedSaveSaysWhy)
         EXPECT_EQ(text.rfind(head, 0), 0u) << text;
         EXPECT_TRUE(text.size() >= c.cause.size() && text.compare(text.size() - c.cause.size(), c.cause.size(), c.cause) == 0)
             << text;
+    }
+}
+
+// Loads on a thread of its own, so that a load that waits for a writer of a
+// FIFO fails instead of holding the test (the writer it waits for is then
+// given to it, and the load ends).
+ConfigFileResult LoadWithoutWaiting(const std::string& path)
+{
+    auto loading = std::async(std::launch::async, [path] { return LoadConfigFile(path); });
+    if (loading.wait_for(kxtest::kHangGuard) != std::future_status::ready) {
+        const int writer = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+        loading.wait();
+        if (writer >= 0) ::close(writer);
+        ADD_FAILURE() << "the load of " << path << " waited for a writer";
+    }
+    return loading.get();
+}
+
+TEST_F(LinkConfigFile, ALoadThatCannotReadTheFileSaysWhyAndAWrongFileKeepsItsBox)
+{
+    const fs::path fifo = dir_ / "fifo.ini";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path folder = dir_ / "folder.ini";
+    fs::create_directory(folder);
+    std::ofstream(dir_ / "file") << "x";
+    const fs::path unreadable = dir_ / "unreadable.ini";
+    std::ofstream(unreadable) << Render(CreateModeFile());
+    fs::permissions(unreadable, fs::perms::none);
+    const fs::path oldVersion = dir_ / "old.ini";
+    {
+        std::string text = Render(CreateModeFile());
+        const std::size_t at = text.find("ConfigVersion=2");
+        ASSERT_NE(at, std::string::npos);
+        text[at + 14] = '1';
+        std::ofstream(oldVersion, std::ios::binary) << text;
+    }
+    const std::string wrongFile =
+        "Load config failed.\n(Ensure the config file is the correct version (ConfigVersion=2) "
+        "and that it contains ALL the required fields.)";
+    auto unread = [](const std::string& path, const std::string& why) {
+        return "The file \"" + path + "\" could not be read: " + why + ". Nothing was changed.";
+    };
+    struct Case {
+        std::string path;
+        std::string text;
+    };
+    std::vector<Case> cases = {
+        {fifo.string(), unread(fifo.string(), fifo.string() + " is not a regular file")},
+        {"/dev/zero", unread("/dev/zero", "/dev/zero is not a regular file")},
+        {folder.string(), unread(folder.string(), folder.string() + " is not a regular file")},
+        {(dir_ / "missing.ini").string(), unread((dir_ / "missing.ini").string(), (dir_ / "missing.ini").string() + " does not exist")},
+        // Fails whoever runs the test, root too.
+        {(dir_ / "file" / "x.ini").string(),
+         unread((dir_ / "file" / "x.ini").string(), (dir_ / "file" / "x.ini").string() + " cannot be opened (Not a directory)")},
+        // A file that was read and is wrong keeps the box that says so.
+        {oldVersion.string(), wrongFile},
+    };
+    // Root reads a file of any mode.
+    if (::geteuid() != 0) cases.push_back({unreadable.string(), unread(unreadable.string(), unreadable.string() + " cannot be read")});
+    for (const Case& c : cases) {
+        const ConfigFileResult loaded = LoadWithoutWaiting(c.path);
+        EXPECT_FALSE(loaded.done) << c.path;
+        EXPECT_EQ(loaded.status, "Load config file failed") << c.path;
+        EXPECT_EQ(loaded.record, LinkConfig{}) << c.path;
+        ASSERT_EQ(loaded.messages.size(), 1u) << c.path;
+        EXPECT_EQ(loaded.messages[0].text, c.text);
+        EXPECT_EQ(loaded.messages[0], (Message{c.text, "Error", MessageIcon::Stop, MessageButtons::Ok})) << c.path;
     }
 }
 

@@ -3,6 +3,8 @@
 // through a program side that keeps an EEPROM with the board's rules.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QFile>
 #include <QFocusEvent>
 #include <QTemporaryDir>
@@ -12,6 +14,7 @@
 #include "host/link_config.h"
 #include "hostdlg/config_dialog.h"
 #include "kx/forms/messages.h"
+#include "kxtest/hang_guard.h"
 #include "valid_record.h"
 
 namespace hostdlg {
@@ -373,6 +376,19 @@ TEST_F(ConfigDialog, AFailedOrCancelledLoadKeepsTheRecord)
     EXPECT_EQ(dlg->record(), ValidRecord());
     EXPECT_EQ(dlg->box(cfg::kName)->text(), "Bench");
 
+    // A FIFO that no program writes to: the box says why at once, nothing waits for a writer.
+    const QString fifo = dir.filePath("fifo.ini");
+    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    choose(fifo);
+    boxes.clear();
+    dlg->button(cfg::kLoad)->click();
+    ASSERT_EQ(test::Texts(boxes).size(), 1);
+    EXPECT_EQ(boxes.last().text.toStdString(), ("The file \"" + fifo + "\" could not be read: " + fifo +
+                                                 " is not a regular file. Nothing was changed.").toStdString());
+    EXPECT_EQ(boxes.last().caption, "Error");
+    EXPECT_EQ(dlg->statusLine()->text(), "Load config file failed");
+    EXPECT_EQ(dlg->record(), ValidRecord());
+
     choose({});
     dlg->button(cfg::kLoad)->click();
     EXPECT_EQ(dlg->statusLine()->text(), "Load config file cancelled");
@@ -574,7 +590,7 @@ TEST_F(ConfigDialog, FocusMovedByTheUserRunsTheLeaveHandlers)
     auto dlg = open(ValidRecord());
     dlg->show();
     dlg->activateWindow();
-    if (!QTest::qWaitForWindowActive(dlg.get())) GTEST_SKIP() << "no window activation on this platform";
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.get(), int(kxtest::kHangGuard.count()))) << "the window never became active";
     dlg->demoSelectList()->setFocus(Qt::MouseFocusReason);
     dlg->demoSelectList()->setEditText("0x00B00500");
     dlg->box(cfg::kName)->setFocus(Qt::TabFocusReason);
@@ -681,7 +697,7 @@ TEST_F(ConfigDialog, ATypedDemoSelectWordIsReadAsTyped)
     auto dlg = open(ValidRecord());
     dlg->show();
     dlg->activateWindow();
-    if (!QTest::qWaitForWindowActive(dlg.get())) GTEST_SKIP() << "no window activation on this platform";
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.get(), int(kxtest::kHangGuard.count()))) << "the window never became active";
     QComboBox* list = dlg->demoSelectList();
     list->setFocus();
     list->lineEdit()->clear();

@@ -13,6 +13,7 @@
 #include "hostdlg/send_data_dialog.h"
 #include "kx/forms/messages.h"
 #include "kx/linkconfig/cp1252.h"
+#include "kxtest/hang_guard.h"
 
 namespace hostdlg {
 namespace {
@@ -346,7 +347,7 @@ TEST_F(SmallDialogs, FocusMovedByTheUserComesBackToABadAddress)
     CEepromEditorDlg dlg(EepromEditorState{}, fake);
     dlg.show();
     dlg.activateWindow();
-    if (!QTest::qWaitForWindowActive(&dlg)) GTEST_SKIP() << "no window activation on this platform";
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg, int(kxtest::kHangGuard.count()))) << "the window never became active";
     dlg.addressBox()->setFocus(Qt::MouseFocusReason);
     dlg.addressBox()->setText("0x1FFFF");
     dlg.dataBox()->setFocus(Qt::TabFocusReason);
@@ -375,7 +376,7 @@ TEST_F(SmallDialogs, EnterOnOpeningThePerDialogForcesNothing)
     CPerDlg dlg(main, [&](const host::PerCounters&, const std::string&) { forced = true; });
     dlg.show();
     dlg.activateWindow();
-    if (!QTest::qWaitForWindowActive(&dlg)) GTEST_SKIP() << "no window activation on this platform";
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg, int(kxtest::kHangGuard.count()))) << "the window never became active";
     ASSERT_EQ(dlg.focusWidget(), dlg.forceFinalButton());
     QTest::keyClick(dlg.forceFinalButton(), Qt::Key_Return);
     EXPECT_FALSE(forced);

@@ -1,29 +1,8 @@
 #include "kxeval/profile_file.h"
 
+#include "kx/file_refusal.h"
+
 namespace kxeval {
-
-namespace {
-
-// The one text of a file a program could not write or read:
-//   The file "<path>" could not be <done> (<key>): <reason>. Nothing was changed.
-std::string fileRefusalText(const std::string& path, std::string_view done, const std::string& key, std::string why)
-{
-    // The profile's reasons are sentences, some ending "; nothing was changed.":
-    // the message says that once, at its end.
-    for (const std::string_view tail : {std::string_view("; nothing was changed."), std::string_view(".")})
-        if (why.ends_with(tail)) {
-            why.erase(why.size() - tail.size());
-            break;
-        }
-    std::string text = "The file \"" + path + "\" could not be " + std::string(done);
-    if (!key.empty())
-        text += " (" + key + ")";
-    if (!why.empty())
-        text += ": " + why;
-    return text + ". Nothing was changed.";
-}
-
-}  // namespace
 
 Message importVersionRefusal()
 {
@@ -36,7 +15,7 @@ Message importRefusal(const std::string& path)
     const std::string why = kx::ProfileReadError(path);
     if (why.empty())
         return importVersionRefusal();
-    return refusal(fileRefusalText(path, "read", {}, why), MessageIcon::Exclamation);
+    return refusal(kx::FileRefusalText(path, "read", {}, why), MessageIcon::Exclamation);
 }
 
 std::string heldText(const std::string& path, std::string_view section, std::string_view key)
@@ -62,7 +41,7 @@ Messages writeProfileFile(const std::string& path, const std::vector<kx::Profile
     if (r.ok)
         return {};
     const std::string key = r.failed < writes.size() ? keyName(writes[r.failed]) : std::string();
-    return {refusal(fileRefusalText(path, "written", key, kx::ProfileWriteError()), MessageIcon::Exclamation)};
+    return {refusal(kx::FileRefusalText(path, "written", key, kx::ProfileWriteError()), MessageIcon::Exclamation)};
 }
 
 }  // namespace kxeval

@@ -1,5 +1,7 @@
 // Waiting in tests: for what another thread does, never for a length of time.
 // The one limit a wait has is the hang guard, which turns a hang into a failure.
+// For every test program (kx_test_main puts this folder on its include path),
+// with or without the link.
 #pragma once
 
 #include <chrono>
