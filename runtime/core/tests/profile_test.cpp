@@ -128,7 +128,7 @@ protected:
     };
 
     // A writer held at `holdAt` (if named), waiting for the folder by `clock`
-    // for at most `patience` each writer ahead of it.
+    // for at most `patience` (no clock: on the timing every program has).
     Writer startWriter(const std::string& key, killpoints::Step holdAt = {},
                        std::chrono::steady_clock::time_point (*clock)() = clocks::telling,
                        std::chrono::steady_clock::duration patience = std::chrono::steady_clock::duration::max()) const {
@@ -143,7 +143,7 @@ protected:
             killpoints::stopAt = holdAt;
             killpoints::heldTell = clocks::tellFd = heard[1];
             killpoints::heldWait = clocks::answerFd = answer[0];
-            kx::SetProfileLockTiming({patience, clock});
+            if (clock != nullptr) kx::SetProfileLockTiming({patience, clock});
             ::_exit(kx::WriteProfileString(path_, "W", key, key) ? 0 : 1);
         }
         ::close(heard[1]);
@@ -762,6 +762,23 @@ TEST_F(ProfileTest, AWriteWaitsForAsLongAsTheWritersAheadKeepTakingTurns) {
     EXPECT_EQ(last.next(), '\0') << "it still waits";
     EXPECT_TRUE(last.accepted()) << "it gave up while the writers ahead took their turns";
     EXPECT_EQ(keysInOrder(), (std::vector<std::string>{"first", "second", "last"}));
+}
+
+// On the timing every program has, a save that finds the folder held for a
+// moment waits for it: here it is held out while it looks twice (the second
+// look comes at least a pause after the first), then let through.
+TEST_F(ProfileTest, OnTheProgramsTimingAWriteHeldOutForAMomentGoesThrough) {
+    const int other = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX), 0);  // another program's lock
+    Writer writer = startWriter("w", {"flock", true, 2}, nullptr);
+    ASSERT_EQ(writer.next(), 'h') << "the writer did not look for the folder twice";
+    // Unlocked, not just closed: the writer's process has the descriptor too.
+    ASSERT_EQ(::flock(other, LOCK_UN), 0);
+    ::close(other);
+    writer.letGo();
+    EXPECT_TRUE(writer.accepted()) << "refused after a moment's wait";
+    EXPECT_EQ(keysInOrder(), std::vector<std::string>{"w"});
 }
 
 // A write gives up, changing nothing, once one holder keeps the folder far
