@@ -409,7 +409,7 @@ public:
         if (fd_ < 0) return;
         // The flock first, so the writer next in line finds it free once the ticket is gone.
         ::flock(fd_, LOCK_UN);
-        ::close(fd_);  // releases the ticket
+        release(fd_);
     }
 
     bool lock(const std::string& path) {
@@ -439,7 +439,7 @@ public:
                     return true;
                 }
                 if (errno != EWOULDBLOCK && errno != EINTR) {
-                    ::close(fd);
+                    release(fd);
                     return true;
                 }
             }
@@ -451,7 +451,7 @@ public:
                 since = t;
                 waitingFor = ahead;
             } else if (t - *since > patience) {
-                ::close(fd);
+                release(fd);
                 return refuse("The folder " + folder + " is locked by another program; nothing was changed.");
             }
             // The first two in line look often, so the folder changes hands
@@ -473,6 +473,16 @@ private:
         l.l_start = start;
         l.l_len = length;
         return l;
+    }
+
+    // Gives up the ticket and closes the folder. The ticket is unlocked, not
+    // only closed: a child forked meanwhile (by another thread of the
+    // program) shares the descriptor, and would keep it, and every writer
+    // behind it, waiting for as long as it lives.
+    static void release(int fd) {
+        struct flock all = byteLock(F_UNLCK, 0, 0);
+        ::fcntl(fd, F_OFD_SETLK, &all);
+        ::close(fd);
     }
 
     // This writer's ticket, or 0 when the folder takes no ticket.

@@ -62,6 +62,26 @@ Clock::time_point ticking() {
     }
     return Clock::time_point(std::chrono::seconds(tickingSeconds));
 }
+
+// A clock that moves on as `ticking` does and, at its first reading, forks a
+// child that has the waiting writer's descriptors as any forked child does
+// (it lives until a byte comes on `childWait`), then ends the lock of
+// `otherToUnlock`, when set, letting the writer in.
+pid_t child = -1;
+int childWait = -1;
+int otherToUnlock = -1;
+Clock::time_point forking() {
+    if (child < 0) {
+        child = ::fork();
+        if (child == 0) {
+            char go = 0;
+            ::syscall(SYS_read, childWait, &go, 1);
+            ::_exit(0);
+        }
+        if (otherToUnlock >= 0) ::flock(otherToUnlock, LOCK_UN);
+    }
+    return ticking();
+}
 }  // namespace clocks
 
 namespace {
@@ -811,6 +831,43 @@ TEST_F(ProfileTest, AWriteGivesUpWhenOneHolderKeepsTheFolder) {
     }
     EXPECT_EQ(folderEntries(), std::set<std::string>{"settings.txt"});
     EXPECT_TRUE(kx::WriteProfileString(path_, "W", "free", "1")) << "the folder is free again";
+}
+
+// A child forked while a write waits for the folder, or holds it, has the
+// writer's descriptor of the folder too: once the write is over it keeps no
+// one out, whether the write went through or gave up.
+TEST_F(ProfileTest, AChildForkedDuringAWriteHoldsNoOneOut) {
+    for (const bool letIn : {true, false}) {
+        const std::string name = letIn ? "through" : "gaveUp";
+        SCOPED_TRACE(name);
+        const int other = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(other, 0);
+        ASSERT_EQ(::flock(other, LOCK_EX), 0);  // another program's lock
+        int childGo[2];
+        ASSERT_EQ(::pipe(childGo), 0);
+        clocks::child = -1;
+        clocks::childWait = childGo[0];
+        clocks::otherToUnlock = letIn ? other : -1;
+        clocks::tickingSeconds = 0;
+        {
+            const LockTiming timing({std::chrono::seconds(10), clocks::forking});
+            EXPECT_EQ(kx::WriteProfileString(path_, "W", name + "First", "1"), letIn) << kx::ProfileWriteError();
+        }
+        ASSERT_GT(clocks::child, 0) << "the write did not wait for the folder";
+        ASSERT_EQ(::flock(other, LOCK_UN), 0);
+        ::close(other);
+        // The child lives on, with the first writer's descriptor.
+        clocks::tickingSeconds = 0;
+        {
+            const LockTiming timing({std::chrono::seconds(10), clocks::ticking});
+            EXPECT_TRUE(kx::WriteProfileString(path_, "W", name + "Next", "1")) << kx::ProfileWriteError();
+        }
+        ASSERT_EQ(::write(childGo[1], "g", 1), 1);
+        ::waitpid(clocks::child, nullptr, 0);
+        ::close(childGo[0]);
+        ::close(childGo[1]);
+    }
+    EXPECT_EQ(keysInOrder(), (std::vector<std::string>{"throughFirst", "throughNext", "gaveUpNext"}));
 }
 
 TEST_F(ProfileTest, LargeFilesAreReadUpToTheCapAndNeverCutOnWrite) {
