@@ -5,16 +5,12 @@
 
 #include <chrono>
 
+#include "kxtest/hang_guard.h"
 #include "qvusb/backend.h"
 
 namespace kxtest {
 
 using namespace std::chrono_literals;
-
-// How long a test waits for what must happen before it gives up. Never reached
-// unless the code is at fault, whatever the load: no test passes or fails by
-// what the clock read.
-inline constexpr std::chrono::milliseconds kHangGuard = 30s;
 
 // Polling shrunk to milliseconds, so a call costs what the board takes; but a
 // send whose whole wait (101 x 1 s) no load can use up: a reply or a posted
