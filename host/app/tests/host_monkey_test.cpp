@@ -143,7 +143,7 @@ TEST(HostMonkey, RandomUserAndMisbehavingBoardNeverCrashOrHang)
     dlg->logFileDialog().setChooser(randomChooser(r, dir));
     dlg->configFileDialog().setChooser(randomChooser(r, dir));
 
-    mk::Watchdog watchdog(20s);
+    mk::Watchdog watchdog;
     bool lastingFault = false;
     int step = 0;
     bool finished = false;

@@ -91,7 +91,7 @@ protected:
         EvalMain& panel = forms.main();
         panel.show();
         panel.ConnectUSB->click();
-        mk::Watchdog watchdog(20s);
+        mk::Watchdog watchdog;
         bool lastingFault = false;
 
         for (int step = 0; step < steps; ++step) {
