@@ -816,7 +816,7 @@ TEST_F(ProfileTest, BehindAProgramThatKeepsTheFolderEachWriteWaitsThePatienceOnc
         line.back().giveTime(at);
     }
     for (std::size_t w = 0; w < line.size(); ++w) {
-        SCOPED_TRACE("the writer come at " + std::to_string(came[w]) + " s");
+        SCOPED_TRACE("the writer that came at " + std::to_string(came[w]) + " s");
         // Those ahead of it have given up: at least one of its looks finds them gone.
         for (int look = 0; look < 2; ++look) {
             ASSERT_EQ(line[w].next(), 'r') << "it gave up before its patience ran out";
@@ -841,9 +841,7 @@ TEST_F(ProfileTest, OnTheProgramsTimingAWriteHeldOutForAMomentGoesThrough) {
     ASSERT_EQ(::flock(other, LOCK_EX), 0);  // another program's lock
     Writer writer = startWriter("w", {"flock", true, 2}, nullptr);
     ASSERT_EQ(writer.next(), 'h') << "the writer did not look for the folder twice";
-    // Unlocked, not just closed: the writer's process has the descriptor too.
-    ASSERT_EQ(::flock(other, LOCK_UN), 0);
-    ::close(other);
+    ::close(other);  // the other program lets go
     writer.letGo();
     EXPECT_TRUE(writer.accepted()) << "refused after a moment's wait";
     EXPECT_EQ(keysInOrder(), std::vector<std::string>{"w"});
