@@ -143,8 +143,7 @@ TEST(HostMonkey, RandomUserAndMisbehavingBoardNeverCrashOrHang)
     dlg->logFileDialog().setChooser(randomChooser(r, dir));
     dlg->configFileDialog().setChooser(randomChooser(r, dir));
 
-    // Ends a step that hangs; no step on any load comes near it.
-    mk::Watchdog watchdog(kxtest::kHangGuard);
+    mk::Watchdog watchdog;
     bool lastingFault = false;
     int step = 0;
     bool finished = false;

@@ -395,11 +395,19 @@ std::atomic<std::chrono::steady_clock::time_point (*)()> tNow{ProfileLockTiming{
 // held as a read lock (an open-file-description lock, on the same descriptor
 // as the flock) on the one byte at that offset of the folder, and tries for
 // the flock only once no ticket lower than its own is left. Nothing is written
-// anywhere: tickets and the lock go with the descriptor, when the writer is
-// done or killed. A writer that took its ticket before another looked for
-// the ones ahead goes first; writers that arrive at the same moment, and
-// programs that take the flock without a ticket, are ordered by the flock alone.
+// anywhere: the writer gives up its ticket and the lock when it is done, and
+// they go with the descriptor when it is killed. A writer that took its
+// ticket before another looked for the ones ahead goes first; writers that
+// arrive at the same moment, and programs that take the flock without a
+// ticket, are ordered by the flock alone.
 // Where the folder takes no such lock, writers take the flock in no order.
+//
+// A writer waits only as long as the folder keeps changing hands. The one
+// that holds the flock says so with a second read lock, at its ticket beyond
+// kHolding; a waiter that sees a holder it had not seen starts its wait
+// afresh. Writers ahead that give up take no turn: behind a program that
+// keeps the flock without a ticket, every writer waits the patience from when
+// it came, however many were ahead of it.
 class RewriteLock {
 public:
     RewriteLock() = default;
@@ -409,7 +417,7 @@ public:
         if (fd_ < 0) return;
         // The flock first, so the writer next in line finds it free once the ticket is gone.
         ::flock(fd_, LOCK_UN);
-        ::close(fd_);  // releases the ticket
+        release(fd_);
     }
 
     bool lock(const std::string& path) {
@@ -427,31 +435,36 @@ public:
         const off_t ticket = takeTicket(fd);
         const auto patience = std::chrono::steady_clock::duration(tPatience.load());
         const auto now = tNow.load();
-        // The writer this one waits behind (a ticket below its own, or -1:
-        // none, it waits for the flock alone) and since when it has.
+        // Since when the folder has not changed hands, as far as this writer
+        // has seen, and the last writer it saw holding it (-1: none).
         std::optional<std::chrono::steady_clock::time_point> since;
-        off_t waitingFor = -1;
+        off_t holderSeen = -1;
         for (;;) {
             const off_t ahead = ticket > 0 ? ticketIn(fd, 0, ticket) : -1;
             if (ahead < 0) {
                 if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+                    if (ticket > 0) {
+                        struct flock holding = byteLock(F_RDLCK, kHolding + ticket, 1);
+                        ::fcntl(fd, F_OFD_SETLK, &holding);
+                    }
                     fd_ = fd;
                     return true;
                 }
                 if (errno != EWOULDBLOCK && errno != EINTR) {
-                    ::close(fd);
+                    release(fd);
                     return true;
                 }
             }
-            // The wait runs out only while the same writer stays ahead: one
-            // that keeps the folder far longer than a rewrite takes (or another
-            // user's program that took it) must not hang this one.
+            // The wait runs out only while the folder stays in one holder's
+            // hands: a writer that keeps it far longer than a rewrite takes,
+            // or another user's program that took it, must not hang this one.
+            const off_t holder = ticket > 0 ? holderOf(fd) : -1;
             const auto t = now();
-            if (!since || ahead != waitingFor) {
+            if (!since || (holder >= 0 && holder != holderSeen)) {
                 since = t;
-                waitingFor = ahead;
+                holderSeen = holder;
             } else if (t - *since > patience) {
-                ::close(fd);
+                release(fd);
                 return refuse("The folder " + folder + " is locked by another program; nothing was changed.");
             }
             // The first two in line look often, so the folder changes hands
@@ -475,23 +488,48 @@ private:
         return l;
     }
 
+    // Gives up the ticket (and the holder's mark) and closes the folder. They
+    // are unlocked, not only closed: a child forked meanwhile (by another
+    // thread of the program) shares the descriptor, and would keep the
+    // ticket, and every writer behind it waiting, for as long as it lives.
+    static void release(int fd) {
+        struct flock all = byteLock(F_UNLCK, 0, 0);
+        ::fcntl(fd, F_OFD_SETLK, &all);
+        ::close(fd);
+    }
+
+    // Where the holder's mark begins: beyond every ticket (nanoseconds of
+    // the monotonic clock, which would take 146 years to reach it).
+    static constexpr off_t kHolding = off_t{1} << 62;
+
     // This writer's ticket, or 0 when the folder takes no ticket.
     static off_t takeTicket(int fd) {
         timespec t {};
         if (::clock_gettime(CLOCK_MONOTONIC, &t) != 0) return 0;
         const off_t ticket = static_cast<off_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec + 1;
+        if (ticket >= kHolding) return 0;
         struct flock l = byteLock(F_RDLCK, ticket, 1);
         return ::fcntl(fd, F_OFD_SETLK, &l) == 0 ? ticket : 0;
+    }
+
+    // The first byte of [from, from + length) (length 0: to the end) that
+    // another descriptor holds locked, or -1 when none is.
+    static off_t firstHeld(int fd, off_t from, off_t length) {
+        struct flock l = byteLock(F_WRLCK, from, length);
+        if (::fcntl(fd, F_OFD_GETLK, &l) != 0 || l.l_type == F_UNLCK) return -1;
+        return l.l_start;
     }
 
     // A ticket in [from, to) that is still held, or -1 when none is. Of
     // several, the kernel reports the first it lists (on Linux the earliest
     // taken); it reports another only once that one is gone.
-    static off_t ticketIn(int fd, off_t from, off_t to) {
-        if (to <= from) return -1;
-        struct flock l = byteLock(F_WRLCK, from, to - from);
-        if (::fcntl(fd, F_OFD_GETLK, &l) != 0 || l.l_type == F_UNLCK) return -1;
-        return l.l_start;
+    static off_t ticketIn(int fd, off_t from, off_t to) { return to > from ? firstHeld(fd, from, to - from) : -1; }
+
+    // The ticket of the writer that holds the folder, or -1 when no writer
+    // with a ticket does.
+    static off_t holderOf(int fd) {
+        const off_t mark = firstHeld(fd, kHolding, 0);
+        return mark < 0 ? -1 : mark - kHolding;
     }
 
     int fd_ = -1;

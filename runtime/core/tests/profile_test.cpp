@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdio>
@@ -61,6 +62,26 @@ Clock::time_point ticking() {
         std::abort();
     }
     return Clock::time_point(std::chrono::seconds(tickingSeconds));
+}
+
+// A clock that moves on as `ticking` does and, at its first reading, forks a
+// child that has the waiting writer's descriptors as any forked child does
+// (it lives until a byte comes on `childWait`), then ends the lock of
+// `otherToUnlock`, when set, letting the writer in.
+pid_t child = -1;
+int childWait = -1;
+int otherToUnlock = -1;
+Clock::time_point forking() {
+    if (child < 0) {
+        child = ::fork();
+        if (child == 0) {
+            char go = 0;
+            ::syscall(SYS_read, childWait, &go, 1);
+            ::_exit(0);
+        }
+        if (otherToUnlock >= 0) ::flock(otherToUnlock, LOCK_UN);
+    }
+    return ticking();
 }
 }  // namespace clocks
 
@@ -118,17 +139,23 @@ protected:
             ASSERT_EQ(::write(answer, &seconds, sizeof seconds), static_cast<ssize_t>(sizeof seconds));
         }
         // Waits for it to end: whether its write was accepted.
-        bool accepted() {
+        bool accepted() { return ended() == kAccepted; }
+        // Waits for it to end: how its write ended.
+        int ended() {
             ::close(heard);
             ::close(answer);
             int status = 0;
             ::waitpid(pid, &status, 0);
-            return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         }
     };
+    // How a writer's write ended.
+    static constexpr int kAccepted = 0;
+    static constexpr int kFolderHeld = 1;  // refused: the folder was kept from it
+    static constexpr int kRefused = 2;     // refused for another reason
 
     // A writer held at `holdAt` (if named), waiting for the folder by `clock`
-    // for at most `patience` each writer ahead of it.
+    // for at most `patience` (no clock: on the timing every program has).
     Writer startWriter(const std::string& key, killpoints::Step holdAt = {},
                        std::chrono::steady_clock::time_point (*clock)() = clocks::telling,
                        std::chrono::steady_clock::duration patience = std::chrono::steady_clock::duration::max()) const {
@@ -138,13 +165,21 @@ protected:
         std::fflush(stdout);
         const pid_t pid = ::fork();
         if (pid == 0) {
-            ::close(heard[0]);
-            ::close(answer[1]);
+            // Nothing the test holds but its own line to the test: another
+            // writer's line would keep that writer from seeing the test end,
+            // another program's lock would stay locked while this one lives.
+            const unsigned lo = static_cast<unsigned>(std::min(heard[1], answer[0]));
+            const unsigned hi = static_cast<unsigned>(std::max(heard[1], answer[0]));
+            if (lo > 3) ::close_range(3, lo - 1, 0);
+            if (hi > lo + 1) ::close_range(lo + 1, hi - 1, 0);
+            ::close_range(hi + 1, ~0u, 0);
             killpoints::stopAt = holdAt;
             killpoints::heldTell = clocks::tellFd = heard[1];
             killpoints::heldWait = clocks::answerFd = answer[0];
-            kx::SetProfileLockTiming({patience, clock});
-            ::_exit(kx::WriteProfileString(path_, "W", key, key) ? 0 : 1);
+            if (clock != nullptr) kx::SetProfileLockTiming({patience, clock});
+            const bool accepted = kx::WriteProfileString(path_, "W", key, key);
+            const bool held = kx::ProfileWriteError().find(" is locked by another program;") != std::string::npos;
+            ::_exit(accepted ? kAccepted : held ? kFolderHeld : kRefused);
         }
         ::close(heard[1]);
         ::close(answer[0]);
@@ -764,6 +799,54 @@ TEST_F(ProfileTest, AWriteWaitsForAsLongAsTheWritersAheadKeepTakingTurns) {
     EXPECT_EQ(keysInOrder(), (std::vector<std::string>{"first", "second", "last"}));
 }
 
+// Behind a program that keeps the folder without taking a place in line, each
+// write waits the patience from when it came, and no longer: the writers ahead
+// of it that give up in turn take no turn, so they set its wait going again.
+TEST_F(ProfileTest, BehindAProgramThatKeepsTheFolderEachWriteWaitsThePatienceOnce) {
+    const int other = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX), 0);
+    constexpr std::int64_t kPatience = 10;
+    // Three writers in line, come at 0, 4 and 8 s by a clock the test moves.
+    const std::int64_t came[] = {0, 4, 8};
+    std::vector<Writer> line;
+    for (const std::int64_t at : came) {
+        line.push_back(startWriter("w" + std::to_string(at), {}, clocks::asking, std::chrono::seconds(kPatience)));
+        ASSERT_EQ(line.back().next(), 'r') << "the writer did not wait";
+        line.back().giveTime(at);
+    }
+    for (std::size_t w = 0; w < line.size(); ++w) {
+        SCOPED_TRACE("the writer that came at " + std::to_string(came[w]) + " s");
+        // Those ahead of it have given up: at least one of its looks finds them gone.
+        for (int look = 0; look < 2; ++look) {
+            ASSERT_EQ(line[w].next(), 'r') << "it gave up before its patience ran out";
+            line[w].giveTime(came[w] + kPatience);
+        }
+        ASSERT_EQ(line[w].next(), 'r');
+        line[w].giveTime(came[w] + kPatience + 1);
+        EXPECT_EQ(line[w].next(), '\0') << "it still waits after its patience ran out";
+        EXPECT_EQ(line[w].ended(), kFolderHeld);
+    }
+    ASSERT_EQ(::flock(other, LOCK_UN), 0);
+    ::close(other);
+    EXPECT_EQ(folderEntries(), std::set<std::string>{});
+}
+
+// On the timing every program has, a save that finds the folder held for a
+// moment waits for it: here it is held out while it looks twice (the second
+// look comes at least a pause after the first), then let through.
+TEST_F(ProfileTest, OnTheProgramsTimingAWriteHeldOutForAMomentGoesThrough) {
+    const int other = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX), 0);  // another program's lock
+    Writer writer = startWriter("w", {"flock", true, 2}, nullptr);
+    ASSERT_EQ(writer.next(), 'h') << "the writer did not look for the folder twice";
+    ::close(other);  // the other program lets go
+    writer.letGo();
+    EXPECT_TRUE(writer.accepted()) << "refused after a moment's wait";
+    EXPECT_EQ(keysInOrder(), std::vector<std::string>{"w"});
+}
+
 // A write gives up, changing nothing, once one holder keeps the folder far
 // longer than a rewrite takes: a writer stopped in the middle, or a program
 // that took the folder's lock and keeps it.
@@ -794,6 +877,43 @@ TEST_F(ProfileTest, AWriteGivesUpWhenOneHolderKeepsTheFolder) {
     }
     EXPECT_EQ(folderEntries(), std::set<std::string>{"settings.txt"});
     EXPECT_TRUE(kx::WriteProfileString(path_, "W", "free", "1")) << "the folder is free again";
+}
+
+// A child forked while a write waits for the folder, or holds it, has the
+// writer's descriptor of the folder too: once the write is over it keeps no
+// one out, whether the write went through or gave up.
+TEST_F(ProfileTest, AChildForkedDuringAWriteHoldsNoOneOut) {
+    for (const bool letIn : {true, false}) {
+        const std::string name = letIn ? "through" : "gaveUp";
+        SCOPED_TRACE(name);
+        const int other = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(other, 0);
+        ASSERT_EQ(::flock(other, LOCK_EX), 0);  // another program's lock
+        int childGo[2];
+        ASSERT_EQ(::pipe(childGo), 0);
+        clocks::child = -1;
+        clocks::childWait = childGo[0];
+        clocks::otherToUnlock = letIn ? other : -1;
+        clocks::tickingSeconds = 0;
+        {
+            const LockTiming timing({std::chrono::seconds(10), clocks::forking});
+            EXPECT_EQ(kx::WriteProfileString(path_, "W", name + "First", "1"), letIn) << kx::ProfileWriteError();
+        }
+        ASSERT_GT(clocks::child, 0) << "the write did not wait for the folder";
+        ASSERT_EQ(::flock(other, LOCK_UN), 0);
+        ::close(other);
+        // The child lives on, with the first writer's descriptor.
+        clocks::tickingSeconds = 0;
+        {
+            const LockTiming timing({std::chrono::seconds(10), clocks::ticking});
+            EXPECT_TRUE(kx::WriteProfileString(path_, "W", name + "Next", "1")) << kx::ProfileWriteError();
+        }
+        ASSERT_EQ(::write(childGo[1], "g", 1), 1);
+        ::waitpid(clocks::child, nullptr, 0);
+        ::close(childGo[0]);
+        ::close(childGo[1]);
+    }
+    EXPECT_EQ(keysInOrder(), (std::vector<std::string>{"throughFirst", "throughNext", "gaveUpNext"}));
 }
 
 TEST_F(ProfileTest, LargeFilesAreReadUpToTheCapAndNeverCutOnWrite) {

@@ -1,4 +1,5 @@
 #include "kx/forms/filedialog.h"
+#include "kxtest/hang_guard.h"
 #include "qtapp.h"
 
 #include <QEventLoop>
@@ -42,20 +43,25 @@ protected:
 };
 
 // Runs body; ends the test program with a message naming the step it was at
-// should body not return within the limit (a window that stopped answering
-// cannot be recovered from within it).
-void withWatchdog(std::chrono::seconds limit, const std::atomic<const char *> &step,
-                  const std::function<void()> &body)
+// should one step of body (`step` names it) go on for longer than any step
+// can, however busy the machine: a window that stopped answering cannot be
+// recovered from within it. Longer than the waits within a step, so that
+// those report first.
+void withWatchdog(const std::atomic<const char *> &step, const std::function<void()> &body)
 {
     std::mutex m;
     std::condition_variable cv;
     bool done = false;
     std::thread dog([&] {
         std::unique_lock lock(m);
-        if (!cv.wait_for(lock, limit, [&] { return done; })) {
-            std::fprintf(stderr, "The window stopped answering: %s\n", step.load());
-            std::fflush(stderr);
-            std::_Exit(1);
+        for (const char *watched = nullptr; !done;) {
+            if (step.load() == watched) {
+                std::fprintf(stderr, "The window stopped answering: %s\n", watched);
+                std::fflush(stderr);
+                std::_Exit(1);
+            }
+            watched = step.load();
+            cv.wait_for(lock, 3 * kxtest::kHangGuard, [&] { return done; });
         }
     });
     body();
@@ -67,8 +73,7 @@ void withWatchdog(std::chrono::seconds limit, const std::atomic<const char *> &s
     dog.join();
 }
 
-// Whether the event loop runs a zero-time timer within a wait far longer
-// than any listing takes.
+// Whether the event loop runs a zero-time timer (within the hang guard).
 bool answers()
 {
     QEventLoop loop;
@@ -77,7 +82,7 @@ bool answers()
         answered = true;
         loop.quit();
     });
-    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(kxtest::kHangGuard, &loop, &QEventLoop::quit);
     loop.exec();
     return answered;
 }
@@ -282,7 +287,7 @@ TEST_F(FileDialogTest, KernelFoldersAreListedWithoutReadingAFile)
                     loop.quit();
                 }
             });
-            QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+            QTimer::singleShot(kxtest::kHangGuard, &loop, &QEventLoop::quit);
             fd->setDirectory(l.folder);
             name->clear();
             QTest::keyClicks(name, l.folder + "/");
@@ -305,7 +310,7 @@ TEST_F(FileDialogTest, KernelFoldersAreListedWithoutReadingAFile)
             QTimer::singleShot(5, reopened);
         }
     };
-    withWatchdog(std::chrono::seconds(60), step, [&] {
+    withWatchdog(step, [&] {
         QTimer::singleShot(0, visit);
         dlg.showSave();
         step = "opening the dialog again";
@@ -313,7 +318,7 @@ TEST_F(FileDialogTest, KernelFoldersAreListedWithoutReadingAFile)
         dlg.showSave();
     });
     for (const Listing &l : listings) {
-        EXPECT_TRUE(l.loaded) << l.step << ": not listed within 10 s";
+        EXPECT_TRUE(l.loaded) << l.step << ": never listed";
         EXPECT_TRUE(l.answering) << l.step << ": the window stopped answering";
     }
     EXPECT_FALSE(pdfType.contains("PDF")) << pdfType.toStdString() << ": the file was read to give its type";

@@ -5,6 +5,7 @@
 #include "kx/forms/controls.h"
 #include "kx/forms/taborder.h"
 #include "kx/forms/toggle.h"
+#include "kxtest/hang_guard.h"
 #include "qtapp.h"
 
 #include <QApplication>
@@ -43,7 +44,7 @@ protected:
         window.show();
         QApplication::setActiveWindow(&window);
         window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, static_cast<int>(kxtest::kHangGuard.count())));
     }
 
     // The names of the controls Tab visits from `from` until it comes back.

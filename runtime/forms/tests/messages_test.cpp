@@ -1,7 +1,9 @@
 #include "kx/forms/messages.h"
+#include "kxtest/hang_guard.h"
 #include "qtapp.h"
 
 #include <QAbstractButton>
+#include <QEventLoop>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QThread>
@@ -219,11 +221,10 @@ TEST_F(MessagesTest, WorkerBoxIsShownWhileTheGuiThreadWaitsForThatWorker)
             } while (a == KX_IDRETRY && answers.size() < 5);
             finished = true;
         });
-        const auto start = std::chrono::steady_clock::now();
-        const bool done = waitServingMessages([&] { return finished.load(); }, 10s);
+        // Ended by the worker, not by its time-out: the boxes were served during the wait.
+        const bool done = waitServingMessages([&] { return finished.load(); }, kxtest::kHangGuard);
         worker.join();
         EXPECT_TRUE(done);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
         if (realBox) {
             EXPECT_EQ(answers, std::vector<int>{KX_IDCANCEL});
             EXPECT_EQ(seen.caption, QStringLiteral("USB comms DLL in use"));
@@ -249,7 +250,7 @@ TEST_F(MessagesTest, ManyWorkersAskAtOnceAndEachGetsItsOwnAnswer)
             answers[i] = showMessage({QString::number(i), Icon::None, Buttons::YesNo, {}, i % 2});
             ++finished;
         });
-    EXPECT_TRUE(waitServingMessages([&] { return finished.load() == workers; }, 10s));
+    EXPECT_TRUE(waitServingMessages([&] { return finished.load() == workers; }, kxtest::kHangGuard));
     for (auto &t : threads)
         t.join();
     EXPECT_EQ(rec.count(), std::size_t(workers));
@@ -257,32 +258,45 @@ TEST_F(MessagesTest, ManyWorkersAskAtOnceAndEachGetsItsOwnAnswer)
         EXPECT_EQ(answers[i], i % 2 ? Answer::No : Answer::Yes) << i;
 }
 
-TEST_F(MessagesTest, AWaitThatServesNothingOnlyDelaysTheWorkerUntilTheEventLoopRuns)
+// A box a worker asks for while the GUI thread serves nothing (here it waits
+// plainly for the worker to ask) is not answered at once by its default
+// button: the worker waits, and the box is shown once the GUI thread is back
+// in its event loop.
+TEST_F(MessagesTest, ABoxAskedWhileTheGuiThreadServesNothingWaitsForItsEventLoop)
 {
     MessageRecorder rec(/*onGuiThread=*/true);
-    std::promise<Answer> answered;
-    auto future = answered.get_future();
-    std::thread worker([&] { answered.set_value(showMessage(QStringLiteral("late"))); });
-    // A plain timed wait cannot serve the box: it times out, and the box is
-    // served as soon as the GUI thread is back in its event loop.
-    EXPECT_EQ(future.wait_for(100ms), std::future_status::timeout);
-    for (int i = 0; i < 200 && future.wait_for(0ms) != std::future_status::ready; ++i) {
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(5ms);
-    }
-    ASSERT_EQ(future.wait_for(0ms), std::future_status::ready);
-    EXPECT_EQ(future.get(), Answer::Ok);
+    rec.script({Answer::Cancel});  // not the default answer
+    QEventLoop loop;
+    std::promise<void> asking;
+    std::atomic<bool> finished{false};
+    Answer answer = Answer::Ok;
+    std::thread worker([&] {
+        asking.set_value();
+        answer = showMessage({QStringLiteral("late"), Icon::None, Buttons::OkCancel});
+        finished = true;
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    asking.get_future().wait();
+    QTimer::singleShot(kxtest::kHangGuard, &loop, &QEventLoop::quit);
+    loop.exec();
+    const bool servedByTheLoop = finished;
+    if (!servedByTheLoop)  // lets the worker end before the test does
+        waitServingMessages([&] { return finished.load(); }, kxtest::kHangGuard);
     worker.join();
-    EXPECT_EQ(rec.count(), 1u);
+    ASSERT_TRUE(servedByTheLoop) << "the box was not served by the event loop";
+    EXPECT_EQ(answer, Answer::Cancel);
+    ASSERT_EQ(rec.count(), 1u);
+    EXPECT_TRUE(rec.records()[0].onGuiThread);
 }
 
 TEST_F(MessagesTest, WaitTimesOutWhenTheWorkerDoesNotFinish)
 {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(waitServingMessages([] { return false; }, 50ms));
+    // Never before its time-out; the guard only turns a wait that never ends into a failure.
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_GE(took, 50ms);
-    EXPECT_LT(took, 2s);
+    EXPECT_LT(took, kxtest::kHangGuard);
 }
 
 TEST_F(MessagesTest, RecorderOnTheCallingThreadNeedsNoGuiThread)

@@ -23,7 +23,7 @@ namespace kx {
 // file is never rewritten in place). Temporaries that killed rewrites of the
 // file left beside it are removed. Returns false when the file cannot be
 // written (missing folder, read-only file, not a regular file, larger than
-// kMaxProfileBytes, the folder kept by one writer for longer than
+// kMaxProfileBytes, the folder kept by one holder for longer than
 // ProfileLockTiming::patience) or when a name or the value would break the
 // line structure (empty name, CR, LF or NUL anywhere, '=' in the key, ']' in
 // the section); nothing is changed then. New lines end in CR LF.
@@ -51,8 +51,11 @@ struct ProfileWritesResult {
 // free. (Writers that arrive at the same moment, and programs that lock the
 // folder without taking a place in line, go in no set order.) A write waits
 // for as long as the writers ahead of it keep taking their turns, however
-// many they are; it is refused only when the same one stays ahead of it
-// (writing, or stopped) for longer than `patience`.
+// many they are; it is refused once the folder stays in one holder's hands
+// for longer than `patience` of its wait: a writer (writing, or stopped), or
+// a program that locked the folder without a place in line. Writers ahead
+// that give up take no turn: behind such a program each write waits
+// `patience` from when it came, however many were ahead of it.
 struct ProfileLockTiming {
     // Far longer than any rewrite takes, even of the largest file on a busy disk.
     std::chrono::steady_clock::duration patience = std::chrono::seconds(20);

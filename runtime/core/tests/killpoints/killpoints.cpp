@@ -1,5 +1,8 @@
 #include "killpoints.h"
 
+#include <algorithm>
+#include <cstddef>
+
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -40,63 +43,74 @@ void step(std::string_view call, bool after) {
     ::syscall(SYS_read, heldWait, &go, 1);
 }
 
-template <typename Fn>
-Fn real(const char* name) {
-    return reinterpret_cast<Fn>(::dlsym(RTLD_NEXT, name));
+// A wrapped call's name, as a template argument: each name is its own
+// instance of `around`, with its own function of the C library, even where
+// two calls have one signature (fsync and fdatasync, rename and link).
+template <std::size_t N>
+struct Name {
+    constexpr Name(const char (&name)[N]) { std::copy_n(name, N, text); }
+    char text[N];
+};
+
+template <Name name, typename Fn, typename... Args>
+auto around(Args... args) {
+    static const Fn real = reinterpret_cast<Fn>(::dlsym(RTLD_NEXT, name.text));
+    step(name.text, false);
+    const auto result = real(args...);
+    step(name.text, true);
+    return result;
 }
 
-template <typename Fn, typename... Args>
-auto around(const char* name, Args... args) {
-    static const Fn fn = real<Fn>(name);
-    step(name, false);
-    const auto result = fn(args...);
-    step(name, true);
-    return result;
+template <Name name>
+int sync(int fd) {
+    if (syncLog >= 0) {
+        struct stat st {};
+        if (::fstat(fd, &st) == 0) tell(syncLog, &st.st_ino, sizeof st.st_ino);
+    }
+    // A kill, unlike a power cut, loses nothing the kernel holds: where points
+    // are counted the wait for the disk is left out, which keeps the kills
+    // fast, or stands in for the disk as a wait of a fixed length.
+    if (armedAt != 0) {
+        step(name.text, false);
+        if (diskWait > 0) ::usleep(diskWait);
+        step(name.text, true);
+        return 0;
+    }
+    return around<name, int (*)(int)>(fd);
 }
 }  // namespace
 }  // namespace killpoints
 
 extern "C" {
 int flock(int fd, int operation) noexcept {
-    return killpoints::around<int (*)(int, int)>("flock", fd, operation);
+    return killpoints::around<"flock", int (*)(int, int)>(fd, operation);
 }
 int fchmod(int fd, mode_t mode) noexcept {
-    return killpoints::around<int (*)(int, mode_t)>("fchmod", fd, mode);
+    return killpoints::around<"fchmod", int (*)(int, mode_t)>(fd, mode);
 }
 ssize_t write(int fd, const void* data, size_t size) {
-    return killpoints::around<ssize_t (*)(int, const void*, size_t)>("write", fd, data, size);
+    return killpoints::around<"write", ssize_t (*)(int, const void*, size_t)>(fd, data, size);
 }
-int fsync(int fd) {
-    if (killpoints::syncLog >= 0) {
-        struct stat st {};
-        if (::fstat(fd, &st) == 0) killpoints::tell(killpoints::syncLog, &st.st_ino, sizeof st.st_ino);
-    }
-    // A kill, unlike a power cut, loses nothing the kernel holds: where points
-    // are counted the wait for the disk is left out, which keeps the kills
-    // fast, or stands in for the disk as a wait of a fixed length.
-    if (killpoints::armedAt != 0) {
-        killpoints::step("fsync", false);
-        if (killpoints::diskWait > 0) ::usleep(killpoints::diskWait);
-        killpoints::step("fsync", true);
-        return 0;
-    }
-    return killpoints::around<int (*)(int)>("fsync", fd);
-}
+int fsync(int fd) { return killpoints::sync<"fsync">(fd); }
+int fdatasync(int fd) { return killpoints::sync<"fdatasync">(fd); }
 int rename(const char* from, const char* to) noexcept {
-    return killpoints::around<int (*)(const char*, const char*)>("rename", from, to);
+    return killpoints::around<"rename", int (*)(const char*, const char*)>(from, to);
+}
+int link(const char* from, const char* to) noexcept {
+    return killpoints::around<"link", int (*)(const char*, const char*)>(from, to);
 }
 int renameat(int fromDir, const char* from, int toDir, const char* to) noexcept {
-    return killpoints::around<int (*)(int, const char*, int, const char*)>("renameat", fromDir, from, toDir, to);
+    return killpoints::around<"renameat", int (*)(int, const char*, int, const char*)>(fromDir, from, toDir, to);
 }
 int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned flags) noexcept {
-    return killpoints::around<int (*)(int, const char*, int, const char*, unsigned)>("renameat2", fromDir, from,
-                                                                                     toDir, to, flags);
+    return killpoints::around<"renameat2", int (*)(int, const char*, int, const char*, unsigned)>(fromDir, from,
+                                                                                                toDir, to, flags);
 }
 int linkat(int fromDir, const char* from, int toDir, const char* to, int flags) noexcept {
-    return killpoints::around<int (*)(int, const char*, int, const char*, int)>("linkat", fromDir, from, toDir, to,
-                                                                                flags);
+    return killpoints::around<"linkat", int (*)(int, const char*, int, const char*, int)>(fromDir, from, toDir, to,
+                                                                                        flags);
 }
 int unlinkat(int dir, const char* name, int flags) noexcept {
-    return killpoints::around<int (*)(int, const char*, int)>("unlinkat", dir, name, flags);
+    return killpoints::around<"unlinkat", int (*)(int, const char*, int)>(dir, name, flags);
 }
 }

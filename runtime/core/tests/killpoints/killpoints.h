@@ -5,15 +5,15 @@
 // and the process kills itself at the chosen one. A kill thus lands at the
 // same step of the same work every run, whatever the load.
 //
-// Wrapped: flock, fchmod, write, fsync, rename, renameat, renameat2, linkat,
-// unlinkat. A test counts the points of a run that is never killed (armedAt
-// -1), then forks a child per point with armedAt set to it.
+// Wrapped: flock, fchmod, write, fsync, fdatasync, rename, link, renameat,
+// renameat2, linkat, unlinkat. A test counts the points of a run that is never
+// killed (armedAt -1), then forks a child per point with armedAt set to it.
 //
 // A step can also be chosen by name (before or after the nth call of one of
 // them), where the process dies or, given a line to the test, is held until
-// the test lets it go on: a run held at a chosen step. And every fsync can be
-// logged, so that a test sees which files had reached the disk when a kill
-// (standing in for a power cut) came.
+// the test lets it go on: a run held at a chosen step. And every fsync and
+// fdatasync can be logged, so that a test sees which files had reached the
+// disk when a kill (standing in for a power cut) came.
 #pragma once
 
 #include <cstddef>

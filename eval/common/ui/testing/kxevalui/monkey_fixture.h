@@ -89,8 +89,7 @@ protected:
         EvalMain& panel = forms.main();
         panel.show();
         panel.ConnectUSB->click();
-        // Only a step that hangs reaches the guard, however busy the machine.
-        mk::Watchdog watchdog(kxtest::kHangGuard);
+        mk::Watchdog watchdog;
         bool lastingFault = false;
 
         for (int step = 0; step < steps; ++step) {

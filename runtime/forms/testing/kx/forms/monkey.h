@@ -19,6 +19,7 @@
 
 #include "kx/forms/filedialog.h"
 #include "kx/forms/messages.h"
+#include "kxtest/hang_guard.h"
 
 #include <atomic>
 #include <chrono>
@@ -319,11 +320,19 @@ inline QString actCatching(const Target& t, Random& r, std::string& escaped)
     return "exception";
 }
 
+// A step that goes on this long has hung. A hang guard, not a speed limit:
+// the longest steps of the walks (a print, a file command with the board
+// silent) take a second or less on a machine busy with three loops a core.
+inline constexpr std::chrono::milliseconds kStepHangGuard = 2 * kxtest::kHangGuard;
+
 // Aborts the process, with the steps that led there, when one step runs far
 // beyond any reasonable time: a hang shows as a report, not a stuck test.
 class Watchdog {
 public:
-    explicit Watchdog(std::chrono::milliseconds limit) : limit_(limit), thread_([this] { watch(); }) {}
+    explicit Watchdog(std::chrono::milliseconds limit = kStepHangGuard)
+        : limit_(limit), thread_([this] { watch(); })
+    {
+    }
     ~Watchdog()
     {
         {
