@@ -5,6 +5,7 @@
 // and no test takes the lock from a program the user is running.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -61,15 +62,25 @@ private:
 // Thrown instead, the failure ends the whole test, which GoogleTest reports as
 // failed. Only on the thread that runs the tests: a throw on a thread of a
 // test's own would end the program.
+// In a process a test forked (a writer, a program run), the same throw would
+// unwind into the child's copy of the test run, which would then carry on
+// with the rest of the program's tests beside the parent: there the failure,
+// already printed, ends the child with exit code 1 instead, on any thread.
 class FatalFailureEndsTheTest : public ::testing::EmptyTestEventListener {
 public:
     void OnTestPartResult(const ::testing::TestPartResult &result) override {
-        if (result.fatally_failed() && std::this_thread::get_id() == runner_)
-            throw ::testing::AssertionException(result);
+        if (!result.fatally_failed()) return;
+        if (::getpid() != runnerPid_) {
+            std::fflush(stdout);
+            std::fflush(stderr);
+            ::_exit(1);
+        }
+        if (std::this_thread::get_id() == runner_) throw ::testing::AssertionException(result);
     }
 
 private:
     std::thread::id runner_ = std::this_thread::get_id();
+    pid_t runnerPid_ = ::getpid();
 };
 
 // A death test's child (the program run again for one statement) keeps the

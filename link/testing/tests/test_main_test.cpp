@@ -2,10 +2,12 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <condition_variable>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -58,6 +60,45 @@ TEST(TestMain, TheLinkLockFolderHomeAndTemporaryFolderAreThisProgramsOwn) {
         if (it == started.end()) continue;
         EXPECT_NE(it->second, std::getenv(name)) << name << " is the one the program was started with";
     }
+}
+
+void aHelperWhoseCheckFails() {
+    ASSERT_TRUE(false) << "the helper's check";
+}
+
+// A process a test forks ends at its first fatal failure, also one inside a
+// helper, with the failure printed and exit code 1: it never returns into its
+// copy of the test run to carry on with the rest of the program's tests.
+TEST(TestMain, AForkedProcessEndsAtItsFirstFatalFailure) {
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::dup2(out[1], STDOUT_FILENO);
+        ::dup2(out[1], STDERR_FILENO);
+        ::close(out[0]);
+        ::close(out[1]);
+        aHelperWhoseCheckFails();
+        std::printf("went on after the fatal failure\n");
+        std::fflush(stdout);
+        ::_exit(0);
+    }
+    ::close(out[1]);
+    std::string shown;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) shown.append(buf, static_cast<std::size_t>(n));
+    ::close(out[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status << "\n" << shown;
+    EXPECT_NE(shown.find("the helper's check"), std::string::npos) << shown;
+    EXPECT_NE(shown.find(std::string(__FILE__) + ":"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("went on"), std::string::npos) << shown;
+    // Neither another test nor the run's summary: the child's run went no further.
+    EXPECT_EQ(shown.find("[ RUN"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("[==========]"), std::string::npos) << shown;
 }
 
 #if defined(__SANITIZE_ADDRESS__)
