@@ -61,13 +61,8 @@ protected:
         const pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
-            // A fatal failure ends the run by a throw; it must end the process
-            // too, never return into the test program's own run of the tests.
-            try {
-                run(body);
-            } catch (...) {
-                ADD_FAILURE() << "the run ended at a fatal failure";
-            }
+            // A fatal failure ends this process where it happens (the test main).
+            run(body);
             std::fflush(stdout);
             ::_exit(::testing::Test::HasFailure() ? 1 : 0);
         }
