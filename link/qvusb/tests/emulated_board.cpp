@@ -157,6 +157,10 @@ struct EmulatedBoard::Impl {
         claimant = client;
     }
 
+    // As usbfs: an interface that another open file holds is busy, and only
+    // the file that claimed it releases it.
+    bool heldByAnother(UMockdevIoctlClient *client) const { return claimant && claimant != client; }
+
     void releaseInterface() {
         std::shared_ptr<qvusb::UsbBackendDevice> closing = std::move(device);
         claimant = nullptr;
@@ -243,7 +247,7 @@ struct EmulatedBoard::Impl {
             if (!p) return answer(-1, EFAULT);
             const auto *dc = reinterpret_cast<usbdevfs_disconnect_claim *>(p->data);
             if (dc->interface != 0) return answer(-1, EINVAL);
-            if (d->claimedElsewhere) return answer(-1, EBUSY);
+            if (d->claimedElsewhere || d->heldByAnother(client)) return answer(-1, EBUSY);
             const bool spared = (dc->flags & USBDEVFS_DISCONNECT_CLAIM_EXCEPT_DRIVER) &&
                                 d->kernelDriver == dc->driver;
             if (!d->kernelDriver.empty() && !spared) {
@@ -255,11 +259,12 @@ struct EmulatedBoard::Impl {
         }
         case USBDEVFS_CLAIMINTERFACE:
             if (argWord() != 0) return answer(-1, EINVAL);
-            if (d->claimedElsewhere || !d->kernelDriver.empty()) return answer(-1, EBUSY);
+            if (d->claimedElsewhere || d->heldByAnother(client) || !d->kernelDriver.empty())
+                return answer(-1, EBUSY);
             d->claim(client);
             return answer(0, 0);
         case USBDEVFS_RELEASEINTERFACE:
-            if (argWord() != 0) return answer(-1, EINVAL);
+            if (argWord() != 0 || d->claimant != client) return answer(-1, EINVAL);
             d->releaseInterface();
             return answer(0, 0);
         case USBDEVFS_SETINTERFACE:
