@@ -83,6 +83,9 @@ struct Session {
     const void *backend = nullptr;   // which device backend it was opened on
     std::atomic<bool> running{true};
     bool finished = false;   // under Globals::m
+    // Under Globals::m: shutdown gave up waiting for the polling thread, which
+    // then closes the device itself when it ends.
+    bool abandoned = false;
     std::thread thread;
 };
 
@@ -108,6 +111,11 @@ struct Globals {
     bool replyReady = false;    // the reply frame holds the waiting sender's reply
     std::uint64_t handover = 0; // counts frames handed over
     std::uint64_t generation = 0; // counts shutdowns; wakes senders
+    // Sessions whose polling thread outlived shutdown's wait and still has the
+    // device open. The next session may open the device only when they let go:
+    // a board's interface is held by one open at a time, and a device closed
+    // under a new session would end that session's transfers.
+    int closing = 0;
     std::array<std::uint8_t, 255> tx{};
     std::uint16_t txLength = 0;
     std::array<std::uint8_t, kFrameBuffer> reply{};
@@ -212,8 +220,14 @@ public:
         while (s_->running.load()) {
             turn();
         }
-        std::lock_guard lk(G.m);
+        std::unique_lock lk(G.m);
         s_->finished = true;
+        G.finishedCv.notify_all();
+        if (!s_->abandoned) return;  // shutdown still waits, and closes the device
+        lk.unlock();
+        s_->device.reset();
+        lk.lock();
+        --G.closing;
         G.finishedCv.notify_all();
     }
 
@@ -404,7 +418,8 @@ private:
 
 // Stops the polling thread and closes the device. The device is owned jointly by
 // the session and the thread: if the thread does not end within the wait (a
-// callback that blocks), it is left to close the device itself when it ends.
+// callback that blocks, a machine too busy to run it), it is left to close the
+// device itself when it ends, and the next open waits for that.
 void shutdownLocked() {
     auto &G = g();
     std::shared_ptr<Session> s = std::move(G.session);
@@ -420,15 +435,23 @@ void shutdownLocked() {
             G.pollerCv.notify_all();
         }
         s->device->io().abort(0xFF);
+        bool ended = true;
         if (s->thread.joinable()) {
             std::unique_lock lk(G.m);
-            const bool ended = G.finishedCv.wait_for(lk, s->timing.shutdownWait, [&] { return s->finished; });
+            ended = waitUntil(G.finishedCv, lk, now() + s->timing.shutdownWait, [&] { return s->finished; });
+            if (!ended) {
+                s->abandoned = true;
+                ++G.closing;
+            }
             lk.unlock();
             if (ended)
                 s->thread.join();
             else
                 s->thread.detach();
         }
+        // Closed before the lock goes, so that whoever takes the lock next
+        // finds the device free.
+        if (ended) s->device.reset();
     }
     G.lock.release();
 }
@@ -526,6 +549,18 @@ QV_USB_ERRCODE QvUsbInitialise(QvUsbMacCallback callback) {
     }
 
     std::lock_guard lk(G.openMutex);
+    {
+        // A polling thread that outlived the last shutdown's wait still has the
+        // device open; opened now, the device would be refused as busy (and
+        // reported as no board at all), or closed under the new session when
+        // that thread ends.
+        std::unique_lock hk(G.m);
+        if (G.closing > 0 && !waitUntil(G.finishedCv, hk, now() + t.closingWait, [&] { return G.closing == 0; })) {
+            hk.unlock();
+            G.lock.release();
+            return fail(QV_USB_PREVIOUS_SESSION_CLOSING);
+        }
+    }
     auto backend = currentBackend();
     auto device = UsbDevice::open(*backend, 0);
     if (!device || !boardIds().matches(device->vendor, device->product)) {

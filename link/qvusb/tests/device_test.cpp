@@ -295,7 +295,9 @@ TEST(ErrorText, EveryResultWithItsDetail) {
              Case{10, 0, "Couldn't create a lock object to control DLL access"},
              Case{11, 0, "Another application is already using the QvUsbComms DLL"},
              Case{12, 300, "Tried to send 300 bytes but maximum allowed is 254"},
-             Case{14, 0, "Unknown error"},
+             Case{13, 0, "Invalid argument"},
+             Case{14, 0, "The previous USB session is still closing; try again in a moment"},
+             Case{15, 0, "Unknown error"},
              Case{0xFFFFFFFF, 0, "Unknown error"},
          }) {
         EXPECT_EQ(errorText(c.code, c.detail), c.text) << c.code;
