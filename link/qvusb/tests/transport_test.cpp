@@ -1,4 +1,5 @@
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <fstream>
 #include <future>
@@ -860,32 +861,133 @@ TEST_F(SimTransport, ShutdownWakesAWaitingSenderWhichReturnsNineAtOnce) {
 }
 
 namespace {
-std::atomic<bool> inCallback{false};
-std::atomic<bool> letCallbackReturn{false};
-void blockingCallback(MAC_CALLBACK_T *) {
-    inCallback = true;
-    while (!letCallbackReturn) std::this_thread::sleep_for(1ms);
-    inCallback = false;
-}
+
+// Holds the polling thread inside the MAC callback until the test lets it go.
+class CallbackGate {
+public:
+    void reset() {
+        std::lock_guard lk(m_);
+        entered_ = open_ = false;
+    }
+    void pass() {
+        std::unique_lock lk(m_);
+        entered_ = true;
+        cv_.notify_all();
+        cv_.wait(lk, [&] { return open_; });
+    }
+    bool waitEntered() {
+        std::unique_lock lk(m_);
+        return cv_.wait_for(lk, kHangGuard, [&] { return entered_; });
+    }
+    void release() {
+        std::lock_guard lk(m_);
+        open_ = true;
+        cv_.notify_all();
+    }
+
+private:
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool entered_ = false, open_ = false;
+};
+
+CallbackGate gate;
+void heldCallback(MAC_CALLBACK_T *) { gate.pass(); }
+
 } // namespace
 
 TEST_F(SimTransport, ShutdownNeverClosesTheDeviceUnderAPollingThreadStuckInACallback) {
-    inCallback = false;
-    letCallbackReturn = false;
-    ASSERT_EQ(QvUsbInitialise(blockingCallback), QV_USB_NO_ERROR);
+    gate.reset();
+    struct Release {
+        ~Release() { gate.release(); }
+    } release;
+    ASSERT_EQ(QvUsbInitialise(heldCallback), QV_USB_NO_ERROR);
     board->injectEvent(3, 1, -1, {1});
-    ASSERT_TRUE(eventually([] { return inCallback.load(); }));
+    ASSERT_TRUE(gate.waitEntered());
     // The callback stays stuck until the test lets it go: shutdown must give
     // up on the thread by itself (after its 300-ms wait), not wait it out.
     auto shutdown = std::async(std::launch::async, [] { QvUsbShutdown(); });
     const bool gaveUp = shutdown.wait_for(kHangGuard) == std::future_status::ready;
     EXPECT_TRUE(gaveUp) << "shutdown waited for the stuck callback";
     EXPECT_EQ(board->openDevices(), 1) << "closed under the polling thread";
-    letCallbackReturn = true;
+    gate.release();
     shutdown.get();
     EXPECT_TRUE(eventually([&] { return board->openDevices() == 0; }));
     // The thread has ended; the library opens afresh.
     open();
+}
+
+// A link closed while its polling thread is held (a callback that blocks, a
+// machine too busy to run the thread) and opened again at once: the open
+// waits for the old thread to let go of the device, rather than finding the
+// board busy or closing the device under the new link when the old thread
+// ends. Should the old thread outlast the open's wait, the open says that the
+// previous session is still closing. The transport's waits run on a clock
+// moved by hand: shutdown gives up, and the open's wait ends, only when the
+// test moves it.
+TEST_F(SimTransport, OpenAfterAShutdownThatGaveUpWaitsForThePreviousSessionToLetGo) {
+    struct Case {
+        const char *name;
+        bool letGoInTime;   // else the open's wait runs out first
+    };
+    for (const Case &c : {Case{"let go while the open waits", true}, Case{"held past the open's wait", false}}) {
+        SCOPED_TRACE(c.name);
+        gate.reset();
+        qvusb::ManualClock clock;
+        qvusb::setClock(&clock);
+        std::future<void> shutdown;
+        std::future<std::pair<QV_USB_ERRCODE, std::string>> reopen;
+        // Before the futures are waited for: a call wrongly held for good
+        // ends only then.
+        struct Restore {
+            ~Restore() {
+                gate.release();
+                QvUsbShutdown();
+                qvusb::setClock(nullptr);
+            }
+        } restore;
+        plug();
+        ASSERT_EQ(QvUsbInitialise(heldCallback), QV_USB_NO_ERROR) << lastText();
+        board->injectEvent(3, 1, -1, {1});
+        ASSERT_TRUE(gate.waitEntered());
+
+        // Nothing but shutdown begins a wait while the polling thread is held.
+        std::uint64_t waits = clock.waitsBegun();
+        shutdown = std::async(std::launch::async, [] { QvUsbShutdown(); });
+        ASSERT_TRUE(eventually([&] { return clock.waitsBegun() > waits; }));
+        clock.advance(qvusb::timing().shutdownWait);
+        ASSERT_EQ(shutdown.wait_for(kHangGuard), std::future_status::ready);
+        ASSERT_EQ(board->openDevices(), 1) << "closed under the polling thread";
+
+        waits = clock.waitsBegun();
+        reopen = std::async(std::launch::async, [] {
+            const QV_USB_ERRCODE rc = QvUsbInitialise(nullptr);
+            return std::make_pair(rc, lastText());
+        });
+        ASSERT_TRUE(eventually([&] {
+            return clock.waitsBegun() > waits || reopen.wait_for(0s) == std::future_status::ready;
+        }));
+        ASSERT_NE(reopen.wait_for(0s), std::future_status::ready)
+            << "opened while the previous session held the device: " << reopen.get().second;
+        EXPECT_EQ(board->openDevices(), 1);
+
+        if (c.letGoInTime) {
+            gate.release();
+            const auto [rc, text] = reopen.get();
+            ASSERT_EQ(rc, QV_USB_NO_ERROR) << text;
+        } else {
+            clock.advance(qvusb::timing().closingWait);
+            const auto [rc, text] = reopen.get();
+            EXPECT_EQ(rc, QV_USB_PREVIOUS_SESSION_CLOSING);
+            EXPECT_EQ(text, "The previous USB session is still closing; try again in a moment");
+            EXPECT_EQ(board->openDevices(), 1);
+            // Once the old thread lets go, the link opens.
+            gate.release();
+            open();
+        }
+        EXPECT_EQ(board->openDevices(), 1);
+        EXPECT_EQ(call({0x01}), QV_USB_NO_ERROR) << lastText();
+    }
 }
 
 // ---- error texts and their sizes ---------------------------------------------------
