@@ -4,10 +4,12 @@
 // libusb backend, as it reaches a real board.
 #pragma once
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -83,6 +85,51 @@ inline bool eventually(const std::function<bool()> &cond, std::chrono::milliseco
     }
     return true;
 }
+
+// Inside a scenario's own process GoogleTest forwards no events: a failure
+// there would be counted but never printed, and a failed ASSERT in a helper
+// would return from the helper only. This reporter prints each failure, with
+// its file and line, where the starting process shows the scenario's output,
+// and ends the scenario at its first fatal failure.
+class ScenarioReporter : public ::testing::ScopedFakeTestPartResultReporter {
+public:
+    explicit ScenarioReporter(InterceptMode mode) : ScopedFakeTestPartResultReporter(mode, &unused_) {}
+
+    void ReportTestPartResult(const ::testing::TestPartResult &r) override {
+        if (!r.failed()) return;
+        failed() = true;
+        std::fprintf(stderr, "%s:%d: Failure\n%s\n", r.file_name() ? r.file_name() : "unknown file",
+                     r.line_number(), r.message());
+        std::fflush(stderr);
+        if (r.fatally_failed()) end();
+    }
+
+    // Runs body in this process and ends the process: exit code 0 when nothing
+    // failed, 1 otherwise.
+    [[noreturn]] static void run(const std::function<void()> &body) {
+        // Failures of the threads a scenario starts go to the process's
+        // reporter; the test's own thread may have one of its own.
+        ScenarioReporter everyThread(INTERCEPT_ALL_THREADS);
+        ScenarioReporter thisThread(INTERCEPT_ONLY_CURRENT_THREAD);
+        body();
+        end();
+    }
+
+private:
+    static std::atomic<bool> &failed() {
+        static std::atomic<bool> f{false};
+        return f;
+    }
+    [[noreturn]] static void end() {
+        QvUsbShutdown();
+        std::fflush(stdout);
+        // No static destructors (the emulated device's threads still run);
+        // the quick-exit handlers remove what the process made under /tmp.
+        std::quick_exit(failed() ? 1 : 0);
+    }
+
+    ::testing::TestPartResultArray unused_;
+};
 
 class SimTransport : public ::testing::Test {
 protected:
@@ -176,20 +223,13 @@ protected:
     // Runs body in a process of its own. A posted error lasts as long as the
     // library stays loaded, so each scenario that posts one gets a process of
     // its own. The process is this program started again for this test alone
-    // (not a fork): an emulated device's threads do not survive a fork.
+    // (not a fork): an emulated device's threads do not survive a fork. Its
+    // failures are shown in the failure of this check, each with its place;
+    // the first fatal one ends the scenario.
     void isolated(const std::function<void()> &body) {
         GTEST_FLAG_SET(death_test_style, "threadsafe");
-        EXPECT_EXIT(
-            {
-                body();
-                QvUsbShutdown();
-                std::fflush(stdout);
-                // No static destructors (the emulated device's threads still run);
-                // the quick-exit handlers remove what the process made under /tmp.
-                std::quick_exit(::testing::Test::HasFailure() ? 1 : 0);
-            },
-            ::testing::ExitedWithCode(0), "")
-            << "the scenario failed in its process";
+        EXPECT_EXIT(ScenarioReporter::run(body), ::testing::ExitedWithCode(0), "")
+            << "the scenario failed in its process (its failures above)";
     }
 
     std::shared_ptr<boardsim::SimBoard> board;

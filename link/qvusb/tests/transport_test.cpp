@@ -322,6 +322,39 @@ TEST_F(SimTransport, EveryTransferIsGivenTheEndpointTimeout) {
 }
 #endif
 
+// A scenario in its own process shows each of its failures with its file and
+// line, a failed check lets it go on, and its first fatal failure (an ASSERT
+// inside the open helper, whose return alone would not end it) ends it. The
+// scenario is made to fail here; the failure its process reports is caught as
+// this test's own and read.
+TEST_F(SimTransport, AnIsolatedScenarioShowsEachFailureWithItsPlaceAndEndsAtTheFirstFatalOne) {
+    board->setPresent(false);   // the open below finds no board
+    ::testing::TestPartResultArray caught;
+    constexpr int kCheckLine = __LINE__ + 6;
+    constexpr int kThreadLine = __LINE__ + 6;
+    {
+        ::testing::ScopedFakeTestPartResultReporter catcher(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &caught);
+        isolated([&] {
+            ADD_FAILURE() << "a check that fails and goes on";
+            std::thread([] { ADD_FAILURE() << "a failure on a thread of the scenario"; }).join();
+            open();
+            std::fputs("ran on after the fatal failure\n", stderr);
+        });
+    }
+    ASSERT_EQ(caught.size(), 1);
+    const std::string shown = caught.GetTestPartResult(0).message();
+    const auto shows = [&](const std::string &text) { return shown.find(text) != std::string::npos; };
+    const std::string here = __FILE__;
+    EXPECT_TRUE(shows(here + ":" + std::to_string(kCheckLine) + ": Failure")) << shown;
+    EXPECT_TRUE(shows("a check that fails and goes on")) << shown;
+    EXPECT_TRUE(shows(here + ":" + std::to_string(kThreadLine) + ": Failure")) << shown;
+    EXPECT_TRUE(shows("a failure on a thread of the scenario")) << shown;
+    EXPECT_TRUE(shows("transport_fixture.h:")) << shown;
+    EXPECT_TRUE(shows("USB device not found")) << shown;
+    EXPECT_FALSE(shows("ran on after the fatal failure")) << shown;
+}
+
 // Whatever the board held before the link opened (a reply nobody asked this
 // session for, events, an interrupt, an error report) is fetched and dropped
 // when it opens: none of it is delivered, posted or taken as an answer.
