@@ -324,14 +324,15 @@ public:
                                    std::chrono::milliseconds timeout) override {
         std::unique_lock lk(s_->m);
         s_->timeouts[endpoint].insert(timeout);
-        if (!s_->connected || !endpoints_.count(endpoint)) return {};
+        if (closing_ || !s_->connected || !endpoints_.count(endpoint)) return {};
         if (endpoint == 0x81) return status(lk, buf, length, timeout);
         if (endpoint == 0x04) return out(buf, length);
         return in(lk, buf, length, timeout);
     }
 
-    void abort(std::uint8_t) override {
+    void abort(std::uint8_t endpoint) override {
         std::lock_guard lk(s_->m);
+        if (endpoint == 0xFF) closing_ = true;
         ++s_->abortGeneration;
         s_->cv.notify_all();
     }
@@ -423,6 +424,7 @@ private:
     std::uint16_t mps_ = 64;
     std::vector<std::uint8_t> device_, config_;
     std::set<std::uint8_t> endpoints_;
+    bool closing_ = false;   // under s_->m: aborted as a whole, it serves no transfer again
 };
 
 } // namespace

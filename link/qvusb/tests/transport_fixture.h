@@ -158,11 +158,12 @@ protected:
         // transport keeps a reply owed to a cut-off request for as long as the
         // backend it was written through, and a request an earlier test cut
         // off must not hold this test's requests back.
-        qvusb::setBackend(std::make_shared<qvusb::LibusbBackend>());
+        road = std::make_shared<qvusb::LibusbBackend>();
         emulated = std::make_unique<EmulatedBoard>(board);
 #else
-        boardsim::attach(board);
+        road = board;
 #endif
+        qvusb::setBackend(road);
     }
 
     void TearDown() override {
@@ -233,6 +234,7 @@ protected:
     }
 
     std::shared_ptr<boardsim::SimBoard> board;
+    std::shared_ptr<qvusb::UsbBackend> road;   // the backend the transport opens the board through
     std::string dir_;
 #ifdef QVTEST_LIBUSB_ROAD
     std::unique_ptr<EmulatedBoard> emulated;

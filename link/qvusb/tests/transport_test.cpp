@@ -886,6 +886,19 @@ TEST_F(SimTransport, LockObjectThatCannotBeMadeIsResultTen) {
 
 // ---- shutdown ---------------------------------------------------------------------
 
+// Shutdown aborts the device's transfers as a whole. A transfer that the
+// polling thread begins after that abort (between two pieces of a frame) fails
+// at once rather than waiting out its time-out: the abort is never lost.
+TEST_F(SimTransport, ATransferBegunAfterTheDeviceWasAbortedFailsAtOnce) {
+    auto device = road->open(0);
+    ASSERT_TRUE(device);
+    device->abort(0xFF);
+    std::uint8_t buf[64];
+    auto read = std::async(std::launch::async, [&] { return device->transfer(0x88, buf, sizeof buf, 2 * kHangGuard); });
+    ASSERT_EQ(read.wait_for(kHangGuard), std::future_status::ready) << "the transfer waited out its time-out";
+    EXPECT_FALSE(read.get().ok);
+}
+
 TEST_F(SimTransport, ShutdownWakesAWaitingSenderWhichReturnsNineAtOnce) {
     const CutOff cut = callCutOffByShutdown();
     EXPECT_EQ(cut.result, QV_USB_REPLY_TIMEOUT);

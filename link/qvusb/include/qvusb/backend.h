@@ -38,7 +38,9 @@ public:
     // buf receives at most length bytes; a packet longer than the room left fails.
     virtual TransferResult transfer(std::uint8_t endpoint, std::uint8_t *buf, std::size_t length,
                                     std::chrono::milliseconds timeout) = 0;
-    // Ends any transfer waiting on the endpoint (0xFF: every endpoint).
+    // Ends any transfer waiting on the endpoint. 0xFF: on every endpoint, and
+    // every transfer begun later fails at once (the device is being closed), so
+    // that an abort that comes between two transfers is not lost.
     virtual void abort(std::uint8_t endpoint) = 0;
 };
 
