@@ -260,17 +260,23 @@ private:
         return true;
     }
 
-    bool writeFrame(std::uint8_t *frame, std::size_t length) {
+    // Writes a frame in pieces of the packet size; returns the bytes that
+    // reached the board, and in ok whether every piece's transfer succeeded.
+    // A transfer cut off (by shutdown's cancel) as it completed fails with its
+    // bytes moved all the same.
+    std::size_t writeFrame(std::uint8_t *frame, std::size_t length, bool &ok) {
         const std::size_t mps = s_->out->maxPacket();
         std::size_t offset = 0;
+        ok = false;
         while (offset < length) {
             const std::size_t piece = std::min(mps, length - offset);
-            if (piece == 0) return false;
+            if (piece == 0) return offset;
             const auto r = xfer(*s_->out, frame + offset, piece);
-            if (!r.ok || r.transferred == 0) return false;
             offset += std::min(r.transferred, piece);
+            if (!r.ok || r.transferred == 0) return offset;
         }
-        return true;
+        ok = true;
+        return offset;
     }
 
     // Each returns whether a frame came from endpoint 8.
@@ -378,7 +384,11 @@ private:
             seen_ = G.handover;
         }
         if (txLength > 0) {
-            if (writeFrame(tx.data(), txLength)) {
+            bool ok = false;
+            // A whole frame on the board owes its reply, also when its
+            // transfer came back failed: else the next request would go out
+            // at once and take that reply for its own.
+            if (writeFrame(tx.data(), txLength, ok) == txLength) {
                 std::lock_guard lk(G.m);
                 if (G.handover == id) {
                     G.sendPending = false;
@@ -387,10 +397,11 @@ private:
                     G.owedUntil = G.deadline;
                     G.owedBy = s_->backend;
                 }
-                wrote = true;
-            } else {
-                post(*s_, QV_USB_TRANSFER_TIMEOUT, QV_USB_DETAIL_SENDING);
             }
+            if (ok)
+                wrote = true;
+            else
+                post(*s_, QV_USB_TRANSFER_TIMEOUT, QV_USB_DETAIL_SENDING);
         }
 
         // Straight on after a write (the reply may be ready at once) and after

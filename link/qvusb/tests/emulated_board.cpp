@@ -67,6 +67,8 @@ struct EmulatedBoard::Impl {
     bool stopping = false;
     bool claimedElsewhere = false;
     bool transfersHeld = false;
+    std::set<std::uint8_t> servedHeld;   // endpoints whose served URBs wait to complete
+    int discards = 0;                    // discards of a URB while it was served
     std::string kernelDriver;
     int detaches = 0, clearedHalts = 0;
     std::set<std::uint8_t> halted, ioErrors;
@@ -110,6 +112,12 @@ struct EmulatedBoard::Impl {
             const qvusb::TransferResult res = dev->transfer(ep, r->bytes(), length, slice);
             const bool waitedOut = Clock::now() - t0 >= slice;
             lk.lock();
+            if (res.ok && servedHeld.count(ep)) {
+                // Served, not yet complete: a discard now meets a URB whose
+                // data already moved.
+                cv.notify_all();
+                cv.wait(lk, [&] { return stopping || gone || !servedHeld.count(ep); });
+            }
             // What the firmware took or gave before the device went is done.
             if (res.ok) return finish(r, 0, static_cast<int>(res.transferred));
             if (gone) return finish(r, -ESHUTDOWN, 0);
@@ -310,6 +318,7 @@ struct EmulatedBoard::Impl {
             if (d->serving && d->serving->clientAddress == address && d->serving->client == client &&
                 !d->serving->discarded) {
                 d->serving->discarded = true;
+                ++d->discards;
                 if (d->device) d->device->abort(d->serving->u()->endpoint);
                 return answer(0, 0);
             }
@@ -475,6 +484,20 @@ void EmulatedBoard::holdTransfers(bool held) {
     std::lock_guard lk(d_->m);
     d_->transfersHeld = held;
     d_->cv.notify_all();
+}
+
+void EmulatedBoard::holdServed(std::uint8_t endpoint, bool held) {
+    std::lock_guard lk(d_->m);
+    if (held)
+        d_->servedHeld.insert(endpoint);
+    else
+        d_->servedHeld.erase(endpoint);
+    d_->cv.notify_all();
+}
+
+int EmulatedBoard::discards() const {
+    std::lock_guard lk(d_->m);
+    return d_->discards;
 }
 
 void EmulatedBoard::claimedElsewhere(bool claimed) {
