@@ -128,6 +128,7 @@ struct BoardState {
     std::map<std::uint8_t, std::set<std::chrono::milliseconds>> timeouts;
     int openDevices = 0;
     std::uint64_t abortGeneration = 0;
+    std::uint64_t transferWaits = 0;   // transfers that began to wait for the board to have something
     std::string logPath;
 
     BoardState() { eeprom.fill(0xFF); }
@@ -256,6 +257,7 @@ struct BoardState {
     // Waits out a transfer that the board does not answer; false if aborted.
     void waitUnanswered(std::unique_lock<std::mutex> &lk, std::chrono::milliseconds timeout) {
         const std::uint64_t gen = abortGeneration;
+        ++transferWaits;
         cv.wait_for(lk, timeout, [&] { return abortGeneration != gen || !connected; });
     }
 };
@@ -559,6 +561,7 @@ std::map<std::uint8_t, std::set<std::chrono::milliseconds>> SimBoard::transferTi
 }
 void SimBoard::clearPieces() { LOCKED; state_->outPieces.clear(); state_->inPieces.clear(); }
 int SimBoard::openDevices() const { LOCKED; return state_->openDevices; }
+std::uint64_t SimBoard::transferWaits() const { LOCKED; return state_->transferWaits; }
 std::size_t SimBoard::pendingReports() const {
     LOCKED;
     return state_->reports.size() + (state_->current ? 1 : 0);

@@ -417,7 +417,7 @@ TEST_F(LockFolders, WhatIsPlantedInASharedFolderCannotLockTheUserOut) {
         UserLock lock;
         const int fd = UserLock::make();
         ASSERT_GE(fd, 0);
-        EXPECT_TRUE(lock.acquire(fd, std::chrono::milliseconds(50)));
+        EXPECT_TRUE(lock.acquire(fd, std::chrono::milliseconds(0))) << "a free lock is taken without a wait";
         lock.release();
     }
 }

@@ -24,7 +24,6 @@ namespace qvtest {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 constexpr const char *kDevNode = "/dev/bus/usb/001/011";
@@ -105,12 +104,13 @@ struct EmulatedBoard::Impl {
         const auto length = static_cast<std::size_t>(std::max(u->buffer_length, 0));
         for (;;) {
             lk.unlock();
-            // The firmware model waits out a slice when it has nothing to send; a
-            // failure comes back at once, before the slice is over.
+            // The firmware model waits out a slice when it has nothing to send
+            // (told by its count of such waits, not by the time the call took,
+            // which a busy machine stretches); any other failure is the URB's.
             constexpr auto slice = 20ms;
-            const auto t0 = Clock::now();
+            const std::uint64_t waits = board->transferWaits();
             const qvusb::TransferResult res = dev->transfer(ep, r->bytes(), length, slice);
-            const bool waitedOut = Clock::now() - t0 >= slice;
+            const bool waitedOut = board->transferWaits() != waits;
             lk.lock();
             if (res.ok && servedHeld.count(ep)) {
                 // Served, not yet complete: a discard now meets a URB whose

@@ -46,7 +46,10 @@ using kxtest::kHangGuard;
 // take longer than any production time-out. A frame transfer that timed out
 // posts an error for good, as it must with a real board, and would fail every
 // later test of the process: there the endpoint time-out too is one no load
-// reaches, and a test about a transfer timing out sets a short one itself.
+// reaches, and a transfer that must fail is made to fail by the board (an I/O
+// error, a lost piece), never by the clock. On the simulated board's road the
+// short time-out stays: that board answers at once from memory whenever it
+// has something, so only a transfer it has nothing for waits it out.
 inline qvusb::Timing fastTiming() {
     qvusb::Timing t = kxtest::linkTiming();
     if (kLibusbRoad) t.endpointTimeout = kHangGuard;
@@ -60,13 +63,6 @@ inline qvusb::Timing fastTiming() {
 inline qvusb::Timing shortSendTiming() {
     qvusb::Timing t = fastTiming();
     t.sendStep = kxtest::shortSendLinkTiming().sendStep;
-    return t;
-}
-
-// With transfers that must time out (a board that never answers, a frame it
-// announced but never brings): through libusb at the production time-out.
-inline qvusb::Timing withShortEndpointTimeout(qvusb::Timing t) {
-    t.endpointTimeout = kLibusbRoad ? qvusb::Timing{}.endpointTimeout : kxtest::linkTiming().endpointTimeout;
     return t;
 }
 
@@ -187,6 +183,16 @@ protected:
     void open() {
         plug();
         ASSERT_EQ(QvUsbInitialise(nullptr), QV_USB_NO_ERROR) << lastText();
+    }
+
+    // Returns once the polling thread has run a whole turn, its write step
+    // included, that began after this point: the board is given two reports,
+    // and a turn fetches at most one before its write step. Then whatever the
+    // transport would still write has reached the board.
+    void aWholePollingTurnPassed() {
+        board->injectUserInterrupt();
+        board->injectUserInterrupt();
+        ASSERT_TRUE(eventually([&] { return board->pendingReports() == 0; }));
     }
 
     // One remote call; reply gets the bytes copied.

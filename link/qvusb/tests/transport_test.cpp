@@ -174,10 +174,14 @@ TEST_F(SimTransport, ConcurrentSendersEachGetTheirOwnReplyOrResultThree) {
 
 // ---- time-outs ----------------------------------------------------------------
 
+// Made silent once the link is open (opening reads the board's status until
+// it has nothing to say). Each status read then waits out its time-out (on the
+// libusb road the hang guard's, so the first one outlasts the send): the send
+// ends by its own wait.
 TEST_F(SimTransport, SilentBoardEndsTheSendAfterTheFullWaitWithTheTimeoutText) {
-    qvusb::setTiming(withShortEndpointTimeout(shortSendTiming()));
-    board->setStatusSilent(true);
+    qvusb::setTiming(shortSendTiming());
     open();
+    board->setStatusSilent(true);
     const auto t0 = std::chrono::steady_clock::now();
     EXPECT_EQ(call({0x01}), QV_USB_REPLY_TIMEOUT);
     EXPECT_GE(std::chrono::steady_clock::now() - t0, shortSendTiming().sendStep * 101);
@@ -221,90 +225,84 @@ TEST_F(SimTransport, LateReplyIsDroppedAndNeverTakenAsTheNextCallsReply) {
 }
 
 // A request cut off by shutdown: the board still owes its reply when the next
-// session opens. That reply is never the next session's answer; and should the
-// board never send it (it was reset), the next session waits for it no longer
-// than the cut-off request would have. Which wait ends first is set by the
-// timings, never by how fast the machine runs: a reply sent late comes while
-// the cut-off request's wait (101 s) still runs; a reply never sent is given
-// up after the cut-off request's short wait (0.5 s), long before the next
-// call's own wait (101 s) would end it with the reply time-out.
+// session opens. That reply is never the next session's answer, whichever way
+// it comes: before the next session opens, after it opened but before its
+// first request, or while that request is held back behind it. Should the
+// board never send it (it was reset), the held request goes out when the
+// cut-off request's wait is over, though nothing else then wakes the polling
+// thread. The transport's waits run on a clock moved by hand, so each order is
+// set by the test: the cut-off request's wait (0.2 s of that clock) ends only
+// when the test moves the clock past it, the next request's (101 s) never, and
+// while a request waits the polling thread steps an hour at a time.
 TEST_F(SimTransport, ReplyOwedToACutOffRequestNeverAnswersTheNextSession) {
+    enum class Owed { beforeTheOpen, beforeTheRequest, whileTheRequestIsHeld, never };
     struct Case {
         const char *name;
-        bool forget;                 // the board drops the owed reply instead of sending it late
-        qvusb::Timing cutOffTiming;  // the cut-off request's wait bounds what is owed
+        Owed owed;
     };
-    for (const Case &c : {Case{"sent late", false, fastTiming()}, Case{"never sent", true, shortSendTiming()}}) {
+    for (const Case &c : {Case{"sent before the next session opens", Owed::beforeTheOpen},
+                          Case{"sent before the next request", Owed::beforeTheRequest},
+                          Case{"sent while the next request is held back", Owed::whileTheRequestIsHeld},
+                          Case{"never sent", Owed::never}}) {
         SCOPED_TRACE(c.name);
+        qvusb::ManualClock clock;
+        qvusb::setClock(&clock);
+        std::future<QV_USB_ERRCODE> next;
+        std::vector<std::uint8_t> reply;
+        // Shut down before the next call is waited for: a call the transport
+        // wrongly holds for good ends only then.
+        struct Restore {
+            ~Restore() {
+                QvUsbShutdown();
+                qvusb::setClock(nullptr);
+            }
+        } restore;
         board->setVersion(0x00060000);
         board->setChipRegister(3, 0x33333333);
-        qvusb::setTiming(c.cutOffTiming);
+        qvusb::setTiming(shortSendTiming());
         EXPECT_EQ(callCutOffByShutdown().result, QV_USB_REPLY_TIMEOUT);
         board->clearCalls();
-        if (c.forget) {
-            board->forgetReports();
+        switch (c.owed) {
+        case Owed::beforeTheOpen: board->releaseReplies(); break;
+        case Owed::never:
+            board->forgetReports();  // the board was reset
             board->holdReplies(false);
+            break;
+        default: break;
         }
 
-        qvusb::setTiming(fastTiming());
+        qvusb::Timing t = fastTiming();
+        t.busyPollInterval = 1h;
+        qvusb::setTiming(t);
+        std::uint64_t waits = clock.waitsBegun();
         open();
-        std::vector<std::uint8_t> reply;
-        auto next = std::async(std::launch::async, [&] { return call({0x10, 3}, &reply, 4); });
-        // Most often the next request waits behind the owed reply when it
-        // comes; should it come first, it is dropped all the same.
-        std::this_thread::sleep_for(20ms);
-        if (!c.forget) board->releaseReplies();
+        if (c.owed == Owed::beforeTheOpen) {
+            EXPECT_EQ(board->pendingReports(), 0u) << "not dropped at the open";
+        }
+        ASSERT_TRUE(eventually([&] { return clock.waitsBegun() > waits; })) << "the polling thread never idled";
+        if (c.owed == Owed::beforeTheRequest) {
+            board->releaseReplies();
+            clock.advance(t.pollInterval);  // one idle step
+            ASSERT_TRUE(eventually([&] { return board->pendingReports() == 0; }));
+        }
+        waits = clock.waitsBegun();
+        next = std::async(std::launch::async, [&] { return call({0x10, 3}, &reply, 4); });
+        if (c.owed == Owed::whileTheRequestIsHeld || c.owed == Owed::never) {
+            // The sender waits, and the polling thread, handed the request,
+            // holds it back.
+            ASSERT_TRUE(eventually([&] { return clock.waitsBegun() >= waits + 2; }));
+            EXPECT_TRUE(board->calls().empty()) << "written while the cut-off request's reply was owed";
+            if (c.owed == Owed::whileTheRequestIsHeld) board->releaseReplies();
+            // Past the cut-off request's wait, far short of the polling step.
+            clock.advance(shortSendTiming().sendStep * shortSendTiming().sendSteps);
+        }
+        ASSERT_EQ(next.wait_for(kHangGuard), std::future_status::ready) << "the request was never written";
         ASSERT_EQ(next.get(), QV_USB_NO_ERROR) << lastText();
         EXPECT_EQ(reply, (std::vector<std::uint8_t>{0x33, 0x33, 0x33, 0x33}));
-        QvUsbShutdown();
     }
 }
 
 #ifndef QVTEST_LIBUSB_ROAD
-// A request held back behind a reply owed to a cut-off request goes out when
-// that reply's wait is over, also while the polling thread steps an hour at a
-// time: nothing else wakes it then, and the send would wait out its 101 s.
-// The transport's waits run on a clock moved by hand, so that the request is
-// always held back first and the owed wait ends only then.
-// On the simulated board's road the cut-off request is always owed; through
-// libusb the shutdown may cancel its write before the host saw it complete.
-TEST_F(SimTransport, RequestHeldBehindAnOwedReplyGoesOutWhenTheOwedWaitEnds) {
-    qvusb::ManualClock clock;
-    qvusb::setClock(&clock);
-    std::future<QV_USB_ERRCODE> next;
-    // Shut down before the next call is waited for: a call the transport
-    // wrongly holds for good ends only then.
-    struct Restore {
-        ~Restore() {
-            QvUsbShutdown();
-            qvusb::setClock(nullptr);
-        }
-    } restore;
-    qvusb::Timing t = fastTiming();
-    t.pollInterval = 1h;
-    t.busyPollInterval = 1h;
-    qvusb::Timing cutOff = t;
-    cutOff.sendStep = 20ms;  // the owed reply is waited for 2.02 s of the clock
-    qvusb::setTiming(cutOff);
-    EXPECT_EQ(callCutOffByShutdown().result, QV_USB_REPLY_TIMEOUT);
-    board->forgetReports();  // the board was reset: the owed reply never comes
-    board->holdReplies(false);
-    board->clearCalls();
-
-    qvusb::setTiming(t);  // the next call waits 101 s of the clock
-    std::uint64_t waits = clock.waitsBegun();
-    open();
-    ASSERT_TRUE(eventually([&] { return clock.waitsBegun() == waits + 1; })) << "the polling thread never stepped";
-    waits = clock.waitsBegun();
-    next = std::async(std::launch::async, [&] { return call({0x01}); });
-    // The sender waits, and the polling thread, handed the request, holds it back.
-    ASSERT_TRUE(eventually([&] { return clock.waitsBegun() == waits + 2; }));
-    EXPECT_TRUE(board->calls().empty());
-    clock.advance(3s);
-    ASSERT_EQ(next.wait_for(kHangGuard), std::future_status::ready) << "the request was never written";
-    EXPECT_EQ(next.get(), QV_USB_NO_ERROR) << lastText();
-}
-
 // Every transfer is bounded by the endpoint time-out of the timing, never left
 // at an endpoint's own default: a board that stops answering holds the polling
 // thread (and a waiting send) no longer than that. Through libusb the time-out
@@ -388,9 +386,11 @@ TEST_F(SimTransport, AFrameReadCutOffByShutdownPostsNothing) {
         t.endpointTimeout = kHangGuard;  // the read waits for the rest of the frame until the shutdown
         qvusb::setTiming(t);
         open();
+        const std::uint64_t waits = board->transferWaits();
         board->injectRaw({1}, {10, 0x01, 0x02});  // announces 11 bytes, brings 3
-        ASSERT_TRUE(eventually([&] { return !board->inPieces().empty(); }));
-        std::this_thread::sleep_for(10ms);
+        // The first piece came, and the read of the rest waits on the board:
+        // nothing else that the polling thread reads ever waits here.
+        ASSERT_TRUE(eventually([&] { return !board->inPieces().empty() && board->transferWaits() > waits; }));
         QvUsbShutdown();
         board->forgetReports();
         open();
@@ -398,18 +398,27 @@ TEST_F(SimTransport, AFrameReadCutOffByShutdownPostsNothing) {
     });
 }
 
+// The transport's waits run on a clock moved by hand that the test never
+// moves: a sender or polling thread that slept out one of its steps would
+// never end, and the call ends only if the hand-over wakes the polling
+// thread and the reply wakes the sender.
 TEST_F(SimTransport, ReplyTakesWhatTheBoardTakesNotWholePollingSteps) {
-    // Steps of a minute: a sender or polling thread that slept one out would
-    // take a minute, past the hang guard.
-    qvusb::Timing t = fastTiming();
-    t.sendStep = 60s;
-    t.pollInterval = 60s;
-    qvusb::setTiming(t);
+    qvusb::ManualClock clock;
+    qvusb::setClock(&clock);
+    std::future<QV_USB_ERRCODE> reply;
+    struct Restore {
+        ~Restore() {
+            QvUsbShutdown();
+            qvusb::setClock(nullptr);
+        }
+    } restore;
+    const std::uint64_t waits = clock.waitsBegun();
     open();
-    std::this_thread::sleep_for(20ms); // the polling thread is now in its idle wait
-    const auto t0 = std::chrono::steady_clock::now();
-    ASSERT_EQ(call({0x01}), QV_USB_NO_ERROR);
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, kHangGuard);
+    // The polling thread is in its idle wait.
+    ASSERT_TRUE(eventually([&] { return clock.waitsBegun() > waits; }));
+    reply = std::async(std::launch::async, [&] { return call({0x01}); });
+    ASSERT_EQ(reply.wait_for(kHangGuard), std::future_status::ready) << "the call slept out a step";
+    EXPECT_EQ(reply.get(), QV_USB_NO_ERROR) << lastText();
 }
 
 // ---- posted errors ------------------------------------------------------------
@@ -452,14 +461,13 @@ TEST_P(PostedError, StaysPostedAndNothingMoreReachesTheBoard) {
             board->reconnect();
             open();
         }
-        std::this_thread::sleep_for(30ms);
+        aWholePollingTurnPassed();
         EXPECT_EQ(board->calls().size(), callsSoFar) << "a request reached the board after the error";
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Transport, PostedError,
-    ::testing::Values(
+std::vector<PostedCase> postedCases() {
+    std::vector<PostedCase> cases{
         PostedCase{"OutTransferFails", [](SimBoard &b) { b.failOutTransfers(-1); }, nullptr,
                    QV_USB_TRANSFER_TIMEOUT, "Unexpected USB timeout while sending message"},
         PostedCase{"ReplyFailsInTheMiddle",
@@ -484,16 +492,29 @@ INSTANTIATE_TEST_SUITE_P(
                        b.injectUserInterrupt();
                    },
                    QV_USB_TRANSFER_TIMEOUT, "Unexpected USB timeout retrieving comms error data"},
-        // The error byte's read times out.
-        PostedCase{"ErrorByteMissing", [](SimBoard &) { qvusb::setTiming(withShortEndpointTimeout(fastTiming())); },
-                   [](SimBoard &b) { b.injectRaw({16}, {}); },
+        PostedCase{"ErrorByteReadFails", nullptr,
+                   [](SimBoard &b) {
+                       b.failInPiece(0);
+                       b.injectCommError(0x21);
+                   },
                    QV_USB_TRANSFER_TIMEOUT, "Unexpected USB timeout retrieving comms error data"},
         PostedCase{"CommError", nullptr, [](SimBoard &b) { b.injectCommError(0x5A); }, QV_USB_COMMS_ERROR,
                    "I2C communication error (0x5A)"},
         PostedCase{"UnknownStatus", nullptr, [](SimBoard &b) { b.injectUnknownStatus(9); },
                    QV_USB_UNKNOWN_MESSAGE, "Received an unknown message type (0x09)"},
         PostedCase{"Disconnect", nullptr, [](SimBoard &b) { b.disconnect(); }, QV_USB_TRANSFER_TIMEOUT,
-                   "Unexpected USB timeout while sending message"}),
+                   "Unexpected USB timeout while sending message"}};
+    // The error byte's read times out: only where no load outruns a short
+    // time-out (through libusb a busy machine stretches every transfer's
+    // round trip, also the status read's that must succeed first).
+    if (!kLibusbRoad)
+        cases.push_back(PostedCase{"ErrorByteMissing", nullptr, [](SimBoard &b) { b.injectRaw({16}, {}); },
+                                   QV_USB_TRANSFER_TIMEOUT, "Unexpected USB timeout retrieving comms error data"});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Transport, PostedError, ::testing::ValuesIn(postedCases()),
     [](const auto &param) { return std::string(param.param.name); });
 
 TEST_F(SimTransport, RequestFailingInItsSecondPieceIsPostedWhileTheSenderWaits) {
