@@ -80,7 +80,9 @@ struct Session {
     std::unique_ptr<UsbDevice> device;
     Endpoint *status = nullptr, *out = nullptr, *in = nullptr;
     Timing timing;
-    const void *backend = nullptr;   // which device backend it was opened on
+    // Which device backend it was opened on: the object, not its address, which
+    // a backend made after this one is gone may have again.
+    std::weak_ptr<UsbBackend> backend;
     std::atomic<bool> running{true};
     bool finished = false;   // under Globals::m
     // Under Globals::m: shutdown gave up waiting for the polling thread, which
@@ -107,7 +109,7 @@ struct Globals {
     // A session on another device (another board object) owes nothing.
     bool owed = false;
     Clock::time_point owedUntil{};
-    const void *owedBy = nullptr;
+    std::weak_ptr<UsbBackend> owedBy;
     bool replyReady = false;    // the reply frame holds the waiting sender's reply
     std::uint64_t handover = 0; // counts frames handed over
     std::uint64_t generation = 0; // counts shutdowns; wakes senders
@@ -600,10 +602,10 @@ QV_USB_ERRCODE QvUsbInitialise(QvUsbMacCallback callback) {
         return fail(QV_USB_ENDPOINT_NOT_FOUND);
     }
     s->device = std::move(device);
-    s->backend = backend.get();
+    s->backend = backend;
     {
         std::lock_guard hk(G.m);
-        if (G.owedBy != s->backend) G.owed = false;
+        if (G.owedBy.owner_before(s->backend) || s->backend.owner_before(G.owedBy)) G.owed = false;
     }
     G.callback = callback;
     Poller poller(s);

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <future>
 #include <mutex>
+#include <new>
 
 #include "transport_fixture.h"
 
@@ -303,6 +304,34 @@ TEST_F(SimTransport, ReplyOwedToACutOffRequestNeverAnswersTheNextSession) {
 }
 
 #ifndef QVTEST_LIBUSB_ROAD
+// What a cut-off request owes belongs to the board object it went to, not to
+// that object's address: a board made later in the same place owes nothing,
+// and its first request goes out at once, not after the earlier request's
+// wait (101 s).
+TEST_F(SimTransport, ABoardMadeWhereAnEarlierOneWasOwesNothing) {
+    alignas(SimBoard) static unsigned char place[sizeof(SimBoard)];
+    const auto inPlace = [] { return std::shared_ptr<SimBoard>(new (place) SimBoard, [](SimBoard *b) { b->~SimBoard(); }); };
+    std::future<QV_USB_ERRCODE> next;
+    struct Restore {
+        ~Restore() { QvUsbShutdown(); }
+    } restore;
+    board = inPlace();
+    road = board;
+    boardsim::attach(board);
+    EXPECT_EQ(callCutOffByShutdown().result, QV_USB_REPLY_TIMEOUT);
+    boardsim::detach();
+    road.reset();
+    board.reset();  // gone, owing the cut-off request's reply
+
+    board = inPlace();
+    road = board;
+    boardsim::attach(board);
+    open();
+    next = std::async(std::launch::async, [&] { return call({0x01}); });
+    ASSERT_EQ(next.wait_for(kHangGuard), std::future_status::ready) << "held behind the reply the earlier board owed";
+    EXPECT_EQ(next.get(), QV_USB_NO_ERROR) << lastText();
+}
+
 // Every transfer is bounded by the endpoint time-out of the timing, never left
 // at an endpoint's own default: a board that stops answering holds the polling
 // thread (and a waiting send) no longer than that. Through libusb the time-out
