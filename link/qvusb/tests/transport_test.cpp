@@ -1043,12 +1043,16 @@ TEST_F(SimTransport, OpenAfterAShutdownThatGaveUpWaitsForThePreviousSessionToLet
             }
         } restore;
         plug();
+        std::uint64_t waits = clock.waitsBegun();
         ASSERT_EQ(QvUsbInitialise(heldCallback), QV_USB_NO_ERROR) << lastText();
+        // The polling thread idles; one step of the clock, and it fetches the event.
+        ASSERT_TRUE(eventually([&] { return clock.waitsBegun() > waits; }));
         board->injectEvent(3, 1, -1, {1});
+        clock.advance(qvusb::timing().pollInterval);
         ASSERT_TRUE(gate.waitEntered());
 
         // Nothing but shutdown begins a wait while the polling thread is held.
-        std::uint64_t waits = clock.waitsBegun();
+        waits = clock.waitsBegun();
         shutdown = std::async(std::launch::async, [] { QvUsbShutdown(); });
         ASSERT_TRUE(eventually([&] { return clock.waitsBegun() > waits; }));
         clock.advance(qvusb::timing().shutdownWait);
