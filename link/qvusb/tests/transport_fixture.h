@@ -97,7 +97,9 @@ public:
         std::fprintf(stderr, "%s:%d: Failure\n%s\n", r.file_name() ? r.file_name() : "unknown file",
                      r.line_number(), r.message());
         std::fflush(stderr);
-        if (r.fatally_failed()) end();
+        // Ended where it stands: the failing thread may be any, the polling
+        // thread's callback too, so the transport is left as it is.
+        if (r.fatally_failed()) std::quick_exit(1);
     }
 
     // Runs body in this process and ends the process: exit code 0 when nothing
@@ -108,20 +110,17 @@ public:
         ScenarioReporter everyThread(INTERCEPT_ALL_THREADS);
         ScenarioReporter thisThread(INTERCEPT_ONLY_CURRENT_THREAD);
         body();
-        end();
+        QvUsbShutdown();
+        std::fflush(stdout);
+        // No static destructors (the emulated device's threads still run);
+        // the quick-exit handlers remove what the process made under /tmp.
+        std::quick_exit(failed() ? 1 : 0);
     }
 
 private:
     static std::atomic<bool> &failed() {
         static std::atomic<bool> f{false};
         return f;
-    }
-    [[noreturn]] static void end() {
-        QvUsbShutdown();
-        std::fflush(stdout);
-        // No static destructors (the emulated device's threads still run);
-        // the quick-exit handlers remove what the process made under /tmp.
-        std::quick_exit(failed() ? 1 : 0);
     }
 
     ::testing::TestPartResultArray unused_;
