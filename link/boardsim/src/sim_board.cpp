@@ -128,6 +128,7 @@ struct BoardState {
     std::map<std::uint8_t, std::set<std::chrono::milliseconds>> timeouts;
     int openDevices = 0;
     std::uint64_t abortGeneration = 0;
+    std::uint64_t transferWaits = 0;   // transfers that began to wait for the board to have something
     std::string logPath;
 
     BoardState() { eeprom.fill(0xFF); }
@@ -256,6 +257,7 @@ struct BoardState {
     // Waits out a transfer that the board does not answer; false if aborted.
     void waitUnanswered(std::unique_lock<std::mutex> &lk, std::chrono::milliseconds timeout) {
         const std::uint64_t gen = abortGeneration;
+        ++transferWaits;
         cv.wait_for(lk, timeout, [&] { return abortGeneration != gen || !connected; });
     }
 };
@@ -324,14 +326,15 @@ public:
                                    std::chrono::milliseconds timeout) override {
         std::unique_lock lk(s_->m);
         s_->timeouts[endpoint].insert(timeout);
-        if (!s_->connected || !endpoints_.count(endpoint)) return {};
+        if (closing_ || !s_->connected || !endpoints_.count(endpoint)) return {};
         if (endpoint == 0x81) return status(lk, buf, length, timeout);
         if (endpoint == 0x04) return out(buf, length);
         return in(lk, buf, length, timeout);
     }
 
-    void abort(std::uint8_t) override {
+    void abort(std::uint8_t endpoint) override {
         std::lock_guard lk(s_->m);
+        if (endpoint == 0xFF) closing_ = true;
         ++s_->abortGeneration;
         s_->cv.notify_all();
     }
@@ -423,6 +426,7 @@ private:
     std::uint16_t mps_ = 64;
     std::vector<std::uint8_t> device_, config_;
     std::set<std::uint8_t> endpoints_;
+    bool closing_ = false;   // under s_->m: aborted as a whole, it serves no transfer again
 };
 
 } // namespace
@@ -557,6 +561,7 @@ std::map<std::uint8_t, std::set<std::chrono::milliseconds>> SimBoard::transferTi
 }
 void SimBoard::clearPieces() { LOCKED; state_->outPieces.clear(); state_->inPieces.clear(); }
 int SimBoard::openDevices() const { LOCKED; return state_->openDevices; }
+std::uint64_t SimBoard::transferWaits() const { LOCKED; return state_->transferWaits; }
 std::size_t SimBoard::pendingReports() const {
     LOCKED;
     return state_->reports.size() + (state_->current ? 1 : 0);

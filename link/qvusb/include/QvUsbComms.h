@@ -36,7 +36,8 @@ typedef enum QV_USB_ERRCODE {
     QV_USB_NO_LOCK_OBJECT = 10,       /* "Couldn't create a lock object to control DLL access" */
     QV_USB_IN_USE = 11,               /* "Another application is already using the QvUsbComms DLL" */
     QV_USB_TOO_LONG = 12,             /* "Tried to send %d bytes but maximum allowed is %d" */
-    QV_USB_INVALID_ARGUMENT = 13      /* "Invalid argument": a null pointer or an empty request */
+    QV_USB_INVALID_ARGUMENT = 13,     /* "Invalid argument": a null pointer or an empty request */
+    QV_USB_PREVIOUS_SESSION_CLOSING = 14 /* the link closed last still holds the device; try again */
 } QV_USB_ERRCODE;
 
 /* Details of QV_USB_TRANSFER_TIMEOUT: which transfer failed. */
@@ -70,7 +71,9 @@ QVUSB_EXPORT void QvUsbGetErrorMessage(int32_t size, char *buffer);
 
 /* Opens the board: takes the single-user lock, opens the device, starts the
  * polling thread. callback may be null. A second call while open shuts the first
- * transport down first. */
+ * transport down first. When the polling thread of the link closed last is still
+ * letting go of the device (QvUsbShutdown gave up waiting for it), the open waits
+ * up to 5 s for it, then answers QV_USB_PREVIOUS_SESSION_CLOSING. */
 QVUSB_EXPORT QV_USB_ERRCODE QvUsbInitialise(QvUsbMacCallback callback);
 
 /* Replaces the MAC callback (null: events are dropped). Always 0. */

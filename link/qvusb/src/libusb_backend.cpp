@@ -76,7 +76,7 @@ public:
             libusb_fill_bulk_transfer(t, h_, endpoint, buf, len, done, &completed, ms);
         {
             std::lock_guard lk(m_);
-            if (libusb_submit_transfer(t) != 0) {
+            if (closing_ || libusb_submit_transfer(t) != 0) {
                 libusb_free_transfer(t);
                 return {};
             }
@@ -106,6 +106,7 @@ public:
 
     void abort(std::uint8_t endpoint) override {
         std::lock_guard lk(m_);
+        if (endpoint == 0xFF) closing_ = true;
         if (active_ && (endpoint == 0xFF || active_->endpoint == endpoint)) libusb_cancel_transfer(active_);
     }
 
@@ -117,6 +118,7 @@ private:
     std::map<std::uint8_t, int> kinds_;
     std::mutex m_;                       // guards active_ against abort() from other threads
     libusb_transfer *active_ = nullptr;  // the transfer in flight, if any
+    bool closing_ = false;               // aborted as a whole: no transfer starts again
 };
 
 } // namespace

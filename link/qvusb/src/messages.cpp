@@ -46,6 +46,7 @@ std::string errorText(std::uint32_t code, std::uint32_t detail) {
     case 11: return "Another application is already using the QvUsbComms DLL";
     case 12: return format("Tried to send %d bytes but maximum allowed is %d", static_cast<int>(detail), 254);
     case 13: return "Invalid argument";
+    case 14: return "The previous USB session is still closing; try again in a moment";
     default: return "Unknown error";
     }
 }

@@ -80,9 +80,14 @@ struct Session {
     std::unique_ptr<UsbDevice> device;
     Endpoint *status = nullptr, *out = nullptr, *in = nullptr;
     Timing timing;
-    const void *backend = nullptr;   // which device backend it was opened on
+    // Which device backend it was opened on: the object, not its address, which
+    // a backend made after this one is gone may have again.
+    std::weak_ptr<UsbBackend> backend;
     std::atomic<bool> running{true};
     bool finished = false;   // under Globals::m
+    // Under Globals::m: shutdown gave up waiting for the polling thread, which
+    // then closes the device itself when it ends.
+    bool abandoned = false;
     std::thread thread;
 };
 
@@ -104,10 +109,15 @@ struct Globals {
     // A session on another device (another board object) owes nothing.
     bool owed = false;
     Clock::time_point owedUntil{};
-    const void *owedBy = nullptr;
+    std::weak_ptr<UsbBackend> owedBy;
     bool replyReady = false;    // the reply frame holds the waiting sender's reply
     std::uint64_t handover = 0; // counts frames handed over
     std::uint64_t generation = 0; // counts shutdowns; wakes senders
+    // Sessions whose polling thread outlived shutdown's wait and still has the
+    // device open. The next session may open the device only when they let go:
+    // a board's interface is held by one open at a time, and a device closed
+    // under a new session would end that session's transfers.
+    int closing = 0;
     std::array<std::uint8_t, 255> tx{};
     std::uint16_t txLength = 0;
     std::array<std::uint8_t, kFrameBuffer> reply{};
@@ -212,8 +222,14 @@ public:
         while (s_->running.load()) {
             turn();
         }
-        std::lock_guard lk(G.m);
+        std::unique_lock lk(G.m);
         s_->finished = true;
+        G.finishedCv.notify_all();
+        if (!s_->abandoned) return;  // shutdown still waits, and closes the device
+        lk.unlock();
+        s_->device.reset();
+        lk.lock();
+        --G.closing;
         G.finishedCv.notify_all();
     }
 
@@ -246,17 +262,23 @@ private:
         return true;
     }
 
-    bool writeFrame(std::uint8_t *frame, std::size_t length) {
+    // Writes a frame in pieces of the packet size; returns the bytes that
+    // reached the board, and in ok whether every piece's transfer succeeded.
+    // A transfer cut off (by shutdown's cancel) as it completed fails with its
+    // bytes moved all the same.
+    std::size_t writeFrame(std::uint8_t *frame, std::size_t length, bool &ok) {
         const std::size_t mps = s_->out->maxPacket();
         std::size_t offset = 0;
+        ok = false;
         while (offset < length) {
             const std::size_t piece = std::min(mps, length - offset);
-            if (piece == 0) return false;
+            if (piece == 0) return offset;
             const auto r = xfer(*s_->out, frame + offset, piece);
-            if (!r.ok || r.transferred == 0) return false;
             offset += std::min(r.transferred, piece);
+            if (!r.ok || r.transferred == 0) return offset;
         }
-        return true;
+        ok = true;
+        return offset;
     }
 
     // Each returns whether a frame came from endpoint 8.
@@ -364,7 +386,11 @@ private:
             seen_ = G.handover;
         }
         if (txLength > 0) {
-            if (writeFrame(tx.data(), txLength)) {
+            bool ok = false;
+            // A whole frame on the board owes its reply, also when its
+            // transfer came back failed: else the next request would go out
+            // at once and take that reply for its own.
+            if (writeFrame(tx.data(), txLength, ok) == txLength) {
                 std::lock_guard lk(G.m);
                 if (G.handover == id) {
                     G.sendPending = false;
@@ -373,10 +399,11 @@ private:
                     G.owedUntil = G.deadline;
                     G.owedBy = s_->backend;
                 }
-                wrote = true;
-            } else {
-                post(*s_, QV_USB_TRANSFER_TIMEOUT, QV_USB_DETAIL_SENDING);
             }
+            if (ok)
+                wrote = true;
+            else
+                post(*s_, QV_USB_TRANSFER_TIMEOUT, QV_USB_DETAIL_SENDING);
         }
 
         // Straight on after a write (the reply may be ready at once) and after
@@ -404,7 +431,8 @@ private:
 
 // Stops the polling thread and closes the device. The device is owned jointly by
 // the session and the thread: if the thread does not end within the wait (a
-// callback that blocks), it is left to close the device itself when it ends.
+// callback that blocks, a machine too busy to run it), it is left to close the
+// device itself when it ends, and the next open waits for that.
 void shutdownLocked() {
     auto &G = g();
     std::shared_ptr<Session> s = std::move(G.session);
@@ -420,15 +448,23 @@ void shutdownLocked() {
             G.pollerCv.notify_all();
         }
         s->device->io().abort(0xFF);
+        bool ended = true;
         if (s->thread.joinable()) {
             std::unique_lock lk(G.m);
-            const bool ended = G.finishedCv.wait_for(lk, s->timing.shutdownWait, [&] { return s->finished; });
+            ended = waitUntil(G.finishedCv, lk, now() + s->timing.shutdownWait, [&] { return s->finished; });
+            if (!ended) {
+                s->abandoned = true;
+                ++G.closing;
+            }
             lk.unlock();
             if (ended)
                 s->thread.join();
             else
                 s->thread.detach();
         }
+        // Closed before the lock goes, so that whoever takes the lock next
+        // finds the device free.
+        if (ended) s->device.reset();
     }
     G.lock.release();
 }
@@ -526,6 +562,18 @@ QV_USB_ERRCODE QvUsbInitialise(QvUsbMacCallback callback) {
     }
 
     std::lock_guard lk(G.openMutex);
+    {
+        // A polling thread that outlived the last shutdown's wait still has the
+        // device open; opened now, the device would be refused as busy (and
+        // reported as no board at all), or closed under the new session when
+        // that thread ends.
+        std::unique_lock hk(G.m);
+        if (G.closing > 0 && !waitUntil(G.finishedCv, hk, now() + t.closingWait, [&] { return G.closing == 0; })) {
+            hk.unlock();
+            G.lock.release();
+            return fail(QV_USB_PREVIOUS_SESSION_CLOSING);
+        }
+    }
     auto backend = currentBackend();
     auto device = UsbDevice::open(*backend, 0);
     if (!device || !boardIds().matches(device->vendor, device->product)) {
@@ -554,10 +602,10 @@ QV_USB_ERRCODE QvUsbInitialise(QvUsbMacCallback callback) {
         return fail(QV_USB_ENDPOINT_NOT_FOUND);
     }
     s->device = std::move(device);
-    s->backend = backend.get();
+    s->backend = backend;
     {
         std::lock_guard hk(G.m);
-        if (G.owedBy != s->backend) G.owed = false;
+        if (G.owedBy.owner_before(s->backend) || s->backend.owner_before(G.owedBy)) G.owed = false;
     }
     G.callback = callback;
     Poller poller(s);

@@ -295,7 +295,9 @@ TEST(ErrorText, EveryResultWithItsDetail) {
              Case{10, 0, "Couldn't create a lock object to control DLL access"},
              Case{11, 0, "Another application is already using the QvUsbComms DLL"},
              Case{12, 300, "Tried to send 300 bytes but maximum allowed is 254"},
-             Case{14, 0, "Unknown error"},
+             Case{13, 0, "Invalid argument"},
+             Case{14, 0, "The previous USB session is still closing; try again in a moment"},
+             Case{15, 0, "Unknown error"},
              Case{0xFFFFFFFF, 0, "Unknown error"},
          }) {
         EXPECT_EQ(errorText(c.code, c.detail), c.text) << c.code;
@@ -415,7 +417,7 @@ TEST_F(LockFolders, WhatIsPlantedInASharedFolderCannotLockTheUserOut) {
         UserLock lock;
         const int fd = UserLock::make();
         ASSERT_GE(fd, 0);
-        EXPECT_TRUE(lock.acquire(fd, std::chrono::milliseconds(50)));
+        EXPECT_TRUE(lock.acquire(fd, std::chrono::milliseconds(0))) << "a free lock is taken without a wait";
         lock.release();
     }
 }

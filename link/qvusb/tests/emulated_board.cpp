@@ -24,7 +24,6 @@ namespace qvtest {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 constexpr const char *kDevNode = "/dev/bus/usb/001/011";
@@ -67,6 +66,8 @@ struct EmulatedBoard::Impl {
     bool stopping = false;
     bool claimedElsewhere = false;
     bool transfersHeld = false;
+    std::set<std::uint8_t> servedHeld;   // endpoints whose served URBs wait to complete
+    int discards = 0;                    // discards of a URB while it was served
     std::string kernelDriver;
     int detaches = 0, clearedHalts = 0;
     std::set<std::uint8_t> halted, ioErrors;
@@ -103,13 +104,20 @@ struct EmulatedBoard::Impl {
         const auto length = static_cast<std::size_t>(std::max(u->buffer_length, 0));
         for (;;) {
             lk.unlock();
-            // The firmware model waits out a slice when it has nothing to send; a
-            // failure comes back at once, before the slice is over.
+            // The firmware model waits out a slice when it has nothing to send
+            // (told by its count of such waits, not by the time the call took,
+            // which a busy machine stretches); any other failure is the URB's.
             constexpr auto slice = 20ms;
-            const auto t0 = Clock::now();
+            const std::uint64_t waits = board->transferWaits();
             const qvusb::TransferResult res = dev->transfer(ep, r->bytes(), length, slice);
-            const bool waitedOut = Clock::now() - t0 >= slice;
+            const bool waitedOut = board->transferWaits() != waits;
             lk.lock();
+            if (res.ok && servedHeld.count(ep)) {
+                // Served, not yet complete: a discard now meets a URB whose
+                // data already moved.
+                cv.notify_all();
+                cv.wait(lk, [&] { return stopping || gone || !servedHeld.count(ep); });
+            }
             // What the firmware took or gave before the device went is done.
             if (res.ok) return finish(r, 0, static_cast<int>(res.transferred));
             if (gone) return finish(r, -ESHUTDOWN, 0);
@@ -156,6 +164,10 @@ struct EmulatedBoard::Impl {
         if (!device) device = board->open(0);
         claimant = client;
     }
+
+    // As usbfs: an interface that another open file holds is busy, and only
+    // the file that claimed it releases it.
+    bool heldByAnother(UMockdevIoctlClient *client) const { return claimant && claimant != client; }
 
     void releaseInterface() {
         std::shared_ptr<qvusb::UsbBackendDevice> closing = std::move(device);
@@ -243,7 +255,7 @@ struct EmulatedBoard::Impl {
             if (!p) return answer(-1, EFAULT);
             const auto *dc = reinterpret_cast<usbdevfs_disconnect_claim *>(p->data);
             if (dc->interface != 0) return answer(-1, EINVAL);
-            if (d->claimedElsewhere) return answer(-1, EBUSY);
+            if (d->claimedElsewhere || d->heldByAnother(client)) return answer(-1, EBUSY);
             const bool spared = (dc->flags & USBDEVFS_DISCONNECT_CLAIM_EXCEPT_DRIVER) &&
                                 d->kernelDriver == dc->driver;
             if (!d->kernelDriver.empty() && !spared) {
@@ -255,11 +267,12 @@ struct EmulatedBoard::Impl {
         }
         case USBDEVFS_CLAIMINTERFACE:
             if (argWord() != 0) return answer(-1, EINVAL);
-            if (d->claimedElsewhere || !d->kernelDriver.empty()) return answer(-1, EBUSY);
+            if (d->claimedElsewhere || d->heldByAnother(client) || !d->kernelDriver.empty())
+                return answer(-1, EBUSY);
             d->claim(client);
             return answer(0, 0);
         case USBDEVFS_RELEASEINTERFACE:
-            if (argWord() != 0) return answer(-1, EINVAL);
+            if (argWord() != 0 || d->claimant != client) return answer(-1, EINVAL);
             d->releaseInterface();
             return answer(0, 0);
         case USBDEVFS_SETINTERFACE:
@@ -305,6 +318,7 @@ struct EmulatedBoard::Impl {
             if (d->serving && d->serving->clientAddress == address && d->serving->client == client &&
                 !d->serving->discarded) {
                 d->serving->discarded = true;
+                ++d->discards;
                 if (d->device) d->device->abort(d->serving->u()->endpoint);
                 return answer(0, 0);
             }
@@ -470,6 +484,20 @@ void EmulatedBoard::holdTransfers(bool held) {
     std::lock_guard lk(d_->m);
     d_->transfersHeld = held;
     d_->cv.notify_all();
+}
+
+void EmulatedBoard::holdServed(std::uint8_t endpoint, bool held) {
+    std::lock_guard lk(d_->m);
+    if (held)
+        d_->servedHeld.insert(endpoint);
+    else
+        d_->servedHeld.erase(endpoint);
+    d_->cv.notify_all();
+}
+
+int EmulatedBoard::discards() const {
+    std::lock_guard lk(d_->m);
+    return d_->discards;
 }
 
 void EmulatedBoard::claimedElsewhere(bool claimed) {

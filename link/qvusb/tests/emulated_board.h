@@ -43,6 +43,12 @@ public:
     // requests still are): a transfer the host submitted is then surely in
     // flight.
     void holdTransfers(bool held);
+    // While held, a URB on the endpoint that the firmware has served (its
+    // data moved) waits before it completes: a discard that comes then meets
+    // a transfer that already reached the board. discards() counts the
+    // discards of a URB while it was served.
+    void holdServed(std::uint8_t endpoint, bool held);
+    int discards() const;
     // Another program has claimed interface 0: claims are refused as busy.
     void claimedElsewhere(bool claimed);
     // A kernel driver bound to interface 0 (empty: none); detaches() counts

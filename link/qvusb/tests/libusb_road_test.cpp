@@ -96,6 +96,56 @@ TEST_F(LibusbRoad, StatusEndpointFaultsPostNothingAndTheLinkGoesOn) {
     EXPECT_GE(emulated->clearedHalts(), 1);
 }
 
+// A request whose write shutdown cancels just as it reached the board: the
+// transfer comes back cancelled, yet the board has the request and owes its
+// reply. The next session holds its first request back until that reply came
+// and was dropped, as after any cut-off request: taken as that request's
+// answer, it would be another call's reply. The transport's waits run on a
+// clock moved by hand, so that the held request can go out only once the
+// owed reply came.
+TEST_F(LibusbRoad, AWriteCancelledAsItReachedTheBoardStillOwesItsReply) {
+    qvusb::ManualClock clock;
+    qvusb::setClock(&clock);
+    std::future<QV_USB_ERRCODE> cut, next;
+    std::future<void> shutdown;
+    std::vector<std::uint8_t> reply;
+    struct Restore {
+        EmulatedBoard *emulated;
+        ~Restore() {
+            emulated->holdServed(kOutEp, false);
+            QvUsbShutdown();
+            qvusb::setClock(nullptr);
+        }
+    } restore{emulated.get()};
+    board->setVersion(0x00060000);
+    board->setChipRegister(3, 0x33333333);
+    board->holdReplies(true);
+    emulated->holdServed(kOutEp, true);
+    open();
+    cut = std::async(std::launch::async, [&] { return call({0x01}); });
+    ASSERT_TRUE(board->waitForCalls(1, kHangGuard));
+    shutdown = std::async(std::launch::async, [] { QvUsbShutdown(); });
+    ASSERT_TRUE(eventually([&] { return emulated->discards() > 0; }));
+    emulated->holdServed(kOutEp, false);
+    ASSERT_EQ(shutdown.wait_for(kHangGuard), std::future_status::ready);
+    EXPECT_EQ(cut.get(), QV_USB_REPLY_TIMEOUT);
+    board->clearCalls();
+
+    std::uint64_t waits = clock.waitsBegun();
+    open();
+    ASSERT_TRUE(eventually([&] { return clock.waitsBegun() > waits; }));  // the polling thread idles
+    waits = clock.waitsBegun();
+    next = std::async(std::launch::async, [&] { return call({0x10, 3}, &reply, 4); });
+    // The sender waits, and the polling thread, handed the request, waits too.
+    ASSERT_TRUE(eventually([&] { return clock.waitsBegun() >= waits + 2; }));
+    EXPECT_TRUE(board->calls().empty()) << "written while the cut-off request's reply was owed";
+    board->releaseReplies();
+    clock.advance(qvusb::timing().busyPollInterval);
+    ASSERT_EQ(next.wait_for(kHangGuard), std::future_status::ready);
+    EXPECT_EQ(next.get(), QV_USB_NO_ERROR) << lastText();
+    EXPECT_EQ(reply, (std::vector<std::uint8_t>{0x33, 0x33, 0x33, 0x33}));
+}
+
 // A signal is no transfer failure: the frames go and come as without one, and
 // nothing is posted.
 TEST_F(LibusbRoad, SignalWhileATransferWaitsIsNoFailure) {

@@ -4,10 +4,12 @@
 // libusb backend, as it reaches a real board.
 #pragma once
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -44,7 +46,10 @@ using kxtest::kHangGuard;
 // take longer than any production time-out. A frame transfer that timed out
 // posts an error for good, as it must with a real board, and would fail every
 // later test of the process: there the endpoint time-out too is one no load
-// reaches, and a test about a transfer timing out sets a short one itself.
+// reaches, and a transfer that must fail is made to fail by the board (an I/O
+// error, a lost piece), never by the clock. On the simulated board's road the
+// short time-out stays: that board answers at once from memory whenever it
+// has something, so only a transfer it has nothing for waits it out.
 inline qvusb::Timing fastTiming() {
     qvusb::Timing t = kxtest::linkTiming();
     if (kLibusbRoad) t.endpointTimeout = kHangGuard;
@@ -58,13 +63,6 @@ inline qvusb::Timing fastTiming() {
 inline qvusb::Timing shortSendTiming() {
     qvusb::Timing t = fastTiming();
     t.sendStep = kxtest::shortSendLinkTiming().sendStep;
-    return t;
-}
-
-// With transfers that must time out (a board that never answers, a frame it
-// announced but never brings): through libusb at the production time-out.
-inline qvusb::Timing withShortEndpointTimeout(qvusb::Timing t) {
-    t.endpointTimeout = kLibusbRoad ? qvusb::Timing{}.endpointTimeout : kxtest::linkTiming().endpointTimeout;
     return t;
 }
 
@@ -83,6 +81,50 @@ inline bool eventually(const std::function<bool()> &cond, std::chrono::milliseco
     }
     return true;
 }
+
+// Inside a scenario's own process GoogleTest forwards no events: a failure
+// there would be counted but never printed, and a failed ASSERT in a helper
+// would return from the helper only. This reporter prints each failure, with
+// its file and line, where the starting process shows the scenario's output,
+// and ends the scenario at its first fatal failure.
+class ScenarioReporter : public ::testing::ScopedFakeTestPartResultReporter {
+public:
+    explicit ScenarioReporter(InterceptMode mode) : ScopedFakeTestPartResultReporter(mode, &unused_) {}
+
+    void ReportTestPartResult(const ::testing::TestPartResult &r) override {
+        if (!r.failed()) return;
+        failed() = true;
+        std::fprintf(stderr, "%s:%d: Failure\n%s\n", r.file_name() ? r.file_name() : "unknown file",
+                     r.line_number(), r.message());
+        std::fflush(stderr);
+        // Ended where it stands: the failing thread may be any, the polling
+        // thread's callback too, so the transport is left as it is.
+        if (r.fatally_failed()) std::quick_exit(1);
+    }
+
+    // Runs body in this process and ends the process: exit code 0 when nothing
+    // failed, 1 otherwise.
+    [[noreturn]] static void run(const std::function<void()> &body) {
+        // Failures of the threads a scenario starts go to the process's
+        // reporter; the test's own thread may have one of its own.
+        ScenarioReporter everyThread(INTERCEPT_ALL_THREADS);
+        ScenarioReporter thisThread(INTERCEPT_ONLY_CURRENT_THREAD);
+        body();
+        QvUsbShutdown();
+        std::fflush(stdout);
+        // No static destructors (the emulated device's threads still run);
+        // the quick-exit handlers remove what the process made under /tmp.
+        std::quick_exit(failed() ? 1 : 0);
+    }
+
+private:
+    static std::atomic<bool> &failed() {
+        static std::atomic<bool> f{false};
+        return f;
+    }
+
+    ::testing::TestPartResultArray unused_;
+};
 
 class SimTransport : public ::testing::Test {
 protected:
@@ -111,11 +153,12 @@ protected:
         // transport keeps a reply owed to a cut-off request for as long as the
         // backend it was written through, and a request an earlier test cut
         // off must not hold this test's requests back.
-        qvusb::setBackend(std::make_shared<qvusb::LibusbBackend>());
+        road = std::make_shared<qvusb::LibusbBackend>();
         emulated = std::make_unique<EmulatedBoard>(board);
 #else
-        boardsim::attach(board);
+        road = board;
 #endif
+        qvusb::setBackend(road);
     }
 
     void TearDown() override {
@@ -139,6 +182,16 @@ protected:
     void open() {
         plug();
         ASSERT_EQ(QvUsbInitialise(nullptr), QV_USB_NO_ERROR) << lastText();
+    }
+
+    // Returns once the polling thread has run a whole turn, its write step
+    // included, that began after this point: the board is given two reports,
+    // and a turn fetches at most one before its write step. Then whatever the
+    // transport would still write has reached the board.
+    void aWholePollingTurnPassed() {
+        board->injectUserInterrupt();
+        board->injectUserInterrupt();
+        ASSERT_TRUE(eventually([&] { return board->pendingReports() == 0; }));
     }
 
     // One remote call; reply gets the bytes copied.
@@ -176,23 +229,17 @@ protected:
     // Runs body in a process of its own. A posted error lasts as long as the
     // library stays loaded, so each scenario that posts one gets a process of
     // its own. The process is this program started again for this test alone
-    // (not a fork): an emulated device's threads do not survive a fork.
+    // (not a fork): an emulated device's threads do not survive a fork. Its
+    // failures are shown in the failure of this check, each with its place;
+    // the first fatal one ends the scenario.
     void isolated(const std::function<void()> &body) {
         GTEST_FLAG_SET(death_test_style, "threadsafe");
-        EXPECT_EXIT(
-            {
-                body();
-                QvUsbShutdown();
-                std::fflush(stdout);
-                // No static destructors (the emulated device's threads still run);
-                // the quick-exit handlers remove what the process made under /tmp.
-                std::quick_exit(::testing::Test::HasFailure() ? 1 : 0);
-            },
-            ::testing::ExitedWithCode(0), "")
-            << "the scenario failed in its process";
+        EXPECT_EXIT(ScenarioReporter::run(body), ::testing::ExitedWithCode(0), "")
+            << "the scenario failed in its process (its failures above)";
     }
 
     std::shared_ptr<boardsim::SimBoard> board;
+    std::shared_ptr<qvusb::UsbBackend> road;   // the backend the transport opens the board through
     std::string dir_;
 #ifdef QVTEST_LIBUSB_ROAD
     std::unique_ptr<EmulatedBoard> emulated;

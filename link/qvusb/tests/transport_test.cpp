@@ -1,8 +1,10 @@
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <fstream>
 #include <future>
 #include <mutex>
+#include <new>
 
 #include "transport_fixture.h"
 
@@ -173,10 +175,14 @@ TEST_F(SimTransport, ConcurrentSendersEachGetTheirOwnReplyOrResultThree) {
 
 // ---- time-outs ----------------------------------------------------------------
 
+// Made silent once the link is open (opening reads the board's status until
+// it has nothing to say). Each status read then waits out its time-out (on the
+// libusb road the hang guard's, so the first one outlasts the send): the send
+// ends by its own wait.
 TEST_F(SimTransport, SilentBoardEndsTheSendAfterTheFullWaitWithTheTimeoutText) {
-    qvusb::setTiming(withShortEndpointTimeout(shortSendTiming()));
-    board->setStatusSilent(true);
+    qvusb::setTiming(shortSendTiming());
     open();
+    board->setStatusSilent(true);
     const auto t0 = std::chrono::steady_clock::now();
     EXPECT_EQ(call({0x01}), QV_USB_REPLY_TIMEOUT);
     EXPECT_GE(std::chrono::steady_clock::now() - t0, shortSendTiming().sendStep * 101);
@@ -220,87 +226,109 @@ TEST_F(SimTransport, LateReplyIsDroppedAndNeverTakenAsTheNextCallsReply) {
 }
 
 // A request cut off by shutdown: the board still owes its reply when the next
-// session opens. That reply is never the next session's answer; and should the
-// board never send it (it was reset), the next session waits for it no longer
-// than the cut-off request would have. Which wait ends first is set by the
-// timings, never by how fast the machine runs: a reply sent late comes while
-// the cut-off request's wait (101 s) still runs; a reply never sent is given
-// up after the cut-off request's short wait (0.5 s), long before the next
-// call's own wait (101 s) would end it with the reply time-out.
+// session opens. That reply is never the next session's answer, whichever way
+// it comes: before the next session opens, after it opened but before its
+// first request, or while that request is held back behind it. Should the
+// board never send it (it was reset), the held request goes out when the
+// cut-off request's wait is over, though nothing else then wakes the polling
+// thread. The transport's waits run on a clock moved by hand, so each order is
+// set by the test: the cut-off request's wait (0.2 s of that clock) ends only
+// when the test moves the clock past it, the next request's (101 s) never, and
+// while a request waits the polling thread steps an hour at a time.
 TEST_F(SimTransport, ReplyOwedToACutOffRequestNeverAnswersTheNextSession) {
+    enum class Owed { beforeTheOpen, beforeTheRequest, whileTheRequestIsHeld, never };
     struct Case {
         const char *name;
-        bool forget;                 // the board drops the owed reply instead of sending it late
-        qvusb::Timing cutOffTiming;  // the cut-off request's wait bounds what is owed
+        Owed owed;
     };
-    for (const Case &c : {Case{"sent late", false, fastTiming()}, Case{"never sent", true, shortSendTiming()}}) {
+    for (const Case &c : {Case{"sent before the next session opens", Owed::beforeTheOpen},
+                          Case{"sent before the next request", Owed::beforeTheRequest},
+                          Case{"sent while the next request is held back", Owed::whileTheRequestIsHeld},
+                          Case{"never sent", Owed::never}}) {
         SCOPED_TRACE(c.name);
+        qvusb::ManualClock clock;
+        qvusb::setClock(&clock);
+        std::future<QV_USB_ERRCODE> next;
+        std::vector<std::uint8_t> reply;
+        // Shut down before the next call is waited for: a call the transport
+        // wrongly holds for good ends only then.
+        struct Restore {
+            ~Restore() {
+                QvUsbShutdown();
+                qvusb::setClock(nullptr);
+            }
+        } restore;
         board->setVersion(0x00060000);
         board->setChipRegister(3, 0x33333333);
-        qvusb::setTiming(c.cutOffTiming);
+        qvusb::setTiming(shortSendTiming());
         EXPECT_EQ(callCutOffByShutdown().result, QV_USB_REPLY_TIMEOUT);
         board->clearCalls();
-        if (c.forget) {
-            board->forgetReports();
+        switch (c.owed) {
+        case Owed::beforeTheOpen: board->releaseReplies(); break;
+        case Owed::never:
+            board->forgetReports();  // the board was reset
             board->holdReplies(false);
+            break;
+        default: break;
         }
 
-        qvusb::setTiming(fastTiming());
+        qvusb::Timing t = fastTiming();
+        t.busyPollInterval = 1h;
+        qvusb::setTiming(t);
+        std::uint64_t waits = clock.waitsBegun();
         open();
-        std::vector<std::uint8_t> reply;
-        auto next = std::async(std::launch::async, [&] { return call({0x10, 3}, &reply, 4); });
-        // Most often the next request waits behind the owed reply when it
-        // comes; should it come first, it is dropped all the same.
-        std::this_thread::sleep_for(20ms);
-        if (!c.forget) board->releaseReplies();
+        if (c.owed == Owed::beforeTheOpen) {
+            EXPECT_EQ(board->pendingReports(), 0u) << "not dropped at the open";
+        }
+        ASSERT_TRUE(eventually([&] { return clock.waitsBegun() > waits; })) << "the polling thread never idled";
+        if (c.owed == Owed::beforeTheRequest) {
+            board->releaseReplies();
+            clock.advance(t.pollInterval);  // one idle step
+            ASSERT_TRUE(eventually([&] { return board->pendingReports() == 0; }));
+        }
+        waits = clock.waitsBegun();
+        next = std::async(std::launch::async, [&] { return call({0x10, 3}, &reply, 4); });
+        if (c.owed == Owed::whileTheRequestIsHeld || c.owed == Owed::never) {
+            // The sender waits, and the polling thread, handed the request,
+            // holds it back.
+            ASSERT_TRUE(eventually([&] { return clock.waitsBegun() >= waits + 2; }));
+            EXPECT_TRUE(board->calls().empty()) << "written while the cut-off request's reply was owed";
+            if (c.owed == Owed::whileTheRequestIsHeld) board->releaseReplies();
+            // Past the cut-off request's wait, far short of the polling step.
+            clock.advance(shortSendTiming().sendStep * shortSendTiming().sendSteps);
+        }
+        ASSERT_EQ(next.wait_for(kHangGuard), std::future_status::ready) << "the request was never written";
         ASSERT_EQ(next.get(), QV_USB_NO_ERROR) << lastText();
         EXPECT_EQ(reply, (std::vector<std::uint8_t>{0x33, 0x33, 0x33, 0x33}));
-        QvUsbShutdown();
     }
 }
 
 #ifndef QVTEST_LIBUSB_ROAD
-// A request held back behind a reply owed to a cut-off request goes out when
-// that reply's wait is over, also while the polling thread steps an hour at a
-// time: nothing else wakes it then, and the send would wait out its 101 s.
-// The transport's waits run on a clock moved by hand, so that the request is
-// always held back first and the owed wait ends only then.
-// On the simulated board's road the cut-off request is always owed; through
-// libusb the shutdown may cancel its write before the host saw it complete.
-TEST_F(SimTransport, RequestHeldBehindAnOwedReplyGoesOutWhenTheOwedWaitEnds) {
-    qvusb::ManualClock clock;
-    qvusb::setClock(&clock);
+// What a cut-off request owes belongs to the board object it went to, not to
+// that object's address: a board made later in the same place owes nothing,
+// and its first request goes out at once, not after the earlier request's
+// wait (101 s).
+TEST_F(SimTransport, ABoardMadeWhereAnEarlierOneWasOwesNothing) {
+    alignas(SimBoard) static unsigned char place[sizeof(SimBoard)];
+    const auto inPlace = [] { return std::shared_ptr<SimBoard>(new (place) SimBoard, [](SimBoard *b) { b->~SimBoard(); }); };
     std::future<QV_USB_ERRCODE> next;
-    // Shut down before the next call is waited for: a call the transport
-    // wrongly holds for good ends only then.
     struct Restore {
-        ~Restore() {
-            QvUsbShutdown();
-            qvusb::setClock(nullptr);
-        }
+        ~Restore() { QvUsbShutdown(); }
     } restore;
-    qvusb::Timing t = fastTiming();
-    t.pollInterval = 1h;
-    t.busyPollInterval = 1h;
-    qvusb::Timing cutOff = t;
-    cutOff.sendStep = 20ms;  // the owed reply is waited for 2.02 s of the clock
-    qvusb::setTiming(cutOff);
+    board = inPlace();
+    road = board;
+    boardsim::attach(board);
     EXPECT_EQ(callCutOffByShutdown().result, QV_USB_REPLY_TIMEOUT);
-    board->forgetReports();  // the board was reset: the owed reply never comes
-    board->holdReplies(false);
-    board->clearCalls();
+    boardsim::detach();
+    road.reset();
+    board.reset();  // gone, owing the cut-off request's reply
 
-    qvusb::setTiming(t);  // the next call waits 101 s of the clock
-    std::uint64_t waits = clock.waitsBegun();
+    board = inPlace();
+    road = board;
+    boardsim::attach(board);
     open();
-    ASSERT_TRUE(eventually([&] { return clock.waitsBegun() == waits + 1; })) << "the polling thread never stepped";
-    waits = clock.waitsBegun();
     next = std::async(std::launch::async, [&] { return call({0x01}); });
-    // The sender waits, and the polling thread, handed the request, holds it back.
-    ASSERT_TRUE(eventually([&] { return clock.waitsBegun() == waits + 2; }));
-    EXPECT_TRUE(board->calls().empty());
-    clock.advance(3s);
-    ASSERT_EQ(next.wait_for(kHangGuard), std::future_status::ready) << "the request was never written";
+    ASSERT_EQ(next.wait_for(kHangGuard), std::future_status::ready) << "held behind the reply the earlier board owed";
     EXPECT_EQ(next.get(), QV_USB_NO_ERROR) << lastText();
 }
 
@@ -320,6 +348,39 @@ TEST_F(SimTransport, EveryTransferIsGivenTheEndpointTimeout) {
               (std::map<std::uint8_t, std::set<std::chrono::milliseconds>>{{0x81, given}, {0x04, given}, {0x88, given}}));
 }
 #endif
+
+// A scenario in its own process shows each of its failures with its file and
+// line, a failed check lets it go on, and its first fatal failure (an ASSERT
+// inside the open helper, whose return alone would not end it) ends it. The
+// scenario is made to fail here; the failure its process reports is caught as
+// this test's own and read.
+TEST_F(SimTransport, AnIsolatedScenarioShowsEachFailureWithItsPlaceAndEndsAtTheFirstFatalOne) {
+    board->setPresent(false);   // the open below finds no board
+    ::testing::TestPartResultArray caught;
+    constexpr int kCheckLine = __LINE__ + 6;
+    constexpr int kThreadLine = __LINE__ + 6;
+    {
+        ::testing::ScopedFakeTestPartResultReporter catcher(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &caught);
+        isolated([&] {
+            ADD_FAILURE() << "a check that fails and goes on";
+            std::thread([] { ADD_FAILURE() << "a failure on a thread of the scenario"; }).join();
+            open();
+            std::fputs("ran on after the fatal failure\n", stderr);
+        });
+    }
+    ASSERT_EQ(caught.size(), 1);
+    const std::string shown = caught.GetTestPartResult(0).message();
+    const auto shows = [&](const std::string &text) { return shown.find(text) != std::string::npos; };
+    const std::string here = __FILE__;
+    EXPECT_TRUE(shows(here + ":" + std::to_string(kCheckLine) + ": Failure")) << shown;
+    EXPECT_TRUE(shows("a check that fails and goes on")) << shown;
+    EXPECT_TRUE(shows(here + ":" + std::to_string(kThreadLine) + ": Failure")) << shown;
+    EXPECT_TRUE(shows("a failure on a thread of the scenario")) << shown;
+    EXPECT_TRUE(shows("transport_fixture.h:")) << shown;
+    EXPECT_TRUE(shows("USB device not found")) << shown;
+    EXPECT_FALSE(shows("ran on after the fatal failure")) << shown;
+}
 
 // Whatever the board held before the link opened (a reply nobody asked this
 // session for, events, an interrupt, an error report) is fetched and dropped
@@ -354,9 +415,11 @@ TEST_F(SimTransport, AFrameReadCutOffByShutdownPostsNothing) {
         t.endpointTimeout = kHangGuard;  // the read waits for the rest of the frame until the shutdown
         qvusb::setTiming(t);
         open();
+        const std::uint64_t waits = board->transferWaits();
         board->injectRaw({1}, {10, 0x01, 0x02});  // announces 11 bytes, brings 3
-        ASSERT_TRUE(eventually([&] { return !board->inPieces().empty(); }));
-        std::this_thread::sleep_for(10ms);
+        // The first piece came, and the read of the rest waits on the board:
+        // nothing else that the polling thread reads ever waits here.
+        ASSERT_TRUE(eventually([&] { return !board->inPieces().empty() && board->transferWaits() > waits; }));
         QvUsbShutdown();
         board->forgetReports();
         open();
@@ -364,18 +427,27 @@ TEST_F(SimTransport, AFrameReadCutOffByShutdownPostsNothing) {
     });
 }
 
+// The transport's waits run on a clock moved by hand that the test never
+// moves: a sender or polling thread that slept out one of its steps would
+// never end, and the call ends only if the hand-over wakes the polling
+// thread and the reply wakes the sender.
 TEST_F(SimTransport, ReplyTakesWhatTheBoardTakesNotWholePollingSteps) {
-    // Steps of a minute: a sender or polling thread that slept one out would
-    // take a minute, past the hang guard.
-    qvusb::Timing t = fastTiming();
-    t.sendStep = 60s;
-    t.pollInterval = 60s;
-    qvusb::setTiming(t);
+    qvusb::ManualClock clock;
+    qvusb::setClock(&clock);
+    std::future<QV_USB_ERRCODE> reply;
+    struct Restore {
+        ~Restore() {
+            QvUsbShutdown();
+            qvusb::setClock(nullptr);
+        }
+    } restore;
+    const std::uint64_t waits = clock.waitsBegun();
     open();
-    std::this_thread::sleep_for(20ms); // the polling thread is now in its idle wait
-    const auto t0 = std::chrono::steady_clock::now();
-    ASSERT_EQ(call({0x01}), QV_USB_NO_ERROR);
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, kHangGuard);
+    // The polling thread is in its idle wait.
+    ASSERT_TRUE(eventually([&] { return clock.waitsBegun() > waits; }));
+    reply = std::async(std::launch::async, [&] { return call({0x01}); });
+    ASSERT_EQ(reply.wait_for(kHangGuard), std::future_status::ready) << "the call slept out a step";
+    EXPECT_EQ(reply.get(), QV_USB_NO_ERROR) << lastText();
 }
 
 // ---- posted errors ------------------------------------------------------------
@@ -418,14 +490,13 @@ TEST_P(PostedError, StaysPostedAndNothingMoreReachesTheBoard) {
             board->reconnect();
             open();
         }
-        std::this_thread::sleep_for(30ms);
+        aWholePollingTurnPassed();
         EXPECT_EQ(board->calls().size(), callsSoFar) << "a request reached the board after the error";
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Transport, PostedError,
-    ::testing::Values(
+std::vector<PostedCase> postedCases() {
+    std::vector<PostedCase> cases{
         PostedCase{"OutTransferFails", [](SimBoard &b) { b.failOutTransfers(-1); }, nullptr,
                    QV_USB_TRANSFER_TIMEOUT, "Unexpected USB timeout while sending message"},
         PostedCase{"ReplyFailsInTheMiddle",
@@ -450,16 +521,29 @@ INSTANTIATE_TEST_SUITE_P(
                        b.injectUserInterrupt();
                    },
                    QV_USB_TRANSFER_TIMEOUT, "Unexpected USB timeout retrieving comms error data"},
-        // The error byte's read times out.
-        PostedCase{"ErrorByteMissing", [](SimBoard &) { qvusb::setTiming(withShortEndpointTimeout(fastTiming())); },
-                   [](SimBoard &b) { b.injectRaw({16}, {}); },
+        PostedCase{"ErrorByteReadFails", nullptr,
+                   [](SimBoard &b) {
+                       b.failInPiece(0);
+                       b.injectCommError(0x21);
+                   },
                    QV_USB_TRANSFER_TIMEOUT, "Unexpected USB timeout retrieving comms error data"},
         PostedCase{"CommError", nullptr, [](SimBoard &b) { b.injectCommError(0x5A); }, QV_USB_COMMS_ERROR,
                    "I2C communication error (0x5A)"},
         PostedCase{"UnknownStatus", nullptr, [](SimBoard &b) { b.injectUnknownStatus(9); },
                    QV_USB_UNKNOWN_MESSAGE, "Received an unknown message type (0x09)"},
         PostedCase{"Disconnect", nullptr, [](SimBoard &b) { b.disconnect(); }, QV_USB_TRANSFER_TIMEOUT,
-                   "Unexpected USB timeout while sending message"}),
+                   "Unexpected USB timeout while sending message"}};
+    // The error byte's read times out: only where no load outruns a short
+    // time-out (through libusb a busy machine stretches every transfer's
+    // round trip, also the status read's that must succeed first).
+    if (!kLibusbRoad)
+        cases.push_back(PostedCase{"ErrorByteMissing", nullptr, [](SimBoard &b) { b.injectRaw({16}, {}); },
+                                   QV_USB_TRANSFER_TIMEOUT, "Unexpected USB timeout retrieving comms error data"});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Transport, PostedError, ::testing::ValuesIn(postedCases()),
     [](const auto &param) { return std::string(param.param.name); });
 
 TEST_F(SimTransport, RequestFailingInItsSecondPieceIsPostedWhileTheSenderWaits) {
@@ -852,6 +936,19 @@ TEST_F(SimTransport, LockObjectThatCannotBeMadeIsResultTen) {
 
 // ---- shutdown ---------------------------------------------------------------------
 
+// Shutdown aborts the device's transfers as a whole. A transfer that the
+// polling thread begins after that abort (between two pieces of a frame) fails
+// at once rather than waiting out its time-out: the abort is never lost.
+TEST_F(SimTransport, ATransferBegunAfterTheDeviceWasAbortedFailsAtOnce) {
+    auto device = road->open(0);
+    ASSERT_TRUE(device);
+    device->abort(0xFF);
+    std::uint8_t buf[64];
+    auto read = std::async(std::launch::async, [&] { return device->transfer(0x88, buf, sizeof buf, 2 * kHangGuard); });
+    ASSERT_EQ(read.wait_for(kHangGuard), std::future_status::ready) << "the transfer waited out its time-out";
+    EXPECT_FALSE(read.get().ok);
+}
+
 TEST_F(SimTransport, ShutdownWakesAWaitingSenderWhichReturnsNineAtOnce) {
     const CutOff cut = callCutOffByShutdown();
     EXPECT_EQ(cut.result, QV_USB_REPLY_TIMEOUT);
@@ -860,32 +957,137 @@ TEST_F(SimTransport, ShutdownWakesAWaitingSenderWhichReturnsNineAtOnce) {
 }
 
 namespace {
-std::atomic<bool> inCallback{false};
-std::atomic<bool> letCallbackReturn{false};
-void blockingCallback(MAC_CALLBACK_T *) {
-    inCallback = true;
-    while (!letCallbackReturn) std::this_thread::sleep_for(1ms);
-    inCallback = false;
-}
+
+// Holds the polling thread inside the MAC callback until the test lets it go.
+class CallbackGate {
+public:
+    void reset() {
+        std::lock_guard lk(m_);
+        entered_ = open_ = false;
+    }
+    void pass() {
+        std::unique_lock lk(m_);
+        entered_ = true;
+        cv_.notify_all();
+        cv_.wait(lk, [&] { return open_; });
+    }
+    bool waitEntered() {
+        std::unique_lock lk(m_);
+        return cv_.wait_for(lk, kHangGuard, [&] { return entered_; });
+    }
+    void release() {
+        std::lock_guard lk(m_);
+        open_ = true;
+        cv_.notify_all();
+    }
+
+private:
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool entered_ = false, open_ = false;
+};
+
+CallbackGate gate;
+void heldCallback(MAC_CALLBACK_T *) { gate.pass(); }
+
 } // namespace
 
 TEST_F(SimTransport, ShutdownNeverClosesTheDeviceUnderAPollingThreadStuckInACallback) {
-    inCallback = false;
-    letCallbackReturn = false;
-    ASSERT_EQ(QvUsbInitialise(blockingCallback), QV_USB_NO_ERROR);
+    gate.reset();
+    struct Release {
+        ~Release() { gate.release(); }
+    } release;
+    ASSERT_EQ(QvUsbInitialise(heldCallback), QV_USB_NO_ERROR);
     board->injectEvent(3, 1, -1, {1});
-    ASSERT_TRUE(eventually([] { return inCallback.load(); }));
+    ASSERT_TRUE(gate.waitEntered());
     // The callback stays stuck until the test lets it go: shutdown must give
     // up on the thread by itself (after its 300-ms wait), not wait it out.
     auto shutdown = std::async(std::launch::async, [] { QvUsbShutdown(); });
     const bool gaveUp = shutdown.wait_for(kHangGuard) == std::future_status::ready;
     EXPECT_TRUE(gaveUp) << "shutdown waited for the stuck callback";
     EXPECT_EQ(board->openDevices(), 1) << "closed under the polling thread";
-    letCallbackReturn = true;
+    gate.release();
     shutdown.get();
     EXPECT_TRUE(eventually([&] { return board->openDevices() == 0; }));
     // The thread has ended; the library opens afresh.
     open();
+}
+
+// A link closed while its polling thread is held (a callback that blocks, a
+// machine too busy to run the thread) and opened again at once: the open
+// waits for the old thread to let go of the device, rather than finding the
+// board busy or closing the device under the new link when the old thread
+// ends. Should the old thread outlast the open's wait, the open says that the
+// previous session is still closing. The transport's waits run on a clock
+// moved by hand: shutdown gives up, and the open's wait ends, only when the
+// test moves it.
+TEST_F(SimTransport, OpenAfterAShutdownThatGaveUpWaitsForThePreviousSessionToLetGo) {
+    struct Case {
+        const char *name;
+        bool letGoInTime;   // else the open's wait runs out first
+    };
+    for (const Case &c : {Case{"let go while the open waits", true}, Case{"held past the open's wait", false}}) {
+        SCOPED_TRACE(c.name);
+        gate.reset();
+        qvusb::ManualClock clock;
+        qvusb::setClock(&clock);
+        std::future<void> shutdown;
+        std::future<std::pair<QV_USB_ERRCODE, std::string>> reopen;
+        // Before the futures are waited for: a call wrongly held for good
+        // ends only then.
+        struct Restore {
+            ~Restore() {
+                gate.release();
+                QvUsbShutdown();
+                qvusb::setClock(nullptr);
+            }
+        } restore;
+        plug();
+        std::uint64_t waits = clock.waitsBegun();
+        ASSERT_EQ(QvUsbInitialise(heldCallback), QV_USB_NO_ERROR) << lastText();
+        // The polling thread idles; one step of the clock, and it fetches the event.
+        ASSERT_TRUE(eventually([&] { return clock.waitsBegun() > waits; }));
+        board->injectEvent(3, 1, -1, {1});
+        clock.advance(qvusb::timing().pollInterval);
+        ASSERT_TRUE(gate.waitEntered());
+
+        // Nothing but shutdown begins a wait while the polling thread is held.
+        waits = clock.waitsBegun();
+        shutdown = std::async(std::launch::async, [] { QvUsbShutdown(); });
+        ASSERT_TRUE(eventually([&] { return clock.waitsBegun() > waits; }));
+        clock.advance(qvusb::timing().shutdownWait);
+        ASSERT_EQ(shutdown.wait_for(kHangGuard), std::future_status::ready);
+        ASSERT_EQ(board->openDevices(), 1) << "closed under the polling thread";
+
+        waits = clock.waitsBegun();
+        reopen = std::async(std::launch::async, [] {
+            const QV_USB_ERRCODE rc = QvUsbInitialise(nullptr);
+            return std::make_pair(rc, lastText());
+        });
+        ASSERT_TRUE(eventually([&] {
+            return clock.waitsBegun() > waits || reopen.wait_for(0s) == std::future_status::ready;
+        }));
+        ASSERT_NE(reopen.wait_for(0s), std::future_status::ready)
+            << "opened while the previous session held the device: " << reopen.get().second;
+        EXPECT_EQ(board->openDevices(), 1);
+
+        if (c.letGoInTime) {
+            gate.release();
+            const auto [rc, text] = reopen.get();
+            ASSERT_EQ(rc, QV_USB_NO_ERROR) << text;
+        } else {
+            clock.advance(qvusb::timing().closingWait);
+            const auto [rc, text] = reopen.get();
+            EXPECT_EQ(rc, QV_USB_PREVIOUS_SESSION_CLOSING);
+            EXPECT_EQ(text, "The previous USB session is still closing; try again in a moment");
+            EXPECT_EQ(board->openDevices(), 1);
+            // Once the old thread lets go, the link opens.
+            gate.release();
+            open();
+        }
+        EXPECT_EQ(board->openDevices(), 1);
+        EXPECT_EQ(call({0x01}), QV_USB_NO_ERROR) << lastText();
+    }
 }
 
 // ---- error texts and their sizes ---------------------------------------------------

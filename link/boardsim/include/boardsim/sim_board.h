@@ -161,6 +161,9 @@ public:
     std::map<std::uint8_t, std::set<std::chrono::milliseconds>> transferTimeouts() const;
     int openDevices() const;                                  // device objects now open
     std::size_t pendingReports() const;                       // reports not yet fetched by the PC
+    // Transfers so far that the board had nothing for and that began to wait
+    // (as a board does until it has something, the transfer's time-out, or an abort).
+    std::uint64_t transferWaits() const;
     // Appends one line per remote call to path (empty: no log). A new board takes
     // QVUSB_SIM_LOG from the environment.
     void setLogFile(const std::string &path);

@@ -38,7 +38,9 @@ public:
     // buf receives at most length bytes; a packet longer than the room left fails.
     virtual TransferResult transfer(std::uint8_t endpoint, std::uint8_t *buf, std::size_t length,
                                     std::chrono::milliseconds timeout) = 0;
-    // Ends any transfer waiting on the endpoint (0xFF: every endpoint).
+    // Ends any transfer waiting on the endpoint. 0xFF: on every endpoint, and
+    // every transfer begun later fails at once (the device is being closed), so
+    // that an abort that comes between two transfers is not lost.
     virtual void abort(std::uint8_t endpoint) = 0;
 };
 
@@ -60,6 +62,9 @@ struct Timing {
     std::chrono::milliseconds endpointTimeout{100};  // transfers on endpoints 1, 4 and 8
     std::chrono::milliseconds shutdownWait{1100};    // QvUsbShutdown's wait for the polling thread
     std::chrono::milliseconds lockWait{1000};        // QvUsbInitialise's wait for the lock
+    // QvUsbInitialise's wait for a polling thread that outlived QvUsbShutdown's
+    // wait to let go of the device.
+    std::chrono::milliseconds closingWait{5000};
 };
 
 // The knobs below are hidden in libQvUsbComms.so, whose ABI is its C calls alone;
@@ -73,7 +78,9 @@ Timing timing();
 
 // A clock that stands still until it is moved by hand, for the transport's
 // timed waits (a send's wait, the wait for a reply owed to a cut-off request,
-// the polling steps): a test then orders a wait's end against the events.
+// the polling steps, shutdown's wait for the polling thread, an open's wait for
+// the previous session to let go of the device): a test then orders a wait's
+// end against the events.
 class ManualClock {
 public:
     using Clock = std::chrono::steady_clock;

@@ -18,13 +18,15 @@ using namespace std::chrono_literals;
 // frames, and a send that wrongly waits it out takes 101 s, far past
 // kHangGuard. The endpoint time-out is short: the simulated board answers a
 // transfer at once from memory whenever it has something to give, so only a
-// board made silent waits it out.
+// board made silent waits it out. An open waits for a polling thread that a
+// busy machine kept past shutdown's wait up to the hang guard.
 inline qvusb::Timing linkTiming() {
     qvusb::Timing t;
     t.sendStep = 1s;
     t.pollInterval = 2ms;
     t.busyPollInterval = 1ms;
     t.endpointTimeout = 20ms;
+    t.closingWait = kHangGuard;
     return t;
 }
 
