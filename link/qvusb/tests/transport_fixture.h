@@ -72,15 +72,8 @@ inline std::string lastText(int size = 1024) {
     return buf.c_str();
 }
 
-// Polls cond until it holds, or until the hang guard: a failure, not a window.
-inline bool eventually(const std::function<bool()> &cond, std::chrono::milliseconds limit = kHangGuard) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!cond()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
+// Polls a state nothing announces, under the hang guard only.
+using kxtest::eventually;
 
 // Inside a scenario's own process GoogleTest forwards no events: a failure
 // there would be counted but never printed, and a failed ASSERT in a helper
