@@ -13,8 +13,8 @@
 #include "fake_host.h"
 #include "host/link_config.h"
 #include "hostdlg/config_dialog.h"
+#include "kx/forms/active_window.h"
 #include "kx/forms/messages.h"
-#include "kxtest/hang_guard.h"
 #include "valid_record.h"
 
 namespace hostdlg {
@@ -588,9 +588,7 @@ namespace {
 TEST_F(ConfigDialog, FocusMovedByTheUserRunsTheLeaveHandlers)
 {
     auto dlg = open(ValidRecord());
-    dlg->show();
-    dlg->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.get(), int(kxtest::kHangGuard.count()))) << "the window never became active";
+    ASSERT_TRUE(kx::forms::test::showActive(*dlg)) << "the window never became active";
     dlg->demoSelectList()->setFocus(Qt::MouseFocusReason);
     dlg->demoSelectList()->setEditText("0x00B00500");
     dlg->box(cfg::kName)->setFocus(Qt::TabFocusReason);
@@ -695,9 +693,7 @@ TEST_F(ConfigDialog, TheDemoSelectListShowsTheWordThatWillBeWritten)
 TEST_F(ConfigDialog, ATypedDemoSelectWordIsReadAsTyped)
 {
     auto dlg = open(ValidRecord());
-    dlg->show();
-    dlg->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.get(), int(kxtest::kHangGuard.count()))) << "the window never became active";
+    ASSERT_TRUE(kx::forms::test::showActive(*dlg)) << "the window never became active";
     QComboBox* list = dlg->demoSelectList();
     list->setFocus();
     list->lineEdit()->clear();

@@ -11,9 +11,9 @@
 #include "hostdlg/eeprom_editor_dialog.h"
 #include "hostdlg/per_dialog.h"
 #include "hostdlg/send_data_dialog.h"
+#include "kx/forms/active_window.h"
 #include "kx/forms/messages.h"
 #include "kx/linkconfig/cp1252.h"
-#include "kxtest/hang_guard.h"
 
 namespace hostdlg {
 namespace {
@@ -345,9 +345,7 @@ namespace {
 TEST_F(SmallDialogs, FocusMovedByTheUserComesBackToABadAddress)
 {
     CEepromEditorDlg dlg(EepromEditorState{}, fake);
-    dlg.show();
-    dlg.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg, int(kxtest::kHangGuard.count()))) << "the window never became active";
+    ASSERT_TRUE(kx::forms::test::showActive(dlg)) << "the window never became active";
     dlg.addressBox()->setFocus(Qt::MouseFocusReason);
     dlg.addressBox()->setText("0x1FFFF");
     dlg.dataBox()->setFocus(Qt::TabFocusReason);
@@ -374,9 +372,7 @@ TEST_F(SmallDialogs, EnterOnOpeningThePerDialogForcesNothing)
     host::PerCounters main{6, 2, 10};
     bool forced = false;
     CPerDlg dlg(main, [&](const host::PerCounters&, const std::string&) { forced = true; });
-    dlg.show();
-    dlg.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg, int(kxtest::kHangGuard.count()))) << "the window never became active";
+    ASSERT_TRUE(kx::forms::test::showActive(dlg)) << "the window never became active";
     ASSERT_EQ(dlg.focusWidget(), dlg.forceFinalButton());
     QTest::keyClick(dlg.forceFinalButton(), Qt::Key_Return);
     EXPECT_FALSE(forced);

@@ -1,5 +1,4 @@
 #include <atomic>
-#include <condition_variable>
 #include <cstring>
 #include <fstream>
 #include <future>
@@ -961,30 +960,19 @@ namespace {
 // Holds the polling thread inside the MAC callback until the test lets it go.
 class CallbackGate {
 public:
-    void reset() {
-        std::lock_guard lk(m_);
-        entered_ = open_ = false;
-    }
+    void reset() { notice_.with([&] { entered_ = open_ = false; }); }
+    // Held for as long as the test keeps the gate shut, past any guard.
     void pass() {
-        std::unique_lock lk(m_);
-        entered_ = true;
-        cv_.notify_all();
-        cv_.wait(lk, [&] { return open_; });
+        notice_.with([&] { entered_ = true; });
+        while (!notice_.waitFor([&] { return open_; })) {
+        }
     }
-    bool waitEntered() {
-        std::unique_lock lk(m_);
-        return cv_.wait_for(lk, kHangGuard, [&] { return entered_; });
-    }
-    void release() {
-        std::lock_guard lk(m_);
-        open_ = true;
-        cv_.notify_all();
-    }
+    bool waitEntered() { return notice_.waitFor([&] { return entered_; }); }
+    void release() { notice_.with([&] { open_ = true; }); }
 
 private:
-    std::mutex m_;
-    std::condition_variable cv_;
-    bool entered_ = false, open_ = false;
+    kxtest::Notice notice_;
+    bool entered_ = false, open_ = false;  // under notice_
 };
 
 CallbackGate gate;

@@ -1,4 +1,5 @@
 #include "kx/forms/filedialog.h"
+#include "kx/forms/monkey.h"
 #include "kxtest/hang_guard.h"
 #include "qtapp.h"
 
@@ -15,15 +16,10 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <cstdio>
 #include <cstdlib>
 #include <deque>
-#include <mutex>
+#include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 using namespace kx::forms;
@@ -41,37 +37,6 @@ protected:
         test::app();
     }
 };
-
-// Runs body; ends the test program with a message naming the step it was at
-// should one step of body (`step` names it) go on for longer than any step
-// can, however busy the machine: a window that stopped answering cannot be
-// recovered from within it. Longer than the waits within a step, so that
-// those report first.
-void withWatchdog(const std::atomic<const char *> &step, const std::function<void()> &body)
-{
-    std::mutex m;
-    std::condition_variable cv;
-    bool done = false;
-    std::thread dog([&] {
-        std::unique_lock lock(m);
-        for (const char *watched = nullptr; !done;) {
-            if (step.load() == watched) {
-                std::fprintf(stderr, "The window stopped answering: %s\n", watched);
-                std::fflush(stderr);
-                std::_Exit(1);
-            }
-            watched = step.load();
-            cv.wait_for(lock, 3 * kxtest::kHangGuard, [&] { return done; });
-        }
-    });
-    body();
-    {
-        std::lock_guard lock(m);
-        done = true;
-    }
-    cv.notify_one();
-    dog.join();
-}
 
 // Whether the event loop runs a zero-time timer (within the hang guard).
 bool answers()
@@ -261,7 +226,11 @@ TEST_F(FileDialogTest, KernelFoldersAreListedWithoutReadingAFile)
         listings.push_back({folder, "typing " + folder.toStdString() + "/ in the file name box"});
     QString pdfType = QStringLiteral("(not listed)");
     bool reopenedAnswering = false;
-    std::atomic<const char *> step{"opening the dialog"};
+    // A window that stopped answering cannot be recovered from within it: a
+    // step that goes on past any load ends the program, naming the steps.
+    // Longer than the two waits within a step, so that those report first.
+    monkey::Watchdog dog(3 * kxtest::kHangGuard);
+    dog.begin(QStringLiteral("opening the dialog"));
 
     CommonDialog dlg;
     dlg.setFilter("Settings files (*.ini)|*.ini|All Files (*.*)|*.*||");
@@ -279,7 +248,7 @@ TEST_F(FileDialogTest, KernelFoldersAreListedWithoutReadingAFile)
         auto *name = fd->findChild<QLineEdit *>("fileNameEdit");
         ASSERT_TRUE(model && name);
         for (Listing &l : listings) {
-            step = l.step.c_str();
+            dog.begin(QString::fromStdString(l.step));
             QEventLoop loop;
             QObject::connect(model, &QFileSystemModel::directoryLoaded, &loop, [&](const QString &path) {
                 if (path == l.folder) {
@@ -297,26 +266,25 @@ TEST_F(FileDialogTest, KernelFoldersAreListedWithoutReadingAFile)
             if (l.folder == data.path())
                 pdfType = model->type(model->index(pdf.fileName()));
         }
-        step = "closing the dialog";
+        dog.begin(QStringLiteral("closing the dialog"));
         fd->reject();
     };
     // The next dialog starts in the folder the last one ended in.
     std::function<void()> reopened = [&] {
         if (auto *fd = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
             reopenedAnswering = answers();
-            step = "closing the dialog opened again";
+            dog.begin(QStringLiteral("closing the dialog opened again"));
             fd->reject();
         } else {
             QTimer::singleShot(5, reopened);
         }
     };
-    withWatchdog(step, [&] {
-        QTimer::singleShot(0, visit);
-        dlg.showSave();
-        step = "opening the dialog again";
-        QTimer::singleShot(0, reopened);
-        dlg.showSave();
-    });
+    QTimer::singleShot(0, visit);
+    dlg.showSave();
+    dog.begin(QStringLiteral("opening the dialog again"));
+    QTimer::singleShot(0, reopened);
+    dlg.showSave();
+    dog.end();
     for (const Listing &l : listings) {
         EXPECT_TRUE(l.loaded) << l.step << ": never listed";
         EXPECT_TRUE(l.answering) << l.step << ": the window stopped answering";

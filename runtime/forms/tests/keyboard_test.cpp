@@ -2,10 +2,10 @@
 // step by key as a release does, clickable labels take the focus and open by
 // key, and Tab follows the layout.
 #include "kx/forms/clicklabel.h"
+#include "kx/forms/active_window.h"
 #include "kx/forms/controls.h"
 #include "kx/forms/taborder.h"
 #include "kx/forms/toggle.h"
-#include "kxtest/hang_guard.h"
 #include "qtapp.h"
 
 #include <QApplication>
@@ -41,10 +41,7 @@ protected:
     // Shows the window and makes it the active one, as a user's window is.
     static void activate(QWidget &window)
     {
-        window.show();
-        QApplication::setActiveWindow(&window);
-        window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, static_cast<int>(kxtest::kHangGuard.count())));
+        ASSERT_TRUE(test::showActive(window));
     }
 
     // The names of the controls Tab visits from `from` until it comes back.

@@ -52,7 +52,7 @@
 #include "kxeval/profile_file.h"
 #include "kxeval/rate_messages.h"
 #include "kxevalui/Editing.h"
-#include "kxevalui/active_window.h"
+#include "kx/forms/active_window.h"
 #include "kxevalui/harness.h"
 #include "kxevalui/sim_fixture.h"
 #include "kxevalui/typing.h"
@@ -791,7 +791,7 @@ TYPED_TEST(EveryProgram, KeyboardReachesEveryControlAndEscapeClosesWhatItOpens)
         return std::optional<kx::forms::CommonDialog::Choice>();  // the user cancels
     });
     kxeval::EvalMain& m = h.panel();
-    ASSERT_TRUE(kxeval::testing::showActive(m));
+    ASSERT_TRUE(kx::forms::test::showActive(m));
 
     // Every control with a handler takes the focus by Tab, shown or not.
     QList<QWidget*> controls;

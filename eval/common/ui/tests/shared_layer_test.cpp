@@ -22,7 +22,7 @@
 #include "kxevalui/EvalMain.h"
 #include "kxevalui/Startup.h"
 #include "kxevalui/aboutform.h"
-#include "kxevalui/active_window.h"
+#include "kx/forms/active_window.h"
 #include "kxevalui/harness.h"
 #include "toy_program.h"
 
@@ -274,7 +274,7 @@ TEST(SharedLayer, TabFollowsThePanelsLayoutAndStartsAtItsFirstControl)
     kxeval::EvalMain& m = p.main();
     // The USB board: its Connect USB and CHIP ENABLE are on the panel.
     m.cmbMB->setCurrentIndex(1);
-    ASSERT_TRUE(kxeval::testing::showActive(m));
+    ASSERT_TRUE(kx::forms::test::showActive(m));
     ASSERT_TRUE(m.ConnectUSB->isVisible());
     EXPECT_EQ(QApplication::focusWidget(), p.program.txtLevel);
 

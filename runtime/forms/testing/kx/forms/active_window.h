@@ -12,7 +12,7 @@
 
 #include "kxtest/hang_guard.h"
 
-namespace kxeval::testing {
+namespace kx::forms::test {
 
 [[nodiscard]] inline bool showActive(QWidget& window)
 {
@@ -22,4 +22,4 @@ namespace kxeval::testing {
     return QTest::qWaitForWindowActive(&window, static_cast<int>(kxtest::kHangGuard.count()));
 }
 
-}  // namespace kxeval::testing
+}  // namespace kx::forms::test
