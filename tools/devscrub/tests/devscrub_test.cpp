@@ -16,6 +16,7 @@
 #include "devscrub/devscrub.h"
 #include "fixture.h"
 #include "killpoints.h"
+#include "kxtest/hang_guard.h"
 
 namespace devscrub {
 namespace {
@@ -992,7 +993,7 @@ void WaitUntilTheFileClockPasses(const fs::path& file, const fs::path& probe) {
     const int fd = ::open(probe.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
     ASSERT_GE(fd, 0);
     // Only a hang guard: the clock moves within a tick.
-    const auto giveUp = std::chrono::steady_clock::now() + 30s;
+    const auto giveUp = std::chrono::steady_clock::now() + kxtest::kHangGuard;
     for (mode_t mode = 0600;; mode ^= 0040) {
         ASSERT_EQ(::fchmod(fd, mode), 0);
         ASSERT_EQ(::fstat(fd, &now), 0);
